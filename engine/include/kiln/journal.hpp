@@ -1,0 +1,45 @@
+// Everything observable that the stand-in does (scene switches, sounds, Java calls, URLs, log
+// lines, touches, setting writes, missing files) is posted here as one event. The trace writer,
+// the transcript and the test recorders are all subscribers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace kiln {
+
+using FieldValue = std::variant<std::string, double, std::int64_t, bool>;
+
+struct Event {
+    double t = 0.0;
+    std::uint64_t frame = 0;
+    std::string kind;
+    std::vector<std::pair<std::string, FieldValue>> fields;
+
+    const FieldValue* field(const std::string& name) const;
+    std::string text(const std::string& name) const;      // "" when absent or not a string
+    double number(const std::string& name) const;         // 0 when absent or not numeric
+};
+
+class Journal {
+public:
+    using Listener = std::function<void(const Event&)>;
+    int subscribe(Listener l);
+    void unsubscribe(int token);
+    void post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields = {});
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int next_ = 1;
+};
+
+Journal& journal();
+
+// One JSON object per event, `t` with 3 decimals, then `frame`, `kind` and the event's fields.
+std::string toJsonLine(const Event& e);
+
+} // namespace kiln
