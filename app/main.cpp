@@ -1,6 +1,212 @@
-#include <cstdio>
+// `wrenly`: plays the game headless on the stand-in, either by its scene recipes (`play`) or by a
+// small script of gestures and waits (`run`). Exit status: 0 done, 1 play stopped or a script line
+// failed, 2 bad arguments or a bad script.
+#include "app/game.hpp"
+#include "play/harness.hpp"
+#include "play/player.hpp"
+#include "play/script.hpp"
+#include "play/script_runner.hpp"
+#include "play/trace.hpp"
+#include "play/transcript.hpp"
 
-int main() {
-    std::puts("wrenly: nothing to play yet");
-    return 0;
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fmt/core.h>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kStopped = 1;
+constexpr int kBadArguments = 2;
+
+struct CommonOptions {
+    std::string layout = "wide";
+    std::uint64_t seed = 1;
+    std::string trace;
+    std::string content;
+    std::string settings;
+    bool strictContent = false;
+};
+
+void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
+    cmd.add_option("--layout", o.layout, "device layout: wide (a 1216 x 800 frame) or narrow (1280 x 800)")
+        ->check(CLI::IsMember({"wide", "narrow"}))
+        ->capture_default_str();
+    cmd.add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
+    cmd.add_option("--trace", o.trace, "write every event of the run to FILE as JSON Lines")
+        ->type_name("FILE");
+    cmd.add_option("--content", o.content, "content folder (default: the repository's content/)")
+        ->type_name("DIR");
+    cmd.add_option("--settings", o.settings,
+                   "settings file, loaded at boot and written on flush (default: kept in memory)")
+        ->type_name("FILE");
+    cmd.add_flag("--strict-content", o.strictContent, "a missing content file fails as it would on a device");
+}
+
+// The only wall-clock reading of the whole program: the summary's speed figure.
+class WallTime {
+  public:
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::string timing(double virtualSeconds, double wallSeconds) {
+    std::string ratio = wallSeconds > 0 ? fmt::format("{:.1f}x", virtualSeconds / wallSeconds) : "n/a";
+    return fmt::format("virtual time {:.3f} s, wall time {:.3f} s, ratio {}", virtualSeconds, wallSeconds,
+                       ratio);
+}
+
+// Checks the paths the options name; prints the complaint and returns false when one is unusable.
+bool checkPaths(const CommonOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!o.content.empty() && !fs::is_directory(o.content, ec)) {
+        fmt::print(stderr, "wrenly: --content: \"{}\" is not a folder\n", o.content);
+        return false;
+    }
+    if (!o.settings.empty() && fs::is_directory(o.settings, ec)) {
+        fmt::print(stderr, "wrenly: --settings: \"{}\" is a folder, not a file\n", o.settings);
+        return false;
+    }
+    return true;
+}
+
+play::BootOptions bootOptions(const CommonOptions& o, const play::Game& game) {
+    play::BootOptions b;
+    b.frame = play::frameOf(o.layout == "narrow" ? play::Layout::Narrow : play::Layout::Wide);
+    b.contentRoot = o.content;
+    b.settingsFile = o.settings;
+    b.seed = o.seed;
+    b.strictContent = o.strictContent;
+    b.install = game.install;
+    return b;
+}
+
+// Everything a run needs, set up in the order that puts the whole boot into the trace.
+struct Session {
+    play::Game game;
+    std::unique_ptr<play::TraceWriter> trace;
+    std::unique_ptr<play::Transcript> transcript;
+    play::Harness harness;
+
+    // False (after saying why) when the trace file cannot be written.
+    bool open(const CommonOptions& o) {
+        app::installGame(game);
+        if (!o.trace.empty()) {
+            std::string error;
+            trace = play::TraceWriter::toFile(o.trace, error);
+            if (!trace) {
+                fmt::print(stderr, "wrenly: --trace: {}\n", error);
+                return false;
+            }
+        }
+        transcript = std::make_unique<play::Transcript>(std::cout);
+        harness.boot(bootOptions(o, game));
+        return true;
+    }
+    ~Session() {
+        transcript.reset();
+        trace.reset();
+    }
+};
+
+int playCommand(const CommonOptions& o, int level, bool all) {
+    if (!checkPaths(o)) return kBadArguments;
+    WallTime wall;
+    Session session;
+    if (!session.open(o)) return kBadArguments;
+    std::vector<int> levels;
+    if (all)
+        for (int n = 1; n <= play::kLevels; ++n)
+            levels.push_back(n);
+    else
+        levels.push_back(level);
+
+    play::Harness& h = session.harness;
+    h.tick(); // the first frame puts the first scene on stage
+    play::Player player(h, session.game.recipes, session.game.hooks);
+    play::PlayResult result = player.play(levels);
+    if (!result.complete) fmt::print("{:9.3f}  stopped: {}\n", h.now(), result.message);
+    std::cout.flush();
+    fmt::print("summary: levels finished {} of {}, {}\n", result.levelsFinished, levels.size(),
+               timing(h.now(), wall.seconds()));
+    return result.complete ? kDone : kStopped;
+}
+
+int runCommand(const CommonOptions& o, const std::string& scriptFile) {
+    play::Script script = play::loadScript(scriptFile);
+    if (!script.ok()) {
+        for (const auto& e : script.errors)
+            fmt::print(stderr, "wrenly: {}: {}\n", scriptFile, play::describe(e));
+        return kBadArguments;
+    }
+    if (!checkPaths(o)) return kBadArguments;
+    WallTime wall;
+    Session session;
+    if (!session.open(o)) return kBadArguments;
+    play::Harness& h = session.harness;
+    play::Player player(h, session.game.recipes, session.game.hooks);
+    play::ScriptOutcome outcome = play::runScript(script, h, player);
+    if (!outcome.ok) fmt::print("{:9.3f}  stopped: {}: {}\n", h.now(), scriptFile, outcome.message);
+    std::cout.flush();
+    fmt::print("summary: {}, {}\n",
+               outcome.ok ? fmt::format("script done ({} commands)", script.steps.size())
+                          : fmt::format("script stopped at line {}", outcome.line),
+               timing(h.now(), wall.seconds()));
+    return outcome.ok ? kDone : kStopped;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"wrenly: plays the repair-shop game headless on a virtual clock"};
+    app.require_subcommand(1);
+
+    CommonOptions playOptions, runOptions;
+    int level = 1;
+    bool all = false;
+    CLI::App* playCmd = app.add_subcommand(
+        "play", "boot the game as a device would and play it by its scene recipes: through the title "
+                "screen and the level map into a level (or all six in turn) and back to the level map");
+    auto* levelOpt =
+        playCmd->add_option("--level", level, "the level to play")->check(CLI::Range(1, play::kLevels));
+    auto* allOpt = playCmd->add_flag("--all", all, "play all six levels in turn");
+    levelOpt->excludes(allOpt);
+    addCommonOptions(*playCmd, playOptions);
+
+    std::string scriptFile;
+    CLI::App* runCmd = app.add_subcommand("run", "boot the game and play a script of gestures and waits "
+                                                 "(the grammar is in README.md)");
+    runCmd->add_option("--script", scriptFile, "the script to play")->required()->type_name("FILE");
+    addCommonOptions(*runCmd, runOptions);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kBadArguments;
+    }
+
+    try {
+        if (*playCmd) return playCommand(playOptions, level, all);
+        return runCommand(runOptions, scriptFile);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "wrenly: {}\n", e.what());
+        return kStopped;
+    }
 }

@@ -1,0 +1,363 @@
+#include "kiln/actions.hpp"
+
+#include "kiln/log.hpp"
+#include "kiln/node.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiln {
+namespace {
+constexpr double kSlack = 1e-6;
+// A zero-length body that somehow keeps finishing at once must not hang the frame.
+constexpr int kMaxCyclesPerStep = 10000;
+
+bool endless(const Action* a) {
+    return std::isinf(a->durationSeconds());
+}
+
+template <class T> T* autoreleased(T* a, bool ok) {
+    if (!a) return nullptr;
+    if (!ok) {
+        delete a;
+        return nullptr;
+    }
+    a->autorelease();
+    return a;
+}
+} // namespace
+
+// ---- Sequence ----------------------------------------------------------------------------------------
+
+Sequence* Sequence::create(std::vector<Action*> parts) {
+    auto* s = new (std::nothrow) Sequence();
+    return autoreleased(s, s && s->initWithParts(std::move(parts)));
+}
+
+Sequence::~Sequence() {
+    for (Action* p : parts_)
+        p->release();
+}
+
+bool Sequence::initWithParts(std::vector<Action*> parts) {
+    double at = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        Action* p = parts[i];
+        if (!p) {
+            logLine("sequence: a null part (skipped)");
+            continue;
+        }
+        if (endless_) {
+            logLine("sequence: parts after an endless part never run (dropped)");
+            break;
+        }
+        p->retain();
+        parts_.push_back(p);
+        starts_.push_back(at);
+        if (endless(p))
+            endless_ = true;
+        else
+            at += p->durationSeconds();
+    }
+    states_.assign(parts_.size(), State::Idle);
+    setDurationSeconds(at);
+    return true;
+}
+
+void Sequence::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    std::fill(states_.begin(), states_.end(), State::Idle);
+    last_ = 0;
+}
+
+void Sequence::stop() {
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (states_[i] == State::Running) {
+            states_[i] = State::Done;
+            if (!parts_[i]->isStopped()) parts_[i]->stop();
+        }
+    IntervalAction::stop();
+}
+
+double Sequence::durationSeconds() const {
+    return endless_ ? kEndless : duration_;
+}
+
+bool Sequence::isDone() const {
+    return !endless_ && IntervalAction::isDone();
+}
+
+void Sequence::step(float dt) {
+    if (!endless_) {
+        IntervalAction::step(dt);
+        return;
+    }
+    if (dt > 0.f) elapsed_ += dt;
+    started_ = true;
+    seek(elapsed_);
+}
+
+void Sequence::drive(double t) {
+    seek(t * duration_);
+}
+
+void Sequence::seek(double time) {
+    const std::size_t n = parts_.size();
+    // The part that is current at `time`: the first one not yet over. A zero-length part is over once
+    // reached; the last part of positive length stays current past its end (eased overshoot).
+    std::size_t k = 0;
+    for (; k < n; ++k) {
+        if (endless(parts_[k])) break;
+        double d = parts_[k]->durationSeconds();
+        double end = starts_[k] + d;
+        bool last = k + 1 == n;
+        if (!(time >= end - kSlack && (!last || d <= kSlack))) break;
+    }
+    // Time moved back: parts beyond the current one return to their start.
+    for (std::size_t j = n; j-- > k + 1;) {
+        if (states_[j] == State::Idle) continue;
+        parts_[j]->drive(0);
+        if (states_[j] == State::Running && !parts_[j]->isStopped()) parts_[j]->stop();
+        states_[j] = State::Idle;
+        if (isStopped()) return;
+    }
+    // Parts before it are brought to their end, in order, each once.
+    for (std::size_t i = 0; i < k && i < n; ++i) {
+        if (states_[i] == State::Done) continue;
+        Action* p = parts_[i];
+        if (states_[i] == State::Idle) {
+            p->startWithTarget(target_);
+            states_[i] = State::Running;
+        }
+        p->drive(1);
+        if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
+        states_[i] = State::Done;
+        if (!p->isStopped()) p->stop();
+        if (isStopped()) return;
+    }
+    if (k < n) {
+        Action* p = parts_[k];
+        double s = starts_[k];
+        bool fresh = states_[k] == State::Idle;
+        if (fresh) p->startWithTarget(target_);
+        states_[k] = State::Running;
+        if (isStopped()) {
+            last_ = time;
+            return;
+        }
+        if (endless(p)) {
+            double from = fresh ? s : std::max(last_, s);
+            double delta = time - from;
+            p->step(delta > 0 ? static_cast<float>(delta) : 0.f);
+        } else {
+            double d = p->durationSeconds();
+            p->drive(d > kSlack ? (time - s) / d : 1.0);
+        }
+    }
+    last_ = time;
+}
+
+// ---- Spawn -----------------------------------------------------------------------------------------
+
+Spawn* Spawn::create(std::vector<Action*> parts) {
+    auto* s = new (std::nothrow) Spawn();
+    return autoreleased(s, s && s->initWithParts(std::move(parts)));
+}
+
+Spawn::~Spawn() {
+    for (Action* p : parts_)
+        p->release();
+}
+
+bool Spawn::initWithParts(std::vector<Action*> parts) {
+    double longest = 0;
+    for (Action* p : parts) {
+        if (!p) {
+            logLine("spawn: a null part (skipped)");
+            continue;
+        }
+        if (endless(p)) {
+            logLine("spawn: an endless part cannot run together with others (dropped)");
+            continue;
+        }
+        p->retain();
+        parts_.push_back(p);
+        longest = std::max(longest, p->durationSeconds());
+    }
+    done_.assign(parts_.size(), false);
+    setDurationSeconds(longest);
+    return true;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    std::fill(done_.begin(), done_.end(), false);
+    for (Action* p : parts_)
+        p->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        if (!done_[i]) {
+            done_[i] = true;
+            if (!parts_[i]->isStopped()) parts_[i]->stop();
+        }
+    IntervalAction::stop();
+}
+
+void Spawn::drive(double t) {
+    double time = t * duration_;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        if (done_[i]) continue;
+        Action* p = parts_[i];
+        double d = p->durationSeconds();
+        bool longest = d >= duration_ - kSlack;
+        if (!longest && time >= d - kSlack) {
+            // A shorter part ends early, once.
+            p->drive(1);
+            if (isStopped()) return;
+            done_[i] = true;
+            if (!p->isStopped()) p->stop();
+        } else {
+            p->drive(d > kSlack ? time / d : 1.0);
+        }
+        if (isStopped()) return;
+    }
+}
+
+// ---- Repeat ----------------------------------------------------------------------------------------
+
+Repeat* Repeat::create(Action* inner, std::uint32_t times) {
+    auto* r = new (std::nothrow) Repeat();
+    return autoreleased(r, r && r->initWithAction(inner, times));
+}
+
+Repeat::~Repeat() {
+    if (inner_) inner_->release();
+}
+
+bool Repeat::initWithAction(Action* inner, std::uint32_t times) {
+    if (!inner) {
+        logLine("repeat: no action to repeat");
+        return false;
+    }
+    if (endless(inner)) {
+        logLine("repeat: an endless action cannot be counted");
+        return false;
+    }
+    inner->retain();
+    inner_ = inner;
+    times_ = times;
+    setDurationSeconds(inner->durationSeconds() * double(times));
+    return true;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    IntervalAction::startWithTarget(target);
+    cycle_ = 0;
+    innerRunning_ = times_ > 0;
+    if (innerRunning_) inner_->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (innerRunning_ && !inner_->isStopped()) inner_->stop();
+    innerRunning_ = false;
+    IntervalAction::stop();
+}
+
+bool Repeat::isDone() const {
+    return started_ && cycle_ >= times_;
+}
+
+void Repeat::finishCycle() {
+    inner_->drive(1);
+    if (isStopped()) return;
+    if (!inner_->isStopped()) inner_->stop();
+    ++cycle_;
+    if (isStopped()) return;
+    if (cycle_ < times_)
+        inner_->startWithTarget(target_);
+    else
+        innerRunning_ = false;
+}
+
+void Repeat::step(float dt) {
+    if (inner_->durationSeconds() > kSlack) {
+        IntervalAction::step(dt);
+        return;
+    }
+    // A zero-length body: one cycle per step, however many are asked for.
+    started_ = true;
+    if (dt > 0.f) elapsed_ += dt;
+    if (cycle_ < times_) finishCycle();
+}
+
+void Repeat::drive(double t) {
+    double d = inner_->durationSeconds();
+    if (d <= kSlack) {
+        if (cycle_ < times_) finishCycle();
+        return;
+    }
+    double time = t * duration_;
+    std::uint64_t due = times_;
+    if (t < 1.0) {
+        double whole = std::floor(time / d + 1e-9);
+        due = whole <= 0 ? 0 : std::min<std::uint64_t>(times_, static_cast<std::uint64_t>(whole));
+    }
+    while (cycle_ < due) {
+        finishCycle();
+        if (isStopped()) return;
+    }
+    if (cycle_ < times_) inner_->drive((time - double(cycle_) * d) / d);
+}
+
+// ---- Repeat forever --------------------------------------------------------------------------------
+
+RepeatForever* RepeatForever::create(Action* inner) {
+    auto* r = new (std::nothrow) RepeatForever();
+    return autoreleased(r, r && r->initWithAction(inner));
+}
+
+RepeatForever::~RepeatForever() {
+    if (inner_) inner_->release();
+}
+
+bool RepeatForever::initWithAction(Action* inner) {
+    if (!inner) {
+        logLine("repeat forever: no action to repeat");
+        return false;
+    }
+    inner->retain();
+    inner_ = inner;
+    return true;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    cycles_ = 0;
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (!inner_->isStopped()) inner_->stop();
+    Action::stop();
+}
+
+void RepeatForever::step(float dt) {
+    inner_->step(dt);
+    for (int guard = 0; guard < kMaxCyclesPerStep; ++guard) {
+        if (isStopped() || !inner_->isDone()) return;
+        double over = 0;
+        double d = inner_->durationSeconds();
+        if (auto* timed = dynamic_cast<IntervalAction*>(inner_)) over = timed->elapsed() - d;
+        if (!inner_->isStopped()) inner_->stop();
+        ++cycles_;
+        if (isStopped()) return;
+        inner_->startWithTarget(target_);
+        // A zero-length body completes at most one cycle per frame.
+        if (d <= kSlack || over <= kSlack) return;
+        inner_->step(static_cast<float>(over));
+    }
+}
+
+} // namespace kiln

@@ -1,0 +1,424 @@
+#include "kiln/content.hpp"
+
+#include "kiln/journal.hpp"
+#include "kiln/log.hpp"
+
+#include <nlohmann/json.hpp>
+#include <spng.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace kiln {
+
+namespace {
+
+// A sound "name" that is empty or only blanks is the game's way of saying "no sound".
+bool isBlankName(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+bool isSaneNumber(const Json& j) {
+    return j.is_number() && std::isfinite(j.get<double>());
+}
+
+// Width and height from the PNG's header, read by libspng (signature and IHDR, CRC checked).
+std::optional<Size> pngSize(const fs::path& path, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "cannot be opened";
+        return std::nullopt;
+    }
+    spng_ctx* ctx = spng_ctx_new(0);
+    std::optional<Size> size;
+    if (!ctx) {
+        why = "no memory for the PNG reader";
+    } else {
+        spng_ihdr ihdr{};
+        int rc = spng_set_png_file(ctx, f);
+        if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
+        if (rc == 0)
+            size = Size(static_cast<float>(ihdr.width), static_cast<float>(ihdr.height));
+        else
+            why = spng_strerror(rc);
+        spng_ctx_free(ctx);
+    }
+    std::fclose(f);
+    return size;
+}
+
+} // namespace
+
+struct Content::Catalogue {
+    template <class T> struct Entry {
+        T value;
+        std::string file; // the catalogue file it came from
+    };
+    std::vector<std::string> files;
+    std::unordered_map<std::string, Entry<Size>> pictures;
+    std::unordered_map<std::string, Entry<double>> sounds;
+    std::unordered_map<std::string, Entry<SkeletonInfo>> skeletons;
+    std::unordered_map<std::string, Entry<PlistValue>> particles;
+
+    template <class T>
+    void put(std::unordered_map<std::string, Entry<T>>& table, const char* what, const std::string& name,
+             T value, const std::string& file) {
+        auto it = table.find(name);
+        if (it != table.end()) {
+            if (!(it->second.value == value))
+                log("content: %s: %s \"%s\" replaces the entry from %s", file.c_str(), what, name.c_str(),
+                    it->second.file.c_str());
+            it->second = {std::move(value), file};
+            return;
+        }
+        table.emplace(name, Entry<T>{std::move(value), file});
+    }
+
+    void merge(const Json& doc, const std::string& file);
+    void pictureSection(const Json& section, const std::string& file);
+    void soundSection(const Json& section, const std::string& file);
+    void skeletonSection(const Json& section, const std::string& file);
+    void particleSection(const Json& section, const std::string& file);
+};
+
+void Content::Catalogue::merge(const Json& doc, const std::string& file) {
+    if (!doc.is_object()) {
+        log("content: %s is not a JSON object; skipped", file.c_str());
+        return;
+    }
+    files.push_back(file);
+    for (const auto& [key, section] : doc.items()) {
+        if (!key.empty() && key.front() == '_') continue; // comments
+        if (!section.is_object()) {
+            log("content: %s: section \"%s\" is not an object; skipped", file.c_str(), key.c_str());
+            continue;
+        }
+        if (key == "pictures")
+            pictureSection(section, file);
+        else if (key == "sounds")
+            soundSection(section, file);
+        else if (key == "skeletons")
+            skeletonSection(section, file);
+        else if (key == "particles")
+            particleSection(section, file);
+        else
+            log("content: %s: unknown section \"%s\"; skipped", file.c_str(), key.c_str());
+    }
+}
+
+void Content::Catalogue::pictureSection(const Json& section, const std::string& file) {
+    for (const auto& [name, v] : section.items()) {
+        if (!v.is_array() || v.size() != 2 || !isSaneNumber(v[0]) || !isSaneNumber(v[1]) ||
+            v[0].get<double>() < 0 || v[1].get<double>() < 0) {
+            log("content: %s: picture \"%s\" needs [width, height], two numbers >= 0; skipped", file.c_str(),
+                name.c_str());
+            continue;
+        }
+        put(pictures, "picture", name, Size(v[0].get<float>(), v[1].get<float>()), file);
+    }
+}
+
+void Content::Catalogue::soundSection(const Json& section, const std::string& file) {
+    for (const auto& [name, v] : section.items()) {
+        if (!isSaneNumber(v) || v.get<double>() < 0) {
+            log("content: %s: sound \"%s\" needs its length in seconds, a number >= 0; skipped", file.c_str(),
+                name.c_str());
+            continue;
+        }
+        put(sounds, "sound", name, v.get<double>(), file);
+    }
+}
+
+void Content::Catalogue::skeletonSection(const Json& section, const std::string& file) {
+    auto names = [&](const Json& list, const std::string& skeleton, const char* what) {
+        std::vector<std::string> out;
+        if (!list.is_array()) {
+            log("content: %s: skeleton \"%s\": \"%s\" must be a list of names; ignored", file.c_str(),
+                skeleton.c_str(), what);
+            return out;
+        }
+        for (const Json& n : list) {
+            if (n.is_string())
+                out.push_back(n.get<std::string>());
+            else
+                log("content: %s: skeleton \"%s\": a %s entry is not a name; ignored", file.c_str(),
+                    skeleton.c_str(), what);
+        }
+        return out;
+    };
+    for (const auto& [name, v] : section.items()) {
+        if (!v.is_object()) {
+            log("content: %s: skeleton \"%s\" must be an object; skipped", file.c_str(), name.c_str());
+            continue;
+        }
+        SkeletonInfo info;
+        for (const auto& [key, field] : v.items()) {
+            if (!key.empty() && key.front() == '_') continue;
+            if (key == "animations") {
+                if (!field.is_object()) {
+                    log("content: %s: skeleton \"%s\": \"animations\" must map names to seconds; ignored",
+                        file.c_str(), name.c_str());
+                    continue;
+                }
+                for (const auto& [anim, seconds] : field.items()) {
+                    if (!isSaneNumber(seconds)) {
+                        log("content: %s: skeleton \"%s\": animation \"%s\" needs a length in seconds; "
+                            "skipped",
+                            file.c_str(), name.c_str(), anim.c_str());
+                        continue;
+                    }
+                    float d = seconds.get<float>();
+                    if (!(d > 0.f)) {
+                        // A zero-length animation makes every "wait for the end" loop spin; never allowed.
+                        log("content: %s: skeleton \"%s\": animation \"%s\" has length %g; using 1 s",
+                            file.c_str(), name.c_str(), anim.c_str(), static_cast<double>(d));
+                        d = 1.f;
+                    }
+                    info.animations.push_back({anim, d});
+                }
+            } else if (key == "slots") {
+                info.slots = names(field, name, "slots");
+            } else if (key == "bones") {
+                info.bones = names(field, name, "bones");
+            } else if (key == "box") {
+                if (!field.is_array() || field.size() != 4 ||
+                    !std::all_of(field.begin(), field.end(), isSaneNumber) || field[2].get<double>() < 0 ||
+                    field[3].get<double>() < 0) {
+                    log("content: %s: skeleton \"%s\": \"box\" needs [x, y, width, height]; ignored",
+                        file.c_str(), name.c_str());
+                    continue;
+                }
+                info.box = Rect(field[0].get<float>(), field[1].get<float>(), field[2].get<float>(),
+                                field[3].get<float>());
+            } else {
+                log("content: %s: skeleton \"%s\": unknown field \"%s\"; ignored", file.c_str(), name.c_str(),
+                    key.c_str());
+            }
+        }
+        put(skeletons, "skeleton", name, std::move(info), file);
+    }
+}
+
+void Content::Catalogue::particleSection(const Json& section, const std::string& file) {
+    for (const auto& [name, v] : section.items()) {
+        if (!v.is_object()) {
+            log("content: %s: particle file \"%s\" must be an object of settings; skipped", file.c_str(),
+                name.c_str());
+            continue;
+        }
+        PlistValue settings = PlistValue::dict();
+        for (const auto& [key, field] : v.items()) {
+            if (field.is_boolean())
+                settings.set(key, PlistValue::boolean(field.get<bool>()));
+            else if (field.is_number_integer())
+                settings.set(key, PlistValue::integer(field.get<std::int64_t>()));
+            else if (isSaneNumber(field))
+                settings.set(key, PlistValue::real(field.get<double>()));
+            else if (field.is_string())
+                settings.set(key, PlistValue::string(field.get<std::string>()));
+            else
+                log("content: %s: particle file \"%s\": \"%s\" is not a number, text or true/false; ignored",
+                    file.c_str(), name.c_str(), key.c_str());
+        }
+        put(particles, "particle file", name, std::move(settings), file);
+    }
+}
+
+// --- Content ---
+
+namespace {
+
+fs::path resolve(const std::string& root, const std::string& name) {
+    if (name.empty()) return {};
+    fs::path p(name);
+    if (p.is_absolute() || root.empty()) return p;
+    return fs::path(root) / p;
+}
+
+bool isFile(const fs::path& p) {
+    if (p.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+std::optional<std::string> slurp(const fs::path& p) {
+    if (!isFile(p)) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+void Content::setRoot(std::string root) {
+    root_ = std::move(root);
+    forgetMissing();
+    warned_.clear();
+    auto cat = std::make_shared<Catalogue>();
+    catalogue_ = cat;
+    fs::path dir = root_.empty() ? fs::path(".") : fs::path(root_);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        log("content: the content root \"%s\" is not a folder; no catalogue", root_.c_str());
+        return;
+    }
+    // "catalogue.json" first, then "catalogue-fan.json" and the others: sorted by the name
+    // without ".json", so the shared file comes before every game folder's own.
+    std::vector<std::pair<std::string, fs::path>> found;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() < 14 || file.rfind("catalogue", 0) != 0 || file.substr(file.size() - 5) != ".json")
+            continue;
+        if (!isFile(it->path())) continue;
+        found.emplace_back(file.substr(0, file.size() - 5), it->path());
+    }
+    std::sort(found.begin(), found.end());
+    for (const auto& [stem, path] : found) {
+        std::string file = path.filename().string();
+        std::optional<std::string> text = slurp(path);
+        if (!text) {
+            log("content: %s cannot be read; skipped", file.c_str());
+            continue;
+        }
+        Json doc;
+        try {
+            doc = Json::parse(*text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
+        } catch (const Json::exception& e) {
+            log("content: %s is broken (%s); skipped", file.c_str(), e.what());
+            continue;
+        }
+        cat->merge(doc, file);
+    }
+}
+
+bool Content::fileExists(const std::string& name) const {
+    return isFile(resolve(root_, name));
+}
+
+std::string Content::fullPath(const std::string& name) const {
+    fs::path p = resolve(root_, name);
+    return isFile(p) ? p.string() : std::string();
+}
+
+std::optional<std::string> Content::readFile(const std::string& name) const {
+    return slurp(resolve(root_, name));
+}
+
+std::optional<std::vector<std::uint8_t>> Content::readBytes(const std::string& name) const {
+    std::optional<std::string> data = readFile(name);
+    if (!data) return std::nullopt;
+    return std::vector<std::uint8_t>(data->begin(), data->end());
+}
+
+bool Content::writeFile(const std::string& name, std::string_view bytes) {
+    fs::path p = resolve(root_, name);
+    if (p.empty()) {
+        log("content: cannot write a file without a name");
+        return false;
+    }
+    std::error_code ec;
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        log("content: cannot write \"%s\"", p.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<Size> Content::pictureSize(const std::string& name) {
+    fs::path p = resolve(root_, name);
+    if (isFile(p)) {
+        std::string why;
+        if (std::optional<Size> s = pngSize(p, why)) return s;
+        if (warned_.insert(name).second)
+            log("content: \"%s\" is not a readable PNG (%s); looking further", name.c_str(), why.c_str());
+    }
+    if (catalogue_) {
+        auto it = catalogue_->pictures.find(name);
+        if (it != catalogue_->pictures.end()) return it->second.value;
+    }
+    reportMissing(name);
+    if (strict_) return std::nullopt;
+    return Size(kDefaultPictureSide, kDefaultPictureSide);
+}
+
+bool Content::hasPicture(const std::string& name) const {
+    return fileExists(name) || (catalogue_ && catalogue_->pictures.count(name) > 0);
+}
+
+double Content::soundLength(const std::string& name) {
+    if (isBlankName(name)) return kDefaultSoundLength;
+    // Sound files are never decoded, so an authored length wins even over a real file.
+    if (catalogue_) {
+        auto it = catalogue_->sounds.find(name);
+        if (it != catalogue_->sounds.end()) return it->second.value;
+    }
+    if (!fileExists(name)) reportMissing(name);
+    return kDefaultSoundLength;
+}
+
+bool Content::hasSound(const std::string& name) const {
+    if (isBlankName(name)) return false;
+    return (catalogue_ && catalogue_->sounds.count(name) > 0) || fileExists(name);
+}
+
+std::vector<AnimationInfo> Content::skeletonAnimations(const std::string& jsonFile) const {
+    std::optional<SkeletonInfo> info = skeletonInfo(jsonFile);
+    return info ? info->animations : std::vector<AnimationInfo>{};
+}
+
+std::optional<SkeletonInfo> Content::skeletonInfo(const std::string& jsonFile) const {
+    if (!catalogue_) return std::nullopt;
+    auto it = catalogue_->skeletons.find(jsonFile);
+    if (it == catalogue_->skeletons.end()) return std::nullopt;
+    return it->second.value;
+}
+
+bool Content::hasSkeleton(const std::string& jsonFile) const {
+    return fileExists(jsonFile) || (catalogue_ && catalogue_->skeletons.count(jsonFile) > 0);
+}
+
+std::optional<PlistValue> Content::particleSettings(const std::string& plistFile) const {
+    if (!catalogue_) return std::nullopt;
+    auto it = catalogue_->particles.find(plistFile);
+    if (it == catalogue_->particles.end()) return std::nullopt;
+    return it->second.value;
+}
+
+void Content::reportMissing(const std::string& name) {
+    if (!reportedSet_.insert(name).second) return;
+    reported_.push_back(name);
+    journal().post("missing", {{"file", name}});
+}
+
+void Content::forgetMissing() {
+    reported_.clear();
+    reportedSet_.clear();
+}
+
+std::vector<std::string> Content::catalogueFiles() const {
+    return catalogue_ ? catalogue_->files : std::vector<std::string>{};
+}
+
+Content& content() {
+    static Content instance;
+    return instance;
+}
+
+} // namespace kiln

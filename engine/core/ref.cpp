@@ -1,0 +1,83 @@
+#include "kiln/ref.hpp"
+
+#include "kiln/log.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace kiln {
+namespace {
+
+std::vector<Ref*>& pool() {
+    static std::vector<Ref*> p;
+    return p;
+}
+
+// The batch being drained; an object that dies while in it is blanked out.
+std::vector<Ref*>& draining() {
+    static std::vector<Ref*> d;
+    return d;
+}
+
+} // namespace
+
+Ref::~Ref() {
+    if (pooled_ == 0) return;
+    // Destroyed while the pool still counted on it (released more often than it was retained):
+    // forget it so the drain does not touch freed memory.
+    auto& p = pool();
+    p.erase(std::remove(p.begin(), p.end(), this), p.end());
+    for (Ref*& r : draining())
+        if (r == this) r = nullptr;
+    logLine("ref: an object was destroyed while the auto-release pool still held it");
+}
+
+void Ref::retain() {
+    ++refs_;
+}
+
+void Ref::release() {
+    if (refs_ == 0) {
+        logLine("ref: release of an object that has no reference left (ignored)");
+        return;
+    }
+    if (refs_ == 1) {
+        willDestroy();
+        // willDestroy may have retained and released the object again; only the last release deletes.
+        if (refs_ != 1) {
+            --refs_;
+            return;
+        }
+        refs_ = 0;
+        delete this;
+        return;
+    }
+    --refs_;
+}
+
+Ref* Ref::autorelease() {
+    ++pooled_;
+    pool().push_back(this);
+    return this;
+}
+
+void drainAutoreleasePool() {
+    // Releasing one object can autorelease others; drain until nothing is left.
+    while (!pool().empty()) {
+        draining().swap(pool());
+        for (std::size_t i = 0; i < draining().size(); ++i) {
+            Ref* r = draining()[i];
+            if (!r) continue;
+            draining()[i] = nullptr;
+            --r->pooled_;
+            r->release();
+        }
+        draining().clear();
+    }
+}
+
+std::size_t autoreleasePoolSize() {
+    return pool().size();
+}
+
+} // namespace kiln

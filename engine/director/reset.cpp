@@ -1,0 +1,25 @@
+#include "kiln/reset.hpp"
+
+#include "kiln/audio.hpp"
+#include "kiln/clock.hpp"
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/ref.hpp"
+#include "kiln/scheduler.hpp"
+
+namespace kiln {
+
+void resetEngine() {
+    // Scenes first: their exits and cleanups still find the managers they talk to.
+    director().reset();
+    input().reset();
+    scheduler().reset(); // timers, per-frame updates and actions
+    audio().reset();
+    drainAutoreleasePool();
+    // Objects destroyed by the drain may have left timers or listeners behind them.
+    input().reset();
+    scheduler().reset();
+    resetClock();
+}
+
+} // namespace kiln

@@ -1,0 +1,120 @@
+// Actions: things a node does over time (or at once), stepped by the action manager during the
+// scheduler pass. Time runs in double precision; the normalised time handed to update() may leave
+// [0, 1] when an ease overshoots, and every action extrapolates for it.
+#pragma once
+
+#include "kiln/ref.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace kiln {
+
+class Node;
+
+class Action : public Ref {
+  public:
+    static constexpr int kNoTag = -1;
+    static constexpr double kEndless = std::numeric_limits<double>::infinity();
+
+    ~Action() override = default;
+
+    // Binds the action to its node and captures the node's state it starts from.
+    virtual void startWithTarget(Node* target);
+    // The stop hook: called once when the action ends or is removed early. Overrides call the base.
+    virtual void stop();
+    // Advances by dt seconds of the target's running time.
+    virtual void step(float dt) = 0;
+    // Normalised time 0..1 (may be outside when eased).
+    virtual void update(float t) { (void)t; }
+    virtual bool isDone() const = 0;
+    // Seconds; kEndless for actions that never finish.
+    virtual double durationSeconds() const = 0;
+
+    // Copies are made by the actions that support them; the base gives null.
+    virtual Action* clone() const { return nullptr; }
+    virtual Action* reverse() const { return nullptr; }
+
+    Node* target() const { return target_; }
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+    bool isStopped() const { return stopped_; }
+
+    // The precise form of update() that composites and eases use; by default it calls update(float).
+    virtual void drive(double t) { update(static_cast<float>(t)); }
+
+  protected:
+    Action() = default;
+    Node* target_ = nullptr;
+
+  private:
+    friend class ActionManager;
+    int tag_ = kNoTag;
+    bool stopped_ = false;
+    bool managed_ = false; // running under the action manager
+};
+
+// An action of a given, finite length (0 allowed: it starts, takes one update with time 1, and is done).
+class IntervalAction : public Action {
+  public:
+    bool initWithDuration(float seconds);
+    float duration() const { return static_cast<float>(duration_); }
+    double durationSeconds() const override { return duration_; }
+    double elapsed() const { return elapsed_; }
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+
+  protected:
+    IntervalAction() = default;
+    void setDurationSeconds(double d) { duration_ = d < 0 ? 0 : d; }
+    double duration_ = 0;
+    double elapsed_ = 0;
+    bool started_ = false; // stepped at least once since the start
+};
+
+// A zero-length action that acts once, when it is reached.
+class InstantAction : public IntervalAction {
+  protected:
+    InstantAction() = default;
+};
+
+// Runs the actions of every node. Actions started during a pass are first stepped in the next one,
+// and that first step counts the whole of its dt: an action counts from the moment it was started.
+class ActionManager {
+  public:
+    void add(Action* action, Node* target);
+    void remove(Action* action);             // with its stop hook
+    void removeAllFromTarget(Node* target);  // with stop hooks
+    void forget(Node* target);               // without stop hooks (the node is going away)
+    void removeByTag(int tag, Node* target); // the first one with the tag
+    void removeAllByTag(int tag, Node* target);
+    Action* getByTag(int tag, const Node* target) const;
+    std::size_t countFor(const Node* target) const;
+    std::size_t size() const; // every live action
+    bool contains(const Action* action) const;
+
+    // One step of every action whose node runs and is not paused.
+    void update(float dt);
+    // Drops everything without stop hooks (test isolation, a new run).
+    void reset();
+
+  private:
+    struct Entry {
+        Action* action;
+        Node* target;
+    };
+    void drop(std::size_t index, bool stopHook);
+    void compact();
+    std::vector<Entry> entries_;
+    bool stepping_ = false;
+    int busy_ = 0; // removal loops in progress (entries must not move)
+    bool dirty_ = false;
+};
+
+ActionManager& actionManager();
+
+} // namespace kiln

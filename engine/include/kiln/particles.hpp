@@ -1,0 +1,114 @@
+// Particle systems, headless: the emitter's settings come from a particle property list, and
+// emission is modelled rather than simulated. What the game observes follows the virtual clock
+// exactly: a system emits while active, stops emitting once it has run for its duration (-1 =
+// forever), its last particles live on for their life span, and a system set to remove itself
+// leaves its parent when the last of them is gone.
+#pragma once
+
+#include "kiln/node.hpp"
+
+#include <string>
+
+namespace kiln {
+
+// Particle colours are floats, not clamped (the files and the game use values past 0..1).
+struct ParticleColor {
+    float r = 0.f, g = 0.f, b = 0.f, a = 0.f;
+    bool operator==(const ParticleColor&) const = default;
+};
+
+enum class ParticlePositionType {
+    Free,     // particles stay where they were emitted
+    Relative, // they follow the emitter's parent
+    Grouped,  // they move with the emitter
+};
+
+class ParticleSystem : public Node {
+  public:
+    // From a particle property list, looked up through the content: the file, else the content
+    // catalogue's settings for that name, else the defaults below. Null only in strict mode when
+    // the file is missing.
+    static ParticleSystem* create(const std::string& plistFile);
+    bool initWithFile(const std::string& plistFile);
+    // Defaults for a file that is not there (and for settings a file leaves out).
+    static constexpr float kDefaultDuration = 0.5f;
+    static constexpr float kDefaultLife = 0.5f;
+    static constexpr int kDefaultTotal = 30;
+    static constexpr float kForever = -1.f;
+
+    const std::string& file() const { return file_; }
+
+    // Active again from now: elapsed 0, live particles cleared.
+    void resetSystem();
+    // Stops emitting; the live particles die out over their life span.
+    void stopSystem();
+    bool isActive() const { return active_; }
+    // Seconds emitted since creation or the last reset.
+    float elapsed() const { return elapsed_; }
+    // Not emitting and no particle alive.
+    bool isFinished() const;
+    // A model of how many particles are alive (emission rate = total / life span).
+    int particleCount() const;
+
+    // Seconds to emit; kForever (-1) for ever. A duration shorter than the time already emitted
+    // stops emission at the next update.
+    float duration() const { return duration_; }
+    void setDuration(float seconds);
+    int totalParticles() const { return total_; }
+    void setTotalParticles(int total);
+    float life() const { return life_; }
+    void setLife(float seconds);
+    float lifeVariance() const { return lifeVar_; }
+    void setLifeVariance(float seconds);
+    float emissionRate() const;
+
+    ParticleColor startColor() const { return startColor_; }
+    void setStartColor(ParticleColor c) { startColor_ = c; }
+    ParticleColor startColorVariance() const { return startColorVar_; }
+    void setStartColorVariance(ParticleColor c) { startColorVar_ = c; }
+    ParticleColor endColor() const { return endColor_; }
+    void setEndColor(ParticleColor c) { endColor_ = c; }
+    ParticleColor endColorVariance() const { return endColorVar_; }
+    void setEndColorVariance(ParticleColor c) { endColorVar_ = c; }
+    float startSize() const { return startSize_; }
+    void setStartSize(float s) { startSize_ = s; }
+    float startSizeVariance() const { return startSizeVar_; }
+    void setStartSizeVariance(float s) { startSizeVar_ = s; }
+    float endSize() const { return endSize_; }
+    void setEndSize(float s) { endSize_ = s; }
+
+    ParticlePositionType positionType() const { return positionType_; }
+    void setPositionType(ParticlePositionType t) { positionType_ = t; }
+
+    // Removed from its parent (with cleanup) once finished.
+    bool isAutoRemoveOnFinish() const { return autoRemove_; }
+    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+
+    void update(float dt) override;
+    void onEnter() override;
+
+    ParticleSystem();
+
+  private:
+    float liveSpan() const { return life_ + lifeVar_; }
+    void stopAt(float overshoot);
+
+    std::string file_;
+    bool active_ = true;
+    float elapsed_ = 0.f;
+    float sinceStop_ = 0.f;
+    float emittedFor_ = 0.f; // emission time of the last run, for the particle model
+    float duration_ = kDefaultDuration;
+    int total_ = kDefaultTotal;
+    float life_ = kDefaultLife;
+    float lifeVar_ = 0.f;
+    ParticleColor startColor_{1.f, 1.f, 1.f, 1.f};
+    ParticleColor startColorVar_;
+    ParticleColor endColor_{1.f, 1.f, 1.f, 0.f};
+    ParticleColor endColorVar_;
+    float startSize_ = 0.f, startSizeVar_ = 0.f, endSize_ = -1.f;
+    ParticlePositionType positionType_ = ParticlePositionType::Free;
+    bool autoRemove_ = false;
+};
+
+} // namespace kiln

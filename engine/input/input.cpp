@@ -1,0 +1,265 @@
+#include "kiln/input.hpp"
+
+#include "kiln/director.hpp"
+#include "kiln/journal.hpp"
+#include "kiln/log.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <unordered_map>
+
+namespace kiln {
+
+const char* phaseName(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Began:
+        return "began";
+    case TouchPhase::Moved:
+        return "moved";
+    case TouchPhase::Ended:
+        return "ended";
+    case TouchPhase::Cancelled:
+        return "cancelled";
+    }
+    return "began";
+}
+
+Vec2 Touch::locationInView() const {
+    return director().toView(gl_);
+}
+Vec2 Touch::previousLocationInView() const {
+    return director().toView(previousGl_);
+}
+
+bool TouchListener::hasClaimed(const Touch* touch) const {
+    return touch && claims_.count(touch->id()) > 0;
+}
+
+TouchListener* TouchListener::create() {
+    return makeAuto<TouchListener>();
+}
+KeyListener* KeyListener::create() {
+    return makeAuto<KeyListener>();
+}
+
+InputDispatcher& input() {
+    static InputDispatcher d;
+    return d;
+}
+
+InputDispatcher::InputDispatcher() {
+    // A node that is cleaned up or destroyed takes its listeners along. The dispatcher lives for the
+    // whole process, so the hooks are never removed.
+    addNodeHook(NodeEvent::Cleanup, [this](Node* n) { removeListenersFor(n); });
+    addNodeHook(NodeEvent::Destroyed, [this](Node* n) { removeListenersFor(n); });
+}
+
+bool InputDispatcher::addListener(Listener* listener, Node* owner) {
+    if (!listener || !owner) {
+        log("a listener needs an owner node; refused");
+        return false;
+    }
+    if (listener->registered_) {
+        log("a listener can be registered only once; refused");
+        return false;
+    }
+    if (auto* t = dynamic_cast<TouchListener*>(listener)) {
+        if (!t->onBegan) {
+            log("a touch listener without a began handler is refused");
+            return false;
+        }
+        t->claims_.clear();
+    } else if (auto* k = dynamic_cast<KeyListener*>(listener)) {
+        if (!k->onKeyReleased) {
+            log("a key listener without a handler is refused");
+            return false;
+        }
+    }
+    listener->retain();
+    listener->owner_ = owner;
+    listener->registered_ = true;
+    listener->order_ = nextOrder_++;
+    listeners_.push_back(listener);
+    return true;
+}
+
+void InputDispatcher::forget(std::size_t index) {
+    Listener* l = listeners_[index];
+    listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(index));
+    l->registered_ = false;
+    l->owner_ = nullptr;
+    l->release();
+}
+
+void InputDispatcher::removeListener(Listener* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end()) forget(static_cast<std::size_t>(it - listeners_.begin()));
+}
+
+void InputDispatcher::removeListenersFor(Node* owner) {
+    for (std::size_t i = listeners_.size(); i-- > 0;) {
+        if (i < listeners_.size() && listeners_[i]->owner_ == owner) forget(i);
+    }
+}
+
+std::vector<Listener*> InputDispatcher::listenersFor(const Node* owner) const {
+    std::vector<Listener*> found;
+    for (Listener* l : listeners_) {
+        if (l->owner_ == owner) found.push_back(l);
+    }
+    return found;
+}
+
+bool InputDispatcher::eligible(const Listener* l) {
+    return l->registered_ && l->enabled_ && l->owner_ && l->owner_->isRunning() && !l->owner_->isPaused();
+}
+
+std::vector<Retained<Listener>> InputDispatcher::ranked(bool touches) const {
+    std::vector<Retained<Listener>> out;
+    Scene* scene = director().running();
+    if (!scene || listeners_.empty()) return out;
+    std::vector<Node*> order = drawOrder(scene);
+    std::unordered_map<const Node*, std::size_t> rank;
+    rank.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rank[order[i]] = i;
+
+    std::vector<std::tuple<std::size_t, std::uint64_t, Listener*>> found;
+    for (Listener* l : listeners_) {
+        bool wanted =
+            touches ? dynamic_cast<TouchListener*>(l) != nullptr : dynamic_cast<KeyListener*>(l) != nullptr;
+        if (!wanted) continue;
+        auto it = rank.find(l->owner_);
+        if (it == rank.end()) continue; // not in the running scene
+        found.emplace_back(it->second, l->order_, l);
+    }
+    // Drawn last hears first; listeners of one owner in the order they were added.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
+        return std::get<1>(a) < std::get<1>(b);
+    });
+    out.reserve(found.size());
+    for (auto& f : found)
+        out.emplace_back(std::get<2>(f));
+    return out;
+}
+
+Vec2 InputDispatcher::toDesign(Vec2 point, TouchSpace space) const {
+    switch (space) {
+    case TouchSpace::Design:
+        return point;
+    case TouchSpace::View:
+        return director().toGL(point);
+    case TouchSpace::Frame: {
+        Surface* s = director().surface();
+        return director().toGL(s ? s->frameToView(point) : point);
+    }
+    }
+    return point;
+}
+
+Touch* InputDispatcher::activeTouch(int finger) const {
+    auto it = down_.find(finger);
+    return it == down_.end() ? nullptr : it->second.get();
+}
+
+namespace {
+void postTouch(TouchPhase phase, Vec2 p) {
+    journal().post("touch", {{"phase", std::string(phaseName(phase))},
+                             {"x", static_cast<double>(p.x)},
+                             {"y", static_cast<double>(p.y)}});
+}
+} // namespace
+
+void InputDispatcher::touchBegan(Vec2 point, int finger, TouchSpace space) {
+    press(toDesign(point, space), finger);
+}
+void InputDispatcher::touchMoved(Vec2 point, int finger, TouchSpace space) {
+    follow(TouchPhase::Moved, toDesign(point, space), finger);
+}
+void InputDispatcher::touchEnded(Vec2 point, int finger, TouchSpace space) {
+    follow(TouchPhase::Ended, toDesign(point, space), finger);
+}
+void InputDispatcher::touchCancelled(Vec2 point, int finger, TouchSpace space) {
+    follow(TouchPhase::Cancelled, toDesign(point, space), finger);
+}
+
+void InputDispatcher::press(Vec2 gl, int finger) {
+    if (Touch* old = activeTouch(finger)) {
+        log("finger %d pressed while still down; its earlier touch is cancelled", finger);
+        follow(TouchPhase::Cancelled, old->location(), finger);
+    }
+    auto* raw = new Touch();
+    Retained<Touch> touch(raw);
+    raw->release(); // the Retained holds the one reference
+    raw->id_ = nextTouchId_++;
+    raw->finger_ = finger;
+    raw->gl_ = raw->previousGl_ = raw->startGl_ = gl;
+    down_[finger] = touch;
+    postTouch(TouchPhase::Began, gl);
+    if (!enabled_) return;
+
+    TouchEvent event(TouchPhase::Began);
+    for (const Retained<Listener>& l : ranked(true)) {
+        if (!eligible(l.get())) continue;
+        auto* t = static_cast<TouchListener*>(l.get());
+        if (!t->onBegan) continue;
+        bool claimed = t->onBegan(raw, &event);
+        if (!claimed || !t->registered_) continue;
+        t->claims_.insert(raw->id_);
+        if (t->swallow_) break;
+    }
+}
+
+void InputDispatcher::follow(TouchPhase phase, Vec2 gl, int finger) {
+    auto it = down_.find(finger);
+    if (it == down_.end()) {
+        log("touch %s on finger %d, which is not down, is ignored", phaseName(phase), finger);
+        return;
+    }
+    Retained<Touch> touch = it->second;
+    const bool last = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    if (last) down_.erase(it);
+    touch->previousGl_ = touch->gl_;
+    touch->gl_ = gl;
+    postTouch(phase, gl);
+
+    std::vector<Retained<Listener>> order;
+    if (enabled_) order = ranked(true);
+    TouchEvent event(phase);
+    for (const Retained<Listener>& l : order) {
+        auto* t = static_cast<TouchListener*>(l.get());
+        if (!t->claims_.count(touch->id_) || !eligible(t)) continue;
+        const auto& handler = phase == TouchPhase::Moved
+                                  ? t->onMoved
+                                  : (phase == TouchPhase::Ended ? t->onEnded : t->onCancelled);
+        if (handler) handler(touch.get(), &event);
+        if (t->registered_ && t->swallow_) break;
+    }
+    if (!last) return;
+    // The touch is over: no claim on it survives, whoever did or did not hear the end.
+    for (Listener* l : listeners_) {
+        if (auto* t = dynamic_cast<TouchListener*>(l)) t->claims_.erase(touch->id_);
+    }
+    for (const Retained<Listener>& l : order)
+        static_cast<TouchListener*>(l.get())->claims_.erase(touch->id_);
+}
+
+void InputDispatcher::keyReleased(KeyCode code) {
+    if (!enabled_) return;
+    KeyEvent event(code);
+    for (const Retained<Listener>& l : ranked(false)) {
+        if (!eligible(l.get())) continue;
+        auto* k = static_cast<KeyListener*>(l.get());
+        if (k->onKeyReleased) k->onKeyReleased(code, &event);
+    }
+}
+
+void InputDispatcher::reset() {
+    while (!listeners_.empty())
+        forget(listeners_.size() - 1);
+    down_.clear();
+    enabled_ = true;
+}
+
+} // namespace kiln

@@ -1,0 +1,306 @@
+#include "kiln/settings.hpp"
+
+#include "kiln/journal.hpp"
+#include "kiln/log.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace kiln {
+
+namespace {
+
+template <class T>
+const T* typed(const std::map<std::string, Settings::Value>& values, const std::string& key) {
+    auto it = values.find(key);
+    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+std::optional<double> real(const std::map<std::string, Settings::Value>& values, const std::string& key) {
+    auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    if (const float* f = std::get_if<float>(&it->second)) return static_cast<double>(*f);
+    if (const double* d = std::get_if<double>(&it->second)) return *d;
+    return std::nullopt;
+}
+
+std::string withFraction(std::string s) {
+    if (s.find_first_of(".en") == std::string::npos) s += ".0";
+    return s;
+}
+
+// A float goes into the file as the shortest decimal that reads back as the same float, so
+// the file says 0.8 and not 0.800000011920929.
+double fileNumber(float f) {
+    return std::strtod(fmt::format("{}", f).c_str(), nullptr);
+}
+
+Json toJson(const Settings::Value& v) {
+    return std::visit(
+        [](const auto& x) -> Json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, bool>) return Json{{"bool", x}};
+            if constexpr (std::is_same_v<T, int>) return Json{{"int", x}};
+            if constexpr (std::is_same_v<T, float>) return Json{{"float", fileNumber(x)}};
+            if constexpr (std::is_same_v<T, double>) return Json{{"double", x}};
+            if constexpr (std::is_same_v<T, std::string>) return Json{{"string", x}};
+        },
+        v);
+}
+
+std::optional<Settings::Value> fromJson(const Json& j) {
+    if (!j.is_object() || j.size() != 1) return std::nullopt;
+    const std::string& type = j.begin().key();
+    const Json& v = j.begin().value();
+    if (type == "bool" && v.is_boolean()) return Settings::Value(v.get<bool>());
+    if (type == "string" && v.is_string()) return Settings::Value(v.get<std::string>());
+    if (type == "int" && v.is_number()) {
+        double d = v.get<double>();
+        if (v.is_number_integer() || d == std::floor(d)) {
+            if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+                return std::nullopt;
+            if (d >= INT32_MIN && d <= INT32_MAX) return Settings::Value(static_cast<int>(d));
+        }
+        return std::nullopt;
+    }
+    if ((type == "float" || type == "double") && v.is_number()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d)) return std::nullopt;
+        if (type == "double") return Settings::Value(d);
+        float f = static_cast<float>(d);
+        if (!std::isfinite(f)) return std::nullopt;
+        return Settings::Value(f);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> readWhole(const fs::path& p, std::string& why) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        why = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        why = "read error";
+        return std::nullopt;
+    }
+    return data;
+}
+
+// Keeps the unreadable file's bytes next to it, so that the next flush loses nothing. An older
+// copy with other bytes is never overwritten: the next free "<file>.corrupt.N" is used instead.
+std::string keepCopy(const std::string& path, const std::string& bytes) {
+    for (int n = 1; n <= 100; ++n) {
+        std::string name = path + ".corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::error_code ec;
+        if (fs::exists(name, ec)) {
+            std::string why;
+            std::optional<std::string> old = readWhole(name, why);
+            if (old && *old == bytes) return name;
+            continue;
+        }
+        std::ofstream out(name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (out) return name;
+        return "";
+    }
+    return "";
+}
+
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool Settings::getBool(const std::string& key, bool fallback) const {
+    const bool* v = typed<bool>(values_, key);
+    return v ? *v : fallback;
+}
+
+int Settings::getInt(const std::string& key, int fallback) const {
+    const int* v = typed<int>(values_, key);
+    return v ? *v : fallback;
+}
+
+float Settings::getFloat(const std::string& key, float fallback) const {
+    std::optional<double> v = real(values_, key);
+    return v ? static_cast<float>(*v) : fallback;
+}
+
+double Settings::getDouble(const std::string& key, double fallback) const {
+    std::optional<double> v = real(values_, key);
+    return v ? *v : fallback;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+    const std::string* v = typed<std::string>(values_, key);
+    return v ? *v : fallback;
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+    values_[key] = value;
+    post(key);
+}
+
+void Settings::setInt(const std::string& key, int value) {
+    values_[key] = value;
+    post(key);
+}
+
+void Settings::setFloat(const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        log("settings: \"%s\" cannot hold %f; the old value stays", key.c_str(), static_cast<double>(value));
+        return;
+    }
+    values_[key] = value;
+    post(key);
+}
+
+void Settings::setDouble(const std::string& key, double value) {
+    if (!std::isfinite(value)) {
+        log("settings: \"%s\" cannot hold %f; the old value stays", key.c_str(), value);
+        return;
+    }
+    values_[key] = value;
+    post(key);
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    post(key);
+}
+
+void Settings::preset(const std::string& key, Value value) {
+    values_[key] = std::move(value);
+}
+
+void Settings::post(const std::string& key) {
+    journal().post("setting", {{"key", key}, {"value", toText(values_[key])}});
+}
+
+std::string Settings::toText(const Value& value) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, bool>) return x ? "true" : "false";
+            if constexpr (std::is_same_v<T, int>) return std::to_string(x);
+            if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
+                return withFraction(fmt::format("{}", x));
+            if constexpr (std::is_same_v<T, std::string>) return x;
+        },
+        value);
+}
+
+void Settings::open(std::string path) {
+    path_ = std::move(path);
+    values_.clear();
+    load();
+}
+
+void Settings::load() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::file_status st = fs::status(path_, ec);
+    if (st.type() == fs::file_type::not_found) return; // the first start: nothing stored yet
+    std::string why = "not a regular file";
+    std::optional<std::string> text = fs::is_regular_file(st) ? readWhole(path_, why) : std::nullopt;
+    if (!text) {
+        log("settings: cannot read \"%s\" (%s); starting empty", path_.c_str(), why.c_str());
+        return;
+    }
+    if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
+        log("settings: \"%s\" is empty; starting empty", path_.c_str());
+        return;
+    }
+    Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object()) {
+        std::string copy = keepCopy(path_, *text);
+        log("settings: \"%s\" is corrupt (%s); starting empty, the file is kept as \"%s\"", path_.c_str(),
+            doc.is_discarded() ? "not valid JSON" : "not a JSON object", copy.c_str());
+        return;
+    }
+    std::vector<std::string> bad;
+    for (const auto& [key, entry] : doc.items()) {
+        if (std::optional<Value> v = fromJson(entry))
+            values_[key] = std::move(*v);
+        else
+            bad.push_back(key);
+    }
+    if (bad.empty()) return;
+    std::string copy = keepCopy(path_, *text);
+    for (const std::string& key : bad)
+        log("settings: \"%s\": key \"%s\" has no readable value; skipped, the file is kept as \"%s\"",
+            path_.c_str(), key.c_str(), copy.c_str());
+}
+
+bool Settings::flush() {
+    if (path_.empty()) return true;
+    Json doc = Json::object();
+    for (const auto& [key, value] : values_)
+        doc[key] = toJson(value);
+    std::string text;
+    try {
+        text = doc.dump(2);
+    } catch (const Json::type_error&) {
+        log("settings: some keys or texts are not valid UTF-8; writing them with replacement characters");
+        text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
+    }
+    text += '\n';
+
+    const std::string temp = path_ + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("settings: cannot write \"%s\" (%s); the stored settings are unchanged", temp.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int err = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        log("settings: cannot write \"%s\" (%s); the stored settings are unchanged", path_.c_str(),
+            std::strerror(err));
+    }
+    return ok;
+}
+
+Settings& settings() {
+    static Settings instance;
+    return instance;
+}
+
+} // namespace kiln

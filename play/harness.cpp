@@ -1,0 +1,351 @@
+#include "play/harness.hpp"
+
+#include "kiln/application.hpp"
+#include "kiln/clock.hpp"
+#include "kiln/content.hpp"
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/log.hpp"
+#include "kiln/node.hpp"
+#include "kiln/random.hpp"
+#include "kiln/reset.hpp"
+#include "kiln/settings.hpp"
+#include "kiln/sprite.hpp"
+#include "kiln/transition.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace play {
+namespace {
+
+std::string seconds3(double s) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.3f", s);
+    return buf;
+}
+
+bool isRepository(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_directory(dir / "content", ec) &&
+           std::filesystem::is_directory(dir / "engine" / "include" / "kiln", ec);
+}
+
+} // namespace
+
+Layout layoutOf(kiln::Size frame) {
+    return frame == kWideFrame ? Layout::Wide : Layout::Narrow;
+}
+
+kiln::Size frameOf(Layout layout) {
+    return layout == Layout::Wide ? kWideFrame : kNarrowFrame;
+}
+
+std::string defaultContentRoot() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (isRepository(dir)) return (dir / "content").string();
+            if (dir == dir.root_path()) break;
+        }
+#ifdef WRENLY_SOURCE_DIR
+    if (isRepository(WRENLY_SOURCE_DIR)) return (fs::path(WRENLY_SOURCE_DIR) / "content").string();
+#endif
+    return "content";
+}
+
+Harness::Harness() : record_(std::make_unique<Recorder>()) {}
+
+Harness::~Harness() {
+    record_.reset();
+    kiln::resetEngine();
+    kiln::Texture::clearCache();
+}
+
+void Harness::boot(const BootOptions& options) {
+    options_ = options;
+    if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
+    step_.clear();
+    pressed_ = false;
+    record_.reset();
+    kiln::resetEngine();
+    record_ = std::make_unique<Recorder>();
+
+    kiln::director().setDeviceFrame(options_.frame);
+    kiln::content().setStrict(options_.strictContent);
+    kiln::content().setRoot(options_.contentRoot);
+    kiln::content().forgetMissing();
+    // A new run asks for every picture again, so each missing one is reported again.
+    kiln::Texture::clearCache();
+    kiln::settings().open(options_.settingsFile);
+    kiln::seedRandom(options_.seed);
+
+    if (options_.install) options_.install();
+    // Like a device: the library's native entry first, then the application's launch.
+    if (kiln::hasNativeEntry()) kiln::runNativeEntry();
+    if (kiln::Application::instance()) kiln::Application::launch();
+}
+
+// ---- time ---------------------------------------------------------------------------------------
+
+void Harness::tick(int frames) {
+    for (int i = 0; i < frames; ++i)
+        if (!kiln::director().tick()) break;
+}
+
+void Harness::advance(double seconds) {
+    if (!(seconds > 0)) return;
+    double frames = std::ceil(seconds / frameDelta() - 1e-6);
+    tick(static_cast<int>(std::min(frames, 1e9)));
+}
+
+bool Harness::waitFor(const std::function<bool()>& done, double budget) {
+    double limit = std::max(0.0, std::ceil(budget / frameDelta() - 1e-6));
+    for (double frames = 0; frames < limit; ++frames) {
+        if (done()) return true;
+        if (!kiln::director().tick()) return done();
+    }
+    return done();
+}
+
+void Harness::runUntil(const std::function<bool()>& done, double budget, const std::string& what) {
+    if (waitFor(done, budget)) return;
+    if (kiln::director().hasEnded()) fail("the director ended while waiting for " + what);
+    fail("waited " + seconds3(budget) + " s for " + what);
+}
+
+void Harness::runUntilScene(const std::string& className, double budget) {
+    runUntil([&] { return runningClassName() == className; }, budget, "the scene " + className);
+}
+
+double Harness::now() const {
+    return kiln::clock().now;
+}
+std::uint64_t Harness::frame() const {
+    return kiln::clock().frame;
+}
+double Harness::frameDelta() const {
+    return kiln::director().frameInterval();
+}
+
+std::string Harness::where() const {
+    std::string name = runningClassName();
+    std::string out = "; running scene: " + (name.empty() ? std::string("none") : name);
+    if (!step_.empty()) out += "; step: " + step_;
+    return out;
+}
+
+void Harness::fail(const std::string& message) const {
+    throw Stuck(message + where());
+}
+
+// ---- gestures -----------------------------------------------------------------------------------
+
+void Harness::touch(int phase, kiln::Vec2 p) {
+    finger_ = p;
+    switch (phase) {
+    case 0:
+        kiln::input().touchBegan(p);
+        break;
+    case 1:
+        kiln::input().touchMoved(p);
+        break;
+    case 2:
+        kiln::input().touchEnded(p);
+        break;
+    default:
+        kiln::input().touchCancelled(p);
+        break;
+    }
+}
+
+void Harness::tap(kiln::Vec2 p, double hold) {
+    if (pressed_) release();
+    press(p);
+    advance(hold);
+    release();
+}
+
+void Harness::tap(const kiln::Node* node, double hold) {
+    if (!node) fail("tap on a node that does not exist");
+    tap(screenBox(node).center(), hold);
+}
+
+void Harness::tapPicture(const std::string& picture) {
+    kiln::Node* node = nodeWithPicture(picture);
+    if (!node) fail("no node of the running scene shows the picture \"" + picture + "\"");
+    tap(node);
+}
+
+void Harness::press(kiln::Vec2 p) {
+    touch(0, p);
+    pressed_ = true;
+}
+
+void Harness::moveTo(kiln::Vec2 p, double seconds) {
+    if (!pressed_) fail("move without a pressed finger");
+    const kiln::Vec2 from = finger_;
+    double bySpace = std::ceil(from.distance(p) / kMoveStep);
+    double byTime = seconds > 0 ? std::round(seconds / frameDelta()) : 0;
+    int steps = static_cast<int>(std::clamp(std::max(bySpace, byTime), 1.0, 1e6));
+    for (int i = 1; i <= steps; ++i) {
+        float f = static_cast<float>(i) / static_cast<float>(steps);
+        touch(1, from + (p - from) * f);
+        tick();
+    }
+}
+
+void Harness::release() {
+    if (!pressed_) fail("release without a pressed finger");
+    touch(2, finger_);
+    pressed_ = false;
+}
+
+void Harness::cancel() {
+    if (!pressed_) return;
+    touch(3, finger_);
+    pressed_ = false;
+}
+
+void Harness::drag(const std::vector<kiln::Vec2>& path, double seconds) {
+    if (path.empty()) return;
+    if (pressed_) release();
+    press(path.front());
+    double total = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        total += path[i - 1].distance(path[i]);
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        double share = total > 0 ? path[i - 1].distance(path[i]) / total : 1.0 / double(path.size() - 1);
+        moveTo(path[i], seconds * share);
+    }
+    if (path.size() == 1) advance(seconds);
+    release();
+}
+
+void Harness::hold(kiln::Vec2 p, double seconds) {
+    if (pressed_) release();
+    press(p);
+    advance(seconds);
+    release();
+}
+
+void Harness::scrub(const kiln::Rect& area, double seconds, int rows) {
+    rows = std::max(rows, 1);
+    std::vector<kiln::Vec2> path;
+    for (int r = 0; r <= rows; ++r) {
+        float y = area.minY() + area.size.height * static_cast<float>(r) / static_cast<float>(rows);
+        bool leftToRight = r % 2 == 0;
+        path.emplace_back(leftToRight ? area.minX() : area.maxX(), y);
+        path.emplace_back(leftToRight ? area.maxX() : area.minX(), y);
+    }
+    drag(path, seconds);
+}
+
+void Harness::back() {
+    kiln::input().keyReleased(kiln::KeyCode::Back);
+}
+
+void Harness::background() {
+    if (auto* app = kiln::Application::instance())
+        app->applicationDidEnterBackground();
+    else
+        kiln::log("no application to send to the background");
+}
+
+void Harness::foreground() {
+    if (auto* app = kiln::Application::instance())
+        app->applicationWillEnterForeground();
+    else
+        kiln::log("no application to bring to the foreground");
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+kiln::Scene* Harness::runningScene() const {
+    return kiln::director().running();
+}
+
+std::string Harness::runningClassName() const {
+    kiln::Scene* s = runningScene();
+    return s ? s->className() : std::string();
+}
+
+std::vector<std::string> Harness::sceneStack() const {
+    std::vector<std::string> out;
+    for (kiln::Scene* s : kiln::director().stack())
+        out.push_back(s ? s->className() : std::string("?"));
+    return out;
+}
+
+std::vector<kiln::Node*> Harness::nodes() const {
+    kiln::Scene* scene = runningScene();
+    if (!scene) return {};
+    std::vector<kiln::Node*> out = kiln::drawOrder(scene);
+    // A transition shows two scenes that need not be its children.
+    if (auto* t = dynamic_cast<kiln::Transition*>(scene)) {
+        kiln::Scene* first = t->incomingOnTop() ? t->outgoing() : t->incoming();
+        kiln::Scene* second = t->incomingOnTop() ? t->incoming() : t->outgoing();
+        for (kiln::Scene* s : {first, second})
+            if (s && !t->isAncestorOf(s)) {
+                auto more = kiln::drawOrder(s);
+                out.insert(out.end(), more.begin(), more.end());
+            }
+    }
+    return out;
+}
+
+std::vector<kiln::Node*> Harness::nodesWithPicture(const std::string& picture) const {
+    std::vector<kiln::Node*> out;
+    for (kiln::Node* n : nodes())
+        if (pictureOf(n) == picture) out.push_back(n);
+    return out;
+}
+
+std::vector<kiln::Node*> Harness::nodesWithTag(int tag) const {
+    std::vector<kiln::Node*> out;
+    for (kiln::Node* n : nodes())
+        if (n->tag() == tag) out.push_back(n);
+    return out;
+}
+
+kiln::Node* Harness::nodeWithPicture(const std::string& picture) const {
+    auto all = nodesWithPicture(picture);
+    // The one drawn last is on top; prefer one that is shown and has an area to touch.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        kiln::Rect box = screenBox(*it);
+        if (isShown(*it) && box.size.width > 0 && box.size.height > 0) return *it;
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (isShown(*it)) return *it;
+    return nullptr;
+}
+
+kiln::Rect Harness::screenBox(const kiln::Node* node) {
+    return node ? node->worldBoundingBox() : kiln::Rect{};
+}
+
+bool Harness::isPaused(const kiln::Node* node) {
+    return node && node->isPaused();
+}
+
+bool Harness::isShown(const kiln::Node* node) {
+    for (const kiln::Node* n = node; n; n = n->parent())
+        if (!n->isVisible()) return false;
+    return node != nullptr;
+}
+
+std::size_t Harness::runningActions(const kiln::Node* node) {
+    return node ? node->runningActionCount() : 0;
+}
+
+std::string Harness::pictureOf(const kiln::Node* node) {
+    auto* sprite = dynamic_cast<const kiln::Sprite*>(node);
+    return sprite ? sprite->pictureName() : std::string();
+}
+
+} // namespace play

@@ -1,0 +1,64 @@
+// The scripted player: boots the game, then, scene by scene, runs the recipe of whatever scene
+// is running until the requested levels are finished, and says plainly where it stops when a
+// scene has no recipe or a recipe's wait runs out.
+#pragma once
+
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace play {
+
+// What only the game knows about its own progress.
+struct LevelHooks {
+    // True once the level has been played to its end (with no game installed, never).
+    std::function<bool(Harness&, int level)> finished;
+    // True while the level's hub runs (the script command `level N` stops there).
+    std::function<bool(Harness&, int level)> atHub;
+};
+
+// Everything the command installs for a game: the boot step, the recipes and the hooks.
+struct Game {
+    std::function<void()> install;
+    Recipes recipes;
+    LevelHooks hooks;
+};
+
+struct PlayResult {
+    int levelsFinished = 0;
+    bool complete = false; // every requested level was finished
+    std::string scene;     // the scene where play stopped ("" when complete)
+    std::string message;   // why it stopped
+};
+
+class Player {
+  public:
+    // Virtual time allowed for one level before the player gives up on it.
+    static constexpr double kLevelBudget = 1800.0;
+    // Recipe runs in a row that leave the same scene running before the player calls it stuck.
+    static constexpr int kMaxRunsOnOneScene = 50;
+    // A transition is given its duration and this much more to hand over to its incoming scene.
+    static constexpr double kTransitionSlack = 2.0;
+    // How long the player waits for a scene when none runs.
+    static constexpr double kFirstSceneWait = 2.0;
+
+    Player(Harness& harness, const Recipes& recipes, LevelHooks hooks);
+
+    // Plays each level in turn from wherever the game is, each to its end.
+    PlayResult play(const std::vector<int>& levels);
+    // Plays the level's recipes until its hub runs.
+    PlayResult playToHub(int level);
+
+  private:
+    // Runs recipes until `reached` holds; false (with `out` filled in) when play stopped.
+    bool walk(int level, const std::function<bool()>& reached, PlayResult& out);
+
+    Harness& h_;
+    const Recipes& recipes_;
+    LevelHooks hooks_;
+};
+
+} // namespace play

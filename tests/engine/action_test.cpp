@@ -1,0 +1,375 @@
+#include "engine/core_fixture.hpp"
+
+#include "kiln/progress.hpp"
+#include "kiln/sprite.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+using namespace kiln;
+using kiln_test::CoreTest;
+using kiln_test::Probe;
+
+namespace {
+using Log = std::vector<std::string>;
+Callback* note(Log& log, std::string what) {
+    return Callback::create([&log, what] { log.push_back(what); });
+}
+} // namespace
+
+using ActionTest = CoreTest;
+
+TEST_F(ActionTest, ZeroLengthPartsEachRunOnceInOrderWithinOneFrame) {
+    Log log;
+    Node* n = node();
+    n->runAction(Sequence::create(note(log, "a"), Delay::create(0), Probe::create(0, &log, "p"),
+                                  note(log, "b"), FadeTo::create(0, 7), ScaleTo::create(0, 3),
+                                  note(log, "c")));
+    EXPECT_TRUE(log == Log{"p:start"} || log.empty()) << "nothing but starts before the first pass";
+    log.clear();
+    frame();
+    EXPECT_EQ(log, (Log{"a", "p:start", "p:end", "p:stop", "b", "c"}));
+    EXPECT_EQ(n->opacity(), 7);
+    EXPECT_EQ(n->scaleX(), 3.f);
+    EXPECT_EQ(n->runningActionCount(), 0u);
+    frames(3);
+    EXPECT_EQ(log.size(), 6u) << "nothing runs twice";
+}
+
+TEST_F(ActionTest, SequenceCarriesLeftoverTimeIntoTheNextPart) {
+    // With 0.4 s frames: the first callback is due at 0.5 (fires at 0.8); the second delay starts at
+    // the nominal 0.5, so it is due at 1.0 and fires at 1.2 - not at 1.3 as it would from the frame.
+    Log log;
+    Node* n = node();
+    n->runAction(Sequence::create(Delay::create(0.5f), note(log, "1"), Delay::create(0.5f), note(log, "2")));
+    std::vector<int> firedAt;
+    for (int f = 1; f <= 4; ++f) {
+        std::size_t before = log.size();
+        frame(0.4f);
+        if (log.size() > before) firedAt.push_back(f);
+    }
+    EXPECT_EQ(firedAt, (std::vector<int>{2, 3}));
+}
+
+TEST_F(ActionTest, EasedSequenceOvershootsAndSettlesOnTheEndValue) {
+    // A tap effect: scale up then back, the whole driven by back-out time, which passes 1 before it
+    // settles: the last part extrapolates below its end value, the first part was brought to its end.
+    Node* n = node();
+    n->runAction(
+        EaseBackOut::create(Sequence::create(ScaleTo::create(0.5f, 2.f), ScaleTo::create(0.5f, 1.f))));
+    float lowest = 10.f, highest = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        lowest = std::min(lowest, n->scaleX());
+        highest = std::max(highest, n->scaleX());
+    }
+    EXPECT_LT(lowest, 0.99f) << "overshoot past the end value";
+    EXPECT_NEAR(highest, 2.f, 0.05f);
+    EXPECT_EQ(n->scaleX(), 1.f);
+    EXPECT_EQ(n->runningActionCount(), 0u);
+
+    // Back-in dips below 0 first: the first part is driven with negative time.
+    n->runAction(EaseBackIn::create(MoveBy::create(1.f, {100.f, 0.f})));
+    float minX = 1e9f;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        minX = std::min(minX, n->positionX());
+    }
+    EXPECT_LT(minX, 0.f);
+    EXPECT_FLOAT_EQ(n->positionX(), 100.f);
+}
+
+TEST_F(ActionTest, RotateToTakesTheShortWayAndEndsOnTheAngleAskedFor) {
+    struct Case {
+        float from, to, halfway;
+    } cases[] = {
+        {-45, 90, 22.5f}, {90, -45, 22.5f}, {350, 10, 0},     {10, 350, 360},
+        {0, 180, 90},     {720, 0, 0},      {-170, 170, 180}, {30, 0, 15},
+    };
+    for (const Case& c : cases) {
+        Node* n = node();
+        n->setRotation(c.from);
+        n->runAction(RotateTo::create(1.f, c.to));
+        frame(0.5f);
+        EXPECT_NEAR(n->rotation(), c.halfway, 1e-3) << c.from << " -> " << c.to;
+        frame(0.5f);
+        EXPECT_EQ(n->rotation(), c.to) << c.from << " -> " << c.to;
+    }
+    // Separate x and y angles make the two differ.
+    Node* sway = node();
+    sway->runAction(RotateTo::create(1.f, -1.f, 0.f));
+    frame(1.f);
+    EXPECT_EQ(sway->rotationX(), -1.f);
+    EXPECT_EQ(sway->rotationY(), 0.f);
+}
+
+TEST_F(ActionTest, RepeatCountsAreUnsignedAndEachCycleStartsFromTheCurrentState) {
+    int count = 0;
+    Node* n = node();
+    auto* endless = Repeat::create(Sequence::create(Delay::create(0.5f), Callback::create([&] { ++count; })),
+                                   static_cast<std::uint32_t>(-1));
+    EXPECT_EQ(endless->times(), 4294967295u);
+    EXPECT_EQ(endless->durationSeconds(), 0.5 * 4294967295.0);
+    n->runAction(endless);
+    frames(600);
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(n->runningActionCount(), 1u);
+
+    Node* m = node();
+    m->runAction(Repeat::create(MoveBy::create(0.5f, {10.f, 0.f}), 3));
+    frames(89);
+    EXPECT_EQ(m->runningActionCount(), 1u);
+    frames(2);
+    EXPECT_FLOAT_EQ(m->positionX(), 30.f);
+    EXPECT_EQ(m->runningActionCount(), 0u);
+
+    // A zero-length body runs one cycle per frame instead of four billion at once.
+    int zero = 0;
+    Node* z = node();
+    z->runAction(Repeat::create(Callback::create([&] { ++zero; }), 4294967295u));
+    frames(3);
+    EXPECT_EQ(zero, 3);
+}
+
+TEST_F(ActionTest, RepeatForeverRunsAtMostOneZeroLengthCyclePerFrame) {
+    int empty = 0, timed = 0;
+    Node* n = node();
+    n->runAction(
+        RepeatForever::create(Sequence::create(Callback::create([&] { ++empty; }), Delay::create(0))));
+    n->runAction(
+        RepeatForever::create(Sequence::create(Delay::create(0.25f), Callback::create([&] { ++timed; }))));
+    frames(10, 0.1f);
+    EXPECT_EQ(empty, 10);
+    EXPECT_EQ(timed, 4) << "cycles carry their leftover time";
+    // An endless last part of a sequence: the sequence never ends.
+    Node* m = node();
+    m->runAction(
+        Sequence::create(FadeTo::create(0.5f, 255), RepeatForever::create(RotateBy::create(1.f, 360.f))));
+    frames(15, 0.1f);
+    EXPECT_NEAR(m->rotation(), 360.f, 1e-3);
+    EXPECT_EQ(m->runningActionCount(), 1u);
+}
+
+TEST_F(ActionTest, StopHookRunsExactlyOnceHoweverTheActionEnds) {
+    struct Case {
+        const char* how;
+        std::function<void(Node*)> end; // null: let it finish
+    } cases[] = {
+        {"finishes", nullptr},
+        {"stop all actions", [](Node* n) { n->stopAllActions(); }},
+        {"removed with cleanup", [](Node* n) { n->removeFromParent(true); }},
+        {"stop by tag", [](Node* n) { n->stopActionByTag(42); }},
+    };
+    for (const auto& c : cases) {
+        Log log;
+        Node* n = node();
+        Retained<Node> keep(n);
+        auto* seq =
+            Sequence::create(Delay::create(0.1f), Spawn::create(Probe::create(1.f, &log, "p"),
+                                                                Repeat::create(Delay::create(0.1f), 5)));
+        seq->setTag(42);
+        n->runAction(seq);
+        frames(30);
+        if (c.end) c.end(n);
+        frames(60);
+        long stops = std::count(log.begin(), log.end(), std::string("p:stop"));
+        EXPECT_EQ(stops, 1) << c.how;
+        EXPECT_EQ(n->runningActionCount(), 0u) << c.how;
+    }
+}
+
+TEST_F(ActionTest, StoppingFromInsideTheActionsOwnCallbackIsSafe) {
+    Log log;
+    Node* n = node();
+    n->runAction(Spawn::create(Probe::create(2.f, &log, "p"),
+                               Sequence::create(Delay::create(0.5f), Callback::create([&] {
+                                                    log.push_back("cb");
+                                                    n->stopAllActions();
+                                                }),
+                                                note(log, "never"))));
+    frames(120);
+    EXPECT_EQ(log, (Log{"p:start", "cb", "p:stop"}));
+
+    // The node removes itself inside a sequence; the rest of the sequence never runs.
+    Log log2;
+    Node* m = node();
+    m->runAction(Sequence::create(Delay::create(0.1f), RemoveSelf::create(), note(log2, "after")));
+    frames(30);
+    EXPECT_TRUE(log2.empty());
+    EXPECT_EQ(scene()->childCount(), 1u);
+    EXPECT_EQ(actionManager().size(), 0u);
+}
+
+TEST_F(ActionTest, RunningCountIncludesTheFinishingActionAndPausedActions) {
+    Node* n = node();
+    std::size_t seen = 99;
+    n->runAction(
+        Sequence::create(Delay::create(0.2f), Callback::create([&] { seen = n->runningActionCount(); })));
+    frames(20);
+    EXPECT_EQ(seen, 1u) << "the sequence still counts during its last callback";
+    EXPECT_EQ(n->runningActionCount(), 0u);
+
+    n->runAction(MoveBy::create(1.f, {60.f, 0.f}));
+    frames(30);
+    n->pause();
+    frames(120);
+    EXPECT_EQ(n->runningActionCount(), 1u) << "a paused node's actions still run";
+    EXPECT_NEAR(n->positionX(), 30.f, 1.1f) << "and count no time";
+    n->resume();
+    frames(31);
+    EXPECT_EQ(n->runningActionCount(), 0u);
+    EXPECT_FLOAT_EQ(n->positionX(), 60.f);
+}
+
+TEST_F(ActionTest, AnActionStartedDuringAPassCountsFromThatPass) {
+    Node* a = node();
+    Node* b = node();
+    std::uint64_t firedPass = 0;
+    a->runAction(Sequence::create(Delay::create(10.f / 60.f), Callback::create([&] {
+                                      b->runAction(Sequence::create(Delay::create(1.f), Callback::create([&] {
+                                                                        firedPass = scheduler().passCount();
+                                                                    })));
+                                  })));
+    // Started between passes: the first pass counts its whole frame.
+    frames(100);
+    EXPECT_EQ(firedPass, 70u);
+
+    // A 0 s delay runs on the next pass.
+    std::uint64_t zeroPass = 0;
+    std::uint64_t startPass = scheduler().passCount();
+    b->runAction(
+        Sequence::create(Delay::create(0), Callback::create([&] { zeroPass = scheduler().passCount(); })));
+    frame();
+    EXPECT_EQ(zeroPass, startPass + 1);
+}
+
+TEST_F(ActionTest, SpawnEndsShortPartsEarlyAndLastsAsLongAsTheLongest) {
+    Node* n = node();
+    n->runAction(Spawn::create(MoveBy::create(1.5f, {1300.f, 0.f}), FadeOut::create(1.f)));
+    frames(60);
+    EXPECT_EQ(n->opacity(), 0);
+    EXPECT_EQ(n->runningActionCount(), 1u);
+    frames(30);
+    EXPECT_FLOAT_EQ(n->positionX(), 1300.f);
+    EXPECT_EQ(n->runningActionCount(), 0u);
+}
+
+TEST_F(ActionTest, PropertyChangesInterpolateFromTheStateAtStart) {
+    Node* n = node();
+    // Fade-in from full opacity changes nothing; fades truncate and end exactly.
+    n->runAction(FadeIn::create(0.5f));
+    frame(0.25f);
+    EXPECT_EQ(n->opacity(), 255);
+    frame(0.25f);
+    n->runAction(FadeTo::create(1.f, 0));
+    frame(0.3f);
+    EXPECT_EQ(n->opacity(), 178) << "255 * 0.7 = 178.5, truncated";
+    frame(0.7f);
+    EXPECT_EQ(n->opacity(), 0);
+
+    // A jump of height 0 is a straight move; a jump rises by the height at half way.
+    Node* j = node();
+    j->runAction(JumpBy::create(1.f, {100.f, 0.f}, 50.f, 1));
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(j->positionX(), 50.f);
+    EXPECT_FLOAT_EQ(j->positionY(), 50.f);
+    frame(0.5f);
+    EXPECT_EQ(j->position(), Vec2(100.f, 0.f));
+
+    // Moves keep what someone else moved the node by meanwhile.
+    Node* m = node();
+    m->runAction(MoveBy::create(1.f, {100.f, 0.f}));
+    frame(0.5f);
+    m->setPositionY(20.f);
+    frame(0.5f);
+    EXPECT_EQ(m->position(), Vec2(100.f, 20.f));
+
+    // Tint and scale-by.
+    Node* t = node();
+    t->setScale(2.f);
+    t->runAction(Spawn::create(TintTo::create(1.f, 255, 0, 0), ScaleBy::create(1.f, 0.5f, 2.f)));
+    frame(1.f);
+    EXPECT_EQ(t->color(), (Color3{255, 0, 0}));
+    EXPECT_EQ(t->scaleX(), 1.f);
+    EXPECT_EQ(t->scaleY(), 4.f);
+}
+
+TEST_F(ActionTest, CardinalSplinePassesThroughEveryControlPoint) {
+    std::vector<Vec2> pts{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    Node* n = node();
+    n->runAction(CardinalSplineTo::create(4.f, pts, 0.f));
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        frame(1.f);
+        EXPECT_NEAR(n->positionX(), pts[i].x, 1e-3) << i;
+        EXPECT_NEAR(n->positionY(), pts[i].y, 1e-3) << i;
+    }
+    // Between points the curve bulges outward (Catmull-Rom), unlike a straight line.
+    Vec2 mid = CardinalSplineTo::pointAt(pts, 0.f, 0.125f);
+    EXPECT_NEAR(mid.x, 50.f, 1e-3);
+    EXPECT_LT(mid.y, 0.f);
+}
+
+TEST_F(ActionTest, FrameAnimationShowsEachFrameInTurnAndProgressMoves) {
+    auto* sprite = Sprite::create();
+    scene()->addChild(sprite);
+    Retained<Animation> anim(Animation::create({"f1.png", "f2.png", "f3.png"}, 0.1f));
+    sprite->runAction(Animate::create(anim.get()));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        frame(0.1f);
+        shown.push_back(sprite->pictureName());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"f2.png", "f3.png", "f3.png", "f3.png"}));
+    EXPECT_GT(sprite->contentSize().width, 0.f) << "content size follows the frame";
+
+    // Restoring the original frame; the animation shared by a second action.
+    sprite->setPicture("base.png");
+    anim->setRestoreOriginalFrame(true);
+    sprite->runAction(Animate::create(anim.get()));
+    frame(0.05f);
+    EXPECT_EQ(sprite->pictureName(), "f1.png");
+    frame(0.5f);
+    EXPECT_EQ(sprite->pictureName(), "base.png");
+
+    auto* bar = ProgressBar::create(Sprite::create("bar.png"));
+    scene()->addChild(bar);
+    bar->setPercentage(20.f);
+    bar->runAction(ProgressTo::create(1.f, 100.f));
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(bar->percentage(), 60.f);
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(bar->percentage(), 100.f);
+}
+
+TEST_F(ActionTest, EaseCurvesMatchTheirFormulas) {
+    struct Case {
+        Curve c;
+        double t, want;
+    } cases[] = {
+        {Curve::BackOut, 0.5, 1.0876975},
+        {Curve::BackIn, 0.5, -0.0876975},
+        {Curve::BackInOut, 0.25, -0.0996818},
+        {Curve::BackInOut, 0.75, 1.0996818},
+        {Curve::BounceOut, 0.5, 0.765625},
+        {Curve::BounceOut, 0.9, 0.988125},
+        {Curve::SineOut, 0.5, 0.7071068},
+        {Curve::BackOut, 1.0, 1.0},
+        {Curve::BackIn, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Ease::apply(c.c, c.t), c.want, 1e-6) << int(c.c) << " at " << c.t;
+}
+
+TEST_F(ActionTest, ClosuresNeverRunOnANodeThatWasCleanedUpOrDestroyed) {
+    int fired = 0;
+    Node* a = node();
+    a->runAction(Sequence::create(Delay::create(1.f), Callback::create([&] { ++fired; })));
+    Node* b = node();
+    b->runAction(Sequence::create(Delay::create(1.f), Callback::create([&] { ++fired; })));
+    frames(30);
+    a->removeFromParent(true);
+    b->removeFromParent(false); // not cleaned up, but nobody holds it: destroyed by the release
+    frames(60);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(actionManager().size(), 0u);
+}

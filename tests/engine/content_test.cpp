@@ -1,0 +1,227 @@
+#include "kiln/content.hpp"
+#include "kiln/journal.hpp"
+
+#include <gtest/gtest.h>
+#include <spng.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace kiln;
+
+namespace {
+
+// A real PNG made with libspng's encoder, so the size reader meets a genuine header.
+std::string tinyPng(std::uint32_t w, std::uint32_t h) {
+    spng_ctx* enc = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(enc, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = w;
+    ihdr.height = h;
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    spng_set_ihdr(enc, &ihdr);
+    std::vector<unsigned char> pixels(std::size_t(w) * h * 4, 0x7f);
+    int rc = spng_encode_image(enc, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    EXPECT_EQ(rc, 0) << spng_strerror(rc);
+    std::size_t len = 0;
+    int error = 0;
+    void* buf = spng_get_png_buffer(enc, &len, &error);
+    std::string png(static_cast<char*>(buf), len);
+    std::free(buf);
+    spng_ctx_free(enc);
+    return png;
+}
+
+class ContentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::path(WRENLY_BINARY_DIR) / "tests" / "content_tmp" / info->name();
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        token_ = journal().subscribe([this](const Event& e) {
+            if (e.kind == "missing") missing_.push_back(e.text("file"));
+            if (e.kind == "log") logs_.push_back(e.text("text"));
+        });
+    }
+    void TearDown() override { journal().unsubscribe(token_); }
+
+    void put(const std::string& name, const std::string& bytes) {
+        fs::create_directories((root_ / name).parent_path());
+        std::ofstream(root_ / name, std::ios::binary) << bytes;
+    }
+    bool logged(const std::string& part) const {
+        for (const auto& l : logs_)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path root_;
+    Content c_;
+    std::vector<std::string> missing_, logs_;
+    int token_ = 0;
+};
+
+TEST_F(ContentTest, RealPngWinsOverCatalogueAndDefault) {
+    put("Dot.png", tinyPng(3, 5));
+    put("sub/Wide.png", tinyPng(300, 1));
+    put("catalogue.json", R"({"pictures": {"Dot.png": [100, 100]}})");
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.pictureSize("Dot.png"), Size(3, 5));
+    EXPECT_EQ(c_.pictureSize("sub/Wide.png"), Size(300, 1));
+    EXPECT_EQ(c_.pictureSize((root_ / "Dot.png").string()), Size(3, 5)); // absolute path
+    EXPECT_TRUE(missing_.empty());
+}
+
+TEST_F(ContentTest, CatalogueThenDefaultWithMissingRecordedOncePerName) {
+    put("catalogue.json", R"({"pictures": {"Screw.png": [24, 20]}})");
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.pictureSize("Screw.png"), Size(24, 20));
+    EXPECT_TRUE(c_.hasPicture("Screw.png"));
+    EXPECT_FALSE(c_.hasPicture("Nope.png"));
+    EXPECT_EQ(c_.pictureSize("Nope.png"), Size(64, 64));
+    EXPECT_EQ(c_.pictureSize("Nope.png"), Size(64, 64));
+    EXPECT_EQ(missing_, std::vector<std::string>{"Nope.png"});
+    EXPECT_EQ(c_.missing(), std::vector<std::string>{"Nope.png"});
+    c_.forgetMissing();
+    c_.pictureSize("Nope.png");
+    EXPECT_EQ(missing_.size(), 2u);
+}
+
+TEST_F(ContentTest, StrictModeFailsOnlyWhatIsTrulyMissing) {
+    put("Dot.png", tinyPng(2, 2));
+    put("catalogue.json", R"({"pictures": {"Screw.png": [24, 20]}, "sounds": {"Click.mp3": 0.25}})");
+    c_.setRoot(root_.string());
+    c_.setStrict(true);
+    EXPECT_EQ(c_.pictureSize("Dot.png"), Size(2, 2));
+    EXPECT_EQ(c_.pictureSize("Screw.png"), Size(24, 20));
+    EXPECT_EQ(c_.pictureSize("Nope.png"), std::nullopt);
+    EXPECT_EQ(missing_, std::vector<std::string>{"Nope.png"});
+    EXPECT_TRUE(c_.hasSound("Click.mp3"));
+    EXPECT_FALSE(c_.hasSound("Nope.mp3"));
+    EXPECT_FALSE(c_.hasSkeleton("Nope.json"));
+}
+
+TEST_F(ContentTest, BrokenPngFallsBackAndIsLoggedOnce) {
+    put("Fake.png", "not a png at all");
+    put("Cut.png", tinyPng(8, 8).substr(0, 20)); // header cut short
+    put("catalogue.json", R"({"pictures": {"Fake.png": [40, 30]}})");
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.pictureSize("Fake.png"), Size(40, 30));
+    EXPECT_EQ(c_.pictureSize("Fake.png"), Size(40, 30));
+    EXPECT_EQ(c_.pictureSize("Cut.png"), Size(64, 64));
+    EXPECT_EQ(missing_, std::vector<std::string>{"Cut.png"});
+    int lines = 0;
+    for (const auto& l : logs_)
+        lines += l.find("\"Fake.png\" is not a readable PNG") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(ContentTest, CatalogueFilesMergeInNameOrderAndBadOnesAreSkipped) {
+    put("catalogue.json", R"({"pictures": {"A.png": [10, 10], "B.png": [1, 1]}})");
+    put("catalogue-fan.json", R"({
+        // comments are allowed
+        "_about": "the fan level",
+        "pictures": {"A.png": [20, 20], "Bad.png": [5], "Neg.png": [-1, 4]},
+        "mystery": {}
+    })");
+    put("catalogue-zz.json", R"({"pictures": {"B.png": [2, 2]})"); // missing brace
+    put("catalogue-array.json", R"([1, 2])");
+    put("other.json", R"({"pictures": {"B.png": [3, 3]}})");
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.catalogueFiles(), (std::vector<std::string>{"catalogue.json", "catalogue-fan.json"}));
+    EXPECT_EQ(c_.pictureSize("A.png"), Size(20, 20));
+    EXPECT_EQ(c_.pictureSize("B.png"), Size(1, 1));
+    EXPECT_EQ(c_.pictureSize("Bad.png"), Size(64, 64));
+    EXPECT_EQ(c_.pictureSize("Neg.png"), Size(64, 64));
+    EXPECT_TRUE(logged("catalogue-zz.json is broken"));
+    EXPECT_TRUE(logged("catalogue-array.json is not a JSON object"));
+    EXPECT_TRUE(logged("picture \"Bad.png\""));
+    EXPECT_TRUE(logged("picture \"A.png\" replaces the entry from catalogue.json"));
+    EXPECT_TRUE(logged("unknown section \"mystery\""));
+}
+
+TEST_F(ContentTest, SoundLengths) {
+    put("catalogue.json", R"({"sounds": {"Click.mp3": 0.25, "Odd.mp3": "long"}})");
+    put("Real.mp3", "ID3");
+    c_.setRoot(root_.string());
+    EXPECT_DOUBLE_EQ(c_.soundLength("Click.mp3"), 0.25);
+    EXPECT_DOUBLE_EQ(c_.soundLength("Real.mp3"), Content::kDefaultSoundLength);
+    EXPECT_DOUBLE_EQ(c_.soundLength("Odd.mp3"), Content::kDefaultSoundLength);
+    EXPECT_DOUBLE_EQ(c_.soundLength(""), Content::kDefaultSoundLength);
+    EXPECT_DOUBLE_EQ(c_.soundLength("\t"), Content::kDefaultSoundLength);
+    EXPECT_TRUE(c_.hasSound("Real.mp3"));
+    EXPECT_FALSE(c_.hasSound("\t"));
+    // A real file is not missing; unnamed sounds are not content at all.
+    EXPECT_EQ(missing_, std::vector<std::string>{"Odd.mp3"});
+}
+
+TEST_F(ContentTest, SkeletonAndParticleEntries) {
+    put("catalogue.json", R"({
+      "skeletons": {"Wrenly.json": {
+        "animations": {"Walk": 1.2, "Idle": 2, "Broken": 0},
+        "slots": ["Tool_Box", "Tool_Box2"], "bones": ["root"], "box": [-100, 0, 200, 400]}},
+      "particles": {"Sparkle.plist": {"duration": 0.5, "maxParticles": 30, "blend": true, "tex": "dot.png"}}
+    })");
+    c_.setRoot(root_.string());
+    // File order kept; a zero length would make every wait-for-the-end loop spin, so it becomes 1 s.
+    EXPECT_EQ(c_.skeletonAnimations("Wrenly.json"),
+              (std::vector<AnimationInfo>{{"Walk", 1.2f}, {"Idle", 2.f}, {"Broken", 1.f}}));
+    std::optional<SkeletonInfo> info = c_.skeletonInfo("Wrenly.json");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->slots, (std::vector<std::string>{"Tool_Box", "Tool_Box2"}));
+    EXPECT_EQ(info->bones, std::vector<std::string>{"root"});
+    EXPECT_EQ(info->box, Rect(-100, 0, 200, 400));
+    EXPECT_TRUE(c_.hasSkeleton("Wrenly.json"));
+    EXPECT_TRUE(c_.skeletonAnimations("Alex.json").empty());
+
+    std::optional<PlistValue> p = c_.particleSettings("Sparkle.plist");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->keys(), (std::vector<std::string>{"duration", "maxParticles", "blend", "tex"}));
+    EXPECT_TRUE((*p)["maxParticles"].isInteger());
+    EXPECT_EQ((*p)["maxParticles"].asInt(), 30);
+    EXPECT_DOUBLE_EQ((*p)["duration"].asDouble(), 0.5);
+    EXPECT_FALSE(c_.particleSettings("Smoke.plist"));
+}
+
+TEST_F(ContentTest, FileUtilitiesSeeFilesCreatedAtRunTime) {
+    c_.setRoot(root_.string());
+    EXPECT_FALSE(c_.fileExists("more/apps.png"));
+    EXPECT_EQ(c_.fullPath("more/apps.png"), "");
+    EXPECT_FALSE(c_.readFile("more/apps.png"));
+    const std::string bytes("a\0b\n\xff", 5);
+    ASSERT_TRUE(c_.writeFile("more/apps.png", bytes));
+    EXPECT_TRUE(c_.fileExists("more/apps.png"));
+    EXPECT_EQ(c_.fullPath("more/apps.png"), (root_ / "more/apps.png").string());
+    EXPECT_EQ(c_.readFile("more/apps.png"), bytes);
+    EXPECT_EQ(c_.readBytes("more/apps.png")->size(), 5u);
+    EXPECT_TRUE(c_.fileExists((root_ / "more/apps.png").string()));
+    EXPECT_FALSE(c_.fileExists("more")); // a folder is not a file
+    EXPECT_FALSE(c_.fileExists(""));
+}
+
+TEST_F(ContentTest, RootThatIsNotAFolderGivesAnEmptyCatalogue) {
+    c_.setRoot((root_ / "nowhere").string());
+    EXPECT_TRUE(logged("is not a folder"));
+    EXPECT_TRUE(c_.catalogueFiles().empty());
+    EXPECT_EQ(c_.pictureSize("A.png"), Size(64, 64));
+}
+
+TEST(RepositoryContent, SharedCatalogueIsValid) {
+    std::vector<std::string> logs;
+    int token = journal().subscribe([&](const Event& e) {
+        if (e.kind == "log") logs.push_back(e.text("text"));
+    });
+    Content c;
+    c.setRoot(std::string(WRENLY_SOURCE_DIR) + "/content");
+    journal().unsubscribe(token);
+    ASSERT_FALSE(c.catalogueFiles().empty());
+    EXPECT_EQ(c.catalogueFiles().front(), "catalogue.json");
+    for (const auto& l : logs)
+        ADD_FAILURE() << l;
+}
+
+} // namespace

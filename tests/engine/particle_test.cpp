@@ -1,0 +1,154 @@
+// Particle systems: settings from a plist (or the catalogue, or defaults), and emission, finish and
+// auto-removal following the duration on the virtual clock.
+#include "kiln/content.hpp"
+#include "kiln/particles.hpp"
+
+#include "engine/core_fixture.hpp"
+#include "play/recorder.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace kiln;
+
+namespace {
+
+constexpr const char* kSmokePlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>duration</key><real>0.5</real>
+  <key>maxParticles</key><integer>40</integer>
+  <key>particleLifespan</key><real>0.25</real>
+  <key>particleLifespanVariance</key><real>0.25</real>
+  <key>startColorRed</key><real>255</real><key>startColorGreen</key><real>255</real>
+  <key>startColorBlue</key><real>255</real><key>startColorAlpha</key><real>0.1</real>
+  <key>startParticleSize</key><real>12</real>
+  <key>positionType</key><integer>2</integer>
+</dict></plist>)";
+
+class ParticleTest : public kiln_test::CoreTest {
+  protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        namespace fs = std::filesystem;
+        auto root = fs::path(WRENLY_BINARY_DIR) / "tests" / "particle_content";
+        fs::create_directories(root);
+        std::ofstream(root / "smoke.plist") << kSmokePlist;
+        std::ofstream(root / "broken.plist") << "<plist><dict><key>duration";
+        std::ofstream(root / "catalogue.json")
+            << R"({"particles": {"listed.plist": {"duration": 2, "maxParticles": 5}}})";
+        content().setRoot(root.string());
+        content().setStrict(false);
+    }
+    void TearDown() override {
+        content().setStrict(false);
+        content().setRoot("");
+        CoreTest::TearDown();
+    }
+    // Frames until the predicate holds; the seconds it took (or -1 past the budget).
+    template <class Pred> float secondsUntil(Pred pred, float budget = 10.f) {
+        float t = 0.f;
+        while (!pred()) {
+            if (t > budget) return -1.f;
+            frame();
+            t += 1.f / 60.f;
+        }
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(ParticleTest, SettingsComeFromThePlistTheCatalogueOrTheDefaults) {
+    play::Recorder missing({"missing"});
+    struct Case {
+        const char* file;
+        float duration, life;
+        int total;
+    };
+    const Case cases[] = {
+        {"smoke.plist", 0.5f, 0.25f, 40},
+        {"listed.plist", 2.f, ParticleSystem::kDefaultLife, 5},
+        {"nowhere.plist", ParticleSystem::kDefaultDuration, ParticleSystem::kDefaultLife,
+         ParticleSystem::kDefaultTotal},
+        {"broken.plist", ParticleSystem::kDefaultDuration, ParticleSystem::kDefaultLife,
+         ParticleSystem::kDefaultTotal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ParticleSystem* p = ParticleSystem::create(c.file);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FLOAT_EQ(p->duration(), c.duration);
+        EXPECT_FLOAT_EQ(p->life(), c.life);
+        EXPECT_EQ(p->totalParticles(), c.total);
+        EXPECT_TRUE(p->isActive());
+    }
+    ParticleSystem* smoke = ParticleSystem::create("smoke.plist");
+    EXPECT_EQ(smoke->startColor(), (ParticleColor{255.f, 255.f, 255.f, 0.1f})); // not clamped
+    EXPECT_FLOAT_EQ(smoke->startSize(), 12.f);
+    EXPECT_EQ(smoke->positionType(), ParticlePositionType::Grouped);
+    EXPECT_EQ(missing.texts("missing", "file"), (std::vector<std::string>{"listed.plist", "nowhere.plist"}));
+
+    content().setStrict(true);
+    EXPECT_EQ(ParticleSystem::create("nowhere.plist"), nullptr);
+}
+
+TEST_F(ParticleTest, AutoRemovingSystemLeavesItsParentWhenItsLastParticleDies) {
+    // smoke.plist: 0.5 s of emission, particles live up to 0.25 + 0.25 s.
+    ParticleSystem* p = ParticleSystem::create("smoke.plist");
+    p->setAutoRemoveOnFinish(true);
+    Retained<ParticleSystem> keep(p);
+    scene()->addChild(p);
+    EXPECT_NEAR(secondsUntil([&] { return !p->isActive(); }), 0.5f, 1.5f / 60.f);
+    EXPECT_GT(p->particleCount(), 0);
+    EXPECT_EQ(p->parent(), scene());
+    EXPECT_NEAR(secondsUntil([&] { return p->parent() == nullptr; }), 0.5f, 1.5f / 60.f);
+    EXPECT_EQ(p->particleCount(), 0);
+    EXPECT_TRUE(p->isFinished());
+
+    // Without auto-removal a finished system stays a child, showing nothing.
+    ParticleSystem* q = ParticleSystem::create("smoke.plist");
+    scene()->addChild(q);
+    frames(120);
+    EXPECT_TRUE(q->isFinished());
+    EXPECT_EQ(q->parent(), scene());
+}
+
+TEST_F(ParticleTest, ShorterDurationStopsAtTheNextUpdateAndResetRestarts) {
+    ParticleSystem* p = ParticleSystem::create("smoke.plist");
+    p->setDuration(ParticleSystem::kForever);
+    scene()->addChild(p);
+    frames(120);
+    EXPECT_TRUE(p->isActive());
+    p->setDuration(1.f); // already emitted for 2 s
+    EXPECT_TRUE(p->isActive());
+    frame();
+    EXPECT_FALSE(p->isActive());
+    EXPECT_FALSE(p->isFinished()); // its particles live on from now, not from 1 s
+    frames(29);
+    EXPECT_FALSE(p->isFinished());
+    frame();
+    EXPECT_TRUE(p->isFinished());
+
+    p->resetSystem();
+    EXPECT_TRUE(p->isActive());
+    EXPECT_EQ(p->elapsed(), 0.f);
+    frames(30);
+    p->stopSystem();
+    EXPECT_FALSE(p->isActive());
+    EXPECT_FALSE(p->isFinished());
+}
+
+TEST_F(ParticleTest, PausedSystemDoesNotCountTime) {
+    ParticleSystem* p = ParticleSystem::create("smoke.plist");
+    p->setAutoRemoveOnFinish(true);
+    scene()->addChild(p);
+    frames(15);
+    p->pause();
+    frames(120);
+    EXPECT_TRUE(p->isActive());
+    EXPECT_NEAR(p->elapsed(), 0.25f, 1e-4);
+    p->resume();
+    frames(80);
+    EXPECT_EQ(p->parent(), nullptr);
+}

@@ -1,0 +1,361 @@
+#include "kiln/actions.hpp"
+#include "kiln/application.hpp"
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/log.hpp"
+#include "kiln/node.hpp"
+#include "kiln/random.hpp"
+#include "kiln/sprite.hpp"
+#include "kiln/transition.hpp"
+#include "play/harness.hpp"
+#include "play/player.hpp"
+#include "play/script_runner.hpp"
+#include "play/trace.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+
+using play::Harness;
+
+namespace {
+
+struct Seen {
+    std::string phase;
+    kiln::Vec2 at;
+    std::uint64_t frame;
+};
+
+play::BootOptions testBoot(std::uint64_t seed = 1) {
+    play::BootOptions o;
+    o.contentRoot = WRENLY_SOURCE_DIR "/content";
+    o.seed = seed;
+    return o;
+}
+
+// A running scene with one layer that claims every touch and writes down what it hears.
+class HarnessTest : public ::testing::Test {
+  protected:
+    void SetUp() override { h.boot(testBoot()); }
+
+    kiln::Scene* makeScene(const std::string& name) {
+        kiln::Scene* scene = kiln::Scene::create();
+        scene->setClassName(name);
+        return scene;
+    }
+
+    void stage(const std::string& name = "TestScene") {
+        // As the game's start-up does: the window becomes the 1024 x 768 design space.
+        kiln::Surface* surface = kiln::Surface::createDefault();
+        kiln::director().setSurface(surface);
+        surface->setDesignSize({1024, 768});
+        ASSERT_EQ(kiln::director().windowSize(), kiln::Size(1024, 768));
+        scene = makeScene(name);
+        layer = kiln::Layer::create();
+        scene->addChild(layer);
+        auto* l = kiln::TouchListener::create();
+        auto note = [this](const char* phase) {
+            return [this, phase](kiln::Touch* t, kiln::TouchEvent*) {
+                seen.push_back({phase, t->location(), h.frame()});
+            };
+        };
+        l->onBegan = [this](kiln::Touch* t, kiln::TouchEvent*) {
+            seen.push_back({"began", t->location(), h.frame()});
+            return true;
+        };
+        l->onMoved = note("moved");
+        l->onEnded = note("ended");
+        kiln::input().addListener(l, layer);
+        kiln::director().runFirst(scene);
+        h.tick();
+    }
+
+    Harness h;
+    kiln::Scene* scene = nullptr;
+    kiln::Layer* layer = nullptr;
+    std::vector<Seen> seen;
+};
+
+TEST_F(HarnessTest, TapPictureHitsTheCentreOfTheShownNodesScreenBox) {
+    stage();
+    // The layer squeezes about the window centre: x 100 lands at 512 + (100 - 512) x 0.8.
+    layer->setScale(0.8f, 1.f);
+    auto* button = kiln::Sprite::create("harness-button.png");
+    button->setPosition(100, 300);
+    layer->addChild(button);
+    auto* hidden = kiln::Sprite::create("harness-button.png");
+    hidden->setPosition(900, 100);
+    hidden->setVisible(false);
+    layer->addChild(hidden, 5); // drawn on top, but not shown
+
+    EXPECT_EQ(h.nodeWithPicture("harness-button.png"), button);
+    const std::uint64_t start = h.frame();
+    h.tapPicture("harness-button.png");
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].phase, "began");
+    EXPECT_NEAR(seen[0].at.x, 182.4f, 0.01f);
+    EXPECT_NEAR(seen[0].at.y, 300.f, 0.01f);
+    EXPECT_EQ(seen[1].phase, "ended");
+    EXPECT_EQ(seen[1].at, seen[0].at);
+    EXPECT_EQ(seen[1].frame - start, 3u); // the finger rests 0.05 s
+    auto touches = h.touches();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].text("phase"), "began");
+    EXPECT_NEAR(touches[0].number("x"), 182.4, 0.01);
+
+    try {
+        h.step("tap the lever");
+        h.tapPicture("no-such-picture.png");
+        FAIL() << "expected Stuck";
+    } catch (const play::Stuck& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("no node of the running scene shows the picture \"no-such-picture.png\""),
+                  std::string::npos)
+            << m;
+        EXPECT_NE(m.find("running scene: TestScene; step: tap the lever"), std::string::npos) << m;
+    }
+}
+
+TEST_F(HarnessTest, DragFollowsThePathInSmallStepsOverItsDuration) {
+    stage();
+    const double start = h.now();
+    h.drag({{100, 100}, {300, 100}, {300, 200}}, 1.0);
+    const double took = h.now() - start;
+    EXPECT_NEAR(took, 1.0, 2.0 / 60);
+
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.front().phase, "began");
+    EXPECT_EQ(seen.front().at, kiln::Vec2(100, 100));
+    EXPECT_EQ(seen.back().phase, "ended");
+    EXPECT_EQ(seen.back().at, kiln::Vec2(300, 200));
+    kiln::Vec2 last = seen.front().at;
+    for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].phase, "moved");
+        EXPECT_LE(seen[i].at.distance(last), Harness::kMoveStep + 0.01f);
+        // On the path: along y = 100 first, then along x = 300.
+        EXPECT_TRUE(std::abs(seen[i].at.y - 100) < 0.01f || std::abs(seen[i].at.x - 300) < 0.01f);
+        EXPECT_GT(seen[i].frame, seen[i - 1].frame - (i == 1 ? 1 : 0)); // one frame apart
+        last = seen[i].at;
+    }
+    EXPECT_EQ(seen[seen.size() - 2].at, kiln::Vec2(300, 200));
+}
+
+TEST_F(HarnessTest, RunUntilStopsWhenDoneAndNamesWhatItWaitedForWhenTheBudgetRunsOut) {
+    stage();
+    bool open = false;
+    layer->scheduleOnce(
+        "open", [&](float) { open = true; }, 0.5f);
+    h.runUntil([&] { return open; }, 5.0, "the door to open");
+    EXPECT_NEAR(h.now(), 0.5, 2.0 / 60);
+
+    const double start = h.now();
+    h.step("wait for the van");
+    try {
+        h.runUntil([] { return false; }, 2.0, "the van to arrive");
+        FAIL() << "expected Stuck";
+    } catch (const play::Stuck& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "waited 2.000 s for the van to arrive; running scene: TestScene; step: wait for the van");
+    }
+    EXPECT_NEAR(h.now() - start, 2.0, 1.0 / 60);
+    EXPECT_THROW(h.runUntilScene("Elsewhere", 0.1), play::Stuck);
+}
+
+TEST_F(HarnessTest, SceneQueriesFollowTheStack) {
+    stage();
+    auto* mover = kiln::Sprite::create("harness-button.png");
+    layer->addChild(mover);
+    mover->setTag(77);
+    mover->runAction(kiln::RepeatForever::create(kiln::RotateBy::create(1.f, 90.f)));
+    EXPECT_EQ(h.nodesWithTag(77), std::vector<kiln::Node*>{mover});
+    EXPECT_EQ(Harness::runningActions(mover), 1u);
+    EXPECT_FALSE(Harness::isPaused(mover));
+
+    kiln::director().push(makeScene("Second"));
+    EXPECT_EQ(h.runningClassName(), "TestScene"); // the switch waits for the frame's end
+    h.tick();
+    EXPECT_EQ(h.runningClassName(), "Second");
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"TestScene", "Second"}));
+    EXPECT_TRUE(Harness::isPaused(mover)); // the covered scene's nodes are paused
+    EXPECT_EQ(Harness::runningActions(mover), 1u);
+    EXPECT_TRUE(h.nodesWithTag(77).empty()); // only the running scene is searched
+    auto names = h.sceneNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"TestScene", "Second"}));
+}
+
+// A device boot: the install hook registers the native entry, which makes the application, whose
+// launch runs the first scene.
+class TestApp : public kiln::Application {
+  public:
+    bool applicationDidFinishLaunching() override {
+        kiln::Scene* s = kiln::Scene::create();
+        s->setClassName("Launched");
+        kiln::director().runFirst(s);
+        return true;
+    }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+TEST(HarnessBoot, RunsTheNativeEntryThenTheLaunchAndReachesTheApplication) {
+    std::unique_ptr<TestApp> app;
+    play::BootOptions o = testBoot();
+    o.frame = play::kNarrowFrame;
+    o.install = [&] { kiln::setNativeEntry([&] { app = std::make_unique<TestApp>(); }); };
+    Harness h;
+    h.boot(o);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(h.layout(), play::Layout::Narrow);
+    EXPECT_EQ(kiln::director().deviceFrame(), play::kNarrowFrame);
+    h.tick();
+    EXPECT_EQ(h.runningClassName(), "Launched");
+    h.background();
+    h.foreground();
+    EXPECT_EQ(app->calls, (std::vector<std::string>{"background", "foreground"}));
+
+    EXPECT_EQ(play::layoutOf({1216, 800}), play::Layout::Wide);
+    EXPECT_EQ(play::layoutOf({1280, 800}), play::Layout::Narrow);
+    EXPECT_EQ(play::layoutOf({800, 1216}), play::Layout::Narrow);
+    kiln::setNativeEntry(nullptr);
+}
+
+TEST(HarnessBoot, WithNoGameItBootsToNothingAndSaysSo) {
+    Harness h;
+    h.boot(testBoot());
+    h.tick(5);
+    EXPECT_EQ(h.runningScene(), nullptr);
+    EXPECT_EQ(h.runningClassName(), "");
+    h.background(); // no application: logged, harmless
+    EXPECT_FALSE(h.logLines().empty());
+}
+
+// The same seed and the same input give the same trace, line for line; another seed does not.
+std::string tracedRun(std::uint64_t seed) {
+    std::ostringstream out;
+    Harness h;
+    h.boot(testBoot(seed));
+    play::TraceWriter trace(out);
+    kiln::Scene* scene = kiln::Scene::create();
+    scene->setClassName("Dice");
+    auto* die = kiln::Sprite::create("harness-die.png");
+    scene->addChild(die);
+    die->schedule(
+        "roll",
+        [die](float) {
+            std::uint32_t r = kiln::random32();
+            die->setPosition(static_cast<float>(r % 1024), static_cast<float>(r / 1024 % 768));
+            kiln::log("rolled %u", r % 6 + 1);
+        },
+        0.1f);
+    kiln::director().runFirst(scene);
+    h.tick();
+    h.tap({200, 200});
+    h.drag({10, 10}, {400, 300}, 0.5);
+    h.advance(1.0);
+    return out.str();
+}
+
+TEST(HarnessDeterminism, SameSeedAndInputGiveTheSameTrace) {
+    std::string a = tracedRun(7), b = tracedRun(7), c = tracedRun(8);
+    EXPECT_GT(std::count(a.begin(), a.end(), '\n'), 20);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+// ---- the player and scripts ---------------------------------------------------------------------
+
+class PlayerTest : public HarnessTest {
+  protected:
+    play::Recipes recipes;
+    play::LevelHooks hooks;
+};
+
+TEST_F(PlayerTest, StopsPlainlyWhereNoRecipeExists) {
+    stage("SplashScreen");
+    play::Player player(h, recipes, hooks);
+    play::PlayResult r = player.play({1});
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.levelsFinished, 0);
+    EXPECT_EQ(r.scene, "SplashScreen");
+    EXPECT_EQ(r.message, "the game stops at SplashScreen: no recipe");
+}
+
+TEST_F(PlayerTest, WalksSceneByRecipeUntilTheLevelIsFinished) {
+    stage("SplashScreen");
+    int finished = 0;
+    // The splash leaves through a 1 s fade and returns at once: the player sits the fade out.
+    recipes.add("SplashScreen", [this](Harness& hh) {
+        kiln::director().replace(kiln::FadeTransition::create(1.f, makeScene("LevelScreen")));
+        hh.tick();
+    });
+    recipes.add("LevelScreen", [&](Harness& hh) {
+        hh.advance(0.5);
+        ++finished;
+    });
+    hooks.finished = [&](Harness&, int level) { return finished >= level; };
+    play::Player player(h, recipes, hooks);
+    play::PlayResult r = player.play({1, 2});
+    EXPECT_TRUE(r.complete) << r.message;
+    EXPECT_EQ(r.levelsFinished, 2);
+    EXPECT_EQ(h.sceneNames().back(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_GE(h.now(), 1.0);
+}
+
+TEST_F(PlayerTest, ARecipeThatNeverLeavesOrRunsOutIsReported) {
+    stage("Stubborn");
+    recipes.add("Stubborn", [](Harness&) {}); // plays nothing
+    play::Player player(h, recipes, hooks);
+    play::PlayResult r = player.play({1});
+    EXPECT_EQ(r.message, "the recipe for Stubborn ran 50 times without leaving the scene");
+
+    recipes.add("Stubborn", [](Harness& hh) {
+        hh.step("wait for the phone");
+        hh.runUntil([] { return false; }, 1.0, "the phone to ring");
+    });
+    r = player.play({1});
+    EXPECT_EQ(r.message,
+              "waited 1.000 s for the phone to ring; running scene: Stubborn; step: wait for the phone");
+}
+
+TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
+    stage();
+    play::Player player(h, recipes, hooks);
+    struct Case {
+        const char* script;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 0.5\nexpect-scene TestScene\n", 0, ""},
+        {"wait 0.5\n# comment\nexpect-scene Other\n", 3,
+         "line 3 (expect-scene Other): expected the scene Other, but TestScene is running"},
+        {"wait-scene Never 1", 1,
+         "line 1 (wait-scene Never 1): waited 1.000 s for the scene Never; running scene: TestScene"},
+        {"move 1 1", 1, "line 1 (move 1 1): no finger is down (press first)"},
+        {"level 2", 1, "line 1 (level 2): the game stops at TestScene: no recipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        play::Script s = play::parseScript(c.script);
+        ASSERT_TRUE(s.ok());
+        play::ScriptOutcome out = play::runScript(s, h, player);
+        EXPECT_EQ(out.ok, c.line == 0);
+        EXPECT_EQ(out.line, c.line);
+        EXPECT_EQ(out.message, c.message);
+    }
+
+    seen.clear();
+    play::ScriptOutcome out =
+        play::runScript(play::parseScript("press 10 10\nmove 50 10\nrelease\nback\n"), h, player);
+    EXPECT_TRUE(out.ok) << out.message;
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back().phase, "ended");
+    EXPECT_EQ(seen.back().at, kiln::Vec2(50, 10));
+}
+
+} // namespace

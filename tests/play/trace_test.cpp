@@ -1,0 +1,194 @@
+#include "kiln/application.hpp"
+#include "kiln/audio.hpp"
+#include "kiln/director.hpp"
+#include "kiln/java.hpp"
+#include "kiln/journal.hpp"
+#include "kiln/log.hpp"
+#include "kiln/settings.hpp"
+#include "kiln/sprite.hpp"
+#include "play/harness.hpp"
+#include "play/trace.hpp"
+#include "play/transcript.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// The listed kinds and fields go through as written; other kinds and unlisted fields stay out, and
+// `t` keeps exactly three decimals.
+TEST(Trace, WritesOnlyTheListedKindsAndFields) {
+    std::ostringstream out;
+    {
+        play::TraceWriter trace(out);
+        kiln::journal().post("effect", {{"file", std::string("Tap on the fan.mp3")},
+                                        {"id", std::int64_t{7}},
+                                        {"loop", false},
+                                        {"pitch", 1.0}});
+        kiln::journal().post("effect-stop", {{"all", true}});
+        kiln::journal().post("effects-pause");
+        kiln::journal().post("volume", {{"channel", std::string("music")}, {"value", 0.0}});
+        kiln::journal().post("java", {{"class", std::string("org/lattice/cpp/AppActivity")},
+                                      {"method", std::string("hideBanner")},
+                                      {"signature", std::string("()V")},
+                                      {"args", std::string("")}});
+        kiln::journal().post("render-now");
+        kiln::log("Vec2(POSX*%.0f,POSY*%.0f)", 12.0, 34.0);
+        EXPECT_EQ(trace.lines(), 6u);
+    }
+    kiln::journal().post("log", {{"text", std::string("after the writer is gone")}});
+
+    auto got = lines(out.str());
+    ASSERT_EQ(got.size(), 6u);
+    std::regex stamp(R"(^\{"t":-?[0-9]+\.[0-9]{3},"frame":[0-9]+,"kind":")");
+    for (const auto& line : got)
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+
+    json effect = json::parse(got[0]);
+    EXPECT_EQ(effect["kind"], "effect");
+    EXPECT_EQ(effect["file"], "Tap on the fan.mp3");
+    EXPECT_EQ(effect["id"], 7);
+    EXPECT_EQ(effect["loop"], false);
+    EXPECT_FALSE(effect.contains("pitch"));
+    EXPECT_EQ(json::parse(got[1])["all"], true);
+    EXPECT_EQ(json::parse(got[2]).size(), 3u); // t, frame, kind
+    EXPECT_FALSE(json::parse(got[4]).contains("args"));
+    EXPECT_EQ(json::parse(got[5])["text"], "Vec2(POSX*12,POSY*34)");
+}
+
+TEST(Trace, EveryKindIsListedWithItsFields) {
+    std::map<std::string, std::vector<std::string>> want{
+        {"scene", {"name", "via"}},
+        {"effect", {"file", "id", "loop"}},
+        {"effect-stop", {"id", "all"}},
+        {"effects-pause", {}},
+        {"effects-resume", {}},
+        {"music", {"file"}},
+        {"volume", {"channel", "value"}},
+        {"java", {"class", "method", "signature"}},
+        {"url", {"address"}},
+        {"log", {"text"}},
+        {"touch", {"phase", "x", "y"}},
+        {"setting", {"key", "value"}},
+        {"missing", {"file"}},
+    };
+    std::map<std::string, std::vector<std::string>> got;
+    for (const auto& k : play::traceKinds())
+        got[std::string(k.kind)] = std::vector<std::string>(k.fields.begin(), k.fields.end());
+    EXPECT_EQ(got, want);
+}
+
+class QuietApp : public kiln::Application {
+  public:
+    bool applicationDidFinishLaunching() override { return true; }
+};
+
+// A short run through every module that posts, written by the writer and read back line by line:
+// each line is one JSON object of a listed kind with only its listed fields.
+TEST(Trace, AShortRunParsesBackWithTheListedKindsAndFields) {
+    std::ostringstream out;
+    {
+        play::TraceWriter trace(out);
+        std::unique_ptr<QuietApp> app;
+        play::BootOptions o;
+        o.contentRoot = WRENLY_SOURCE_DIR "/content";
+        o.install = [&] { kiln::setNativeEntry([&] { app = std::make_unique<QuietApp>(); }); };
+        play::Harness h;
+        h.boot(o);
+        kiln::Scene* scene = kiln::Scene::create();
+        scene->setClassName("TraceScene");
+        scene->addChild(kiln::Sprite::create("trace-only-picture.png"));
+        kiln::director().runFirst(scene);
+        h.tick();
+        unsigned id = kiln::audio().playEffect("Tap on the fan.mp3");
+        kiln::audio().pauseAllEffects();
+        kiln::audio().resumeAllEffects();
+        kiln::audio().stopEffect(id);
+        kiln::audio().stopAllEffects();
+        kiln::audio().playBackgroundMusic("main screen.mp3");
+        kiln::audio().setBackgroundMusicVolume(0.f);
+        kiln::java::callStaticVoid("org/lattice/cpp/AppActivity", "hideBanner", "()V");
+        app->openURL("https://example.org/privacy");
+        kiln::settings().setFloat("Scale_Ratio", 1.f);
+        h.tap({10, 20});
+        kiln::log("done");
+        kiln::setNativeEntry(nullptr);
+    }
+
+    std::map<std::string, json> firstOfKind;
+    double lastT = 0;
+    for (const auto& line : lines(out.str())) {
+        json e = json::parse(line);
+        ASSERT_TRUE(e.is_object()) << line;
+        const play::TraceKind* kind = play::findTraceKind(e.value("kind", ""));
+        ASSERT_NE(kind, nullptr) << line;
+        EXPECT_GE(e["t"].get<double>(), lastT) << line;
+        lastT = e["t"].get<double>();
+        EXPECT_TRUE(e["frame"].is_number_unsigned()) << line;
+        for (const auto& [field, value] : e.items()) {
+            if (field == "t" || field == "frame" || field == "kind") continue;
+            bool listed = false;
+            for (auto f : kind->fields)
+                listed = listed || f == field;
+            EXPECT_TRUE(listed) << field << " in " << line;
+        }
+        firstOfKind.emplace(e["kind"], e);
+    }
+    for (const auto& k : play::traceKinds())
+        EXPECT_TRUE(firstOfKind.count(std::string(k.kind))) << k.kind;
+    EXPECT_EQ(firstOfKind["scene"]["name"], "TraceScene");
+    EXPECT_EQ(firstOfKind["scene"]["via"], "run");
+    EXPECT_EQ(firstOfKind["effect"]["file"], "Tap on the fan.mp3");
+    EXPECT_EQ(firstOfKind["effect"]["loop"], false);
+    EXPECT_EQ(firstOfKind["effect-stop"]["id"], firstOfKind["effect"]["id"]);
+    EXPECT_EQ(firstOfKind["volume"]["channel"], "music");
+    EXPECT_EQ(firstOfKind["java"]["signature"], "()V");
+    EXPECT_EQ(firstOfKind["url"]["address"], "https://example.org/privacy");
+    EXPECT_EQ(firstOfKind["setting"]["key"], "Scale_Ratio");
+    EXPECT_EQ(firstOfKind["touch"]["phase"], "began");
+    EXPECT_EQ(firstOfKind["touch"]["x"], 10);
+    EXPECT_EQ(firstOfKind["missing"]["file"], "trace-only-picture.png");
+}
+
+TEST(Trace, UnwritableFileIsReported) {
+    std::string error;
+    auto trace = play::TraceWriter::toFile(WRENLY_BINARY_DIR "/no/such/folder/trace.jsonl", error);
+    EXPECT_EQ(trace, nullptr);
+    EXPECT_NE(error.find("cannot write the trace file"), std::string::npos);
+}
+
+TEST(Transcript, ScenesAndSoundsAsSubtitles) {
+    kiln::Event scene{
+        1.5, 90, "scene", {{"name", std::string("LevelScreen")}, {"via", std::string("replace")}}};
+    kiln::Event voice{
+        2.25,
+        135,
+        "effect",
+        {{"file", std::string("Tap on the fan.mp3")}, {"id", std::int64_t{3}}, {"loop", false}}};
+    kiln::Event loop{
+        3, 180, "effect", {{"file", std::string("sfx/fan.mp3")}, {"id", std::int64_t{4}}, {"loop", true}}};
+    kiln::Event tab{
+        3, 180, "effect", {{"file", std::string("\t")}, {"id", std::int64_t{5}}, {"loop", false}}};
+    kiln::Event music{0, 0, "music", {{"file", std::string("main screen.mp3")}}};
+    kiln::Event log{0, 0, "log", {{"text", std::string("noise")}}};
+    EXPECT_EQ(play::transcriptLine(scene), "    1.500  == LevelScreen (replace)");
+    EXPECT_EQ(play::transcriptLine(voice), "    2.250  \"Tap on the fan\"");
+    EXPECT_EQ(play::transcriptLine(loop), "    3.000  \"fan\" (looping)");
+    EXPECT_EQ(play::transcriptLine(tab), "");
+    EXPECT_EQ(play::transcriptLine(music), "    0.000  music: main screen");
+    EXPECT_EQ(play::transcriptLine(log), "");
+}
+
+} // namespace

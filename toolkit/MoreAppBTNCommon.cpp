@@ -1,0 +1,117 @@
+#include "toolkit/MoreAppBTNCommon.hpp"
+
+#include "bridge/demoClass.hpp"
+#include "kiln/application.hpp"
+#include "kiln/content.hpp"
+#include "kiln/input.hpp"
+#include "kiln/log.hpp"
+#include "kiln/ref.hpp"
+#include "kiln/sprite.hpp"
+#include "shell/Globals.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+MoreAppBTNCommon* MoreAppBTNCommon::create() { return kiln::makeAuto<MoreAppBTNCommon>(); }
+
+kiln::Scene* MoreAppBTNCommon::createScene() {
+    kiln::Scene* scene = kiln::Scene::create();
+    if (!scene) return nullptr;
+    scene->setClassName("MoreAppBTNCommon");
+    if (MoreAppBTNCommon* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool MoreAppBTNCommon::init() {
+    if (!Layer::init()) return false;
+    demoClass::QIVPromotion_ShowHomeScreenPopup(false);
+    demoClass::QIVPromotion_HideMoreButton();
+
+    imgMoreAppBTN = kiln::Sprite::create();
+    if (!imgMoreAppBTN) return false;
+    imgMoreAppBTN->setPosition(100000.f, 100000.f);
+    imgMoreAppBTN->setVisible(false);
+    addChild(imgMoreAppBTN, 20);
+
+    listener_ = kiln::TouchListener::create();
+    if (!listener_) return false;
+    listener_->setSwallowTouches(false);
+    listener_->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
+    listener_->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
+    listener_->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    kiln::input().addListener(listener_, this);
+
+    kiln::log("MoreAppBTNCommon ready, waiting for its picture");
+    scheduleUpdate();
+    return true;
+}
+
+void MoreAppBTNCommon::update(float) {
+    if (!isMoreAppShowFromService) return;
+    // The path comes from the Java side: only an existing regular file is taken as the picture.
+    if (MoreAppPath.empty() || !kiln::content().fileExists(MoreAppPath)) return;
+    if (!imgMoreAppBTN->setPicture(MoreAppPath)) return; // unreadable: try again next frame
+    imgMoreAppBTN->setVisible(true);
+    unscheduleUpdate();
+}
+
+bool MoreAppBTNCommon::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    if (!touch) return true;
+    touchPoint_ = toNodeSpace(touch->location());
+    // A host keeps the button inert by running an action on it.
+    if (imgMoreAppBTN->boundingBox().containsPoint(touchPoint_) && imgMoreAppBTN->runningActionCount() == 0) {
+        kiln::log("imgMoreAppBTN Touch");
+        demoClass::MoreAppBTNOnClickListener(false);
+    }
+    return true;
+}
+
+void MoreAppBTNCommon::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
+    if (touch) touchPoint_ = toNodeSpace(touch->location());
+}
+
+void MoreAppBTNCommon::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent*) {
+    if (!touch) return;
+    touchPoint_ = toNodeSpace(touch->location());
+    kiln::log("%f,%f", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
+}
+
+void MoreAppBTNCommon::EnableTouch() {
+    if (listener_) listener_->setEnabled(true);
+}
+
+void MoreAppBTNCommon::DisableTouch() {
+    if (listener_) listener_->setEnabled(false);
+}
+
+void MoreAppBTNCommon::Touch_Method(float delay) {
+    DisableTouch();
+    unschedule("EnableTouch");
+    scheduleOnce("EnableTouch", [this](float) { EnableTouch(); }, delay);
+}
+
+bool isWebAddress(const std::string& address) {
+    std::string head = address.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool http = head.rfind("http://", 0) == 0 && address.size() > 7;
+    const bool https = head.rfind("https://", 0) == 0 && address.size() > 8;
+    return http || https;
+}
+
+bool OpenMoreAppLink(std::size_t index) {
+    if (index >= MoreAppBTNImgUrl.size()) {
+        kiln::log("more apps: no link %zu (the list holds %zu)", index, MoreAppBTNImgUrl.size());
+        return false;
+    }
+    const std::string& address = MoreAppBTNImgUrl[index];
+    if (!isWebAddress(address)) {
+        kiln::log("more apps: link %zu is not a web address; not opened: %s", index, address.c_str());
+        return false;
+    }
+    kiln::Application* app = kiln::Application::instance();
+    if (!app) {
+        kiln::log("more apps: no application to open %s", address.c_str());
+        return false;
+    }
+    return app->openURL(address);
+}
