@@ -1,12 +1,13 @@
 #include "app/game.hpp"
 
+#include "shell/Install.hpp"
+
 namespace app {
 
-// No game scene exists yet: the game registers nothing, so `wrenly play` boots an empty stand-in
-// and says where it stops. The game's install function, its recipes and its level hooks are
-// hooked in here as they land.
+// The game boots as on a device (its native entry, then the launch); its recipes and level hooks
+// are hooked in here as they land.
 void installGame(play::Game& game) {
-    game.install = nullptr;
+    game.install = [] { installWrenlyGame(); };
     game.recipes.clear();
     game.hooks = {};
 }

@@ -8,7 +8,7 @@
 
 #include "kiln/application.hpp"
 #include "kiln/log.hpp"
-#include "kiln/scheduler.hpp"
+#include "kiln/director.hpp"
 
 #include <memory>
 
@@ -16,8 +16,6 @@ namespace {
 
 // The file-level owner of the one application object; it goes when the library is unloaded.
 std::unique_ptr<WrenlyApplication> application;
-
-constexpr const char* kJavaInboxKey = "wrenly:java-inbox";
 
 // What the device does when it loads the game's library: a fresh process, the game's changes to
 // the engine (scene scale hook, skeleton cache, the Java side's hand-over), then the application.
@@ -28,8 +26,9 @@ void nativeEntry() {
     clearMainThreadQueue();
     installSceneScaleHook();
     installSkeletonCache();
-    // A global timer (never paused with a node) drains the Java side's calls once per frame.
-    kiln::scheduler().schedule(nullptr, kJavaInboxKey, [](float) { drainMainThreadQueue(); });
+    // The Java side's calls are drained at the start of every frame, also while the director is
+    // paused: otherwise a resume request from Java could never get through.
+    kiln::director().addFrameStartTask([] { drainMainThreadQueue(); });
     auto created = std::make_unique<WrenlyApplication>();
     application = std::move(created);
 }

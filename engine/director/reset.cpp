@@ -6,6 +6,7 @@
 #include "kiln/input.hpp"
 #include "kiln/ref.hpp"
 #include "kiln/scheduler.hpp"
+#include "kiln/sprite.hpp"
 
 namespace kiln {
 
@@ -19,6 +20,8 @@ void resetEngine() {
     // Objects destroyed by the drain may have left timers or listeners behind them.
     input().reset();
     scheduler().reset();
+    // A new boot loads its pictures afresh, so missing ones are reported again.
+    Texture::clearCache();
     resetClock();
 }
 

@@ -5,6 +5,7 @@
 #include "kiln/log.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <unordered_map>
 
@@ -166,8 +167,8 @@ Touch* InputDispatcher::activeTouch(int finger) const {
 namespace {
 void postTouch(TouchPhase phase, Vec2 p) {
     journal().post("touch", {{"phase", std::string(phaseName(phase))},
-                             {"x", static_cast<double>(p.x)},
-                             {"y", static_cast<double>(p.y)}});
+                             {"x", std::round(static_cast<double>(p.x) * 100.0) / 100.0},
+                             {"y", std::round(static_cast<double>(p.y) * 100.0) / 100.0}});
 }
 } // namespace
 

@@ -1,0 +1,90 @@
+// The title screen: the garage with the van, the animated title board, the hero idling in front, the
+// play button that leads to the level map, the music and voice switches, the privacy-policy link and
+// the more-apps overlay. Nothing else leaves the scene except the back key, handed to the Java side.
+#pragma once
+
+#include "kiln/geometry.hpp"
+#include "kiln/node.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kiln {
+class KeyListener;
+class Label;
+class Scene;
+class SkeletonNode;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class MoreAppBTNCommon;
+
+class Wrenly_MainScreen : public kiln::Layer {
+  public:
+    static kiln::Scene* createScene();
+    static Wrenly_MainScreen* create();
+
+    bool init() override;
+    void update(float dt) override;
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    void createPlayArea();
+    void Start_Vocal(float dt);
+    void playMainScreen(float dt);
+    void IdealAnimation(float dt);
+
+    void EnabledKeyBack(float dt);
+    void DisableKeyBack();
+    void EnableTouch();
+    void DisableTouch();
+    void Tap_Sound();
+    void Entry_Sound();
+    void CheckMoreApp(float dt);
+    void RefreshMoreBTN();
+    void ViewScaleFirstTime();
+
+    // Builds the next scene 1 s after the play tap: the round fade, or the advert and a plain fade.
+    void playRoad();
+
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    std::vector<std::string> idleList; // the hero's idle animations, drawn at random
+    kiln::Node* dragNode = nullptr;    // nothing sets it: dragging does nothing
+    kiln::Vec2 touchPoint;             // the last touch, in the layer's space
+
+    kiln::Label* lblPrivacy = nullptr;
+    kiln::Sprite* sprSky = nullptr;
+    kiln::Sprite* sprBG = nullptr;
+    kiln::Sprite* sprGarageBG = nullptr;
+    kiln::Sprite* sprCar = nullptr;
+    kiln::Sprite* sprShutter = nullptr;
+    kiln::Sprite* sprGarage = nullptr;
+    kiln::Sprite* sprWheel = nullptr;
+    kiln::Sprite* sprPlay = nullptr;
+    kiln::Layer* titleLayer = nullptr;
+    kiln::Sprite* titleBoard = nullptr;
+    kiln::Sprite* titleName = nullptr;
+    kiln::Sprite* titleThe = nullptr;
+    kiln::Sprite* titleWrenly = nullptr;
+    kiln::Sprite* titlePipe[4] = {};
+    kiln::Sprite* titleRound = nullptr;
+    kiln::Sprite* titleDismiss = nullptr;
+    kiln::Sprite* titleSaf = nullptr;
+    kiln::Sprite* titleScrew1 = nullptr;
+    kiln::Sprite* titleScrew2 = nullptr;
+    kiln::Sprite* titleRoad = nullptr;
+    kiln::Sprite* sprMusic = nullptr;
+    kiln::Sprite* sprVoice = nullptr;
+    kiln::Sprite* sprShare = nullptr;
+    kiln::SkeletonNode* hero = nullptr;
+
+    int moreAppIndex = 0;
+    kiln::Sprite* sprMoreApp = nullptr; // picture-less placeholder: its box has no area
+    MoreAppBTNCommon* moreAppOverlay = nullptr;
+};
