@@ -1,6 +1,14 @@
 #include "app/game.hpp"
 
+#include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/FanRecipes.hpp"
+#include "play/recipes/MapRecipes.hpp"
+#include "play/recipes/MenuRecipes.hpp"
+#include "play/recipes/PopupRecipes.hpp"
+#include "play/recipes/StoryRecipes.hpp"
 #include "shell/Install.hpp"
+
+#include <memory>
 
 namespace app {
 
@@ -9,7 +17,33 @@ namespace app {
 void installGame(play::Game& game) {
     game.install = [] { installWrenlyGame(); };
     game.recipes.clear();
+    installMenuRecipes(game.recipes);
+    installMapRecipes(game.recipes);
+    installStoryRecipes(game.recipes);
+    installFanRecipes(game.recipes);
+    // Last: the job hubs' dialogue and high five (a hub still a scaffold gets its placeholder repair).
+    installDialogueRecipes(game.recipes);
+
     game.hooks = {};
+    // A level is finished when its high five has brought the level map back. The count of high fives
+    // is taken when the player first asks about a level.
+    struct Progress {
+        int level = 0;
+        int mark = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    game.hooks.finished = [progress](play::Harness& h, int level) {
+        if (progress->level != level) {
+            progress->level = level;
+            progress->mark = highFivesGiven();
+        }
+        if (highFivesGiven() <= progress->mark || h.runningClassName() != "LevelScreen") return false;
+        progress->level = 0;
+        return true;
+    };
+    game.hooks.atHub = [](play::Harness& h, int level) {
+        return h.runningClassName() == hubClassName(level);
+    };
 }
 
 } // namespace app

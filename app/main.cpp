@@ -8,6 +8,7 @@
 #include "play/script_runner.hpp"
 #include "play/trace.hpp"
 #include "play/transcript.hpp"
+#include "shell/Config.hpp"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -32,6 +33,7 @@ struct CommonOptions {
     std::string trace;
     std::string content;
     std::string settings;
+    std::string config;
     bool strictContent = false;
 };
 
@@ -46,6 +48,9 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
         ->type_name("DIR");
     cmd.add_option("--settings", o.settings,
                    "settings file, loaded at boot and written on flush (default: kept in memory)")
+        ->type_name("FILE");
+    cmd.add_option("--config", o.config,
+                   "configuration file with the web addresses (default: config.json in the content folder)")
         ->type_name("FILE");
     cmd.add_flag("--strict-content", o.strictContent, "a missing content file fails as it would on a device");
 }
@@ -77,6 +82,10 @@ bool checkPaths(const CommonOptions& o) {
     }
     if (!o.settings.empty() && fs::is_directory(o.settings, ec)) {
         fmt::print(stderr, "wrenly: --settings: \"{}\" is a folder, not a file\n", o.settings);
+        return false;
+    }
+    if (!o.config.empty() && !fs::is_regular_file(o.config, ec)) {
+        fmt::print(stderr, "wrenly: --config: \"{}\" is not a file\n", o.config);
         return false;
     }
     return true;
@@ -112,6 +121,7 @@ struct Session {
             }
         }
         transcript = std::make_unique<play::Transcript>(std::cout);
+        setConfigFile(o.config);
         harness.boot(bootOptions(o, game));
         return true;
     }

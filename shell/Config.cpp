@@ -67,7 +67,8 @@ std::string configValue(const std::string& key) {
     }
     const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false, true);
     if (root.is_discarded() || !root.is_object()) {
-        kiln::log("config: \"%s\" is not a JSON object; using the built-in \"%s\"", name.c_str(), key.c_str());
+        kiln::log("config: \"%s\" is not a JSON object; using the built-in \"%s\"", name.c_str(),
+                  key.c_str());
         return defaultConfigValue(key);
     }
     const auto it = root.find(key);

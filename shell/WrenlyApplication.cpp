@@ -1,6 +1,7 @@
 #include "shell/WrenlyApplication.hpp"
 
 #include "bridge/demoClass.hpp"
+#include "menus/SplashScreen.hpp"
 #include "shell/Globals.hpp"
 #include "shell/SkeletonCache.hpp"
 #include "shell/StoredKeys.hpp"
@@ -11,23 +12,6 @@
 #include "kiln/log.hpp"
 #include "kiln/plist.hpp"
 
-#if __has_include("menus/SplashScreen.hpp")
-#include "menus/SplashScreen.hpp"
-#define WRENLY_HAS_SPLASH 1
-#endif
-
-namespace {
-
-kiln::Scene* firstScene() {
-#ifdef WRENLY_HAS_SPLASH
-    return SplashScreen::createScene();
-#else
-    kiln::log("SplashScreen is not built yet: the game starts on an empty scene");
-    return kiln::Scene::create();
-#endif
-}
-
-} // namespace
 
 LanguageTable loadLanguageTable(const std::string& file) {
     LanguageTable table;
@@ -78,7 +62,7 @@ bool WrenlyApplication::applicationDidFinishLaunching() {
     director.setFrameInterval(1.f / 60.f);
     director.surface()->setDesignSize(kiln::Size(1024, 768), kiln::FitPolicy::ExactFit);
     // 9. The first scene.
-    director.runFirst(firstScene());
+    director.runFirst(SplashScreen::createScene());
     // 10.
     demoClass::Initialize_AdmobBanner();
     demoClass::LoadQIVPromotion();

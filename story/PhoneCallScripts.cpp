@@ -6,12 +6,11 @@ constexpr Speaker C = Speaker::Customer;
 constexpr Speaker H = Speaker::Hero;
 
 // Every call opens the same way.
-#define WRENLY_GREETING                                                                                \
-    PhoneLine{C, "Hello_1.mp3", {{{0, "Hello!", 0.85f}}}, 0.85f},                                      \
-        PhoneLine{H,                                                                                   \
-                  "Hello Wrenly repair shop How can I help you_.mp3",                                  \
-                  {{{0, "Hello! Wrenly repair shop.", 2.f}, {2.f, "How can I help you?", 1.64f}}},     \
-                  3.64f}
+#define WRENLY_GREETING                                                                                      \
+    PhoneLine{C, "Hello_1.mp3", {{{0, "Hello!", 0.85f}}}, 0.85f}, PhoneLine {                                \
+        H, "Hello Wrenly repair shop How can I help you_.mp3",                                               \
+            {{{0, "Hello! Wrenly repair shop.", 2.f}, {2.f, "How can I help you?", 1.64f}}}, 3.64f           \
+    }
 
 // Ceiling fan, customer "Alex".
 constexpr PhoneLine kLevel1[] = {
@@ -77,10 +76,7 @@ constexpr PhoneLine kLevel3[] = {
        {2.15f, "It all of sudden stopped working.", 2.2f}}},
      9.15f},
     {H, "We can fix that too maam.mp3", {{{0, "We can fix that too ma'am.", 1.86f}}}, 1.86f},
-    {C,
-     "Can you come as soon as possible_.mp3",
-     {{{0, "Can you come as soon as possible?", 2.22f}}},
-     2.22f},
+    {C, "Can you come as soon as possible_.mp3", {{{0, "Can you come as soon as possible?", 2.22f}}}, 2.22f},
     {H,
      "Yeah sure will be there in no time.mp3",
      {{{0, "Yeah sure will be there in no time.", 2.46f}}},
@@ -156,10 +152,7 @@ constexpr PhoneLine kLevel5[] = {
 // Air conditioner, customer "Alex".
 constexpr PhoneLine kLevel6[] = {
     WRENLY_GREETING,
-    {C,
-     "Do you repair air conditioners_.mp3",
-     {{{0, "Do you repair air conditioners?", 1.96f}}},
-     1.96f},
+    {C, "Do you repair air conditioners_.mp3", {{{0, "Do you repair air conditioners?", 1.96f}}}, 1.96f},
     {H, "Yes sir we do.mp3", {{{0, "Yes sir we do.", 1.5f}}}, 1.5f},
     {C,
      "Air conditioner of my bed room has some problem.mp3",
@@ -188,12 +181,19 @@ constexpr PhoneLine kLevel6[] = {
 
 std::span<const PhoneLine> PhoneScript(int level) {
     switch (level) {
-    case 1: return kLevel1;
-    case 2: return kLevel2;
-    case 3: return kLevel3;
-    case 4: return kLevel4;
-    case 5: return kLevel5;
-    case 6: return kLevel6;
-    default: return {};
+    case 1:
+        return kLevel1;
+    case 2:
+        return kLevel2;
+    case 3:
+        return kLevel3;
+    case 4:
+        return kLevel4;
+    case 5:
+        return kLevel5;
+    case 6:
+        return kLevel6;
+    default:
+        return {};
     }
 }

@@ -27,7 +27,8 @@ struct PhoneLine {
 
     int partCount() const {
         int n = 0;
-        while (n < kMaxBubbleParts && parts[n].text) ++n;
+        while (n < kMaxBubbleParts && parts[n].text)
+            ++n;
         return n;
     }
 };

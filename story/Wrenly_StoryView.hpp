@@ -4,6 +4,7 @@
 // the menu button opens the pause popup.
 #pragma once
 
+#include "story/PhoneCallScripts.hpp"
 #include "story/SpeakingCharacters.hpp"
 
 #include "kiln/geometry.hpp"
@@ -103,7 +104,7 @@ class Wrenly_StoryView : public kiln::Layer {
     void answer();
     void openWindow();
     void bakeRim();
-    void startLine(const struct PhoneLine& line);
+    void startLine(const PhoneLine& line);
     void openPopup();
     void goToToolBox();
     void leaveWhenOnStage(float dt);

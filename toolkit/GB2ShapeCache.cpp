@@ -22,12 +22,14 @@ namespace gbox2d {
 FixtureDef::~FixtureDef() {
     // A long list would otherwise be destroyed by one nested call per record.
     std::unique_ptr<FixtureDef> rest = std::move(next);
-    while (rest) rest = std::move(rest->next);
+    while (rest)
+        rest = std::move(rest->next);
 }
 
 std::size_t BodyDef::fixtureCount() const {
     std::size_t n = 0;
-    for (const FixtureDef* f = fixtures.get(); f; f = f->next.get()) ++n;
+    for (const FixtureDef* f = fixtures.get(); f; f = f->next.get())
+        ++n;
     return n;
 }
 
@@ -38,8 +40,10 @@ constexpr float kPixelsPerMetre = 32.f;
 // ---- Reading values from their text form ----------------------------------------------------------
 
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -82,7 +86,8 @@ std::optional<kiln::Vec2> pointOf(std::string_view text) {
     if (text.size() < 5 || text.front() != '{' || text.back() != '}') return std::nullopt;
     text = text.substr(1, text.size() - 2);
     const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos)
+        return std::nullopt;
     const std::string_view xs = trimmed(text.substr(0, comma)), ys = trimmed(text.substr(comma + 1));
     const std::optional<double> x = realOf(xs), y = realOf(ys);
     if (!x || !y) return std::nullopt;
@@ -104,7 +109,9 @@ std::optional<kiln::Vec2> readPoint(const kiln::PlistValue& dict, std::string_vi
 
 // ---- Polygon checks -----------------------------------------------------------------------------------
 
-float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Box2D's polygon set-up welds points closer than half the linear slop and asserts on fewer than
 // three points left, on a hull of fewer than three, or on a hull without area. Check all of that
@@ -113,8 +120,9 @@ bool makesPolygon(const std::vector<b2Vec2>& vertices, std::string& why) {
     constexpr float kWeld = 0.5f * b2_linearSlop;
     std::vector<b2Vec2> unique;
     for (const b2Vec2& v : vertices) {
-        const bool close = std::any_of(unique.begin(), unique.end(),
-                                       [&](const b2Vec2& u) { return b2DistanceSquared(v, u) < kWeld * kWeld; });
+        const bool close = std::any_of(unique.begin(), unique.end(), [&](const b2Vec2& u) {
+            return b2DistanceSquared(v, u) < kWeld * kWeld;
+        });
         if (!close) unique.push_back(v);
     }
     if (unique.size() < 3) {
@@ -127,11 +135,13 @@ bool makesPolygon(const std::vector<b2Vec2>& vertices, std::string& why) {
     std::vector<b2Vec2> hull(2 * unique.size());
     std::size_t k = 0;
     for (const b2Vec2& p : unique) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0.f) --k;
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0.f)
+            --k;
         hull[k++] = p;
     }
     for (std::size_t i = unique.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.f) --k;
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.f)
+            --k;
         hull[k++] = unique[i];
     }
     const std::size_t count = k - 1;
@@ -152,7 +162,7 @@ bool makesPolygon(const std::vector<b2Vec2>& vertices, std::string& why) {
 // ---- One file -------------------------------------------------------------------------------------------
 
 class Reader {
-public:
+  public:
     using Intern = std::function<const int*(int)>;
     Reader(const std::string& file, float ratio, Intern intern)
         : file_(file), ratio_(ratio), intern_(std::move(intern)) {}
@@ -187,8 +197,9 @@ public:
         return def;
     }
 
-private:
-    void fixture(const std::string& body, const kiln::PlistValue& entry, std::unique_ptr<FixtureDef>*& tail) const {
+  private:
+    void fixture(const std::string& body, const kiln::PlistValue& entry,
+                 std::unique_ptr<FixtureDef>*& tail) const {
         const auto category = readInt(entry, "filter_categoryBits");
         const auto mask = readInt(entry, "filter_maskBits");
         const auto group = readInt(entry, "filter_groupIndex");
@@ -202,10 +213,11 @@ private:
             return;
         }
         b2FixtureDef base;
-        base.filter.categoryBits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*category) & 0xFFFFu);
+        base.filter.categoryBits =
+            static_cast<std::uint16_t>(static_cast<std::uint64_t>(*category) & 0xFFFFu);
         base.filter.maskBits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*mask) & 0xFFFFu);
-        base.filter.groupIndex =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint64_t>(*group) & 0xFFFFu));
+        base.filter.groupIndex = static_cast<std::int16_t>(
+            static_cast<std::uint16_t>(static_cast<std::uint64_t>(*group) & 0xFFFFu));
         base.friction = static_cast<float>(*friction);
         base.density = static_cast<float>(*density);
         base.restitution = static_cast<float>(*restitution);
@@ -292,12 +304,18 @@ private:
 
 } // namespace
 
+std::optional<kiln::Vec2> pointFromText(std::string_view text) {
+    return pointOf(text);
+}
+
 GB2ShapeCache* GB2ShapeCache::getInstance() {
     static GB2ShapeCache* instance = new GB2ShapeCache(); // kept to the end of the program
     return instance;
 }
 
-const int* GB2ShapeCache::internId(int id) { return &*ids_.insert(id).first; }
+const int* GB2ShapeCache::internId(int id) {
+    return &*ids_.insert(id).first;
+}
 
 void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
     const kiln::PlistValue root = kiln::readPlistText(plist);
@@ -338,7 +356,8 @@ void GB2ShapeCache::addFixturesToBody(b2Body* body, const std::string& shape) {
         kiln::log("shape cache: no body to add \"%s\" to", shape.c_str());
         return;
     }
-    for (const FixtureDef* f = def->fixtures.get(); f; f = f->next.get()) body->CreateFixture(&f->fixture);
+    for (const FixtureDef* f = def->fixtures.get(); f; f = f->next.get())
+        body->CreateFixture(&f->fixture);
 }
 
 kiln::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& shape) {
@@ -347,11 +366,15 @@ kiln::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& shape) {
     return {};
 }
 
-void GB2ShapeCache::reset() { shapes_.clear(); }
+void GB2ShapeCache::reset() {
+    shapes_.clear();
+}
 
 } // namespace gbox2d
 
-void AddGB2ShapeFile(const std::string& plist) { gbox2d::GB2ShapeCache::getInstance()->addShapesWithFile(plist); }
+void AddGB2ShapeFile(const std::string& plist) {
+    gbox2d::GB2ShapeCache::getInstance()->addShapesWithFile(plist);
+}
 
 namespace {
 
@@ -375,7 +398,8 @@ b2Body* makeBody(b2World* world, b2BodyType type, float x, float y, kiln::Node* 
 
 b2Body* AddBodyUsingShapes(b2World* world, kiln::Node* node, const std::string& shape, float x, float y,
                            bool dynamic) {
-    b2Body* body = makeBody(world, dynamic ? b2_dynamicBody : b2_staticBody, x, y, node, "AddBodyUsingShapes");
+    b2Body* body =
+        makeBody(world, dynamic ? b2_dynamicBody : b2_staticBody, x, y, node, "AddBodyUsingShapes");
     if (!body) return nullptr;
     body->SetBullet(true);
     gbox2d::GB2ShapeCache::getInstance()->addFixturesToBody(body, shape);
@@ -407,7 +431,8 @@ b2Body* AddBox(b2World* world, kiln::Node* parent, const std::string& picture, f
 b2Body* AddWall(b2World* world, float halfWidth, float halfHeight, float x, float y) {
     b2Body* body = makeBody(world, b2_staticBody, x, y, nullptr, "AddWall");
     if (!body) return nullptr;
-    if (!(halfWidth > 0.f) || !(halfHeight > 0.f) || !std::isfinite(halfWidth) || !std::isfinite(halfHeight)) {
+    if (!(halfWidth > 0.f) || !(halfHeight > 0.f) || !std::isfinite(halfWidth) ||
+        !std::isfinite(halfHeight)) {
         kiln::log("AddWall: half extents %g x %g are not positive; the wall has no fixture",
                   static_cast<double>(halfWidth), static_cast<double>(halfHeight));
         return body;

@@ -11,8 +11,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace kiln {
 class Node;
@@ -20,13 +22,16 @@ class Node;
 
 namespace gbox2d {
 
+// "{12,34}": two finite numbers in braces separated by a comma (spaces allowed); none otherwise.
+std::optional<kiln::Vec2> pointFromText(std::string_view text);
+
 // One fixture of a body definition, in a list kept in file order. It owns its shape.
 struct FixtureDef {
     std::unique_ptr<FixtureDef> next;
     b2FixtureDef fixture;
     int callbackData = 0; // the fixture's "id", 0 when absent
     std::unique_ptr<b2Shape> shape;
-    ~FixtureDef();        // unlinks the rest of the list without deep recursion
+    ~FixtureDef(); // unlinks the rest of the list without deep recursion
 };
 
 struct BodyDef {
@@ -36,7 +41,7 @@ struct BodyDef {
 };
 
 class GB2ShapeCache {
-public:
+  public:
     // Created on first use and kept for the whole program.
     static GB2ShapeCache* getInstance();
     bool init() { return true; }
@@ -56,7 +61,7 @@ public:
     bool hasShape(const std::string& shape) const { return bodyDef(shape) != nullptr; }
     std::size_t shapeCount() const { return shapes_.size(); }
 
-private:
+  private:
     GB2ShapeCache() = default;
     // The fixtures' user data points at an id held here: one holder per distinct value, kept for the
     // cache's life, so bodies made before a shape was redefined (or the cache reset) stay valid.

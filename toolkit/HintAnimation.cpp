@@ -14,7 +14,9 @@ constexpr kiln::Vec2 kParkedAtInit{1000000.f, 1000000.f};
 constexpr kiln::Vec2 kParked{10000.f, 100000.f};
 } // namespace
 
-HintAnimation* HintAnimation::create() { return kiln::makeAuto<HintAnimation>(); }
+HintAnimation* HintAnimation::create() {
+    return kiln::makeAuto<HintAnimation>();
+}
 
 kiln::Scene* HintAnimation::scene() {
     kiln::Scene* scene = kiln::Scene::create();
@@ -49,8 +51,8 @@ void HintAnimation::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent*) {
     if (touch) touchPoint_ = toNodeSpace(touch->location());
 }
 
-void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int repeat,
-                                        int moveTime) {
+void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY,
+                                        int repeat, int moveTime) {
     const kiln::Vec2 from{fromX, fromY}, to{toX, toY};
     hand_->stopAllActions();
     hand_->setRotation(0.f);
@@ -58,10 +60,11 @@ void HintAnimation::OneWayHintAnimation(float delay, float fromX, float fromY, f
     // Hidden until the delay ends: a hand left visible by an earlier blink must not wait at the start.
     hand_->setVisible(false);
     hand_->runAction(kiln::Sequence::create(kiln::Delay::create(delay), kiln::Show::create()));
-    kiln::Action* round = kiln::Sequence::create(kiln::MoveTo::create(static_cast<float>(moveTime), to), // glide
-                                                 kiln::Hide::create(), kiln::Place::create(from),
-                                                 kiln::Delay::create(0.2f), // pause at the start
-                                                 kiln::Show::create());
+    kiln::Action* round =
+        kiln::Sequence::create(kiln::MoveTo::create(static_cast<float>(moveTime), to), // glide
+                               kiln::Hide::create(), kiln::Place::create(from),
+                               kiln::Delay::create(0.2f), // pause at the start
+                               kiln::Show::create());
     hand_->runAction(kiln::Sequence::create(kiln::Delay::create(delay), kiln::FadeTo::create(0.f, 255),
                                             kiln::Repeat::create(round, static_cast<std::uint32_t>(repeat))));
 }
@@ -73,16 +76,20 @@ void HintAnimation::blink(kiln::Vec2 point, float angle) {
     hand_->setPosition(point);
     hand_->setOpacity(255);
     hand_->runAction(kiln::RepeatForever::create(kiln::Sequence::create(
-        kiln::FadeIn::create(0.5f),                                                 // 0.0 - 0.5
-        kiln::ScaleTo::create(0.3f, 0.9f), kiln::ScaleTo::create(0.3f, 1.0f),       // 0.5 - 1.1
-        kiln::ScaleTo::create(0.3f, 0.9f), kiln::ScaleTo::create(0.3f, 1.0f),       // 1.1 - 1.7
-        kiln::FadeOut::create(0.5f),                                                // 1.7 - 2.2
-        kiln::Delay::create(0.5f))));                                               // 2.2 - 2.7
+        kiln::FadeIn::create(0.5f),                                           // 0.0 - 0.5
+        kiln::ScaleTo::create(0.3f, 0.9f), kiln::ScaleTo::create(0.3f, 1.0f), // 0.5 - 1.1
+        kiln::ScaleTo::create(0.3f, 0.9f), kiln::ScaleTo::create(0.3f, 1.0f), // 1.1 - 1.7
+        kiln::FadeOut::create(0.5f),                                          // 1.7 - 2.2
+        kiln::Delay::create(0.5f))));                                         // 2.2 - 2.7
 }
 
-void HintAnimation::BlinkHint(kiln::Vec2 point) { blink(point, 0.f); }
+void HintAnimation::BlinkHint(kiln::Vec2 point) {
+    blink(point, 0.f);
+}
 
-void HintAnimation::BlinkHintWithRotation(kiln::Vec2 point, float angle) { blink(point, angle); }
+void HintAnimation::BlinkHintWithRotation(kiln::Vec2 point, float angle) {
+    blink(point, angle);
+}
 
 void HintAnimation::park(kiln::Node* node) {
     node->stopAllActions();
@@ -95,6 +102,10 @@ void HintAnimation::Hide_All_Hint() {
     park(ring_);
 }
 
-void HintAnimation::HideHint() { park(hand_); }
+void HintAnimation::HideHint() {
+    park(hand_);
+}
 
-void HintAnimation::HideRoundHint() { park(ring_); }
+void HintAnimation::HideRoundHint() {
+    park(ring_);
+}

@@ -14,7 +14,7 @@ class TouchEvent;
 } // namespace kiln
 
 class HintAnimation : public kiln::Layer {
-public:
+  public:
     // Allocation without exceptions, init (a failed one destroys it), auto-release.
     static HintAnimation* create();
     static kiln::Scene* scene();
@@ -28,7 +28,8 @@ public:
     // After `delay` the hand shows at the start, glides to the end in `moveTime` seconds, vanishes,
     // is back at the start 0.2 s later, and glides again; `repeat` rounds, taken as an unsigned count
     // (-1: without end). The hand stays hidden during the delay.
-    void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int repeat, int moveTime);
+    void OneWayHintAnimation(float delay, float fromX, float fromY, float toX, float toY, int repeat,
+                             int moveTime);
     // The hand upright at the point, forever: fade in 0.5 s, twice scale 0.9 and 1.0 (0.3 s each),
     // fade out 0.5 s, wait 0.5 s.
     void BlinkHint(kiln::Vec2 point);
@@ -42,7 +43,7 @@ public:
     kiln::Sprite* hand() const { return hand_; }
     kiln::Sprite* ring() const { return ring_; }
 
-private:
+  private:
     void blink(kiln::Vec2 point, float angle);
     static void park(kiln::Node* node);
 

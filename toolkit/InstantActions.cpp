@@ -23,7 +23,9 @@ template <class T, class... Args> T* makeInstant(Args&&... args) {
 
 // ---- CCZorderLocal ------------------------------------------------------------------------------
 
-CCZorderLocal* CCZorderLocal::create(const unsigned& z) { return makeInstant<CCZorderLocal>(z); }
+CCZorderLocal* CCZorderLocal::create(const unsigned& z) {
+    return makeInstant<CCZorderLocal>(z);
+}
 
 bool CCZorderLocal::init(const unsigned& z) {
     z_ = z;
@@ -35,12 +37,18 @@ void CCZorderLocal::startWithTarget(kiln::Node* target) {
     if (target) target->setLocalZ(static_cast<int>(z_));
 }
 
-kiln::Action* CCZorderLocal::clone() const { return create(z_); }
+kiln::Action* CCZorderLocal::clone() const {
+    return create(z_);
+}
 
 // ---- CCTagChange --------------------------------------------------------------------------------
 
-CCTagChange* CCTagChange::create(const unsigned& tag) { return makeInstant<CCTagChange>(static_cast<int>(tag)); }
-CCTagChange* CCTagChange::create(int tag) { return makeInstant<CCTagChange>(tag); }
+CCTagChange* CCTagChange::create(const unsigned& tag) {
+    return makeInstant<CCTagChange>(static_cast<int>(tag));
+}
+CCTagChange* CCTagChange::create(int tag) {
+    return makeInstant<CCTagChange>(tag);
+}
 
 bool CCTagChange::init(int tag) {
     tag_ = tag;
@@ -52,7 +60,9 @@ void CCTagChange::startWithTarget(kiln::Node* target) {
     if (target) target->setTag(tag_);
 }
 
-kiln::Action* CCTagChange::clone() const { return create(tag_); }
+kiln::Action* CCTagChange::clone() const {
+    return create(tag_);
+}
 
 // ---- CCSoundAction ------------------------------------------------------------------------------
 
@@ -81,7 +91,9 @@ void CCSoundAction::startWithTarget(kiln::Node* target) {
     id_ = kiln::audio().playEffect(file_, loop_ != 0, 1.0f, 0.0f, 1.0f);
 }
 
-void CCSoundAction::update(float t) { (void)t; }
+void CCSoundAction::update(float t) {
+    (void)t;
+}
 
 void CCSoundAction::stop() {
     // An id that already ended (a sound shorter than the action) is ignored by the player.
@@ -89,5 +101,9 @@ void CCSoundAction::stop() {
     IntervalAction::stop();
 }
 
-kiln::Action* CCSoundAction::clone() const { return create(file_, duration(), loop_); }
-kiln::Action* CCSoundAction::reverse() const { return create(file_, duration(), loop_); }
+kiln::Action* CCSoundAction::clone() const {
+    return create(file_, duration(), loop_);
+}
+kiln::Action* CCSoundAction::reverse() const {
+    return create(file_, duration(), loop_);
+}

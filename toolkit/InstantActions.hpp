@@ -16,7 +16,7 @@ class SkeletonNode;
 // Sets an animation on track 0 of a skeleton, replacing what the track plays. The skeleton is the
 // one given, not the node that runs the action; it is kept alive while the action lives.
 class CCSetAnimation : public kiln::IntervalAction {
-public:
+  public:
     static CCSetAnimation* create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     bool initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     void startWithTarget(kiln::Node* target) override;
@@ -27,7 +27,7 @@ public:
     const std::string& animationName() const { return animation_; }
     bool loops() const { return loop_; }
 
-private:
+  private:
     kiln::Retained<kiln::SkeletonNode> skeleton_;
     std::string animation_; // a copy: callers' text may not outlive the action
     bool loop_ = false;
@@ -36,7 +36,7 @@ private:
 
 // Queues an animation on track 0 of a skeleton, after what the track plays now, without delay.
 class CCAddAnimation : public kiln::IntervalAction {
-public:
+  public:
     static CCAddAnimation* create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     bool initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     void startWithTarget(kiln::Node* target) override;
@@ -47,7 +47,7 @@ public:
     const std::string& animationName() const { return animation_; }
     bool loops() const { return loop_; }
 
-private:
+  private:
     kiln::Retained<kiln::SkeletonNode> skeleton_;
     std::string animation_;
     bool loop_ = false;
@@ -56,21 +56,21 @@ private:
 
 // Sets the running node's local z-order when the sequence reaches it.
 class CCZorderLocal : public kiln::IntervalAction {
-public:
+  public:
     static CCZorderLocal* create(const unsigned& z);
     bool init(const unsigned& z);
     void startWithTarget(kiln::Node* target) override;
     kiln::Action* clone() const override;
     unsigned getFileName() const { return z_; } // the stored z-order
 
-private:
+  private:
     unsigned z_ = 0;
 };
 
 // Sets the running node's tag when the sequence reaches it. The tag is kept as the int it stands
 // for, so -1 stays -1.
 class CCTagChange : public kiln::IntervalAction {
-public:
+  public:
     static CCTagChange* create(const unsigned& tag);
     static CCTagChange* create(int tag);
     bool init(int tag);
@@ -78,14 +78,14 @@ public:
     kiln::Action* clone() const override;
     int getFileName() const { return tag_; } // the stored tag
 
-private:
+  private:
     int tag_ = 0;
 };
 
 // Plays a sound (pitch 1, pan 0, gain 1; looping when `loop` is not 0) when it starts and stops
 // that sound when it stops, so it is heard for at most the action's duration.
 class CCSoundAction : public kiln::IntervalAction {
-public:
+  public:
     static CCSoundAction* create(const std::string& file, float duration, int loop);
     ~CCSoundAction() override;
     bool init(const std::string& file, float duration, int loop);
@@ -99,7 +99,7 @@ public:
     unsigned getID() const { return id_; }
     int getIDD() const { return loop_; }
 
-private:
+  private:
     std::string file_;
     unsigned id_ = 0;
     int loop_ = 0;

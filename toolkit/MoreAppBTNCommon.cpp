@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cctype>
 
-MoreAppBTNCommon* MoreAppBTNCommon::create() { return kiln::makeAuto<MoreAppBTNCommon>(); }
+MoreAppBTNCommon* MoreAppBTNCommon::create() {
+    return kiln::makeAuto<MoreAppBTNCommon>();
+}
 
 kiln::Scene* MoreAppBTNCommon::createScene() {
     kiln::Scene* scene = kiln::Scene::create();
@@ -87,7 +89,8 @@ void MoreAppBTNCommon::DisableTouch() {
 void MoreAppBTNCommon::Touch_Method(float delay) {
     DisableTouch();
     unschedule("EnableTouch");
-    scheduleOnce("EnableTouch", [this](float) { EnableTouch(); }, delay);
+    scheduleOnce(
+        "EnableTouch", [this](float) { EnableTouch(); }, delay);
 }
 
 bool isWebAddress(const std::string& address) {

@@ -18,7 +18,7 @@ class TouchListener;
 } // namespace kiln
 
 class MoreAppBTNCommon : public kiln::Layer {
-public:
+  public:
     static MoreAppBTNCommon* create();
     static kiln::Scene* createScene();
     bool init() override;
@@ -38,7 +38,7 @@ public:
 
     kiln::Sprite* imgMoreAppBTN = nullptr; // picture-less, invisible, at (100000, 100000), z 20
 
-private:
+  private:
     kiln::TouchListener* listener_ = nullptr;
     kiln::Vec2 touchPoint_;
 };

@@ -6,7 +6,9 @@
 #include "shell/Globals.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
-ParticleSetup* ParticleSetup::create() { return kiln::makeAuto<ParticleSetup>(); }
+ParticleSetup* ParticleSetup::create() {
+    return kiln::makeAuto<ParticleSetup>();
+}
 
 kiln::Scene* ParticleSetup::scene() {
     kiln::Scene* scene = kiln::Scene::create();

@@ -11,7 +11,7 @@ class Scene;
 }
 
 class ParticleSetup : public kiln::Layer {
-public:
+  public:
     static ParticleSetup* create();
     static kiln::Scene* scene();
     bool init() override { return Layer::init(); }

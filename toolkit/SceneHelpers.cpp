@@ -35,7 +35,9 @@ kiln::Sprite* placeSprite(kiln::Node* parent, kiln::Sprite* sprite, kiln::Vec2 p
     return sprite;
 }
 
-kiln::Sprite* spriteFromFile(const std::string& file) { return spriteOrPlaceholder(kiln::Sprite::create(file), file); }
+kiln::Sprite* spriteFromFile(const std::string& file) {
+    return spriteOrPlaceholder(kiln::Sprite::create(file), file);
+}
 
 kiln::Label* finishLabel(kiln::Node* parent, kiln::Label* label, const std::string& font, float x, float y,
                          kiln::Color3 color, int tag) {
@@ -77,7 +79,8 @@ kiln::Sprite* createSprite(kiln::Node* parent, const std::string& file, float x,
 
 kiln::Sprite* createSprite(kiln::Node* parent, kiln::Texture* texture, float x, float y, int z) {
     kiln::Sprite* sprite = texture ? kiln::Sprite::createWithTexture(texture) : nullptr;
-    return placeSprite(parent, spriteOrPlaceholder(sprite, texture ? texture->name() : "(no texture)"), {x, y}, &z);
+    return placeSprite(parent, spriteOrPlaceholder(sprite, texture ? texture->name() : "(no texture)"),
+                       {x, y}, &z);
 }
 
 kiln::Label* createLabel(kiln::Node* parent, const std::string& text, const std::string& font, float size,
@@ -93,12 +96,14 @@ kiln::Label* createLabelSystem(kiln::Node* parent, const std::string& text, cons
 bool spriteTouchOFF(kiln::Node* node, int seconds) {
     if (!node || node->tag() == TagBusy) return false;
     node->setTag(TagBusy);
-    node->runAction(kiln::Sequence::create(kiln::Delay::create(static_cast<float>(seconds)),
-                                           CCTagChange::create(-1)));
+    node->runAction(
+        kiln::Sequence::create(kiln::Delay::create(static_cast<float>(seconds)), CCTagChange::create(-1)));
     return true;
 }
 
-bool spriteTouch(kiln::Node* node) { return node && node->tag() != TagBusy; }
+bool spriteTouch(kiln::Node* node) {
+    return node && node->tag() != TagBusy;
+}
 
 void TapEffect(kiln::Node* node) {
     if (!node) return;

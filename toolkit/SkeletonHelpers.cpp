@@ -1,6 +1,6 @@
 // The skeleton parts of the scene-building helpers and of the instant actions.
-#include "kiln/skeleton_node.hpp"
 #include "kiln/log.hpp"
+#include "kiln/skeleton_node.hpp"
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 
@@ -8,7 +8,8 @@
 
 namespace {
 
-template <class T> T* makeAnimationAction(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop) {
+template <class T>
+T* makeAnimationAction(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop) {
     T* action = new (std::nothrow) T();
     if (!action) return nullptr;
     if (!action->initWithDuration(0.f) || !action->initWithAniamtion(skeleton, animation, loop)) {
@@ -28,11 +29,13 @@ void setSlotAlpha(kiln::SkeletonNode* skeleton, const std::string& slot, float a
 
 // ---- CCSetAnimation / CCAddAnimation ------------------------------------------------------------
 
-CCSetAnimation* CCSetAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop) {
+CCSetAnimation* CCSetAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation,
+                                       bool loop) {
     return makeAnimationAction<CCSetAnimation>(skeleton, animation, loop);
 }
 
-bool CCSetAnimation::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop) {
+bool CCSetAnimation::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation,
+                                       bool loop) {
     skeleton_.reset(skeleton);
     animation_ = animation;
     loop_ = loop;
@@ -53,13 +56,17 @@ void CCSetAnimation::update(float) {
         kiln::log("CCSetAnimation: no skeleton for \"%s\"", animation_.c_str());
 }
 
-kiln::Action* CCSetAnimation::clone() const { return create(skeleton_.get(), animation_, loop_); }
+kiln::Action* CCSetAnimation::clone() const {
+    return create(skeleton_.get(), animation_, loop_);
+}
 
-CCAddAnimation* CCAddAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop) {
+CCAddAnimation* CCAddAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation,
+                                       bool loop) {
     return makeAnimationAction<CCAddAnimation>(skeleton, animation, loop);
 }
 
-bool CCAddAnimation::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop) {
+bool CCAddAnimation::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation,
+                                       bool loop) {
     skeleton_.reset(skeleton);
     animation_ = animation;
     loop_ = loop;
@@ -80,7 +87,9 @@ void CCAddAnimation::update(float) {
         kiln::log("CCAddAnimation: no skeleton for \"%s\"", animation_.c_str());
 }
 
-kiln::Action* CCAddAnimation::clone() const { return create(skeleton_.get(), animation_, loop_); }
+kiln::Action* CCAddAnimation::clone() const {
+    return create(skeleton_.get(), animation_, loop_);
+}
 
 // ---- Skeleton queries ---------------------------------------------------------------------------
 
@@ -94,9 +103,13 @@ float GetAnimationDuration(kiln::SkeletonNode* skeleton, const std::string& anim
     return 0.f;
 }
 
-void HideSlot(kiln::SkeletonNode* skeleton, const std::string& slot) { setSlotAlpha(skeleton, slot, 0.f); }
+void HideSlot(kiln::SkeletonNode* skeleton, const std::string& slot) {
+    setSlotAlpha(skeleton, slot, 0.f);
+}
 
-void ShowSlot(kiln::SkeletonNode* skeleton, const std::string& slot) { setSlotAlpha(skeleton, slot, 1.f); }
+void ShowSlot(kiln::SkeletonNode* skeleton, const std::string& slot) {
+    setSlotAlpha(skeleton, slot, 1.f);
+}
 
 bool CompareRunningAnimation(kiln::SkeletonNode* skeleton, const std::string& animation) {
     if (!skeleton) return false;

@@ -48,27 +48,63 @@ constexpr std::array<const char*, 4> kSparkles = {"Sparkle 2.mp3", "Sparkle 3.mp
 
 } // namespace
 
-unsigned PlaySFX(const std::string& file) { return kiln::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f); }
+unsigned PlaySFX(const std::string& file) {
+    return kiln::audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
 
-void TapSound() { PlaySFX("common pick.mp3"); }
-void PickSound() { PlaySFX("common pick.mp3"); }
-void TapButtonSound() { PlaySFX("Other button.mp3"); }
-void PutSound() { PlaySFX("common put.mp3"); }
-void PopupOpenSound() { PlaySFX("window pop up open.mp3"); }
-void PopupCloseSound() { PlaySFX("window pop up close.mp3"); }
-void LightOffSound() { PlaySFX("Light Off.mp3"); }
-void LightOnSound() { PlaySFX("Light On.mp3"); }
-void CoverOpenTapSound() { PlaySFX("cover open tap.mp3"); }
-void CoverCloseTapSound() { PlaySFX("cover close tap.mp3"); }
-void PlugTapSound() { PlaySFX("plug tap.mp3"); }
-void WireJointSound() { PlaySFX("common wire joint.mp3"); }
+void TapSound() {
+    PlaySFX("common pick.mp3");
+}
+void PickSound() {
+    PlaySFX("common pick.mp3");
+}
+void TapButtonSound() {
+    PlaySFX("Other button.mp3");
+}
+void PutSound() {
+    PlaySFX("common put.mp3");
+}
+void PopupOpenSound() {
+    PlaySFX("window pop up open.mp3");
+}
+void PopupCloseSound() {
+    PlaySFX("window pop up close.mp3");
+}
+void LightOffSound() {
+    PlaySFX("Light Off.mp3");
+}
+void LightOnSound() {
+    PlaySFX("Light On.mp3");
+}
+void CoverOpenTapSound() {
+    PlaySFX("cover open tap.mp3");
+}
+void CoverCloseTapSound() {
+    PlaySFX("cover close tap.mp3");
+}
+void PlugTapSound() {
+    PlaySFX("plug tap.mp3");
+}
+void WireJointSound() {
+    PlaySFX("common wire joint.mp3");
+}
 
-void WirePlugInSound() { PlaySFX("wire plug in.mp3"); }
-void WirePlugOutSound() { PlaySFX("wire plug out.mp3"); }
-void ToolEntrySound() { PlaySFX("tool entry.mp3"); }
-void PlaySparkle() { PlaySFX(kSparkles[kiln::random32() % kSparkles.size()]); }
+void WirePlugInSound() {
+    PlaySFX("wire plug in.mp3");
+}
+void WirePlugOutSound() {
+    PlaySFX("wire plug out.mp3");
+}
+void ToolEntrySound() {
+    PlaySFX("tool entry.mp3");
+}
+void PlaySparkle() {
+    PlaySFX(kSparkles[kiln::random32() % kSparkles.size()]);
+}
 
-const char* PraiseFile(unsigned k) { return k < kPraise.size() ? kPraise[k] : nullptr; }
+const char* PraiseFile(unsigned k) {
+    return k < kPraise.size() ? kPraise[k] : nullptr;
+}
 
 void AppreciationVocal() {
     kiln::audio().stopAllEffects();

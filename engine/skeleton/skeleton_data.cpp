@@ -171,12 +171,25 @@ std::shared_ptr<SkeletonData> SkeletonData::stub(const std::string& file, float 
     return data;
 }
 
+namespace {
+// A skeleton the catalogue describes stands in for its files: its atlas ("Hero.atlas" beside
+// "Hero.json") is not missing either.
+bool describedByCatalogue(const std::string& atlasFile) {
+    const std::string suffix = ".atlas";
+    if (atlasFile.size() <= suffix.size() ||
+        atlasFile.compare(atlasFile.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    return content().hasSkeleton(atlasFile.substr(0, atlasFile.size() - suffix.size()) + ".json");
+}
+} // namespace
+
 std::shared_ptr<const SkeletonAtlas> loadSkeletonAtlas(const std::string& atlasFile) {
     throwIfFailing(atlasFile);
     ++fileReads;
     auto atlas = std::make_shared<SkeletonAtlas>();
     atlas->file = atlasFile;
     auto text = content().readFile(atlasFile);
+    if (!text && describedByCatalogue(atlasFile)) return atlas;
     if (!text) {
         content().reportMissing(atlasFile);
         if (content().strict()) {
@@ -226,7 +239,7 @@ std::shared_ptr<SkeletonData> readSkeletonData(const std::string& jsonFile,
     if (auto text = content().readFile(jsonFile)) {
         data = SkeletonData::parse(*text, jsonFile, scale);
         if (!data && content().strict()) return nullptr; // parse() has logged why
-    } else {
+    } else if (!content().hasSkeleton(jsonFile)) {
         content().reportMissing(jsonFile);
         if (content().strict()) {
             log("skeleton: \"%s\" is missing", jsonFile.c_str());

@@ -142,6 +142,7 @@ TEST_F(ParticleTest, ShorterDurationStopsAtTheNextUpdateAndResetRestarts) {
 TEST_F(ParticleTest, PausedSystemDoesNotCountTime) {
     ParticleSystem* p = ParticleSystem::create("smoke.plist");
     p->setAutoRemoveOnFinish(true);
+    Retained<ParticleSystem> keep(p);
     scene()->addChild(p);
     frames(15);
     p->pause();

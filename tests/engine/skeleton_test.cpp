@@ -40,7 +40,9 @@ class SkeletonTest : public kiln_test::CoreTest {
     void SetUp() override {
         CoreTest::SetUp();
         namespace fs = std::filesystem;
-        root_ = fs::path(WRENLY_BINARY_DIR) / "tests" / "skeleton_content";
+        // One folder per test: ctest runs the cases of this program side by side.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::path(WRENLY_BINARY_DIR) / "tests" / "skeleton_content" / info->name();
         fs::create_directories(root_);
         std::ofstream(root_ / "Hero.json") << kHeroJson;
         std::ofstream(root_ / "Hero.atlas")
@@ -128,10 +130,11 @@ TEST_F(SkeletonTest, MissingOrBrokenFilesFallBackToTheCatalogueOrAStub) {
         EXPECT_NE(stub->findSlot("Tool_Box2"), nullptr);
         EXPECT_EQ(stub->bounds(), SkeletonData::kDefaultBounds);
     }
-    EXPECT_EQ(missing.texts("missing", "file"),
-              (std::vector<std::string>{"Listed.atlas", "Listed.json", "Nobody.json"}));
+    // A skeleton the catalogue describes is not missing, nor is its atlas, also in strict mode.
+    EXPECT_EQ(missing.texts("missing", "file"), (std::vector<std::string>{"Nobody.json"}));
 
     content().setStrict(true);
+    EXPECT_TRUE(loadSkeletonFiles("Listed.json", "Listed.atlas", 1.f));
     EXPECT_FALSE(loadSkeletonFiles("Nobody.json", "Hero.atlas", 1.f));
     EXPECT_FALSE(loadSkeletonFiles("Broken.json", "Hero.atlas", 1.f));
     EXPECT_FALSE(loadSkeletonFiles("Hero.json", "Nobody.atlas", 1.f));

@@ -37,8 +37,8 @@ TEST_F(ActionsTest, TagAndZOrderChangeExactlyWhereTheSequenceReachesThem) {
     a->setTag(7);
     int seenTag = 0;
     std::size_t seenIndex = 0;
-    a->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), CCTagChange::create(-1), CCZorderLocal::create(5u),
-                                        kiln::Callback::create([&] {
+    a->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), CCTagChange::create(-1),
+                                        CCZorderLocal::create(5u), kiln::Callback::create([&] {
                                             seenTag = a->tag();
                                             seenIndex = stage->children().back() == a ? 1 : 2;
                                         })));
@@ -55,7 +55,8 @@ TEST_F(ActionsTest, TagAndZOrderChangeExactlyWhereTheSequenceReachesThem) {
 
 TEST_F(ActionsTest, SoundActionIsCutWhenItsTimeRunsOutOrItsNodeStops) {
     // 0.52 s of a sound that lasts 1.4 s.
-    stage->runAction(kiln::Sequence::create(CCSoundAction::create("unbelievable.mp3", 0.52f, 0), kiln::Delay::create(1.f)));
+    stage->runAction(kiln::Sequence::create(CCSoundAction::create("unbelievable.mp3", 0.52f, 0),
+                                            kiln::Delay::create(1.f)));
     h.tick();
     const std::vector<kiln::EffectInfo> started = kiln::audio().activeEffects();
     ASSERT_EQ(started.size(), 1u);
@@ -70,10 +71,11 @@ TEST_F(ActionsTest, SoundActionIsCutWhenItsTimeRunsOutOrItsNodeStops) {
     CCSoundAction* hum = CCSoundAction::create("hum.mp3", 10.f, 1);
     machine->runAction(hum);
     h.advance(1.0);
-    ASSERT_TRUE(kiln::audio().isPlaying(hum->getID()));
-    EXPECT_TRUE(kiln::audio().effect(hum->getID())->loop);
+    const unsigned humId = hum->getID(); // the action is released once stopped
+    ASSERT_TRUE(kiln::audio().isPlaying(humId));
+    EXPECT_TRUE(kiln::audio().effect(humId)->loop);
     machine->stopAllActions();
-    EXPECT_FALSE(kiln::audio().isPlaying(hum->getID()));
+    EXPECT_FALSE(kiln::audio().isPlaying(humId));
 
     // A sound shorter than the action has ended on its own; the stop leaves others alone.
     const unsigned other = kiln::audio().playEffect("other.mp3", true);

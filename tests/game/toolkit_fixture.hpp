@@ -32,7 +32,8 @@ class ToolkitTest : public ::testing::Test {
 
     // Runs frames until the clock has moved on by `seconds` from `from` (whole frames, at least that).
     void advanceTo(double from, double seconds) {
-        while (h.now() < from + seconds - 1e-9) h.tick();
+        while (h.now() < from + seconds - 1e-9)
+            h.tick();
     }
 
     // Files of the effects playing now, oldest first.

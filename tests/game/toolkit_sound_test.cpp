@@ -54,12 +54,16 @@ TEST_F(SoundTest, PlaySFXReturnsTheIdOfTheEffectItStarted) {
 
 TEST_F(SoundTest, PraiseTableCoversAll29OutcomesWithTwoSilences) {
     const char* expected[kPraiseOutcomes] = {
-        "amazing.mp3",    "awesome.mp3",   "brilliant.mp3",   "excellent.mp3",     "fentastic.mp3",
-        "febulous.mp3",   "genius.mp3",    "good job.mp3",    "good one.mp3",      nullptr,
-        "great.mp3",      "impressive.mp3", nullptr,          "love it.mp3",       "lovely.mp3",
-        "marvellous.mp3", "nice.mp3",      "perfect.mp3",     "pretty.mp3",        "superb.mp3",
-        "terrific.mp3",   "thats great.mp3", "thats perfect.mp3", "too good.mp3",  "very good.mp3",
-        "unbelievable.mp3", "welldone.mp3", "wonderful.mp3",  "wow.mp3",
+        "amazing.mp3",     "awesome.mp3",       "brilliant.mp3",
+        "excellent.mp3",   "fentastic.mp3",     "febulous.mp3",
+        "genius.mp3",      "good job.mp3",      "good one.mp3",
+        nullptr,           "great.mp3",         "impressive.mp3",
+        nullptr,           "love it.mp3",       "lovely.mp3",
+        "marvellous.mp3",  "nice.mp3",          "perfect.mp3",
+        "pretty.mp3",      "superb.mp3",        "terrific.mp3",
+        "thats great.mp3", "thats perfect.mp3", "too good.mp3",
+        "very good.mp3",   "unbelievable.mp3",  "welldone.mp3",
+        "wonderful.mp3",   "wow.mp3",
     };
     // Each outcome drawn twice: as k itself and as a large value with the same remainder.
     std::vector<std::uint32_t> draws;
@@ -173,7 +177,8 @@ TEST_F(SoundTest, TheVoiceFileNameIsCopied) {
 
 TEST_F(SoundTest, SparkleSoundFollowsTheDrawModFour) {
     kiln::scriptRandom({0, 1, 2, 3, 7});
-    for (int i = 0; i < 5; ++i) PlaySparkle();
+    for (int i = 0; i < 5; ++i)
+        PlaySparkle();
     EXPECT_EQ(h.effectFiles(), (std::vector<std::string>{"Sparkle 2.mp3", "Sparkle 3.mp3", "Sparkle 4.mp3",
                                                          "Sparkle 5.mp3", "Sparkle 5.mp3"}));
 }

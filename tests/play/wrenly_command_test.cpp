@@ -102,12 +102,12 @@ TEST_F(WrenlyCommand, ScriptFailuresExitOneAndBadScriptsTwo) {
     EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
 }
 
-TEST_F(WrenlyCommand, PlaySaysWhereTheGameStops) {
-    EXPECT_EQ(run("play --level 2"), 1);
-    EXPECT_NE(out.find("stopped: the game stops"), std::string::npos) << out;
-    EXPECT_NE(out.find("summary: levels finished 0 of 1, virtual time "), std::string::npos) << out;
-    EXPECT_EQ(run("play --all"), 1);
-    EXPECT_NE(out.find("summary: levels finished 0 of 6"), std::string::npos) << out;
+TEST_F(WrenlyCommand, PlayFinishesTheRequestedLevelInBothLayouts) {
+    for (const char* layout : {"wide", "narrow"}) {
+        EXPECT_EQ(run(std::string("play --level 2 --layout ") + layout), 0) << out;
+        EXPECT_NE(out.find("== LevelScreen"), std::string::npos) << out;
+        EXPECT_NE(out.find("summary: levels finished 1 of 1, virtual time "), std::string::npos) << out;
+    }
 }
 
 TEST_F(WrenlyCommand, HelpAndBadArguments) {

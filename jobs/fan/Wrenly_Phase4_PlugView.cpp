@@ -1,0 +1,175 @@
+#include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
+
+#include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
+#include "shell/Globals.hpp"
+#include "toolkit/ParticleSetup.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <cmath>
+
+namespace {
+
+// x in design units with 0.3 x I5_Width, summed in double precision and rounded to float.
+float nearCentreX(double x) {
+    return static_cast<float>(x * POSX() + 0.3 * I5_Width);
+}
+
+// Forever: placed at `from`, one jump of height 70 to `to` in 1 s.
+kiln::Action* turnHint(kiln::Vec2 from, kiln::Vec2 to) {
+    return kiln::RepeatForever::create(
+        kiln::Sequence::create(kiln::Place::create(from), kiln::JumpTo::create(1.f, to, 70.f, 1)));
+}
+
+} // namespace
+
+kiln::Vec2 Wrenly_Phase4_PlugView::dialRight() {
+    return {nearCentreX(658), 368 * POSY()};
+}
+kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
+    return {nearCentreX(535), 363 * POSY()};
+}
+
+kiln::Scene* Wrenly_Phase4_PlugView::createScene() {
+    return makeScene<Wrenly_Phase4_PlugView>("Wrenly_Phase4_PlugView");
+}
+
+bool Wrenly_Phase4_PlugView::init() {
+    if (!JobScene::init()) return false;
+    narrowLayout(nullptr); // the background widens itself in createPlayArea
+    return true;
+}
+
+void Wrenly_Phase4_PlugView::update(float) {}
+
+void Wrenly_Phase4_PlugView::createPlayArea() {
+    createSparkleLayer(100000);
+    bgSprite = background("Ph4_FanPlug_bg.png");
+    if (isIphone5) bgSprite->setScaleX(1.3f);
+    switchSprite = spriteAt(this, "Ph4_FanPlug_on.png", {852 * POSX() + I5_Width, 372 * POSY()});
+    switchSprite->setTag(On);
+    plateSprite = spriteAt(this, "Ph4_FanPlug_1.png", {nearCentreX(625), 357 * POSY()});
+    knobSprite = spriteAt(this, "Ph4_FanPlug_2.png", {nearCentreX(623), 353 * POSY()});
+    knobSprite->setRotation(kFullSpeed);
+
+    hintHand = createHintHand(this, {0, 0}, 0);
+    hintHand->setPosition(831 * POSX() + I5_Width, 451 * POSY());
+    hintHand->setVisible(false);
+    hintHand->runAction(pulse());
+    hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(3.f), kiln::Show::create()));
+    lastRotation = 0.f;
+    createPauseButton();
+}
+
+void Wrenly_Phase4_PlugView::Start_Vocal(float) {
+    prompt("Switch it off.mp3");
+}
+
+bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    if (handlePauseButton()) return true;
+    const int step = switchSprite->tag();
+    const bool onSwitch = switchSprite->boundingBox().containsPoint(touchPoint);
+    if (step == On && hintHand->isVisible() && onSwitch) {
+        switchOff();
+        return true;
+    }
+    if ((step == SwitchedOff || step == TurnedDown) && plateSprite->boundingBox().containsPoint(touchPoint)) {
+        plateSprite->setTag(kPlateHeld);
+        TapSound();
+        stopActionByTag(kPromptTag); // the player is on it already
+        hintHand->stopAllActions();
+        hintHand->setPosition(kParked);
+    }
+    if (step == TurnedUp && onSwitch) switchOn();
+    return true;
+}
+
+void Wrenly_Phase4_PlugView::switchOff() {
+    TapSound();
+    AppreciationVocal();
+    sparkleAt(touchPoint);
+    queuePrompt("Operate the regulator.mp3");
+    switchSprite->setTag(SwitchedOff);
+    switchSprite->setPicture("Ph4_FanPlug_off.png");
+    hintHand->setPosition(kParked);
+    hintHand->stopAllActions();
+    hintHand->runAction(turnHint(dialRight(), dialLeft()));
+}
+
+void Wrenly_Phase4_PlugView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    const int step = switchSprite->tag();
+    if (plateSprite->tag() != kPlateHeld || (step != SwitchedOff && step != TurnedDown)) return;
+
+    const kiln::Vec2 knob = knobSprite->position();
+    const float rotation = knobSprite->rotation();
+    const bool counts = touchPoint.y > knob.y && knob.distance(touchPoint) > kDeadZone && rotation >= 0.f &&
+                        rotation <= kFullSpeed;
+    if (counts) {
+        // The click limiter is the background's own action, so it freezes with the scene.
+        if (idle(bgSprite)) {
+            PlaySFX("fan regulator.mp3");
+            bgSprite->runAction(kiln::Sequence::create(kiln::Delay::create(kClickEvery)));
+        }
+        const float angle = -57.29578f * std::atan2(knob.y - touchPoint.y, knob.x - touchPoint.x);
+        if (std::fabs(lastRotation - angle) < kLargestStep) knobSprite->setRotation(angle);
+
+        const float now = knobSprite->rotation();
+        if (step == TurnedDown && now >= 170.f && now <= 180.f)
+            regulatorUp();
+        else if (step == SwitchedOff && now >= 0.f && now <= 10.f)
+            regulatorDown();
+    }
+    lastRotation = knobSprite->rotation();
+}
+
+void Wrenly_Phase4_PlugView::regulatorDown() {
+    AppreciationVocal();
+    sparkleAt(touchPoint);
+    knobSprite->setRotation(0.f);
+    switchSprite->setTag(TurnedDown);
+    hintHand->stopAllActions();
+    hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(2.f), turnHint(dialLeft(), dialRight())));
+    runAction(kiln::Sequence::create(
+        kiln::Callback::create([] { pushStep(Wrenly_Phase4_CellingZoomView::createScene(), true); }),
+        kiln::Delay::create(1.5f), kiln::Callback::create([] { prompt("Check the regulator.mp3"); })));
+}
+
+void Wrenly_Phase4_PlugView::regulatorUp() {
+    knobSprite->setRotation(kFullSpeed);
+    switchSprite->setTag(TurnedUp);
+    hintHand->stopAllActions();
+    hintHand->setPosition(855 * POSX() + I5_Width, 298 * POSY());
+    AppreciationVocal();
+    sparkleAt(touchPoint);
+    hintHand->runAction(pulse());
+    queuePrompt("Switch it on.mp3");
+}
+
+void Wrenly_Phase4_PlugView::switchOn() {
+    stopActionByTag(kPromptTag);
+    AppreciationVocal();
+    TapSound();
+    sparkleAt(touchPoint);
+    switchSprite->setTag(SwitchedOn);
+    switchSprite->setPicture("Ph4_FanPlug_on.png");
+    runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([] { popStep(); })));
+}
+
+void Wrenly_Phase4_PlugView::queuePrompt(const char* file) {
+    stopActionByTag(kPromptTag);
+    std::string name = file;
+    kiln::Action* wait = kiln::Sequence::create(kiln::Delay::create(kPromptAfterPraise),
+                                                kiln::Callback::create([name] { PlaySFX(name); }));
+    wait->setTag(kPromptTag);
+    runAction(wait);
+}
+
+void Wrenly_Phase4_PlugView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    JobScene::onTouchesEnded(touch, event);
+    plateSprite->setTag(-1);
+}

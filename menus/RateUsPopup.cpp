@@ -1,0 +1,200 @@
+#include "menus/RateUsPopup.hpp"
+
+#include "bridge/demoClass.hpp"
+#include "menus/PopupText.hpp"
+#include "shell/Config.hpp"
+#include "toolkit/InstantActions.hpp"
+#include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/application.hpp"
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/label.hpp"
+#include "kiln/log.hpp"
+#include "kiln/ref.hpp"
+#include "kiln/sprite.hpp"
+
+namespace {
+
+constexpr const char* kDim = "PopUp_Bg.png";
+constexpr const char* kFrame = "RateUs_Popup.png";
+constexpr const char* kLaterPicture = "Update_BtnNo.png";
+constexpr const char* kRatePicture = "Update_BtnYes.png";
+constexpr const char* kLandingSound = "level popup up in.mp3";
+
+constexpr kiln::Vec2 kLaterAt{408, 292};
+constexpr kiln::Vec2 kRateAt{617, 292};
+constexpr kiln::Vec2 kTitleAt{549, 568};
+constexpr kiln::Vec2 kTextAt{550, 402};
+constexpr kiln::Vec2 kButtonLabelAt{94, 40};
+constexpr float kPanelStartY = 800;
+
+// A piece that pops in after `delay`: at once to `from`, then 0.9, 1.1 and 1 (0.27 s each).
+kiln::Action* popIn(float delay, float from) {
+    return kiln::Sequence::create(kiln::Delay::create(delay), kiln::ScaleTo::create(0.f, from),
+                                  kiln::ScaleTo::create(0.27f, 0.9f), kiln::ScaleTo::create(0.27f, 1.1f),
+                                  kiln::ScaleTo::create(0.27f, 1.f));
+}
+
+void openStorePage() {
+    if (auto* app = kiln::Application::instance())
+        app->openURL(GameStoreURL());
+    else
+        kiln::log("no application to open the store page");
+}
+
+} // namespace
+
+RateUsPopup* RateUsPopup::create() {
+    return kiln::makeAuto<RateUsPopup>();
+}
+
+kiln::Scene* RateUsPopup::createScene() {
+    kiln::Scene* scene = kiln::Scene::create();
+    if (!scene) return nullptr;
+    scene->setClassName("RateUsPopup");
+    if (RateUsPopup* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool RateUsPopup::init() {
+    if (!Layer::init()) return false;
+    demoClass::QIVPromotion_ShowHomeScreenPopup(false);
+    demoClass::QIVPromotion_HideMoreButton();
+
+    // 1.
+    keyListener = kiln::KeyListener::create();
+    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
+        onKeyReleased(code, event);
+    };
+    keyListener->setEnabled(false);
+    kiln::input().addListener(keyListener, this);
+    scheduleOnce(&RateUsPopup::EnableKeyBack, 1.f);
+    touchListener = kiln::TouchListener::create();
+    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
+    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
+    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    touchListener->setSwallowTouches(true);
+    kiln::input().addListener(touchListener, this);
+
+    // 2.
+    const kiln::Size window = kiln::director().windowSize();
+    const kiln::Vec2 centre{window.width / 2, window.height / 2};
+    dimBackground = createSprite(this, kDim, centre);
+    createSprite(this, kDim, centre);
+    scheduleOnce(&RateUsPopup::Start_Vocal, 1.f);
+    Create_PlayArea();
+    return true;
+}
+
+void RateUsPopup::Create_PlayArea() {
+    const kiln::Size window = kiln::director().windowSize();
+
+    // 1. The panel drops in, lands, and squashes.
+    panel = kiln::Layer::create();
+    addChild(panel, 1);
+    panel->setPositionY(kPanelStartY);
+    const float sx = panel->scaleX(), sy = panel->scaleY();
+    panel->runAction(kiln::Sequence::create(
+        kiln::Delay::create(0.1f), kiln::MoveTo::create(0.4f, {0, 0}), kiln::MoveTo::create(0.4f, {0, 0}),
+        kiln::Delay::create(1.f), kiln::ScaleTo::create(0.2f, sx + 0.1f, sy - 0.1f),
+        kiln::ScaleTo::create(0.2f, sx - 0.1f, sy + 0.1f), kiln::ScaleTo::create(0.2f, sx, sy)));
+    // 2. Heard as the panel lands.
+    panel->runAction(
+        kiln::Sequence::create(kiln::Delay::create(0.4f), CCSoundAction::create(kLandingSound, 0.52f, 0)));
+
+    // 3.
+    frame = createSprite(panel, kFrame, window.width / 2, window.height / 2 + 40);
+    laterButton = createSprite(panel, kLaterPicture, kLaterAt);
+    laterButton->setScale(0.f);
+    rateButton = createSprite(panel, kRatePicture, kRateAt);
+    rateButton->setScale(0.f);
+    titleLabel = popupLabel(panel, "Like The Game?", 25, kTitleAt, {174, 32, 6}, {280, 125}, true);
+    textLabel = popupLabel(panel, "Then Please Rate Us & Give Your Precious Review!", 35, kTextAt,
+                           {145, 56, 27}, {550, 100});
+    laterLabel = popupLabel(laterButton, "Later", 30, kButtonLabelAt, {0, 67, 144}, {120, 65}, true,
+                            kiln::HAlign::Center, kiln::VAlign::Center);
+    rateLabel = popupLabel(rateButton, "5 Star", 30, kButtonLabelAt, {198, 64, 4}, {120, 65}, true,
+                           kiln::HAlign::Center, kiln::VAlign::Center);
+
+    // 4. The title at 1 s, the text at 1.2 s, "Later" at 1.5 s and "5 Star" at 1.7 s.
+    if (titleLabel) titleLabel->runAction(popIn(1.f, 1.5f));
+    if (textLabel) textLabel->runAction(popIn(1.2f, 1.5f));
+    laterButton->runAction(popIn(1.5f, 2.f));
+    rateButton->runAction(popIn(1.7f, 2.f));
+}
+
+bool RateUsPopup::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    if (!touch) return true;
+    touchPoint = toNodeSpace(touch->location());
+    // Busy for 3 s after an answer.
+    if (dimBackground->runningActionCount() > 0) return true;
+    // The buttons live in the panel, which moves.
+    const kiln::Vec2 inPanel = panel->toNodeSpace(touch->location());
+    kiln::Sprite* button = nullptr;
+    int chosen = 0;
+    if (laterButton->boundingBox().containsPoint(inPanel)) {
+        chosen = kLater;
+        button = laterButton;
+    } else if (rateButton->boundingBox().containsPoint(inPanel)) {
+        chosen = kRate;
+        button = rateButton;
+    }
+    if (!button) return true;
+
+    TapSound();
+    dimBackground->runAction(kiln::Delay::create(kAnswerGate));
+    answer = chosen;
+    TapEffect(button);
+    panel->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([this] {
+                                                if (answer == kRate) openStorePage();
+                                                removeFromParent();
+                                            })));
+    return true;
+}
+
+void RateUsPopup::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
+    if (!touch) return;
+    touchPoint = toNodeSpace(touch->location());
+    if (dragNode) dragNode->setPosition(touchPoint);
+}
+
+void RateUsPopup::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent*) {
+    if (touch) touchPoint = toNodeSpace(touch->location());
+}
+
+void RateUsPopup::update(float) {}
+
+void RateUsPopup::onKeyReleased(kiln::KeyCode, kiln::KeyEvent*) {}
+
+void RateUsPopup::EnableKeyBack(float) {
+    if (keyListener) keyListener->setEnabled(true);
+}
+
+void RateUsPopup::DisableKeyBack() {
+    if (keyListener) keyListener->setEnabled(false);
+}
+
+void RateUsPopup::EnableTouch(float) {
+    if (touchListener) touchListener->setEnabled(true);
+}
+
+void RateUsPopup::DisableTouch() {
+    if (touchListener) touchListener->setEnabled(false);
+}
+
+void RateUsPopup::Touch_Method(float delay) {
+    DisableTouch();
+    unschedule(&RateUsPopup::EnableTouch);
+    scheduleOnce(&RateUsPopup::EnableTouch, delay);
+}
+
+void RateUsPopup::Tap_Sound() {
+    PlaySFX("otherbutton.mp3");
+}
+
+void RateUsPopup::Start_Vocal(float) {}
+
+void RateUsPopup::Entry_Sound() {}

@@ -1,0 +1,63 @@
+// The rating popup the level map may open on entry: "Like The Game?" with "Later" and "5 Star".
+// The panel drops in with a bounce; either answer closes the popup, and "5 Star" first opens the
+// game's store page. Nothing is stored, so the map asks again after three more finished jobs.
+#pragma once
+
+#include "kiln/geometry.hpp"
+#include "kiln/keycode.hpp"
+#include "kiln/node.hpp"
+
+namespace kiln {
+class KeyEvent;
+class KeyListener;
+class Label;
+class Layer;
+class Scene;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class RateUsPopup : public kiln::Layer {
+  public:
+    static RateUsPopup* create();
+    static kiln::Scene* createScene(); // no caller
+    bool init() override;
+    void update(float dt) override;
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    void Create_PlayArea();
+    void EnableKeyBack(float dt);
+    void DisableKeyBack();
+    void EnableTouch(float dt);
+    void DisableTouch();
+    void Touch_Method(float delay); // no caller
+    void Tap_Sound();               // no caller
+    void Start_Vocal(float dt);
+    void Entry_Sound();
+
+    // The answers.
+    static constexpr int kLater = 1;
+    static constexpr int kRate = 2;
+    // After an answer further taps are ignored this long.
+    static constexpr float kAnswerGate = 3.f;
+
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    kiln::Layer* panel = nullptr;
+    kiln::Node* dragNode = nullptr; // nothing sets it
+    kiln::Sprite* dimBackground = nullptr;
+    kiln::Vec2 touchPoint;
+    kiln::Sprite* laterButton = nullptr;
+    kiln::Sprite* rateButton = nullptr;
+    int answer = 0;
+    kiln::Sprite* frame = nullptr;
+    kiln::Label* titleLabel = nullptr;
+    kiln::Label* textLabel = nullptr;
+    kiln::Label* laterLabel = nullptr;
+    kiln::Label* rateLabel = nullptr;
+};

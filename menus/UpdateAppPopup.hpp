@@ -1,0 +1,54 @@
+// The update popup the level map may open once per run when the Java side reports a newer version:
+// "UPDATE" with "Yes" and "No". The panel slides in; either answer closes the popup, and "Yes"
+// first opens the game's store page. Nothing is stored.
+#pragma once
+
+#include "kiln/geometry.hpp"
+#include "kiln/keycode.hpp"
+#include "kiln/node.hpp"
+
+namespace kiln {
+class KeyEvent;
+class KeyListener;
+class Label;
+class Scene;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class UpdateAppPopup : public kiln::Layer {
+  public:
+    static UpdateAppPopup* create();
+    static kiln::Scene* createScene(); // no caller
+    bool init() override;
+    void update(float dt) override;
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    void Create_PlayArea();
+    // The entrance; it pauses nothing.
+    void PauseMethod();
+    void EnabledKeyBack(float dt);
+    void DisableKeyBack();
+    void Touch_Enable(float dt);
+    void Touch_Disable();
+    void Touch_Method(float delay); // no caller
+    void Tap_Sound();               // no caller
+    void Start_Vocal(float dt);
+    void Entry_Sound();
+
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    kiln::Node* dragNode = nullptr; // nothing sets it
+    kiln::Sprite* dimBackground = nullptr;
+    kiln::Vec2 touchPoint;
+    kiln::Sprite* panel = nullptr;
+    kiln::Sprite* yesButton = nullptr;
+    kiln::Sprite* noButton = nullptr;
+    kiln::Label* titleLabel = nullptr;
+    kiln::Label* messageLabel = nullptr;
+};

@@ -1,0 +1,58 @@
+#include "play/recipes/MenuRecipes.hpp"
+
+#include "menus/Wrenly_MainScreen.hpp"
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+namespace {
+
+// The splash leaves by itself after 0.5 s.
+constexpr double kSplashBudget = 3.0;
+// The play button has popped in 2.1 s after the title screen starts.
+constexpr double kPlayReadyBudget = 10.0;
+// 1 s after the tap, then the 0.6 s round fade (or the 0.1 s plain fade).
+constexpr double kLeaveBudget = 5.0;
+
+// The title screen's layer, when the running scene is the title screen.
+Wrenly_MainScreen* titleScreen(play::Harness& h) {
+    kiln::Scene* scene = h.runningScene();
+    if (!scene || h.runningClassName() != "Wrenly_MainScreen") return nullptr;
+    for (kiln::Node* child : scene->children())
+        if (auto* layer = dynamic_cast<Wrenly_MainScreen*>(child)) return layer;
+    return nullptr;
+}
+
+// Shown at its full size (the pop-in ends at scale 1 after overshooting) and taking touches.
+bool playButtonReady(play::Harness& h) {
+    Wrenly_MainScreen* title = titleScreen(h);
+    if (!title || !title->sprPlay || !play::Harness::isShown(title->sprPlay)) return false;
+    if (title->sprPlay->scaleX() < 0.9f || title->sprPlay->scaleY() < 0.9f) return false;
+    return title->touchListener && title->touchListener->isEnabled();
+}
+
+} // namespace
+
+void installMenuRecipes(play::Recipes& recipes) {
+    recipes.add("SplashScreen", [](play::Harness& h) {
+        h.step("waiting for the title screen");
+        h.runUntil([&] { return h.runningClassName() != "SplashScreen"; }, kSplashBudget,
+                   "the splash to give way to the title screen");
+    });
+
+    recipes.add("Wrenly_MainScreen", [](play::Harness& h) {
+        h.step("waiting for the play button");
+        h.runUntil([&] { return playButtonReady(h); }, kPlayReadyBudget, "the play button to be ready");
+        h.step("tapping play");
+        h.tap(titleScreen(h)->sprPlay);
+        h.step("waiting for the level map");
+        h.runUntilScene("LevelScreen", kLeaveBudget);
+    });
+
+    recipes.add("LevelScreen", [](play::Harness& h) {
+        h.step("the level map");
+        h.fail("the game stops at LevelScreen: the level map is not built yet");
+    });
+}

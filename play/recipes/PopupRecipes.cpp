@@ -1,0 +1,87 @@
+#include "play/recipes/PopupRecipes.hpp"
+
+#include "menus/ExitPopup.hpp"
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+
+#include "kiln/journal.hpp"
+#include "kiln/node.hpp"
+#include "kiln/sprite.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// The host's press animation takes 0.4 s before the popup is added.
+constexpr double kOpenBudget = 2.0;
+// An answer is taken 0.4 s after the tap.
+constexpr double kCloseBudget = 2.0;
+// "Yes": 0.4 s, 0.1 s, then the 0.1 s plain fade.
+constexpr double kLeaveBudget = 3.0;
+
+constexpr const char* kHubs[] = {"Wrenly_Phase4_FanMainView", "Wrenly_Phase3_View1",
+                                 "Wrenly_Phase5_MainView",    "Wrenly_Phase1_View1",
+                                 "Wrenly_Phase2_TruckRepair", "Wrenly_Phase6_MainView"};
+
+bool anyPopup(play::Harness& h) {
+    for (kiln::Node* node : h.nodes())
+        if (dynamic_cast<ExitPopup*>(node)) return true;
+    return false;
+}
+
+} // namespace
+
+ExitPopup* openPausePopupOf(play::Harness& h) {
+    for (kiln::Node* node : h.nodes())
+        if (auto* popup = dynamic_cast<ExitPopup*>(node); popup && !popup->hasAnswered()) return popup;
+    return nullptr;
+}
+
+ExitPopup* openPausePopup(play::Harness& h) {
+    h.step("opening the pause popup");
+    h.tapPicture("UI_Menu.png");
+    h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, kOpenBudget, "the pause popup to open");
+    return openPausePopupOf(h);
+}
+
+void answerPausePopupNo(play::Harness& h) {
+    ExitPopup* popup = openPausePopupOf(h);
+    if (!popup) h.fail("no pause popup is open");
+    h.step("answering No");
+    const std::string scene = h.runningClassName();
+    h.tap(popup->noButton);
+    h.runUntil([&] { return !anyPopup(h) && h.runningClassName() == scene; }, kCloseBudget,
+               "the pause popup to close");
+}
+
+void answerPausePopupYes(play::Harness& h) {
+    ExitPopup* popup = openPausePopupOf(h);
+    if (!popup) h.fail("no pause popup is open");
+    h.step("answering Yes");
+    h.tap(popup->yesButton);
+    h.runUntilScene("LevelScreen", kLeaveBudget);
+}
+
+const char* hubClassName(int level) {
+    return level >= 1 && level <= 6 ? kHubs[level - 1] : "";
+}
+
+bool hubReached(const play::Harness& h, int level) {
+    for (const kiln::Event& e : h.record().of("hub"))
+        if (static_cast<int>(e.number("level")) == level) return true;
+    return false;
+}
+
+void installHubRecipes(play::Recipes& recipes) {
+    for (int level = 1; level <= 6; ++level) {
+        const std::string hub = hubClassName(level);
+        recipes.add(hub, [level, hub](play::Harness& h) {
+            h.step("at the hub of level " + std::to_string(level));
+            if (!hubReached(h, level))
+                kiln::journal().post("hub", {{"level", std::int64_t{level}}, {"scene", hub}});
+            openPausePopup(h);
+            answerPausePopupYes(h);
+        });
+    }
+}

@@ -1,0 +1,28 @@
+// Recipes for the pause popup and the job hubs that are still scaffolds.
+#pragma once
+
+namespace play {
+class Harness;
+class Recipes;
+} // namespace play
+
+class ExitPopup;
+
+// The pause popup open in the running scene (the one that is not leaving already), or null.
+ExitPopup* openPausePopupOf(play::Harness& h);
+// Taps the running scene's menu button ("UI_Menu.png") and waits for the popup; returns it.
+ExitPopup* openPausePopup(play::Harness& h);
+// Taps "No" on the open popup and waits until it has closed.
+void answerPausePopupNo(play::Harness& h);
+// Taps "Yes" on the open popup and waits for the level map.
+void answerPausePopupYes(play::Harness& h);
+
+// The class of the hub of a level (1..6); "" for any other number.
+const char* hubClassName(int level);
+// True once a hub recipe has marked the level's hub as reached since the last boot (the mark is a
+// "hub" event in the harness's record).
+bool hubReached(const play::Harness& h, int level);
+
+// For each of the six hubs: marks its level as reached, then leaves through the pause popup's "Yes"
+// to the level map, so the next level can be played from there.
+void installHubRecipes(play::Recipes& recipes);

@@ -1,0 +1,123 @@
+#include "play/recipes/StoryRecipes.hpp"
+
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+#include "shell/Globals.hpp"
+#include "story/CarMoveView.hpp"
+#include "story/Wrenly_Phase8_BoxView.hpp"
+#include "story/Wrenly_StoryView.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <string>
+
+namespace {
+
+// The longest call ends 4 s + 31.78 s in; then the hang-up's 1 s and the 1 s round fade.
+constexpr double kCallBudget = 42.0;
+// After Skip: the 1 s round fade.
+constexpr double kSkipBudget = 4.0;
+// The hint shows 6.18 s after the box was built.
+constexpr double kHintBudget = 9.0;
+// An offered tool reaches the tray 0.8 s after the offer.
+constexpr double kOfferBudget = 3.0;
+// After the sixth drop: lid 0.5 s, burst 0.3 s, 1 s, then the 1 s round fade.
+constexpr double kBoxEndBudget = 5.0;
+// The departure comes before 8 s; then the 1 s round fade.
+constexpr double kDriveBudget = 11.0;
+
+template <class T> T* sceneLayer(play::Harness& h, const char* className) {
+    kiln::Scene* scene = h.runningScene();
+    if (!scene || h.runningClassName() != className) return nullptr;
+    for (kiln::Node* child : scene->children())
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
+
+void leave(play::Harness& h, const std::string& from, double budget, const std::string& what) {
+    h.runUntil([&] { return h.runningClassName() != from; }, budget, what);
+}
+
+bool shown(const kiln::Node* node) {
+    return play::Harness::isShown(node) && node->scaleX() > 0.f && node->scaleY() > 0.f;
+}
+
+// The offered tool rests on the tray and can be taken.
+bool toolReady(const Wrenly_Phase8_BoxView* box) {
+    if (!box || box->currentTool < 0 || box->currentTool >= Wrenly_Phase8_BoxView::kTools) return false;
+    const kiln::Sprite* tool = box->toolSprites[box->currentTool];
+    return tool && tool->scaleX() >= 1.f && tool->runningActionCount() == 0;
+}
+
+} // namespace
+
+void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer) {
+    auto box = [&] { return sceneLayer<Wrenly_Phase8_BoxView>(h, "Wrenly_Phase8_BoxView"); };
+    if (!box()) h.fail("the tool box is not running");
+    if (box()->lidSprite->tag() == 0) {
+        h.step("waiting for the hint at the lid");
+        h.runUntil([&] { return box() && box()->hintHand->isVisible(); }, kHintBudget, "the hint at the lid");
+        h.step("opening the lid");
+        h.tap(box()->lidSprite);
+    }
+    // The tool on offer and every tool not offered yet.
+    int remaining = 1;
+    for (bool placed : box()->placedTools)
+        remaining += placed ? 0 : 1;
+    for (int round = 0; round < remaining; ++round) {
+        h.step("waiting for tool " + std::to_string(round + 1) + " on the tray");
+        h.runUntil([&] { return toolReady(box()); }, kOfferBudget, "a tool on the tray");
+        Wrenly_Phase8_BoxView* b = box();
+        const int tool = b->currentTool;
+        if (onOffer) onOffer(tool);
+        h.step("dragging tool " + std::to_string(tool) + " onto its outline");
+        h.press(play::Harness::screenBox(b->toolSprites[tool]).center());
+        if (box()->draggedTool != tool) h.fail("tool " + std::to_string(tool) + " could not be picked up");
+        // The tool rides 0.3 x I5_Width above the finger (on the narrow layout).
+        const kiln::Vec2 outline = play::Harness::screenBox(b->silhouetteSprites[tool]).center();
+        h.moveTo({outline.x, outline.y - 0.3f * static_cast<float>(I5_Width)});
+        const bool dropped = box() && box()->draggedTool < 0;
+        h.release();
+        if (!dropped) h.fail("tool " + std::to_string(tool) + " did not drop on its outline");
+    }
+}
+
+void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
+    recipes.add("Wrenly_StoryView", [pace](play::Harness& h) {
+        auto* call = sceneLayer<Wrenly_StoryView>(h, "Wrenly_StoryView");
+        if (pace.skipCall && call && call->skipButton && kiln::input().isEnabled()) {
+            h.step("skipping the phone call");
+            h.tap(call->skipButton);
+            leave(h, "Wrenly_StoryView", kSkipBudget, "the tool box after Skip");
+            return;
+        }
+        h.step("listening to the phone call");
+        leave(h, "Wrenly_StoryView", kCallBudget, "the phone call to end");
+    });
+
+    recipes.add("Wrenly_Phase8_BoxView", [pace](play::Harness& h) {
+        auto* box = sceneLayer<Wrenly_Phase8_BoxView>(h, "Wrenly_Phase8_BoxView");
+        if (pace.skipBox && box && shown(box->skipButton)) {
+            h.step("skipping the tool box");
+            h.tap(box->skipButton);
+            leave(h, "Wrenly_Phase8_BoxView", kSkipBudget, "the drive after Skip");
+            return;
+        }
+        solveToolBox(h);
+        h.step("waiting for the drive");
+        leave(h, "Wrenly_Phase8_BoxView", kBoxEndBudget, "the drive after the sixth tool");
+    });
+
+    recipes.add("CarMoveView", [pace](play::Harness& h) {
+        auto* drive = sceneLayer<CarMoveView>(h, "CarMoveView");
+        if (pace.skipDrive && drive && drive->skipButton) {
+            h.step("skipping the drive");
+            h.tap(drive->skipButton);
+            leave(h, "CarMoveView", kSkipBudget, "the job hub after Skip");
+            return;
+        }
+        h.step("driving to the customer");
+        leave(h, "CarMoveView", kDriveBudget, "the job hub after the drive");
+    });
+}

@@ -1,0 +1,74 @@
+// The drive to the customer: the hero's van rolls along an endless road while its engine hums, and
+// after a random 5 to just under 8 s, or 0.5 s after a tap on Skip, the job hub that `whichLevel`
+// selects takes over.
+#pragma once
+
+#include "kiln/geometry.hpp"
+#include "kiln/keycode.hpp"
+#include "kiln/node.hpp"
+
+#include <array>
+
+namespace kiln {
+class KeyEvent;
+class KeyListener;
+class Layer;
+class Scene;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class CarMoveView : public kiln::Layer {
+  public:
+    static kiln::Scene* createScene();
+    ~CarMoveView() override;
+
+    bool init() override;
+    void update(float dt) override;
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    virtual bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    // The departure: the job hub of `whichLevel` through a 1 s round fade.
+    void Start_Vocal(float dt);
+    void EnabledKeyBack(float dt);
+    void setParticle(kiln::Vec2 point, float delay, bool complete);
+    void TouchMethod(float seconds);
+    void EnableTouch();
+    void DisableTouch();
+    void DisableKeyBack();
+
+    // The hub scene of a level (null outside 1 to 6).
+    static kiln::Scene* hubScene(int level);
+
+    // Seconds from `init` to the timed departure, for a random draw: 5 + 3 x draw / 2^32.
+    static float departureDelay(unsigned draw);
+
+    static constexpr kiln::Vec2 kSkipAt{926, 716};
+
+    // The scene's parts, for the scene itself and for tests and recipes that aim at them.
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    float sideOffset = 0.f;
+    int touchCount = 0;
+    kiln::Vec2 touchPoint;
+    kiln::Vec2 dragOffset;
+    kiln::Node* dragNode = nullptr;
+    kiln::Sprite* background = nullptr;
+    std::array<kiln::Layer*, 2> scrollLayers{};
+    kiln::Layer* vanLayer = nullptr;
+    kiln::Sprite* vanBody = nullptr;
+    kiln::Sprite* vanShadow = nullptr;
+    std::array<kiln::Sprite*, 2> tyres{};
+    kiln::Sprite* skipButton = nullptr;
+
+    // The hub has been asked for.
+    bool hasLeft() const { return left_; }
+
+  private:
+    void buildScenery(kiln::Layer* layer);
+    bool left_ = false;
+};

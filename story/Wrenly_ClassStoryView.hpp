@@ -1,0 +1,123 @@
+// The arrival and closing dialogue that every job hub hosts: the hero and the level's customer stand
+// in front of the job and speak the arrival lines; then the layer waits (`dialogueState` 3, its
+// `dialogueNode` paused) while the hub runs the repair. When the hub, or the engine's resume of the
+// returning scene, lets `dialogueNode` run again, the closing lines play and the reward panel with the
+// high five ends the job and returns to the level map.
+//
+// What a hub may do with it: build it (after writing its level into `whichLevel`) and add it as a
+// child; read `dialogueState` and write 3 into it; pause and resume `dialogueNode`; move the layer.
+#pragma once
+
+#include "story/DialogueScripts.hpp"
+#include "story/SpeakingCharacters.hpp"
+
+#include "kiln/geometry.hpp"
+#include "kiln/keycode.hpp"
+#include "kiln/node.hpp"
+
+#include <span>
+
+namespace kiln {
+class KeyEvent;
+class KeyListener;
+class Label;
+class Layer;
+class Scene;
+class SkeletonNode;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class Wrenly_ClassStoryView : public kiln::Layer {
+  public:
+    // A scene holding one layer; the hubs build the layer inline instead.
+    static kiln::Scene* createScene();
+    ~Wrenly_ClassStoryView() override;
+
+    bool init() override;
+    void update(float dt) override; // empty, never scheduled
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    virtual bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    void createPlayArea();
+    void Start_Vocal(float dt);
+    void EnabledKeyBack(float dt);
+    // The level's whole script on `dialogueNode`, and the shorter one after Skip in the arrival lines.
+    void Conversition();
+    void ConversitionAfterPause();
+    // Opens the reward panel (the end of the closing lines, or Skip during them).
+    void DoneView();
+
+    void Wrenly_Speak(const char* voice);
+    void Customer_Speak(const char* voice);
+    void WrenlyPopup(const char* text, float seconds, float dx, float dy);
+    void CustomerPopup(const char* text, float seconds, float dx, float dy);
+    void IdealAnimation(kiln::SkeletonNode* skeleton);
+    void LipsingAnimation(kiln::SkeletonNode* skeleton);
+
+    void EnableTouch();
+    void DisableTouch();
+    void DisableKeyBack();
+    void Tap_Sound();
+    void Entry_Sound();
+
+    // The level whose characters and lines the layer plays: `whichLevel`, brought into 1 to 6.
+    int level() const { return level_; }
+    // The raised hand of the reward panel in this layer's space, for the high-five tap.
+    kiln::Rect highFiveTarget() const;
+
+    // One per program run, shared by every dialogue layer: the next job's cycles go on where this
+    // one left them. Public so that tests can start from known values.
+    static int idleTurnCounter;
+    static int lipTurnCounter;
+
+    static constexpr kiln::Vec2 kSkipAt{926, 716};
+    static constexpr kiln::Vec2 kHeroBubbleOffset{80, 530};
+    static constexpr kiln::Vec2 kCustomerBubbleOffset{-70, 485};
+    // After the level-4 walk the customer has turned, so the bubble goes to the other side.
+    static constexpr kiln::Vec2 kCustomerBubbleOffsetTurned{70, 485};
+    static constexpr float kBubbleZ = 10.f;
+    static constexpr int kSkipTagArrival = 0;
+    static constexpr int kSkipTagClosing = 2;
+
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::Label* customerLabel = nullptr;
+    kiln::Label* wrenlyLabel = nullptr;
+    kiln::Sprite* customerBubble = nullptr;
+    kiln::Sprite* wrenlyBubble = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    kiln::Node* dragNode = nullptr;
+    kiln::Vec2 touchPoint;
+    kiln::Sprite* dialogueNode = nullptr; // carries the whole script: pausing it pauses the script
+    kiln::SkeletonNode* heroSkeleton = nullptr;
+    kiln::SkeletonNode* customerSkeleton = nullptr;
+    kiln::Sprite* skipButton = nullptr;
+    kiln::Layer* rewardLayer = nullptr;
+    kiln::Sprite* rewardBackground = nullptr;
+    kiln::SkeletonNode* rewardHero = nullptr;
+    bool highFiveArmed = false;
+    int dialogueState = 0; // 0 before the first line, 1 customer, 2 hero, 3 waiting, 4 walking
+
+  private:
+    void runScript(std::span<const DialogueStep> steps, bool afterSkip);
+    void playStep(const DialogueStep& step, bool afterSkip);
+    void sayLine(const DialogueLine& line);
+    void midpoint(bool hideSkip);
+    void walk(bool afterSkip);
+    void walkArrived(bool afterSkip);
+    void end();
+    void skip();
+    void rewardStep();
+    void waitForHighFive();
+    void highFive();
+    void leaveForLevelMap();
+    kiln::SkeletonNode* buildCharacter(const char* name);
+
+    SpeechBubble wrenlySpeech_;
+    SpeechBubble customerSpeech_;
+    int level_ = 1;
+};

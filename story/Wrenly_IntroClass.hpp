@@ -1,0 +1,76 @@
+// The hero's introduction: a layer the level map lays over itself, in which the hero, seen from the
+// front, introduces himself in five voiced lines with a speech bubble. It takes every touch while it
+// is open, offers Skip, and removes itself when the last line is done. Nothing is stored.
+#pragma once
+
+#include "story/SpeakingCharacters.hpp"
+
+#include "kiln/geometry.hpp"
+#include "kiln/keycode.hpp"
+#include "kiln/node.hpp"
+
+namespace kiln {
+class KeyEvent;
+class KeyListener;
+class Label;
+class Scene;
+class SkeletonNode;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class Wrenly_IntroClass : public kiln::Layer {
+  public:
+    static Wrenly_IntroClass* create();
+    // A scene holding one introduction; the level map does not use it.
+    static kiln::Scene* createScene();
+    ~Wrenly_IntroClass() override;
+
+    void update(float dt) override;
+    bool init() override;
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    virtual bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    void createPlayArea();
+    void WrenlyPopup(const char* text, float seconds, float dx, float dy);
+    void LipsingAnimation(kiln::SkeletonNode* skeleton);
+    void IdealAnimation(kiln::SkeletonNode* skeleton); // nothing schedules it
+
+    void Start_Vocal(float dt);
+    void EnableKeyBack(float dt);
+    void DisableKeyBack();
+    void EnableTouch();
+    void DisableTouch();
+    void Tap_Sound();
+    void Entry_Sound();
+
+    // One per program run: the next introduction goes on where this one left it.
+    static int introLipCounter;
+
+    // Where the level map keeps the introduction.
+    static constexpr int kTag = 2373;
+    static constexpr int kLocalZ = 1000;
+    static constexpr float kGlobalZ = 10000;
+    // The whole script, from the first frame to the closing.
+    static constexpr float kScriptSeconds = 18.77f;
+
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    kiln::Node* dragNode = nullptr; // nothing sets it
+    kiln::Vec2 touchPoint;
+    kiln::Sprite* introBackground = nullptr;
+    kiln::SkeletonNode* heroSkeleton = nullptr;      // the side view, kept hidden
+    kiln::SkeletonNode* heroFrontSkeleton = nullptr; // the figure that speaks
+    kiln::Label* wrenlyLabel = nullptr;
+    kiln::Sprite* wrenlyBubble = nullptr;
+    kiln::Sprite* skipButton = nullptr;
+
+  private:
+    void startScript();
+    void close();
+    SpeechBubble wrenlySpeech_;
+};

@@ -1,0 +1,99 @@
+// The tool-box puzzle between the phone call and the drive: the hero asks for help, a tap on the
+// lid opens the box and shows six tool outlines, and a hand offers the tools one at a time in
+// random order; each is dragged onto its own outline. With all six in, the lid closes, the
+// level-complete burst plays and the drive follows. Skip is offered from the run's second tool box
+// on; the menu button opens the pause popup.
+#pragma once
+
+#include "kiln/geometry.hpp"
+#include "kiln/keycode.hpp"
+#include "kiln/node.hpp"
+
+#include <array>
+
+namespace kiln {
+class KeyEvent;
+class KeyListener;
+class Scene;
+class SkeletonNode;
+class Sprite;
+class Touch;
+class TouchEvent;
+class TouchListener;
+} // namespace kiln
+
+class Wrenly_Phase8_BoxView : public kiln::Layer {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase8_BoxView() override;
+
+    void update(float dt) override;
+    bool init() override;
+    void onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) override;
+    virtual bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
+    virtual void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    void createPlayArea();
+    void Start_Vocal(float dt);
+    void randomNumGenerate();
+    void createParticle(bool complete, kiln::Vec2 point);
+    void RedirectScene(float dt);
+    void IdealAnimation(kiln::SkeletonNode* skeleton);
+    void EnabledKeyBack(float dt);
+    void EnableTouch();
+    void DisableTouch();
+    void DisableKeyBack();
+    void Tap_Sound();
+    void Entry_Sound();
+
+    static constexpr int kTools = 6;
+    // Where each tool's outline sits, and so where the tool ends (design units).
+    static constexpr std::array<kiln::Vec2, kTools> kOutlineAt{
+        {{195, 492}, {429, 540}, {593, 501}, {639, 560}, {802, 524}, {377, 454}}};
+    static constexpr kiln::Vec2 kTrayAt{784, 155};
+    static constexpr kiln::Vec2 kTrayHandAt{849, 136};
+    static constexpr kiln::Vec2 kLidAt{479, 664};
+    static constexpr kiln::Vec2 kSkipAt{926, 716};
+    static constexpr kiln::Vec2 kHintAt{478, 577};
+    static constexpr int kPopupZ = 100;
+    static constexpr int kParticleZ = 1000000;
+
+    // One per program run (not shared with the phone call). Public so tests can start from a known value.
+    static int boxIdleCounter;
+
+    // The scene's parts, for the scene itself and for tests and recipes that aim at them.
+    kiln::KeyListener* keyListener = nullptr;
+    kiln::TouchListener* touchListener = nullptr;
+    kiln::Node* dragNode = nullptr;
+    kiln::Vec2 touchPoint;
+    kiln::Sprite* boxBackground = nullptr;
+    kiln::Sprite* lidSprite = nullptr;
+    std::array<kiln::Sprite*, 10> silhouetteSprites{};
+    kiln::Sprite* trayHand = nullptr;
+    std::array<kiln::Sprite*, 10> toolSprites{};
+    kiln::Sprite* hintHand = nullptr;
+    kiln::Sprite* menuButton = nullptr;
+    kiln::Sprite* skipButton = nullptr;
+    kiln::SkeletonNode* heroSkeleton = nullptr;
+    std::array<bool, kTools> placedTools{}; // true once the tool has been offered
+    int currentTool = -1;                   // the tool on offer, -1 before the lid is opened
+    // The tool under the finger, -1 when none.
+    int draggedTool = -1;
+
+    // A switch to the drive has been asked for (by Skip or at the end).
+    bool isLeaving() const { return leaving_; }
+
+  private:
+    void showHint();
+    void openLid();
+    void dropTool();
+    void closeLid();
+    void finish();
+    void goToDrive();
+    void openPopup();
+    void restoreMenu();
+
+    float menuScaleX_ = 1.f;
+    bool leaving_ = false;
+};

@@ -1,0 +1,72 @@
+// The built `wrenly` command plays the whole loop of all six jobs in turn, in both layouts: title
+// screen, level map, phone call, tool box, drive, hub, arrival lines, the placeholder repair (named
+// as such), closing lines, high five, level map.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kWrenly = WRENLY_BINARY_DIR "/app/wrenly";
+
+constexpr const char* kHubs[] = {"Wrenly_Phase4_FanMainView", "Wrenly_Phase3_View1",
+                                 "Wrenly_Phase5_MainView",    "Wrenly_Phase1_View1",
+                                 "Wrenly_Phase2_TruckRepair", "Wrenly_Phase6_MainView"};
+
+std::string read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PlayAll : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PlayAll, FinishesAllSixJobsWithThePlaceholderRepairsNamed) {
+    ASSERT_TRUE(fs::exists(kWrenly)) << kWrenly << " is not built (build the wrenly target first)";
+    const fs::path dir = fs::path(WRENLY_BINARY_DIR) / "tests" / "dialogue-play" / GetParam();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path trace = dir / "trace.jsonl";
+    const std::string cmd = "'" + kWrenly.string() + "' play --all --layout " + GetParam() + " --trace '" +
+                            trace.string() + "' >'" + (dir / "out").string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string out = read(dir / "out");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("summary: levels finished 6 of 6"), std::string::npos) << out;
+
+    // Each hub in turn, its placeholder step pushed and popped, then the level map again.
+    std::size_t from = 0;
+    for (const char* hub : kHubs) {
+        const std::size_t at = out.find(std::string("== ") + hub, from);
+        ASSERT_NE(at, std::string::npos) << hub << "\n" << out;
+        const std::size_t placeholder = out.find("== RepairPlaceholderView (push)", at);
+        ASSERT_NE(placeholder, std::string::npos) << hub;
+        const std::size_t map = out.find("== LevelScreen", placeholder);
+        ASSERT_NE(map, std::string::npos) << hub;
+        from = map;
+    }
+
+    // The trace says of each hub that its repair is not built yet.
+    std::ifstream lines(trace);
+    std::string line;
+    int notBuilt = 0;
+    while (std::getline(lines, line)) {
+        const auto event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_discarded() || event.value("kind", "") != "log") continue;
+        const std::string text = event.value("text", "");
+        if (text.find("not built yet; a placeholder repair stands in") != std::string::npos) ++notBuilt;
+    }
+    EXPECT_EQ(notBuilt, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, PlayAll, ::testing::Values("wide", "narrow"));
+
+} // namespace

@@ -1,0 +1,103 @@
+// The six job hubs as they stand until their repairs are built, and the pause popup's "Yes" from a
+// step scene that a hub pushed.
+#include "popup_fixture.hpp"
+
+#include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View1.hpp"
+#include "jobs/stove/Wrenly_Phase5_MainView.hpp"
+#include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
+#include "jobs/washer/Wrenly_Phase3_View1.hpp"
+#include "play/recipes.hpp"
+#include "play/recipes/PopupRecipes.hpp"
+
+#include "kiln/ref.hpp"
+
+#include <algorithm>
+
+namespace {
+
+struct HubCase {
+    int level;
+    kiln::Scene* (*make)();
+    const char* className;
+    int whichLevelAfter; // whichLevel is 4 when the hub is made
+};
+
+constexpr HubCase kHubs[] = {
+    {1, Wrenly_Phase4_FanMainView::createScene, "Wrenly_Phase4_FanMainView", 4}, // left as the map set it
+    {2, Wrenly_Phase3_View1::createScene, "Wrenly_Phase3_View1", 2},
+    {3, Wrenly_Phase5_MainView::createScene, "Wrenly_Phase5_MainView", 3},
+    {4, Wrenly_Phase1_View1::createScene, "Wrenly_Phase1_View1", 4},
+    {5, Wrenly_Phase2_TruckRepair::createScene, "Wrenly_Phase2_TruckRepair", 5},
+    {6, Wrenly_Phase6_MainView::createScene, "Wrenly_Phase6_MainView", 6},
+};
+
+} // namespace
+
+TEST_F(PopupTest, EachHubSetsItsLevelSaysItIsNotBuiltAndLeavesThroughThePopup) {
+    play::Recipes recipes;
+    installHubRecipes(recipes);
+    for (const HubCase& c : kHubs) {
+        SCOPED_TRACE(c.className);
+        whichLevel = 4;
+        start(c.make);
+        EXPECT_EQ(h.runningClassName(), c.className);
+        EXPECT_EQ(hubClassName(c.level), std::string(c.className));
+        EXPECT_EQ(whichLevel, c.whichLevelAfter);
+        const auto logs = h.logLines();
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& line) {
+            return line.find(c.className) != std::string::npos &&
+                   line.find("not built yet") != std::string::npos;
+        }));
+
+        EXPECT_FALSE(hubReached(h, c.level));
+        const play::Recipe* recipe = recipes.find(c.className);
+        ASSERT_NE(recipe, nullptr);
+        (*recipe)(h);
+        EXPECT_TRUE(hubReached(h, c.level));
+        EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    }
+}
+
+TEST_F(PopupTest, YesFromAPushedStepSceneDropsTheCoveredHubWithoutEnteringIt) {
+    start(Wrenly_Phase3_View1::createScene);
+    kiln::Scene* hubScene = h.runningScene();
+    kiln::Retained<kiln::Node> hub(layer<Wrenly_Phase3_View1>());
+    ASSERT_TRUE(hub);
+    int followUps = 0;
+    // The hub queues its next step at the push, as every hub does.
+    hub->runAction(
+        kiln::Sequence::create(kiln::Delay::create(1.5f), kiln::Callback::create([&] { ++followUps; })));
+    JobScene::pushStep(PopupHost::createScene(), true);
+    h.runUntilScene("PopupHost", 3.0);
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Wrenly_Phase3_View1", "PopupHost"}));
+    EXPECT_EQ(followUps, 0);
+
+    openPausePopup(h);
+    h.clearRecords();
+    answerPausePopupYes(h);
+    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{"LevelScreen"});
+    EXPECT_FALSE(kiln::director().isOnStack(hubScene));
+    h.advance(3);
+    // The hub was never entered again: its follow-up is gone with it.
+    EXPECT_EQ(followUps, 0);
+    EXPECT_FALSE(hub->isRunning());
+    EXPECT_EQ(hub->runningActionCount(), 0u);
+    const auto names = h.sceneNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Wrenly_Phase3_View1"), 0);
+    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+}
+
+TEST_F(PopupTest, NoFromAHubGoesBackToTheHubOnBothLayouts) {
+    for (kiln::Size frame : {play::kWideFrame, play::kNarrowFrame}) {
+        SCOPED_TRACE(frame.width);
+        boot(frame);
+        start(Wrenly_Phase5_MainView::createScene);
+        openPausePopup(h);
+        EXPECT_TRUE(layer<Wrenly_Phase5_MainView>()->isPaused());
+        answerPausePopupNo(h);
+        EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_MainView");
+        EXPECT_FALSE(layer<Wrenly_Phase5_MainView>()->isPaused());
+    }
+}
