@@ -1,11 +1,15 @@
 #include "app/game.hpp"
 
+#include "play/recipes/AirconRecipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/FanRecipes.hpp"
 #include "play/recipes/MapRecipes.hpp"
 #include "play/recipes/MenuRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
 #include "play/recipes/StoryRecipes.hpp"
+#include "play/recipes/StoveRecipes.hpp"
+#include "play/recipes/TruckRecipes.hpp"
+#include "play/recipes/WasherRecipes.hpp"
 #include "shell/Install.hpp"
 
 #include <memory>
@@ -20,9 +24,18 @@ void installGame(play::Game& game) {
     installMenuRecipes(game.recipes);
     installMapRecipes(game.recipes);
     installStoryRecipes(game.recipes);
-    installFanRecipes(game.recipes);
-    // Last: the job hubs' dialogue and high five (a hub still a scaffold gets its placeholder repair).
+    // The job hubs' dialogue and high five (a hub still a scaffold gets its placeholder repair).
     installDialogueRecipes(game.recipes);
+    // The fire-truck job plays its own hub, dialogue and high five included.
+    installTruckRecipes(game.recipes);
+    // The fan job plays its own hub, dialogue and high five included.
+    installFanRecipes(game.recipes);
+    // The washing-machine job plays its own hub, dialogue and high five included.
+    installWasherRecipes(game.recipes);
+    // The air-conditioner job plays its own hub, dialogue and high five included.
+    installAirconRecipes(game.recipes);
+    // The gas-stove job plays its own hub, dialogue and high five included.
+    installStoveRecipes(game.recipes);
 
     game.hooks = {};
     // A level is finished when its high five has brought the level map back. The count of high fives

@@ -6,6 +6,7 @@
 #include "shell/Globals.hpp"
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -51,11 +52,7 @@ kiln::Sprite* makeButton(kiln::Node* panel, kiln::Vec2 at, const std::string& te
 } // namespace
 
 kiln::Scene* ExitPopup::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("ExitPopup");
-    if (ExitPopup* popup = create()) scene->addChild(popup);
-    return scene;
+    return sceneHolding<ExitPopup>("ExitPopup");
 }
 
 ExitPopup* ExitPopup::create() {
@@ -109,23 +106,9 @@ bool ExitPopup::init() {
         question->setGlobalZ(kGlobalZ);
     }
 
-    keyListener = kiln::KeyListener::create();
-    if (keyListener) {
-        keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-            onKeyReleased(code, event);
-        };
-        kiln::input().addListener(keyListener, this);
-        keyListener->setEnabled(false);
-    }
-    scheduleOnce(&ExitPopup::EnabledKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
+    keyListener = listenForBackKey(this, &ExitPopup::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this, true); // nothing below the popup hears a touch
     if (!touchListener) return false;
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    touchListener->setSwallowTouches(true); // nothing below the popup hears a touch
-    kiln::input().addListener(touchListener, this);
     kiln::input().setEnabled(true);
     return true;
 }
@@ -287,8 +270,7 @@ void ExitPopup::leaveToLevelMap() {
     // The scenes a job pushed below this one are never returned to: they go without being entered
     // again, so none of their pending steps runs and the stack does not grow with every exit.
     kiln::director().dropCovered();
-    kiln::Scene* fade = kiln::FadeTransition::create(0.1f, map);
-    kiln::director().replace(fade ? fade : map);
+    replaceBehind<kiln::FadeTransition>(0.1f, map);
 }
 
 void ExitPopup::NoRoad() {

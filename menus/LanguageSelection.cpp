@@ -4,6 +4,7 @@
 #include "shell/Globals.hpp"
 #include "shell/StoredKeys.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -83,11 +84,7 @@ kiln::Sprite* LanguageMenu::itemAt(kiln::Vec2 world) const {
 // ---- The popup -----------------------------------------------------------------------------------
 
 kiln::Scene* LanguageSelection::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("LanguageSelection");
-    if (LanguageSelection* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<LanguageSelection>("LanguageSelection");
 }
 
 LanguageSelection* LanguageSelection::create() {

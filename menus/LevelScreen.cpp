@@ -11,6 +11,7 @@
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -102,11 +103,7 @@ LevelScreen* LevelScreen::create() {
 }
 
 kiln::Scene* LevelScreen::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("LevelScreen");
-    if (LevelScreen* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<LevelScreen>("LevelScreen");
 }
 
 bool LevelScreen::init() {
@@ -140,19 +137,8 @@ bool LevelScreen::init() {
     helpButton->setVisible(!isFirstTimeIntro);
 
     // 12.
-    keyListener = kiln::KeyListener::create();
-    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-        onKeyReleased(code, event);
-    };
-    keyListener->setEnabled(false);
-    kiln::input().addListener(keyListener, this);
-    scheduleOnce(&LevelScreen::EnabledKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    kiln::input().addListener(touchListener, this);
+    keyListener = listenForBackKey(this, &LevelScreen::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
     touchCounter = 0;
     scheduleOnce(&LevelScreen::Start_Vocal, 0.7f);
@@ -297,9 +283,8 @@ bool LevelScreen::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
         kiln::audio().stopAllEffects();
         TapSound();
         homeButton->setOpacity(kLeavingOpacity);
-        kiln::Scene* title = Wrenly_MainScreen::createScene();
-        kiln::Scene* fade = title ? kiln::FadeTransition::create(1.f, title) : nullptr;
-        if (fade || title) kiln::director().replace(fade ? fade : title);
+        if (kiln::Scene* title = Wrenly_MainScreen::createScene())
+            replaceBehind<kiln::FadeTransition>(1.f, title);
         return true;
     }
 
@@ -381,8 +366,7 @@ void LevelScreen::OpenView(float) {
                                              kiln::log("LevelScreen: the phone call cannot be made");
                                              return;
                                          }
-                                         kiln::Scene* fade = TransitionRoundFade::create(0.5f, call);
-                                         kiln::director().replace(fade ? fade : call);
+                                         replaceBehind<TransitionRoundFade>(0.5f, call);
                                      })));
 }
 
@@ -400,9 +384,8 @@ void LevelScreen::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent*) {
     DisableKeyBack();
     kiln::audio().stopAllEffects();
     if (!intro) {
-        kiln::Scene* title = Wrenly_MainScreen::createScene();
-        kiln::Scene* fade = title ? TransitionRoundFade::create(1.f, title) : nullptr;
-        if (fade || title) kiln::director().replace(fade ? fade : title);
+        if (kiln::Scene* title = Wrenly_MainScreen::createScene())
+            replaceBehind<TransitionRoundFade>(1.f, title);
         return;
     }
     closeIntroByBackKey(intro);

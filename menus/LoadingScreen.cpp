@@ -4,6 +4,7 @@
 #include "menus/LevelScreen.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -36,11 +37,7 @@ LoadingScreen* LoadingScreen::create() {
 }
 
 kiln::Scene* LoadingScreen::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("LoadingScreen");
-    if (LoadingScreen* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<LoadingScreen>("LoadingScreen");
 }
 
 kiln::Scene* LoadingScreen::createScene(int mode) {
@@ -98,18 +95,8 @@ bool LoadingScreen::init() {
     }
 
     // 9.
-    keyListener = kiln::KeyListener::create();
-    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-        onKeyReleased(code, event);
-    };
-    keyListener->setEnabled(false);
-    kiln::input().addListener(keyListener, this);
-    scheduleOnce(&LoadingScreen::EnabledKeyBack, 1.f);
-    touchListener = kiln::TouchListener::create();
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    kiln::input().addListener(touchListener, this);
+    keyListener = listenForBackKey(this, &LoadingScreen::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
 
     // 10.

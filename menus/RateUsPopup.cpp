@@ -1,14 +1,14 @@
 #include "menus/RateUsPopup.hpp"
 
 #include "bridge/demoClass.hpp"
+#include "menus/PopupHelpers.hpp"
 #include "menus/PopupText.hpp"
-#include "shell/Config.hpp"
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
-#include "kiln/application.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/label.hpp"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kDim = "PopUp_Bg.png";
 constexpr const char* kFrame = "RateUs_Popup.png";
 constexpr const char* kLaterPicture = "Update_BtnNo.png";
 constexpr const char* kRatePicture = "Update_BtnYes.png";
@@ -31,20 +30,6 @@ constexpr kiln::Vec2 kTextAt{550, 402};
 constexpr kiln::Vec2 kButtonLabelAt{94, 40};
 constexpr float kPanelStartY = 800;
 
-// A piece that pops in after `delay`: at once to `from`, then 0.9, 1.1 and 1 (0.27 s each).
-kiln::Action* popIn(float delay, float from) {
-    return kiln::Sequence::create(kiln::Delay::create(delay), kiln::ScaleTo::create(0.f, from),
-                                  kiln::ScaleTo::create(0.27f, 0.9f), kiln::ScaleTo::create(0.27f, 1.1f),
-                                  kiln::ScaleTo::create(0.27f, 1.f));
-}
-
-void openStorePage() {
-    if (auto* app = kiln::Application::instance())
-        app->openURL(GameStoreURL());
-    else
-        kiln::log("no application to open the store page");
-}
-
 } // namespace
 
 RateUsPopup* RateUsPopup::create() {
@@ -52,11 +37,7 @@ RateUsPopup* RateUsPopup::create() {
 }
 
 kiln::Scene* RateUsPopup::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("RateUsPopup");
-    if (RateUsPopup* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<RateUsPopup>("RateUsPopup");
 }
 
 bool RateUsPopup::init() {
@@ -65,25 +46,11 @@ bool RateUsPopup::init() {
     demoClass::QIVPromotion_HideMoreButton();
 
     // 1.
-    keyListener = kiln::KeyListener::create();
-    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-        onKeyReleased(code, event);
-    };
-    keyListener->setEnabled(false);
-    kiln::input().addListener(keyListener, this);
-    scheduleOnce(&RateUsPopup::EnableKeyBack, 1.f);
-    touchListener = kiln::TouchListener::create();
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    touchListener->setSwallowTouches(true);
-    kiln::input().addListener(touchListener, this);
+    keyListener = listenForBackKey(this, &RateUsPopup::EnableKeyBack, 1.f);
+    touchListener = listenForTouches(this, true);
 
     // 2.
-    const kiln::Size window = kiln::director().windowSize();
-    const kiln::Vec2 centre{window.width / 2, window.height / 2};
-    dimBackground = createSprite(this, kDim, centre);
-    createSprite(this, kDim, centre);
+    dimBackground = dimScreen(this);
     scheduleOnce(&RateUsPopup::Start_Vocal, 1.f);
     Create_PlayArea();
     return true;

@@ -5,6 +5,7 @@
 #include "shell/Globals.hpp"
 #include "shell/StoredKeys.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 
 #include "kiln/director.hpp"
 #include "kiln/ref.hpp"
@@ -15,11 +16,7 @@ SplashScreen* SplashScreen::create() {
 }
 
 kiln::Scene* SplashScreen::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("SplashScreen");
-    if (SplashScreen* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<SplashScreen>("SplashScreen");
 }
 
 bool SplashScreen::init() {

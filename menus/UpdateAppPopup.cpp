@@ -1,13 +1,13 @@
 #include "menus/UpdateAppPopup.hpp"
 
 #include "bridge/demoClass.hpp"
+#include "menus/PopupHelpers.hpp"
 #include "menus/PopupText.hpp"
-#include "shell/Config.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
-#include "kiln/application.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/label.hpp"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kDim = "PopUp_Bg.png";
 constexpr const char* kPanel = "Update_Popup.png";
 constexpr const char* kYesPicture = "Update_BtnYes.png";
 constexpr const char* kNoPicture = "Update_BtnNo.png";
@@ -28,20 +27,6 @@ constexpr kiln::Vec2 kYesAt{342, 65};
 constexpr kiln::Vec2 kNoAt{129, 65};
 constexpr kiln::Vec2 kMessageAt{253, 193};
 
-// After 0.3 s: at once to `from`, then 0.9, 1.1 and 1 (0.27 s each).
-kiln::Action* popIn(float from) {
-    return kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::ScaleTo::create(0.f, from),
-                                  kiln::ScaleTo::create(0.27f, 0.9f), kiln::ScaleTo::create(0.27f, 1.1f),
-                                  kiln::ScaleTo::create(0.27f, 1.f));
-}
-
-void openStorePage() {
-    if (auto* app = kiln::Application::instance())
-        app->openURL(GameStoreURL());
-    else
-        kiln::log("no application to open the store page");
-}
-
 } // namespace
 
 UpdateAppPopup* UpdateAppPopup::create() {
@@ -49,11 +34,7 @@ UpdateAppPopup* UpdateAppPopup::create() {
 }
 
 kiln::Scene* UpdateAppPopup::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("UpdateAppPopup");
-    if (UpdateAppPopup* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<UpdateAppPopup>("UpdateAppPopup");
 }
 
 bool UpdateAppPopup::init() {
@@ -61,27 +42,13 @@ bool UpdateAppPopup::init() {
     demoClass::QIVPromotion_ShowHomeScreenPopup(false);
     demoClass::QIVPromotion_HideMoreButton();
 
-    const kiln::Size window = kiln::director().windowSize();
-    const kiln::Vec2 centre{window.width / 2, window.height / 2};
-    dimBackground = createSprite(this, kDim, centre);
-    createSprite(this, kDim, centre);
+    dimBackground = dimScreen(this);
     scheduleOnce(&UpdateAppPopup::Start_Vocal, 1.f);
     Create_PlayArea();
     PauseMethod();
 
-    keyListener = kiln::KeyListener::create();
-    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-        onKeyReleased(code, event);
-    };
-    keyListener->setEnabled(false);
-    kiln::input().addListener(keyListener, this);
-    scheduleOnce(&UpdateAppPopup::EnabledKeyBack, 1.f);
-    touchListener = kiln::TouchListener::create();
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    touchListener->setSwallowTouches(true);
-    kiln::input().addListener(touchListener, this);
+    keyListener = listenForBackKey(this, &UpdateAppPopup::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this, true);
     kiln::input().setEnabled(true);
     return true;
 }
@@ -113,10 +80,11 @@ void UpdateAppPopup::PauseMethod() {
     panel->runAction(kiln::Sequence::create(
         kiln::Delay::create(0.1f),
         kiln::EaseBackInOut::create(kiln::MoveTo::create(1.f, {window.width / 2, window.height / 2 + 50}))));
-    if (titleLabel) titleLabel->runAction(popIn(1.5f));
-    if (messageLabel) messageLabel->runAction(popIn(1.5f));
-    yesButton->runAction(popIn(2.f));
-    noButton->runAction(popIn(2.f));
+    // Every piece 0.3 s after the slide starts.
+    if (titleLabel) titleLabel->runAction(popIn(0.3f, 1.5f));
+    if (messageLabel) messageLabel->runAction(popIn(0.3f, 1.5f));
+    yesButton->runAction(popIn(0.3f, 2.f));
+    noButton->runAction(popIn(0.3f, 2.f));
 }
 
 bool UpdateAppPopup::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {

@@ -7,6 +7,7 @@
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -136,11 +137,7 @@ Wrenly_MainScreen* Wrenly_MainScreen::create() {
 }
 
 kiln::Scene* Wrenly_MainScreen::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("Wrenly_MainScreen");
-    if (Wrenly_MainScreen* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<Wrenly_MainScreen>("Wrenly_MainScreen");
 }
 
 bool Wrenly_MainScreen::init() {
@@ -153,18 +150,9 @@ bool Wrenly_MainScreen::init() {
     createPlayArea();
     scheduleOnce(&Wrenly_MainScreen::Start_Vocal, 1.0f);
     // 4. The back key is live at once; the scheduled enable changes nothing.
-    keyListener = kiln::KeyListener::create();
-    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-        onKeyReleased(code, event);
-    };
-    kiln::input().addListener(keyListener, this);
-    scheduleOnce(&Wrenly_MainScreen::EnabledKeyBack, 2.0f);
+    keyListener = listenForBackKey(this, &Wrenly_MainScreen::EnabledKeyBack, 2.0f, true);
     // 5.
-    touchListener = kiln::TouchListener::create();
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    kiln::input().addListener(touchListener, this);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
     // 6.
     if (isIphone5) {
@@ -449,12 +437,10 @@ bool Wrenly_MainScreen::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
 void Wrenly_MainScreen::playRoad() {
     kiln::Scene* next = LevelScreen::createScene();
     if (!isshowFullAdAtLevelScreenFromService) {
-        kiln::Scene* fade = TransitionRoundFade::create(0.6f, next);
-        kiln::director().replace(fade ? fade : next);
+        replaceBehind<TransitionRoundFade>(0.6f, next);
     } else {
         demoClass::ShowFullScreenAd();
-        kiln::Scene* fade = kiln::FadeTransition::create(0.1f, next);
-        kiln::director().replace(fade ? fade : next);
+        replaceBehind<kiln::FadeTransition>(0.1f, next);
     }
 }
 

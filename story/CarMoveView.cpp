@@ -14,6 +14,7 @@
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
 #include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
 #include "jobs/washer/Wrenly_Phase3_View1.hpp"
+#include "toolkit/SceneTemplate.hpp"
 
 #include "kiln/actions.hpp"
 #include "kiln/audio.hpp"
@@ -55,11 +56,7 @@ kiln::Sprite* picture(kiln::Node* parent, const std::string& file, kiln::Vec2 wh
 } // namespace
 
 kiln::Scene* CarMoveView::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("CarMoveView");
-    if (auto* layer = kiln::makeAuto<CarMoveView>()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<CarMoveView>("CarMoveView");
 }
 
 CarMoveView::~CarMoveView() = default;
@@ -140,22 +137,8 @@ bool CarMoveView::init() {
         tyre->runAction(kiln::RepeatForever::create(kiln::Animate::create(turn)));
     }
 
-    keyListener = kiln::KeyListener::create();
-    if (keyListener) {
-        keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-            onKeyReleased(code, event);
-        };
-        keyListener->setEnabled(false);
-        kiln::input().addListener(keyListener, this);
-    }
-    scheduleOnce(&CarMoveView::EnabledKeyBack, 1.f);
-    touchListener = kiln::TouchListener::create();
-    if (touchListener) {
-        touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-        touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-        touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-        kiln::input().addListener(touchListener, this);
-    }
+    keyListener = listenForBackKey(this, &CarMoveView::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
 
     touchCount = 0;
@@ -187,10 +170,7 @@ void CarMoveView::Start_Vocal(float dt) {
         if (!hub) return;
     }
     left_ = true;
-    if (auto* fade = TransitionRoundFade::create(1.f, hub))
-        kiln::director().replace(fade);
-    else
-        kiln::director().replace(hub);
+    replaceBehind<TransitionRoundFade>(1.f, hub);
 }
 
 void CarMoveView::update(float dt) {

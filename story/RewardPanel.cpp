@@ -10,6 +10,7 @@
 #include "story/Wrenly_ClassStoryView.hpp"
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -175,8 +176,5 @@ void Wrenly_ClassStoryView::leaveForLevelMap() {
         kiln::log("Wrenly_ClassStoryView: the level map could not be built");
         return;
     }
-    if (auto* fade = TransitionRoundFade::create(0.1f, map))
-        kiln::director().replace(fade);
-    else
-        kiln::director().replace(map);
+    replaceBehind<TransitionRoundFade>(0.1f, map);
 }

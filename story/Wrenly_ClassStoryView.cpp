@@ -5,6 +5,7 @@
 #include "story/RewardPanel.hpp"
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -74,11 +75,7 @@ void setAnimation(kiln::SkeletonNode* skeleton, const char* name, bool loop) {
 } // namespace
 
 kiln::Scene* Wrenly_ClassStoryView::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("Wrenly_ClassStoryView");
-    if (auto* layer = kiln::makeAuto<Wrenly_ClassStoryView>()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<Wrenly_ClassStoryView>("Wrenly_ClassStoryView");
 }
 
 Wrenly_ClassStoryView::~Wrenly_ClassStoryView() = default;
@@ -110,24 +107,8 @@ bool Wrenly_ClassStoryView::init() {
           static_cast<kiln::Node*>(customerBubble), static_cast<kiln::Node*>(customerLabel)})
         if (node) node->setGlobalZ(kBubbleZ);
 
-    keyListener = kiln::KeyListener::create();
-    if (keyListener) {
-        keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-            onKeyReleased(code, event);
-        };
-        keyListener->setEnabled(false);
-        kiln::input().addListener(keyListener, this);
-    }
-    scheduleOnce(&Wrenly_ClassStoryView::EnabledKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
-    if (touchListener) {
-        touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-        touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-        touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-        touchListener->setSwallowTouches(false);
-        kiln::input().addListener(touchListener, this);
-    }
+    keyListener = listenForBackKey(this, &Wrenly_ClassStoryView::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
     return true;
 }

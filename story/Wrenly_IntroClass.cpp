@@ -3,6 +3,7 @@
 #include "bridge/demoClass.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -70,11 +71,7 @@ Wrenly_IntroClass* Wrenly_IntroClass::create() {
 }
 
 kiln::Scene* Wrenly_IntroClass::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("Wrenly_IntroClass");
-    if (Wrenly_IntroClass* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<Wrenly_IntroClass>("Wrenly_IntroClass");
 }
 
 Wrenly_IntroClass::~Wrenly_IntroClass() = default;
@@ -89,20 +86,8 @@ bool Wrenly_IntroClass::init() {
     createPlayArea();
     scheduleOnce(&Wrenly_IntroClass::Start_Vocal, 1.f);
 
-    keyListener = kiln::KeyListener::create();
-    keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-        onKeyReleased(code, event);
-    };
-    keyListener->setEnabled(false);
-    kiln::input().addListener(keyListener, this);
-    scheduleOnce(&Wrenly_IntroClass::EnableKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
-    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    touchListener->setSwallowTouches(true);
-    kiln::input().addListener(touchListener, this);
+    keyListener = listenForBackKey(this, &Wrenly_IntroClass::EnableKeyBack, 1.f);
+    touchListener = listenForTouches(this, true);
     kiln::input().setEnabled(true);
     return true;
 }

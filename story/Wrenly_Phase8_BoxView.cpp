@@ -7,7 +7,9 @@
 #include "story/SpeakingCharacters.hpp"
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
+#include "toolkit/PausePopupHost.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -56,11 +58,7 @@ kiln::Vec2 trayHandAway() {
 } // namespace
 
 kiln::Scene* Wrenly_Phase8_BoxView::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("Wrenly_Phase8_BoxView");
-    if (auto* layer = kiln::makeAuto<Wrenly_Phase8_BoxView>()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<Wrenly_Phase8_BoxView>("Wrenly_Phase8_BoxView");
 }
 
 Wrenly_Phase8_BoxView::~Wrenly_Phase8_BoxView() = default;
@@ -73,23 +71,8 @@ bool Wrenly_Phase8_BoxView::init() {
     createPlayArea();
     scheduleOnce(&Wrenly_Phase8_BoxView::Start_Vocal, 1.f);
 
-    keyListener = kiln::KeyListener::create();
-    if (keyListener) {
-        keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-            onKeyReleased(code, event);
-        };
-        keyListener->setEnabled(false);
-        kiln::input().addListener(keyListener, this);
-    }
-    scheduleOnce(&Wrenly_Phase8_BoxView::EnabledKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
-    if (touchListener) {
-        touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-        touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-        touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-        kiln::input().addListener(touchListener, this);
-    }
+    keyListener = listenForBackKey(this, &Wrenly_Phase8_BoxView::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
     return true;
 }
@@ -262,10 +245,7 @@ void Wrenly_Phase8_BoxView::goToDrive() {
         kiln::log("Wrenly_Phase8_BoxView: the drive could not be built");
         return;
     }
-    if (auto* fade = TransitionRoundFade::create(1.f, drive))
-        kiln::director().replace(fade);
-    else
-        kiln::director().replace(drive);
+    replaceBehind<TransitionRoundFade>(1.f, drive);
 }
 
 void Wrenly_Phase8_BoxView::update(float dt) {
@@ -298,12 +278,7 @@ void Wrenly_Phase8_BoxView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* ev
 }
 
 void Wrenly_Phase8_BoxView::openPopup() {
-    kiln::input().setEnabled(true);
-    auto* popup = kiln::makeAuto<ExitPopup>();
-    if (!popup) return;
-    addChild(popup, kPopupZ);
-    popup->PauseMethod();
-    popup->setScaleX(0.8f);
+    if (ExitPopup* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
 }
 
 void Wrenly_Phase8_BoxView::restoreMenu() {
@@ -315,12 +290,7 @@ bool Wrenly_Phase8_BoxView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*
     touchPoint = toNodeSpace(touch->location());
 
     if (menuButton->boundingBox().containsPoint(touchPoint)) {
-        kiln::audio().stopAllEffects();
-        TapButtonSound();
-        kiln::input().setEnabled(false);
-        menuButton->runAction(kiln::Sequence::create(kiln::FadeTo::create(0.2f, 150),
-                                                     kiln::FadeTo::create(0.2f, 255),
-                                                     kiln::Callback::create([this] { openPopup(); })));
+        pressPauseButton(menuButton, [this] { openPopup(); });
     } else if (skipButton->boundingBox().containsPoint(touchPoint)) {
         if (leaving_) return true;
         DisableTouch();

@@ -4,7 +4,9 @@
 #include "menus/ExitPopup.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
+#include "toolkit/PausePopupHost.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -77,11 +79,7 @@ const char* Wrenly_StoryView::CustomerSkeleton(int level) {
 }
 
 kiln::Scene* Wrenly_StoryView::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("Wrenly_StoryView");
-    if (auto* layer = kiln::makeAuto<Wrenly_StoryView>()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<Wrenly_StoryView>("Wrenly_StoryView");
 }
 
 Wrenly_StoryView::~Wrenly_StoryView() = default;
@@ -101,23 +99,8 @@ bool Wrenly_StoryView::init() {
     customerBubble = customerSpeech_.bubble;
     customerLabel = customerSpeech_.label;
 
-    keyListener = kiln::KeyListener::create();
-    if (keyListener) {
-        keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-            onKeyReleased(code, event);
-        };
-        keyListener->setEnabled(false);
-        kiln::input().addListener(keyListener, this);
-    }
-    scheduleOnce(&Wrenly_StoryView::EnabledKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
-    if (touchListener) {
-        touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-        touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-        touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-        kiln::input().addListener(touchListener, this);
-    }
+    keyListener = listenForBackKey(this, &Wrenly_StoryView::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
     return true;
 }
@@ -345,10 +328,7 @@ void Wrenly_StoryView::goToToolBox() {
         kiln::log("Wrenly_StoryView: the tool box could not be built");
         return;
     }
-    if (auto* fade = TransitionRoundFade::create(1.f, box))
-        kiln::director().replace(fade);
-    else
-        kiln::director().replace(box);
+    replaceBehind<TransitionRoundFade>(1.f, box);
 }
 
 void Wrenly_StoryView::leaveWhenOnStage(float dt) {
@@ -437,12 +417,7 @@ void Wrenly_StoryView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) 
 }
 
 void Wrenly_StoryView::openPopup() {
-    kiln::input().setEnabled(true);
-    auto* popup = kiln::makeAuto<ExitPopup>();
-    if (!popup) return;
-    addChild(popup, kPopupZ);
-    popup->PauseMethod();
-    popup->setScaleX(0.8f);
+    if (ExitPopup* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
 }
 
 bool Wrenly_StoryView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
@@ -451,12 +426,7 @@ bool Wrenly_StoryView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* even
     if (abandoned_) return true;
 
     if (menuButton && menuButton->boundingBox().containsPoint(touchPoint)) {
-        kiln::audio().stopAllEffects();
-        TapButtonSound();
-        kiln::input().setEnabled(false);
-        menuButton->runAction(kiln::Sequence::create(kiln::FadeTo::create(0.2f, 150),
-                                                     kiln::FadeTo::create(0.2f, 255),
-                                                     kiln::Callback::create([this] { openPopup(); })));
+        pressPauseButton(menuButton, [this] { openPopup(); });
     } else if (skipButton && skipButton->boundingBox().containsPoint(touchPoint)) {
         DisableTouch();
         DisableKeyBack();

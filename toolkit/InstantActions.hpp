@@ -13,19 +13,24 @@ namespace kiln {
 class SkeletonNode;
 }
 
-// Sets an animation on track 0 of a skeleton, replacing what the track plays. The skeleton is the
-// one given, not the node that runs the action; it is kept alive while the action lives.
-class CCSetAnimation : public kiln::IntervalAction {
+// What both skeleton actions share: an animation change on track 0 of a skeleton, made once, at
+// the action's first step. The skeleton is the one given, not the node that runs the action; it is
+// kept alive while the action lives.
+class SkeletonTrackAction : public kiln::IntervalAction {
   public:
-    static CCSetAnimation* create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     bool initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     void startWithTarget(kiln::Node* target) override;
     void update(float t) override;
-    kiln::Action* clone() const override;
 
     kiln::SkeletonNode* skeleton() const { return skeleton_.get(); }
     const std::string& animationName() const { return animation_; }
     bool loops() const { return loop_; }
+
+  protected:
+    // The change itself, on a skeleton that is there.
+    virtual void applyTo(kiln::SkeletonNode& skeleton) = 0;
+    // The action's name for the log line when the skeleton is missing.
+    virtual const char* actionName() const = 0;
 
   private:
     kiln::Retained<kiln::SkeletonNode> skeleton_;
@@ -34,24 +39,26 @@ class CCSetAnimation : public kiln::IntervalAction {
     bool applied_ = false;
 };
 
-// Queues an animation on track 0 of a skeleton, after what the track plays now, without delay.
-class CCAddAnimation : public kiln::IntervalAction {
+// Sets an animation on track 0 of a skeleton, replacing what the track plays.
+class CCSetAnimation : public SkeletonTrackAction {
   public:
-    static CCAddAnimation* create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
-    bool initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
-    void startWithTarget(kiln::Node* target) override;
-    void update(float t) override;
+    static CCSetAnimation* create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
     kiln::Action* clone() const override;
 
-    kiln::SkeletonNode* skeleton() const { return skeleton_.get(); }
-    const std::string& animationName() const { return animation_; }
-    bool loops() const { return loop_; }
+  protected:
+    void applyTo(kiln::SkeletonNode& skeleton) override;
+    const char* actionName() const override { return "CCSetAnimation"; }
+};
 
-  private:
-    kiln::Retained<kiln::SkeletonNode> skeleton_;
-    std::string animation_;
-    bool loop_ = false;
-    bool applied_ = false;
+// Queues an animation on track 0 of a skeleton, after what the track plays now, without delay.
+class CCAddAnimation : public SkeletonTrackAction {
+  public:
+    static CCAddAnimation* create(kiln::SkeletonNode* skeleton, const std::string& animation, bool loop);
+    kiln::Action* clone() const override;
+
+  protected:
+    void applyTo(kiln::SkeletonNode& skeleton) override;
+    const char* actionName() const override { return "CCAddAnimation"; }
 };
 
 // Sets the running node's local z-order when the sequence reaches it.

@@ -1,12 +1,10 @@
 #include "toolkit/JobScene.hpp"
 
 #include "bridge/demoClass.hpp"
-#if __has_include("menus/ExitPopup.hpp")
-#include "menus/ExitPopup.hpp"
-#define JOB_SCENE_HAS_EXIT_POPUP 1
-#endif
 #include "shell/Globals.hpp"
 #include "toolkit/ParticleSetup.hpp"
+#include "toolkit/PausePopupHost.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -24,12 +22,6 @@ kiln::Vec2 designPoint(float x, float y) {
     return designPoint({x, y});
 }
 
-kiln::Scene* JobScene::newScene(const char* className) {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (scene) scene->setClassName(className);
-    return scene;
-}
-
 JobScene::~JobScene() = default;
 
 bool JobScene::init() {
@@ -39,23 +31,8 @@ bool JobScene::init() {
     createPlayArea();
     scheduleOnce(&JobScene::Start_Vocal, 1.f);
 
-    keyListener = kiln::KeyListener::create();
-    if (keyListener) {
-        keyListener->onKeyReleased = [this](kiln::KeyCode code, kiln::KeyEvent* event) {
-            onKeyReleased(code, event);
-        };
-        kiln::input().addListener(keyListener, this);
-        keyListener->setEnabled(false);
-    }
-    scheduleOnce(&JobScene::EnabledKeyBack, 1.f);
-
-    touchListener = kiln::TouchListener::create();
-    if (touchListener) {
-        touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-        touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-        touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-        kiln::input().addListener(touchListener, this);
-    }
+    keyListener = listenForBackKey(this, &JobScene::EnabledKeyBack, 1.f);
+    touchListener = listenForTouches(this);
     kiln::input().setEnabled(true);
     if (wantsUpdate_) scheduleUpdate();
     return true;
@@ -162,25 +139,12 @@ void JobScene::narrowLayout(kiln::Node* backgroundNode, float widen) {
 
 bool JobScene::handlePauseButton() {
     if (!pauseButton || !pauseButton->boundingBox().containsPoint(touchPoint)) return false;
-    kiln::audio().stopAllEffects();
-    TapButtonSound();
-    kiln::input().setEnabled(false);
-    pauseButton->runAction(kiln::Sequence::create(kiln::FadeTo::create(0.2f, 150),
-                                                  kiln::FadeTo::create(0.2f, 255),
-                                                  kiln::Callback::create([this] { openPausePopup(); })));
+    pressPauseButton(pauseButton, [this] { openPausePopup(); });
     return true;
 }
 
 void JobScene::openPausePopup() {
-    kiln::input().setEnabled(true);
-#ifdef JOB_SCENE_HAS_EXIT_POPUP
-    auto* popup = kiln::makeAuto<ExitPopup>();
-    if (!popup) return; // nothing to freeze with: the scene runs on
-    addChild(popup, kPopupZ);
-    popup->PauseMethod();
-#else
-    kiln::log("job scene: the pause popup is not built yet");
-#endif
+    showPausePopup(this, kPopupZ);
 }
 
 void JobScene::praiseAt(kiln::Vec2 point) {
@@ -203,10 +167,7 @@ void JobScene::pushStep(kiln::Scene* scene, bool stopEffects) {
         kiln::log("job scene: the next step scene could not be built");
         return;
     }
-    if (auto* fade = TransitionRoundFade::create(1.f, scene))
-        kiln::director().push(fade);
-    else
-        kiln::director().push(scene);
+    pushBehind<TransitionRoundFade>(1.f, scene);
 }
 
 void JobScene::popStep() {

@@ -9,6 +9,8 @@
 // follow-up queued d seconds after the push runs d - 1 seconds after the pushed scene has popped.
 #pragma once
 
+#include "toolkit/SceneTemplate.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -32,10 +34,7 @@ class JobScene : public kiln::Layer {
     // Builds a scene named after the layer class holding one new layer; when the layer's `init`
     // fails the scene is returned without it.
     template <class T> static kiln::Scene* makeScene(const char* className) {
-        kiln::Scene* scene = newScene(className);
-        if (!scene) return nullptr;
-        if (T* layer = kiln::makeAuto<T>()) scene->addChild(layer);
-        return scene;
+        return sceneHolding<T>(className);
     }
 
     ~JobScene() override;
@@ -111,9 +110,6 @@ class JobScene : public kiln::Layer {
   protected:
     // Set by a scene that wants per-frame `update` scheduled in `init`.
     bool wantsUpdate_ = false;
-
-  private:
-    static kiln::Scene* newScene(const char* className);
 };
 
 // Design units to layer units.

@@ -8,6 +8,7 @@
 #include "kiln/ref.hpp"
 #include "kiln/sprite.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/SceneTemplate.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +18,7 @@ MoreAppBTNCommon* MoreAppBTNCommon::create() {
 }
 
 kiln::Scene* MoreAppBTNCommon::createScene() {
-    kiln::Scene* scene = kiln::Scene::create();
-    if (!scene) return nullptr;
-    scene->setClassName("MoreAppBTNCommon");
-    if (MoreAppBTNCommon* layer = create()) scene->addChild(layer);
-    return scene;
+    return sceneHolding<MoreAppBTNCommon>("MoreAppBTNCommon");
 }
 
 bool MoreAppBTNCommon::init() {

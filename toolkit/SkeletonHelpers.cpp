@@ -29,35 +29,39 @@ void setSlotAlpha(kiln::SkeletonNode* skeleton, const std::string& slot, float a
 
 // ---- CCSetAnimation / CCAddAnimation ------------------------------------------------------------
 
-CCSetAnimation* CCSetAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation,
-                                       bool loop) {
-    return makeAnimationAction<CCSetAnimation>(skeleton, animation, loop);
-}
-
-bool CCSetAnimation::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation,
-                                       bool loop) {
+bool SkeletonTrackAction::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation,
+                                            bool loop) {
     skeleton_.reset(skeleton);
     animation_ = animation;
     loop_ = loop;
     return true;
 }
 
-void CCSetAnimation::startWithTarget(kiln::Node* target) {
+void SkeletonTrackAction::startWithTarget(kiln::Node* target) {
     IntervalAction::startWithTarget(target);
     applied_ = false;
 }
 
-void CCSetAnimation::update(float) {
+void SkeletonTrackAction::update(float) {
     if (applied_) return;
     applied_ = true;
     if (skeleton_)
-        skeleton_->setAnimation(0, animation_, loop_);
+        applyTo(*skeleton_);
     else
-        kiln::log("CCSetAnimation: no skeleton for \"%s\"", animation_.c_str());
+        kiln::log("%s: no skeleton for \"%s\"", actionName(), animation_.c_str());
+}
+
+CCSetAnimation* CCSetAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation,
+                                       bool loop) {
+    return makeAnimationAction<CCSetAnimation>(skeleton, animation, loop);
+}
+
+void CCSetAnimation::applyTo(kiln::SkeletonNode& skeleton) {
+    skeleton.setAnimation(0, animationName(), loops());
 }
 
 kiln::Action* CCSetAnimation::clone() const {
-    return create(skeleton_.get(), animation_, loop_);
+    return create(skeleton(), animationName(), loops());
 }
 
 CCAddAnimation* CCAddAnimation::create(kiln::SkeletonNode* skeleton, const std::string& animation,
@@ -65,30 +69,12 @@ CCAddAnimation* CCAddAnimation::create(kiln::SkeletonNode* skeleton, const std::
     return makeAnimationAction<CCAddAnimation>(skeleton, animation, loop);
 }
 
-bool CCAddAnimation::initWithAniamtion(kiln::SkeletonNode* skeleton, const std::string& animation,
-                                       bool loop) {
-    skeleton_.reset(skeleton);
-    animation_ = animation;
-    loop_ = loop;
-    return true;
-}
-
-void CCAddAnimation::startWithTarget(kiln::Node* target) {
-    IntervalAction::startWithTarget(target);
-    applied_ = false;
-}
-
-void CCAddAnimation::update(float) {
-    if (applied_) return;
-    applied_ = true;
-    if (skeleton_)
-        skeleton_->addAnimation(0, animation_, loop_, 0.f);
-    else
-        kiln::log("CCAddAnimation: no skeleton for \"%s\"", animation_.c_str());
+void CCAddAnimation::applyTo(kiln::SkeletonNode& skeleton) {
+    skeleton.addAnimation(0, animationName(), loops(), 0.f);
 }
 
 kiln::Action* CCAddAnimation::clone() const {
-    return create(skeleton_.get(), animation_, loop_);
+    return create(skeleton(), animationName(), loops());
 }
 
 // ---- Skeleton queries ---------------------------------------------------------------------------

@@ -48,14 +48,14 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     PlistValue settings;
     if (!plistFile.empty() && content().fileExists(plistFile)) {
         settings = readPlist(plistFile); // a malformed file reads as empty, with a log line
+    } else if (std::optional<PlistValue> described = content().particleSettings(plistFile)) {
+        settings = *described; // the catalogue stands in for the file
     } else {
         content().reportMissing(plistFile);
         if (content().strict()) {
             log("particles: \"%s\" is missing", plistFile.c_str());
             return false;
         }
-        if (std::optional<PlistValue> described = content().particleSettings(plistFile))
-            settings = *described;
     }
     setDuration(setting(settings, "duration", kDefaultDuration));
     setTotalParticles(static_cast<int>(std::lround(setting(settings, "maxParticles", kDefaultTotal))));

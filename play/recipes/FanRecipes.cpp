@@ -2,11 +2,14 @@
 
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
 #include "shell/Globals.hpp"
+#include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
@@ -109,6 +112,34 @@ void waitGone(play::Harness& h, const char* className, double budget, const std:
     h.step(what);
     h.runUntil([&] { return h.runningClassName() != className; }, budget, what);
 }
+
+// ---- The hub -----------------------------------------------------------------------------------
+
+constexpr const char* kHub = "Wrenly_Phase4_FanMainView";
+
+} // namespace
+
+void playFanMainView(play::Harness& h) {
+    using F = Wrenly_Phase4_FanMainView;
+    F* hub = sceneLayer<F>(h, kHub);
+    if (!hub) h.fail("the fan hub is not running");
+    if (!hub->socketTapped()) {
+        if (!hub->dialogueLayer) h.fail("the fan hub has no dialogue layer");
+        if (hub->dialogueLayer->dialogueState != 3) waitForHandOver(h);
+        waitFor<F>(
+            h, kHub, [](F* l) { return l->hintHand->isVisible(); }, "the hand at the socket");
+        hub = ready<F>(h, kHub);
+        h.step("tapping the wall socket");
+        tapAt(h, hub, F::socketRect().center());
+        if (!hub->socketTapped()) h.fail("the socket tap did not count");
+        waitGone(h, kHub, kStepBudget, "the wall switch pushed");
+        return;
+    }
+    // Back from the chain: the closing lines run on by themselves.
+    giveHighFive(h);
+}
+
+namespace {
 
 // ---- The wall switch ---------------------------------------------------------------------------
 
@@ -441,6 +472,7 @@ void playFanInnerView(play::Harness& h) {
 }
 
 void installFanRecipes(play::Recipes& recipes) {
+    recipes.add(kHub, playFanMainView);
     recipes.add("Wrenly_Phase4_PlugView", playPlugView);
     recipes.add("Wrenly_Phase4_CellingZoomView", playCellingZoomView);
     recipes.add("Wrenly_Phase4_FloorZoomView", playFloorZoomView);

@@ -87,10 +87,12 @@ TEST_F(ParticleTest, SettingsComeFromThePlistTheCatalogueOrTheDefaults) {
     EXPECT_EQ(smoke->startColor(), (ParticleColor{255.f, 255.f, 255.f, 0.1f})); // not clamped
     EXPECT_FLOAT_EQ(smoke->startSize(), 12.f);
     EXPECT_EQ(smoke->positionType(), ParticlePositionType::Grouped);
-    EXPECT_EQ(missing.texts("missing", "file"), (std::vector<std::string>{"listed.plist", "nowhere.plist"}));
+    // A file the catalogue describes is not missing, also in strict mode.
+    EXPECT_EQ(missing.texts("missing", "file"), (std::vector<std::string>{"nowhere.plist"}));
 
     content().setStrict(true);
     EXPECT_EQ(ParticleSystem::create("nowhere.plist"), nullptr);
+    EXPECT_NE(ParticleSystem::create("listed.plist"), nullptr);
 }
 
 TEST_F(ParticleTest, AutoRemovingSystemLeavesItsParentWhenItsLastParticleDies) {

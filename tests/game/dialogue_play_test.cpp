@@ -42,15 +42,17 @@ TEST_P(PlayAll, FinishesAllSixJobsWithThePlaceholderRepairsNamed) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("summary: levels finished 6 of 6"), std::string::npos) << out;
 
-    // Each hub in turn, its placeholder step pushed and popped, then the level map again.
+    // Each hub in turn, then the level map again; a hub whose job is not built yet pushes and pops
+    // its placeholder step in between.
     std::size_t from = 0;
+    int placeholders = 0;
     for (const char* hub : kHubs) {
         const std::size_t at = out.find(std::string("== ") + hub, from);
         ASSERT_NE(at, std::string::npos) << hub << "\n" << out;
-        const std::size_t placeholder = out.find("== RepairPlaceholderView (push)", at);
-        ASSERT_NE(placeholder, std::string::npos) << hub;
-        const std::size_t map = out.find("== LevelScreen", placeholder);
+        const std::size_t map = out.find("== LevelScreen", at);
         ASSERT_NE(map, std::string::npos) << hub;
+        const std::size_t placeholder = out.find("== RepairPlaceholderView (push)", at);
+        if (placeholder < map) ++placeholders;
         from = map;
     }
 
@@ -64,7 +66,7 @@ TEST_P(PlayAll, FinishesAllSixJobsWithThePlaceholderRepairsNamed) {
         const std::string text = event.value("text", "");
         if (text.find("not built yet; a placeholder repair stands in") != std::string::npos) ++notBuilt;
     }
-    EXPECT_EQ(notBuilt, 6);
+    EXPECT_EQ(notBuilt, placeholders);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, PlayAll, ::testing::Values("wide", "narrow"));

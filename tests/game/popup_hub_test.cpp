@@ -4,6 +4,7 @@
 
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
+#include "jobs/HubScaffold.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
 #include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
@@ -45,6 +46,7 @@ TEST_F(PopupTest, EachHubSetsItsLevelSaysItIsNotBuiltAndLeavesThroughThePopup) {
         EXPECT_EQ(h.runningClassName(), c.className);
         EXPECT_EQ(hubClassName(c.level), std::string(c.className));
         EXPECT_EQ(whichLevel, c.whichLevelAfter);
+        if (!layer<HubScaffold>()) continue; // a real hub: its job's tests take it from here
         const auto logs = h.logLines();
         EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& line) {
             return line.find(c.className) != std::string::npos &&

@@ -1,0 +1,65 @@
+// The last repair scene of the air-conditioner job: the indoor unit close up. The player opens its
+// front cover, takes the blower from a tool tray that rises from the bottom edge, blows six dust
+// patches out of the unit with the blower's tip, closes the cover again, and the scene pops itself
+// back to the wall switch.
+//
+// The blower on the tray tells where the blower is by its opacity: 255 on the tray and free, 0 in
+// the player's hand, 1 on its way back, 254 used up.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include "kiln/ref.hpp"
+
+#include <vector>
+
+namespace kiln {
+class ParticleSystem;
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase6_ACCleaning : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase6_ACCleaning() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    static constexpr int kDustPatches = 6;
+    static constexpr unsigned char kOnTray = 255;
+    static constexpr unsigned char kInHand = 0;
+    static constexpr unsigned char kFlyingBack = 1;
+    static constexpr unsigned char kUsedUp = 254;
+
+    // Stages: 1 open the cover, 2 blow the dust out, 3 close the cover, 4 leaving.
+    int stage = 1;
+
+    // The blower's tip for a blower standing at its position: the picture's upper left corner,
+    // moved 10 further left and 10 down.
+    kiln::Vec2 blowerTip() const;
+    // The tray's blower in this layer's space.
+    kiln::Vec2 trayBlowerPosition() const;
+
+    kiln::Sprite* background = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> dust;
+    kiln::Sprite* frontCover = nullptr;
+    kiln::Sprite* toolTray = nullptr;
+    kiln::Sprite* trayBlower = nullptr;
+    kiln::Sprite* handBlower = nullptr;
+    kiln::ParticleSystem* suction = nullptr;
+    kiln::ParticleSystem* dustCloud = nullptr;
+    unsigned blowerSoundId = 0;
+
+  private:
+    void openCover();
+    void takeBlower();
+    void closeCover();
+    void blow();
+    void sendBlowerBack(bool done);
+};

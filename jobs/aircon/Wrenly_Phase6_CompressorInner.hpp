@@ -1,0 +1,91 @@
+// The second repair scene of the air-conditioner job: the outdoor unit from the front, its cover held
+// by four screws. The player takes the screws out with the screwdriver, lifts the cover off, vacuums
+// away four spider webs and seventeen dust patches, puts the cover back, puts the four screws back one
+// by one and tightens them; the scene then replaces itself with the front-cover cleaning.
+//
+// The screwdriver works one gesture per turn: dragged from its tray onto a screw it snaps onto the
+// screw's seat; after that every touch that starts on the driver and moves turns the screw once.
+// Seating plus three turns takes a screw out (counter 1 to 4), seating plus three more fastens it
+// again (5 to 8).
+//
+// State is kept in opacities and tags: a screw at 255 sits in its hole, at 0 it is out, at 254 it is
+// tight; the tray at 0 means the driver is in the hand, at 1 that it is on a screw or on its way back;
+// the nozzle, cover and spare screw carry the tag 10 while held; the driver's tag 10 marks the
+// tightening round; the cover at 254 is back on.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include "kiln/ref.hpp"
+
+#include <array>
+#include <vector>
+
+namespace kiln {
+class ParticleSystem;
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase6_CompressorInner : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase6_CompressorInner() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    static constexpr int kScrews = 4;
+    static constexpr int kWebs = 4;
+    static constexpr int kDustPatches = 17;
+    static constexpr int kHeld = 10;
+    static constexpr int kLetGo = 1;
+    static constexpr int kScrewOut = 4;   // counter value of a screw that has come out
+    static constexpr int kScrewTight = 8; // ... and of one fastened again
+    static constexpr unsigned char kTight = 254;
+    static constexpr unsigned char kCoverBack = 254;
+
+    // Stages: 1 unscrew, 2 cover off, 3 vacuum, 4 cover back, 5 screws back, 6 tighten, 7 leaving.
+    int stage = 1;
+
+    // Where the driver stands while it works on screw i (layer units), and its rotation there.
+    static kiln::Vec2 seat(int i);
+    static float seatRotation(int i);
+
+    kiln::Sprite* background = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> dirt; // 4 webs, then 17 dust patches
+    kiln::Sprite* cover = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> screws;
+    std::array<int, kScrews> turnCount{};
+    kiln::Sprite* spareScrew = nullptr;
+    bool touchOnSeatedDriver = false; // a touch began on the driver while its tag was 10
+    bool touchOnDriver = false;       // ... while its tag was not 10
+    kiln::Sprite* driverTray = nullptr;
+    kiln::Sprite* driver = nullptr;
+    kiln::ParticleSystem* suction = nullptr;
+    kiln::ParticleSystem* dustCloud = nullptr;
+    kiln::Sprite* vacuumBody = nullptr;
+    kiln::Sprite* nozzle = nullptr;
+    unsigned blowerSoundId = 0;
+
+  private:
+    bool driverInHand() const;
+    void pickDriver();
+    void dragDriver();
+    void screwTest();
+    void seatDriver(int i);
+    void turnScrew(int i, bool out);
+    void screwTurnedOut(int i);
+    void screwTurnedIn(int i);
+    void takeCoverOff();
+    void vacuum();
+    void carryCover();
+    void carrySpareScrew();
+    // The touch-end handling without the log line: whatever is held goes home.
+    void letGo();
+    void stopBlower();
+};

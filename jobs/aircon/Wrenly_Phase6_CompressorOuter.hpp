@@ -1,0 +1,52 @@
+// The first repair scene of the air-conditioner job: the dusty outdoor unit and a water hose lying
+// at the bottom of the screen. The player picks the hose up and sweeps its spray across the unit;
+// every move with the hose inside the unit's band washes a little dust off (the dust's opacity is
+// the progress). Once clean, water drips from the unit, a praise line plays and the scene replaces
+// itself with the compressor service, leaving the wall switch below it on the stack.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include "kiln/ref.hpp"
+
+#include <vector>
+
+namespace kiln {
+class ParticleSystem;
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase6_CompressorOuter : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase6_CompressorOuter() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    static constexpr int kDrops = 61;
+    // The band of the screen (window units) where the hose washes.
+    static constexpr float kWashLeft = 210.f;
+    static constexpr float kWashRight = 622.f;
+    // Below this dust opacity the wash is done.
+    static constexpr int kCleanBelow = 40;
+
+    bool hoseInHand() const;
+
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* dust = nullptr;        // its opacity is the wash progress
+    kiln::Sprite* restingHose = nullptr; // opacity 0: the hose is in the player's hand
+    kiln::Sprite* handHose = nullptr;
+    kiln::ParticleSystem* waterJet = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> drops;
+    unsigned waterSoundId = 0;
+
+  private:
+    void moveHose(kiln::Vec2 p);
+    void washDone();
+};

@@ -1,0 +1,33 @@
+// The close-up of the air conditioner's wall switch, with the unit's indicator light above it. The
+// same scene serves both ends of the repair: the first tap switches the unit off and pushes the
+// outdoor-unit wash, which starts the repair chain; when the chain's last scene pops back here the
+// player switches the unit on again and the scene pops back to the hub. Which end it is at is told by
+// its own stage alone.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+namespace kiln {
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase6_SwitchView : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    // 1: switch it off; 2: the chain runs, then switch it on; 3: done, about to pop.
+    int stage = 1;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* indicatorLight = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+
+  private:
+    void switchOff();
+    void switchOn();
+};

@@ -1,0 +1,363 @@
+#include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
+
+#include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
+#include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
+#include "shell/Globals.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/audio.hpp"
+#include "kiln/director.hpp"
+#include "kiln/particles.hpp"
+#include "kiln/sprite.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr kiln::Vec2 kDustAt[] = {{528.13f, 558.08f}, {512.16f, 198.67f}, {330.46f, 396.35f},
+                                  {350.42f, 445.27f}, {611.99f, 529.13f}, {455.25f, 322.47f},
+                                  {616.99f, 233.62f}};
+constexpr kiln::Vec2 kParkedAt{193.52f, 189.32f}; // x less the side offset
+constexpr kiln::Vec2 kBrushAt{905.35f, 244.23f};  // x plus the side offset
+// The circle the hand draws round the cap, counter-clockwise (reversed for tightening).
+constexpr kiln::Vec2 kCircle[] = {{626.81f, 457.88f}, {524.98f, 522.77f}, {401.18f, 471.86f},
+                                  {388.2f, 317.11f},  {510.f, 244.23f},   {632.8f, 316.11f},
+                                  {626.81f, 457.88f}};
+constexpr float kDropBox = 120.f;
+
+kiln::Action* after(float seconds, std::function<void()> fn) {
+    return kiln::Sequence::create(kiln::Delay::create(seconds), kiln::Callback::create(std::move(fn)));
+}
+
+} // namespace
+
+kiln::Scene* Wrenly_Phase5_BurnerRepair::createScene() {
+    return makeScene<Wrenly_Phase5_BurnerRepair>("Wrenly_Phase5_BurnerRepair");
+}
+
+Wrenly_Phase5_BurnerRepair::~Wrenly_Phase5_BurnerRepair() {
+    for (kiln::Sprite* s : dustSprites)
+        s->release();
+}
+
+kiln::Vec2 Wrenly_Phase5_BurnerRepair::windowCentre() {
+    const kiln::Size w = kiln::director().windowSize();
+    return {w.width / 2, w.height / 2};
+}
+
+kiln::Vec2 Wrenly_Phase5_BurnerRepair::brushRest() const {
+    return {kBrushAt.x * POSX() + sideOffset, kBrushAt.y * POSY()};
+}
+
+bool Wrenly_Phase5_BurnerRepair::init() {
+    if (!TagStepScene::init()) return false;
+    const kiln::Size window = kiln::director().windowSize();
+    background = spriteAt(this, "p5_BurnerRepairBG.png", windowCentre());
+    spriteAt(this, "p5_BurnerRepair_Burner.png", windowCentre(), 2);
+    cap = spriteAt(this, "p5_Stove_Crack.png", windowCentre(), 5);
+    parkedCap = sprite(this, "p5_BurnerRepair_Burner_Net_0.png", {kParkedAt.x - sideOffset, kParkedAt.y});
+    parkedCap->setOpacity(0);
+    for (int i = 0; i < kDustSpots; ++i) {
+        kiln::Sprite* spot =
+            sprite(this, "p5_BurnerRepair_Dust_" + std::to_string(i + 1) + ".png", kDustAt[i], 3);
+        spot->retain();
+        dustSprites.push_back(spot);
+    }
+    brush = spriteAt(this, "Ph1_V4_Skrub.png", brushRest() + kiln::Vec2{window.width, 0.f}, 10);
+    createMenuButton(100);
+    createHintHand();
+    rotateCount = 0;
+    stage = 1;
+    PlayVocal(this, "Rotate the burner cap to remove it.mp3", 0.f);
+    return true;
+}
+
+void Wrenly_Phase5_BurnerRepair::update(float) {}
+
+void Wrenly_Phase5_BurnerRepair::splineHand(std::vector<kiln::Vec2> points, float seconds) {
+    if (points.empty()) return;
+    const kiln::Vec2 first = points.front();
+    hintHand->runAction(kiln::RepeatForever::create(kiln::Sequence::create(
+        kiln::Place::create(first), kiln::CardinalSplineTo::create(seconds, std::move(points), 0.f))));
+}
+
+void Wrenly_Phase5_BurnerRepair::Start_Vocal(float) {
+    setIndication(1);
+    PlaySFX("\t");
+}
+
+void Wrenly_Phase5_BurnerRepair::setIndication(int n) {
+    hideHand();
+    auto circle = [](bool reversed) {
+        std::vector<kiln::Vec2> points;
+        for (const kiln::Vec2& p : kCircle)
+            points.push_back(designPoint(p));
+        if (reversed) std::reverse(points.begin(), points.end());
+        return points;
+    };
+    switch (n) {
+    case 1:
+        splineHand(circle(false), 2.f);
+        break;
+    case 2:
+        splineHand({cap->position(), parkedCap->position()}, 1.f);
+        break;
+    case 3:
+        splineHand({brush->position(), dustSprites[0]->position()}, 1.f);
+        break;
+    case 4:
+        pulseHand(parkedCap->position());
+        break;
+    case 5:
+        splineHand({parkedCap->position(), windowCentre()}, 1.f);
+        break;
+    case 6:
+        pulseHand(cap->position());
+        break;
+    case 7:
+        if (!fixVoicePlayed) {
+            fixVoicePlayed = true;
+            PlayVocal(this, "Rotate the burner cap to fix it.mp3", 0.f);
+        }
+        splineHand(circle(true), 2.f);
+        break;
+    default:
+        break;
+    }
+}
+
+void Wrenly_Phase5_BurnerRepair::lockTouches() {
+    lockInput();
+}
+
+void Wrenly_Phase5_BurnerRepair::setNetCleaned() {
+    AppreciationVocal();
+    lockInput();
+    menuButton->runAction(kiln::FadeTo::create(3.f, 255));
+    stage = 7;
+    setParticle(windowCentre(), 0.5f, false);
+    setIndication(7);
+}
+
+void Wrenly_Phase5_BurnerRepair::throttledSound(const char* file, float seconds, bool brushing) {
+    if (background->runningActionCount() > 0) return;
+    background->runAction(kiln::Delay::create(seconds));
+    kiln::audio().stopEffect(soundId);
+    soundId = PlaySFX(file);
+    if (!brushing) return;
+    if (kiln::ParticleSystem* dust = kiln::ParticleSystem::create("groomDustParticle.plist")) {
+        dust->setPosition(touchPoint + kiln::Vec2{0.f, 80.f});
+        dust->setPositionType(kiln::ParticlePositionType::Grouped);
+        dust->setDuration(0.5f);
+        dust->setAutoRemoveOnFinish(true);
+        addChild(dust, 10);
+    }
+    brush->runAction(
+        kiln::Animate::create(kiln::Animation::create({"Ph1_V4_Skrub.png", "Ph1_V4_Skrub_2.png"}, 0.2f)));
+}
+
+bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    if (!gateOpen()) return false;
+    if (pauseTapped()) return true;
+
+    if (cap->boundingBox().containsPoint(touchPoint) && cap->opacity() == 255) {
+        background->stopAllActions();
+        if (stage == 1 || stage == 7) {
+            hideHand();
+            TapSound();
+            cap->setTag(kArmed);
+        } else if (stage == 2) {
+            hideHand();
+            TapSound();
+            cap->setOpacity(254);
+        } else if (stage == 6 && !getChildByTag(kNetLayerTag)) {
+            // One suction layer at a time: a tap that reaches the cap while a closing layer still
+            // stands opens nothing more.
+            TapSound();
+            if (auto* net = kiln::makeAuto<Wrenly_Phase5_NetCleaning>()) addChild(net, 110, kNetLayerTag);
+        }
+    } else if (brush->boundingBox().containsPoint(touchPoint) && brush->opacity() == 255) {
+        TapSound();
+        background->stopAllActions();
+        hideHand();
+        brush->setTag(kArmed);
+    } else if (parkedCap->boundingBox().containsPoint(touchPoint) && parkedCap->opacity() == 255) {
+        if (stage == 5) {
+            hideHand();
+            TapSound();
+            parkedCap->setOpacity(0);
+            cap->setOpacity(254);
+            cap->setPosition(touchPoint);
+        } else if (stage == 4) {
+            hideHand();
+            TapSound();
+            stage = 5;
+            cap->setPicture("p5_BurnerRepair_Burner_Net.png");
+            pushWithFade(Wrenly_Phase5_BurnerJigsaw::createScene());
+            setParticle(parkedCap->position(), 1.5f, false);
+            parkedCap->runAction(kiln::Sequence::create(
+                kiln::Delay::create(1.1f),
+                kiln::Callback::create([this] { parkedCap->setPicture("p5_BurnerRepair_Burner_Net_1.png"); }),
+                kiln::Delay::create(0.5f), kiln::Callback::create([this] {
+                    setIndication(5);
+                    PlayVocal(this, "Place the burner cap back.mp3", 0.f);
+                })));
+        }
+    }
+    return true;
+}
+
+void Wrenly_Phase5_BurnerRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    if (cap->tag() == kArmed)
+        turnCap();
+    else if (cap->opacity() == 254)
+        dragCap();
+    else if (brush->tag() == kArmed)
+        brushDust();
+}
+
+void Wrenly_Phase5_BurnerRepair::turnCap() {
+    menuButton->setVisible(false);
+    const kiln::Vec2 c = cap->position();
+    const float angle = std::atan2(c.y - touchPoint.y, c.x - touchPoint.x) * -57.29578f;
+    throttledSound("stove cap open.mp3", 1.f, false);
+    float d = angle - cap->rotation();
+    if (d >= 180.f)
+        d -= 360.f;
+    else if (d <= -180.f)
+        d += 360.f;
+    if (d > 0.f && stage == 7) {
+        ++rotateCount;
+        cap->setRotation(cap->rotation() + d);
+        if (rotateCount == kTightAt) {
+            menuButton->setVisible(true);
+            kiln::audio().stopEffect(soundId);
+            stage = 8;
+            setParticle(cap->position(), 0.f, false);
+            AppreciationVocal();
+            rotateCount = 1000;
+            cap->setTag(kNotArmed);
+            runAction(after(1.f, [] { kiln::director().pop(); }));
+        }
+    } else if (d < 0.f && stage == 1) {
+        ++rotateCount;
+        cap->setRotation(cap->rotation() + d);
+        if (rotateCount == kLoosenedAt) {
+            menuButton->setVisible(true);
+            kiln::audio().stopEffect(soundId);
+            stage = 2;
+            setParticle(cap->position(), 0.f, false);
+            AppreciationVocal();
+            setIndication(2);
+            rotateCount = kTightenFrom;
+            cap->setTag(kNotArmed);
+        }
+    }
+}
+
+void Wrenly_Phase5_BurnerRepair::dragCap() {
+    menuButton->setVisible(false);
+    cap->setPosition(touchPoint);
+    const kiln::Vec2 c = cap->position();
+    const kiln::Rect drop{c.x - kDropBox / 2, c.y - kDropBox / 2, kDropBox, kDropBox};
+    if (drop.containsPoint(windowCentre()) && stage == 5) {
+        menuButton->setVisible(true);
+        cap->setOpacity(255);
+        PlaySFX("stove cap put.mp3");
+        cap->runAction(kiln::Spawn::create(kiln::ScaleTo::create(0.5f, 1.f),
+                                           kiln::MoveTo::create(0.5f, windowCentre())));
+        setParticle(windowCentre(), 0.5f, false);
+        PlayVocal(this, "Remove the dirt from it.mp3", 0.f);
+        stage = 6;
+        setIndication(6);
+    } else if (drop.containsPoint(parkedCap->position()) && stage == 2) {
+        menuButton->setVisible(true);
+        stage = 3;
+        cap->setOpacity(253);
+        cap->runAction(kiln::Sequence::create(
+            kiln::Spawn::create(kiln::ScaleTo::create(0.2f, 0.71f),
+                                kiln::MoveTo::create(0.2f, parkedCap->position())),
+            kiln::Callback::create([this] {
+                setParticle(parkedCap->position(), 0.5f, false);
+                cap->setOpacity(0);
+                parkedCap->setOpacity(255);
+                PlaySFX("stove cap put.mp3");
+                parkedCap->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.1f, 0.95f),
+                                                            kiln::ScaleTo::create(0.5f, 1.f)));
+                brush->runAction(kiln::Sequence::create(
+                    kiln::MoveTo::create(1.f, brushRest()), kiln::Callback::create([this] {
+                        setIndication(3);
+                        PlayVocal(this, "Remove the dust with help of duster.mp3", 0.f);
+                    })));
+            })));
+    }
+}
+
+void Wrenly_Phase5_BurnerRepair::brushDust() {
+    menuButton->setVisible(false);
+    brush->setPosition(touchPoint + kiln::Vec2{0.f, 80.f});
+    const kiln::Vec2 b = brush->position();
+    const kiln::Rect brushBox{b.x - 50.f, b.y, 100.f, 200.f};
+    for (kiln::Sprite* spot : dustSprites) {
+        if (spot->opacity() == 0 || !spot->boundingBox().intersectsRect(brushBox)) continue;
+        throttledSound("Brush clean.mp3", 0.4f, true);
+        const int left = spot->opacity() - 20;
+        spot->setOpacity(left <= 49 ? 0 : static_cast<std::uint8_t>(left));
+        if (spot->opacity() != 0) continue;
+        if (std::any_of(dustSprites.begin(), dustSprites.end(),
+                        [](kiln::Sprite* s) { return s->opacity() != 0; }))
+            continue;
+        menuButton->setVisible(true);
+        setIndication(4);
+        stage = 4;
+        setParticle(windowCentre(), 0.f, false);
+        AppreciationVocal();
+        brush->setOpacity(254);
+        brush->setTag(kNotArmed);
+        brush->runAction(
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, brushRest()),
+                                   kiln::MoveBy::create(1.f, {kiln::director().windowSize().width, 0.f})));
+        return;
+    }
+}
+
+void Wrenly_Phase5_BurnerRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    takeTouch(touch);
+    menuButton->setVisible(true);
+    kiln::audio().stopEffect(soundId);
+    if (cap->opacity() == 254) {
+        // Dropped away from its target: back where it came from.
+        cap->setOpacity(253);
+        if (stage == 5) {
+            cap->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, parkedCap->position()),
+                                                  kiln::Callback::create([this] {
+                                                      cap->setOpacity(0);
+                                                      parkedCap->setOpacity(255);
+                                                      setIndication(5);
+                                                  })));
+        } else {
+            cap->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, windowCentre()),
+                                                  kiln::Callback::create([this] {
+                                                      cap->setOpacity(255);
+                                                      setIndication(2);
+                                                  })));
+        }
+    } else if (cap->tag() == kArmed) {
+        setIndication(stage == 7 ? 7 : 1);
+        cap->setTag(kNotArmed);
+    } else if (brush->tag() == kArmed) {
+        brush->setOpacity(254);
+        brush->setTag(kNotArmed);
+        brush->runAction(
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, brushRest()), kiln::Callback::create([this] {
+                                       setIndication(3);
+                                       brush->setOpacity(255);
+                                   })));
+    }
+    TagStepScene::onTouchesEnded(touch, event);
+}

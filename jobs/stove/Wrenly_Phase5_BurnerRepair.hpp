@@ -1,0 +1,65 @@
+// The close-up of one burner. The player turns the cap counter-clockwise until it comes loose,
+// drags it aside, brushes seven dust spots off the burner, taps the set-aside cap (its crack is
+// mended in the glue puzzle, pushed behind a 1 s plain fade), drags the mended cap back, taps it to
+// open the net suction layer, and when that layer hands back, turns the cap clockwise until it is
+// tight. The scene pops itself 1 s later.
+//
+// A turn counts move events in the right direction: 101 loosen the cap (0 to 101), 101 more tighten
+// it (500 to 601), however far each moves, so a turn may take several strokes.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include <vector>
+
+namespace kiln {
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase5_BurnerRepair : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase5_BurnerRepair() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    // Offered to the net suction layer: lock this scene's touches when the last spot is gone, and
+    // take over when the layer has finished.
+    void lockTouches();
+    void setNetCleaned();
+
+    static constexpr int kNetLayerTag = 2373;
+    static constexpr int kArmed = 10;
+    static constexpr int kNotArmed = 1;
+    static constexpr int kLoosenedAt = 101;
+    static constexpr int kTightenFrom = 500;
+    static constexpr int kTightAt = 601;
+    static constexpr int kDustSpots = 7;
+
+    kiln::Sprite* background = nullptr; // its running actions are also the sound throttle
+    kiln::Sprite* cap = nullptr;
+    int rotateCount = 0;
+    kiln::Sprite* parkedCap = nullptr;
+    std::vector<kiln::Sprite*> dustSprites; // retained
+    kiln::Sprite* brush = nullptr;
+    unsigned soundId = 0;
+    bool fixVoicePlayed = false;
+    int stage = 1;
+
+    kiln::Vec2 brushRest() const; // the brush's place on screen (layer units)
+    static kiln::Vec2 windowCentre();
+
+  private:
+    void throttledSound(const char* file, float seconds, bool brushing);
+    void turnCap();
+    void dragCap();
+    void brushDust();
+    // Forever: placed on the first point, a spline with tension 0 through all of them.
+    void splineHand(std::vector<kiln::Vec2> points, float seconds);
+};

@@ -1,0 +1,56 @@
+// The popup over the burner scene in which the cap's net is sucked clean. A tool panel slides up;
+// the player picks the suction tool and passes its nozzle over six dirt spots, one suction at a
+// time. When all six are gone the layer locks the burner scene, closes itself and hands back to it;
+// its close button leaves early, and the burner scene then waits for a new tap on the cap.
+//
+// The layer is a child of the burner layer and shares its narrow squeeze; its touch listener
+// swallows the touches it takes. Its pause button stands off screen: only its opacity is used, as
+// the layer's input gate.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include <vector>
+
+namespace kiln {
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase5_NetCleaning : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase5_NetCleaning() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+    // Hands over to the burner scene when that is the parent; otherwise nothing.
+    void setCompletion();
+
+    static constexpr int kDirtSpots = 6;
+    // The panel tool's opacity: in the tray, picked up, on its way back.
+    static constexpr unsigned char kInTray = 255;
+    static constexpr unsigned char kHeld = 0;
+    static constexpr unsigned char kReturning = 1;
+    static constexpr unsigned char kSucked = 254;
+
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* closeButton = nullptr;
+    kiln::Sprite* toolPanel = nullptr;
+    kiln::Sprite* panelTool = nullptr;
+    kiln::Sprite* handTool = nullptr;
+    std::vector<kiln::Sprite*> dustSprites; // retained
+
+    // The nozzle relative to the finger (window units).
+    static constexpr kiln::Vec2 kToolFromFinger{-110.f, 75.f};
+    static constexpr kiln::Vec2 kNozzleFromTool{-112.f, 77.f};
+
+  private:
+    void suck(int i);
+    void suctionDone();
+    void returnTool();
+};

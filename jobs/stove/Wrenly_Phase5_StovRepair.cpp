@@ -1,0 +1,600 @@
+#include "jobs/stove/Wrenly_Phase5_StovRepair.hpp"
+
+#include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
+#include "shell/Globals.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/director.hpp"
+#include "kiln/sprite.hpp"
+
+#include <algorithm>
+
+namespace {
+
+// Popup children (design units, popup space).
+constexpr kiln::Vec2 kCloseAt{835.63f, 709.83f};
+constexpr kiln::Vec2 kPlateAt{505.17f, 466.23f};
+constexpr kiln::Vec2 kScrewAt[] = {{702.69f, 537.75f}, {306.34f, 537.75f}, {473.07f, 268.19f}};
+constexpr kiln::Vec2 kSupporterAt{503.17f, 476.21f};
+constexpr kiln::Vec2 kPanelToolAt{448.11f, 88.85f}; // on the panel
+constexpr float kSlotSpacing = 180.f;               // window units
+constexpr kiln::Vec2 kSnapAt[] = {{741.62f, 637.58f}, {345.28f, 639.58f}, {513.f, 370.02f}};
+constexpr float kSnapBox = 60.f; // window units, centred on each snap point; also the drop box
+constexpr float kPopupY = -30.f; // window units
+constexpr float kPanelDown = -200.f;
+constexpr float kPartsHome = 110.f; // where returned parts glide to (window units)
+
+// Scene-space targets (design units).
+constexpr kiln::Vec2 kStoveTop{240.45f, 201.3f};
+constexpr float kStoveTopRadius = 96.f;
+constexpr kiln::Vec2 kBurner{507.01f, 477.85f};
+constexpr float kBurnerRadius = 95.f;
+constexpr kiln::Vec2 kPlateHint{507.01f, 476.85f};
+
+// One turn of the screwdriver's frames: loosening plays 2, 3, 1; tightening 3, 2, 1.
+const std::vector<std::string> kLoosenFrames = {"p5_StoveRepairPopup_Panel_ToolMove_2.png",
+                                                "p5_StoveRepairPopup_Panel_ToolMove_3.png",
+                                                "p5_StoveRepairPopup_Panel_ToolMove_1.png"};
+const std::vector<std::string> kTightenFrames = {"p5_StoveRepairPopup_Panel_ToolMove_3.png",
+                                                 "p5_StoveRepairPopup_Panel_ToolMove_2.png",
+                                                 "p5_StoveRepairPopup_Panel_ToolMove_1.png"};
+constexpr const char* kScrewdriver = "p5_StoveRepairPopup_Panel_ToolMove_1.png";
+constexpr const char* kScrew = "p5_StoveRepairPopup_Skru.png";
+
+kiln::Rect boxAround(kiln::Vec2 c, float side) {
+    return {c.x - side / 2, c.y - side / 2, side, side};
+}
+
+bool touchMeets(kiln::Vec2 p, kiln::Vec2 centre, float radius) {
+    return kiln::Rect{p.x, p.y, 1.f, 1.f}.intersectsCircle(centre, radius);
+}
+
+kiln::Action* after(float seconds, std::function<void()> fn) {
+    return kiln::Sequence::create(kiln::Delay::create(seconds), kiln::Callback::create(std::move(fn)));
+}
+
+float windowWidth() {
+    return kiln::director().windowSize().width;
+}
+
+} // namespace
+
+kiln::Vec2 Wrenly_Phase5_StovRepair::stoveTopCentre() {
+    return designPoint(kStoveTop);
+}
+kiln::Vec2 Wrenly_Phase5_StovRepair::burnerCentre() {
+    return designPoint(kBurner);
+}
+kiln::Vec2 Wrenly_Phase5_StovRepair::snapPoint(int i) {
+    return designPoint(kSnapAt[i]);
+}
+kiln::Vec2 Wrenly_Phase5_StovRepair::platePlace() {
+    return designPoint(kPlateAt);
+}
+
+kiln::Scene* Wrenly_Phase5_StovRepair::createScene() {
+    return makeScene<Wrenly_Phase5_StovRepair>("Wrenly_Phase5_StovRepair");
+}
+
+Wrenly_Phase5_StovRepair::~Wrenly_Phase5_StovRepair() {
+    for (kiln::Sprite* s : screws)
+        if (s) s->release();
+    for (kiln::Sprite* s : panelSlots)
+        if (s) s->release();
+}
+
+bool Wrenly_Phase5_StovRepair::init() {
+    if (!TagStepScene::init()) return false;
+    const kiln::Size window = kiln::director().windowSize();
+    background = spriteAt(this, "p5_StoveRepair_BG.png", {window.width / 2, window.height / 2});
+    createStovePopup();
+    createMenuButton(0);
+    createHintHand();
+    stage = 1;
+    hintNumber = 2;
+    return true;
+}
+
+void Wrenly_Phase5_StovRepair::createStovePopup() {
+    const kiln::Size window = kiln::director().windowSize();
+    stovePopup = kiln::Layer::create();
+    stovePopup->setPosition(0.f, kPopupY);
+    stovePopup->setScale(0.f);
+    stovePopup->setTag(kClosed);
+    addChild(stovePopup, 10);
+
+    popupBackdrop = spriteAt(stovePopup, "Complete_PopupBg.png", {window.width / 2, window.height / 2});
+    popupPicture = spriteAt(stovePopup, "p5_StoveRepairPopupBG_1.png", {window.width / 2, 458.88f});
+    closeButton = sprite(stovePopup, "p5_StoveRepairPopup_Close.png", kCloseAt);
+    closeButton->runAction(kiln::Delay::create(1.f));
+    plate = sprite(stovePopup, "p5_StoveRepairPopup_Dish.png", kPlateAt);
+    for (int i = 0; i < kScrews; ++i) {
+        screws[i] = sprite(stovePopup, kScrew, kScrewAt[i]);
+        screws[i]->retain();
+    }
+    panSupporter = sprite(stovePopup, "p5_StoveRepairPopup_Sagdi.png", kSupporterAt);
+
+    toolPanel = spriteAt(stovePopup, "CommonPanel.png", {window.width / 2, kPanelDown}, 5);
+    toolPanel->setAnchor({0.5f, 0.f});
+    panelTool = sprite(toolPanel, "p5_StoveRepairPopup_Panel_Tool.png", kPanelToolAt);
+    for (int i = 0; i < kScrews; ++i) {
+        const float x = kPanelToolAt.x * POSX() + (i - 1) * kSlotSpacing;
+        panelSlots[i] = spriteAt(toolPanel, kScrew, {x, kPanelToolAt.y * POSY()});
+        panelSlots[i]->setScale(2.f);
+        panelSlots[i]->setOpacity(0);
+        panelSlots[i]->retain();
+    }
+    carriedItem = spriteAt(stovePopup, kScrewdriver, kParked, 10);
+}
+
+void Wrenly_Phase5_StovRepair::update(float) {}
+
+void Wrenly_Phase5_StovRepair::Start_Vocal(float) {
+    setIndication(1);
+}
+
+bool Wrenly_Phase5_StovRepair::popupOpen() const {
+    return getChildByTag(kOpen) != nullptr;
+}
+
+bool Wrenly_Phase5_StovRepair::popupBusy() const {
+    return closeButton->runningActionCount() > 0;
+}
+
+void Wrenly_Phase5_StovRepair::busy(float seconds) {
+    closeButton->runAction(kiln::Delay::create(seconds));
+}
+
+kiln::Vec2 Wrenly_Phase5_StovRepair::popupToLayer(kiln::Vec2 p) const {
+    return toNodeSpace(stovePopup->toWorldSpace(p));
+}
+
+kiln::Vec2 Wrenly_Phase5_StovRepair::inLayer(const kiln::Node* node) const {
+    return toNodeSpace(node->parent()->toWorldSpace(node->position()));
+}
+
+kiln::Vec2 Wrenly_Phase5_StovRepair::panelToPopup(const kiln::Node* panelChild) const {
+    return stovePopup->toNodeSpace(toolPanel->toWorldSpace(panelChild->position()));
+}
+
+void Wrenly_Phase5_StovRepair::openStovePopup() {
+    PopupOpenSound();
+    stovePopup->setTag(kOpen);
+    stovePopup->runAction(
+        kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 1.f), kiln::Callback::create([this] {
+                                   if (!partsPromptSaid) {
+                                       partsPromptSaid = true;
+                                       PlayVocal(this, "Remove the parts carefully.mp3", 0.f);
+                                   }
+                                   toolPanel->setVisible(true);
+                                   setIndication(hintNumber);
+                               })));
+}
+
+void Wrenly_Phase5_StovRepair::closeStovePopup() {
+    if (toolPanel->positionY() < 0.f) toolPanel->setVisible(false);
+    hideHand();
+    PopupCloseSound();
+    stovePopup->runAction(
+        kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 0.f), kiln::Callback::create([this] {
+                                   stovePopup->setTag(kClosed);
+                                   if (stage != 9) setIndication(1);
+                               })));
+}
+
+void Wrenly_Phase5_StovRepair::setIndication(int n) {
+    hideHand();
+    auto firstScrew = [this](int opacity, int fallback) {
+        for (int i = 0; i < kScrews; ++i)
+            if (screws[i]->opacity() == opacity) return i;
+        return fallback;
+    };
+    const kiln::Vec2 right{200.f, 0.f};
+    switch (n) {
+    case 1:
+        pulseHand(stoveTopCentre());
+        break;
+    case 2:
+        glideHandBy(inLayer(panSupporter), right);
+        break;
+    case 3:
+        glideHand(inLayer(panelTool), inLayer(screws[firstScrew(255, 0)]));
+        break;
+    case 4:
+        glideHandBy(inLayer(plate), right);
+        break;
+    case 5:
+        pulseHand(designPoint(kPlateHint));
+        break;
+    case 6:
+        glideHand(inLayer(plate), designPoint(kPlateHint));
+        break;
+    case 7: {
+        int slot = 0;
+        for (int i = 0; i < kScrews; ++i)
+            if (panelSlots[i]->opacity() == 255) {
+                slot = i;
+                break;
+            }
+        glideHand(inLayer(panelSlots[slot]), inLayer(screws[firstScrew(0, slot)]));
+        break;
+    }
+    case 8:
+        glideHand(inLayer(panSupporter), designPoint(kPlateHint));
+        break;
+    case 9:
+        glideHandBy(popupToLayer(carriedItem->position() + kiln::Vec2{5.f, 50.f}), {-50.f, 20.f});
+        break;
+    case 10:
+        glideHandBy(popupToLayer(carriedItem->position() + kiln::Vec2{5.f, 50.f}), {50.f, -20.f});
+        break;
+    default:
+        return;
+    }
+    if (n != 1) hintNumber = n;
+}
+
+// ---- Touches ------------------------------------------------------------------------------------
+
+bool Wrenly_Phase5_StovRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    loosenTurn = tightenTurn = false;
+    if (!gateOpen()) return false;
+
+    if (!popupOpen()) {
+        if (pauseTapped()) return true;
+        if (touchMeets(touchPoint, stoveTopCentre(), kStoveTopRadius)) {
+            TapSound();
+            hideHand();
+            openStovePopup();
+        }
+        return true;
+    }
+
+    const kiln::Vec2 p = stovePopup->toNodeSpace(touch->location());
+    const kiln::Vec2 onPanel = toolPanel->toNodeSpace(touch->location());
+    auto idle = [](const kiln::Node* n) { return n->runningActionCount() == 0; };
+
+    if (popupBusy()) return true;
+    if (carriedItem->boundingBox().containsPoint(p) && idle(carriedItem)) {
+        TapSound();
+        hideHand();
+        if (carriedItem->tag() == kTightening)
+            tightenTurn = true;
+        else
+            loosenTurn = true;
+        return true;
+    }
+    if (closeButton->boundingBox().containsPoint(p) && closeButton->opacity() == 255) {
+        TapButtonSound();
+        closeButton->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.1f, 0.9f),
+                                                      kiln::ScaleTo::create(0.1f, 1.f),
+                                                      kiln::Callback::create([this] { closeStovePopup(); })));
+        return true;
+    }
+    if (stage == 1 && panSupporter->boundingBox().containsPoint(p)) {
+        liftSupporter();
+    } else if ((stage == 2 || stage == 7) && panelTool->boundingBox().containsPoint(onPanel) &&
+               panelTool->opacity() == 255) {
+        TapSound();
+        hideHand();
+        panelTool->setOpacity(0);
+        carriedItem->setScale(1.f);
+        carriedItem->setPosition(p);
+        dragMode = stage == 2 ? Loosening : Tightening;
+    } else if (stage == 3 && plate->boundingBox().containsPoint(p)) {
+        liftPlate();
+    } else if (stage == 4 && touchMeets(touchPoint, burnerCentre(), kBurnerRadius)) {
+        tapBurner();
+    } else if (stage == 5 && plate->boundingBox().containsPoint(p) && idle(plate)) {
+        TapSound();
+        hideHand();
+        dragMode = Plate;
+        plate->setPosition(p + kiln::Vec2{0.f, 80.f});
+    } else if (stage == 6) {
+        for (int i = 0; i < kScrews; ++i) {
+            if (panelSlots[i]->opacity() != 255 || !panelSlots[i]->boundingBox().containsPoint(onPanel))
+                continue;
+            TapSound();
+            hideHand();
+            panelSlots[i]->setOpacity(0);
+            carriedItem->setPosition(p + kiln::Vec2{0.f, 80.f});
+            dragMode = Screw0 + i;
+            break;
+        }
+    } else if (stage == 8 && panSupporter->boundingBox().containsPoint(p) && idle(panSupporter)) {
+        TapSound();
+        hideHand();
+        dragMode = Supporter;
+        panSupporter->setPosition(p + kiln::Vec2{0.f, 80.f});
+    }
+    return true;
+}
+
+void Wrenly_Phase5_StovRepair::liftSupporter() {
+    const float w = windowWidth();
+    hideHand();
+    busy(1.6f);
+    stage = 2;
+    setParticle(inLayer(panSupporter), 0.f, false);
+    PlaySFX("stove supporter tap.mp3");
+    panSupporter->runAction(kiln::Sequence::create(
+        kiln::ScaleTo::create(0.5f, 1.1f),
+        kiln::Spawn::create(kiln::MoveBy::create(1.f, {w, 0.f}), kiln::FadeTo::create(1.2f, 0))));
+    toolPanel->runAction(kiln::Sequence::create(
+        kiln::Delay::create(0.5f), kiln::MoveTo::create(1.f, {w / 2, 0.f}), kiln::Callback::create([this] {
+            setIndication(3);
+            PlayVocal(this, "Remove the screws.mp3", 0.f);
+        })));
+}
+
+void Wrenly_Phase5_StovRepair::liftPlate() {
+    const float w = windowWidth();
+    PlaySFX("stove supporter tap.mp3");
+    hideHand();
+    closeButton->runAction(after(1.f, [this] { setIndication(5); }));
+    stage = 4;
+    setParticle(inLayer(plate), 0.f, false);
+    AppreciationVocal();
+    plate->runAction(kiln::Sequence::create(
+        kiln::ScaleTo::create(0.5f, 1.1f),
+        kiln::Spawn::create(kiln::MoveBy::create(1.f, {w, 0.f}), kiln::FadeTo::create(1.2f, 0))));
+}
+
+void Wrenly_Phase5_StovRepair::tapBurner() {
+    const float w = windowWidth();
+    TapSound();
+    hideHand();
+    busy(2.6f);
+    pushWithFade(Wrenly_Phase5_BurnerRepair::createScene());
+    stage = 5;
+    setParticle(burnerCentre(), 2.f, false);
+    plate->runAction(after(1.1f, [this] { popupPicture->setPicture("p5_StoveRepairPopupBG.png"); }));
+    plate->setPosition(w / 2, -500.f);
+    plate->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.f, 0.5f), kiln::Delay::create(1.5f),
+                                            kiln::Callback::create([this] { plate->setOpacity(255); }),
+                                            kiln::MoveTo::create(1.f, {w / 2, kPartsHome}),
+                                            kiln::Callback::create([this] {
+                                                setIndication(6);
+                                                PlayVocal(this, "Put back the stove parts.mp3", 0.f);
+                                            })));
+}
+
+void Wrenly_Phase5_StovRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    const kiln::Vec2 p = stovePopup->toNodeSpace(touch->location());
+    const kiln::Vec2 held = p + kiln::Vec2{-30.f, -80.f};
+    if (dragMode == Loosening || loosenTurn) {
+        if (dragMode == Loosening && !loosenTurn) {
+            menuButton->setVisible(false);
+            carriedItem->setPosition(held);
+        }
+        contactTest(false);
+    } else if (dragMode == Tightening) {
+        if (!tightenTurn) {
+            menuButton->setVisible(false);
+            carriedItem->setPosition(held);
+        }
+        contactTest(true);
+    } else if (dragMode == Plate) {
+        dragPlate(p);
+    } else if (tightenTurn) {
+        contactTest(true);
+    } else if (dragMode == Supporter) {
+        dragSupporter(p);
+    } else if (dragMode >= Screw0 && dragMode < Screw0 + kScrews) {
+        dragScrew(p);
+    }
+}
+
+void Wrenly_Phase5_StovRepair::contactTest(bool tightening) {
+    (tightening ? tightenTurn : loosenTurn) = false;
+    const kiln::Vec2 at = carriedItem->position();
+    int contact = -1;
+    for (int i = 0; i < kScrews; ++i) {
+        const bool inBox = boxAround(snapPoint(i), kSnapBox).containsPoint(at) && screws[i]->opacity() == 255;
+        if (inBox || at == snapPoint(i)) {
+            contact = i;
+            break;
+        }
+    }
+    if (contact < 0) return;
+    menuButton->setVisible(true);
+    hideHand();
+    busy(0.5f);
+    dragMode = Nothing;
+    carriedItem->setPosition(snapPoint(contact));
+    const int count = ++screwContacts[contact];
+    if (count == 1 || count == 5) {
+        // The screwdriver is seated on the screw.
+        PlaySFX("stove supporter tap.mp3");
+        setIndication(count == 1 ? 9 : 10);
+    } else if ((count >= 2 && count <= 4) || (count >= 6 && count <= 8)) {
+        turnScrew(contact, count >= 6);
+    }
+}
+
+void Wrenly_Phase5_StovRepair::turnScrew(int i, bool tightening) {
+    kiln::Animation* frames = kiln::Animation::create(tightening ? kTightenFrames : kLoosenFrames, 0.1f);
+    PlaySFX("screw driver.mp3");
+    screws[i]->runAction(kiln::Spawn::create(kiln::RotateBy::create(0.3f, tightening ? -270.f : 270.f),
+                                             kiln::ScaleTo::create(0.3f, tightening ? 1.f : 1.05f)));
+    carriedItem->runAction(
+        kiln::Sequence::create(kiln::Animate::create(frames), kiln::Callback::create([this, i, tightening] {
+                                   setIndication(tightening ? 10 : 9);
+                                   if (!tightening && screwContacts[i] == 4) screwOut(i);
+                                   if (tightening && screwContacts[i] == 8) screwTight(i);
+                               })));
+}
+
+void Wrenly_Phase5_StovRepair::screwOut(int i) {
+    hideHand();
+    kiln::Sprite* falling = spriteAt(stovePopup, kScrew, screws[i]->position());
+    falling->runAction(kiln::Sequence::create(kiln::JumpBy::create(1.f, {0.f, -1000.f}, 0.f, 1),
+                                              kiln::RemoveSelf::create()));
+    screws[i]->setOpacity(0);
+    setParticle(inLayer(screws[i]), 0.f, false);
+    AppreciationVocal();
+    dragMode = Loosening;
+    returnCarried();
+    if (std::all_of(screws.begin(), screws.end(), [](kiln::Sprite* s) { return s->opacity() == 0; })) {
+        carriedItem->setTag(kTightening);
+        closeButton->runAction(after(2.f, [this] {
+            setIndication(4);
+            PlayVocal(this, "\t", 0.f);
+        }));
+        stage = 3;
+        toolPanel->runAction(kiln::Sequence::create(
+            kiln::Delay::create(1.5f), kiln::MoveTo::create(1.f, {windowWidth() / 2, kPanelDown})));
+    }
+}
+
+void Wrenly_Phase5_StovRepair::screwTight(int i) {
+    const float w = windowWidth();
+    hideHand();
+    dragMode = Loosening;
+    returnCarried();
+    screws[i]->setOpacity(254);
+    setParticle(inLayer(screws[i]), 0.f, false);
+    AppreciationVocal();
+    if (!std::all_of(screws.begin(), screws.end(), [](kiln::Sprite* s) { return s->opacity() == 254; }))
+        return;
+    busy(2.f);
+    stage = 8;
+    toolPanel->runAction(
+        kiln::Sequence::create(kiln::Delay::create(1.5f), kiln::MoveTo::create(1.f, {w / 2, kPanelDown})));
+    panSupporter->setPosition(w / 2, -500.f);
+    panSupporter->runAction(
+        kiln::Sequence::create(kiln::ScaleTo::create(0.f, 0.5f), kiln::Delay::create(1.5f),
+                               kiln::Callback::create([this] { panSupporter->setOpacity(255); }),
+                               kiln::MoveTo::create(1.f, {w / 2, kPartsHome}), kiln::Callback::create([this] {
+                                   setIndication(8);
+                                   PlayVocal(this, "Put back the pan supporter.mp3", 0.f);
+                               })));
+}
+
+void Wrenly_Phase5_StovRepair::dragPlate(kiln::Vec2 p) {
+    menuButton->setVisible(false);
+    plate->setPosition(p + kiln::Vec2{0.f, 80.f});
+    if (!boxAround(platePlace(), kSnapBox).containsPoint(plate->position())) return;
+    menuButton->setVisible(true);
+    busy(1.5f);
+    dragMode = Nothing;
+    setParticle(popupToLayer(platePlace()), 0.4f, false);
+    stage = 6;
+    PlaySFX("common object put.mp3");
+    plate->runAction(kiln::Sequence::create(
+        kiln::Spawn::create(kiln::MoveTo::create(0.5f, platePlace()), kiln::ScaleTo::create(0.5f, 1.f)),
+        kiln::Callback::create([this] {
+            AppreciationVocal();
+            for (kiln::Sprite* slot : panelSlots)
+                slot->setOpacity(255);
+            panelTool->setOpacity(0);
+            carriedItem->setPicture(kScrew);
+            toolPanel->runAction(
+                kiln::Sequence::create(kiln::MoveTo::create(0.5f, {windowWidth() / 2, 0.f}),
+                                       kiln::Callback::create([this] { setIndication(7); })));
+        })));
+}
+
+void Wrenly_Phase5_StovRepair::dragSupporter(kiln::Vec2 p) {
+    menuButton->setVisible(false);
+    panSupporter->setPosition(p + kiln::Vec2{0.f, 80.f});
+    if (!boxAround(platePlace(), kSnapBox).containsPoint(panSupporter->position())) return;
+    menuButton->setVisible(true);
+    busy(10.f);
+    dragMode = Nothing;
+    setParticle(popupToLayer(platePlace()), 0.4f, false);
+    stage = 9;
+    PlaySFX("common object put.mp3");
+    panSupporter->runAction(kiln::Sequence::create(
+        kiln::Spawn::create(kiln::MoveTo::create(0.5f, platePlace()), kiln::ScaleTo::create(0.5f, 1.f)),
+        kiln::Callback::create([this] {
+            AppreciationVocal();
+            lockInput();
+            closeStovePopup();
+            runAction(after(2.f, [] { kiln::director().pop(); }));
+        })));
+}
+
+void Wrenly_Phase5_StovRepair::dragScrew(kiln::Vec2 p) {
+    menuButton->setVisible(false);
+    carriedItem->setPosition(p + kiln::Vec2{0.f, 80.f});
+    // Screws and the carried item are both children of the popup: the test is made there.
+    for (int k = 0; k < kScrews; ++k) {
+        if (screws[k]->opacity() != 0 || !screws[k]->boundingBox().containsPoint(carriedItem->position()))
+            continue;
+        menuButton->setVisible(true);
+        screws[k]->setScale(1.05f);
+        screws[k]->setOpacity(255);
+        setParticle(inLayer(screws[k]), 0.f, false);
+        carriedItem->setPosition(kParked);
+        dragMode = Nothing;
+        setIndication(7);
+        PlaySFX("screw put.mp3");
+        if (!std::all_of(screws.begin(), screws.end(), [](kiln::Sprite* s) { return s->opacity() == 255; }))
+            return;
+        AppreciationVocal();
+        hideHand();
+        stage = 7;
+        busy(1.2f);
+        const float w = windowWidth();
+        toolPanel->runAction(kiln::Sequence::create(
+            kiln::MoveTo::create(0.5f, {w / 2, kPanelDown}), kiln::Callback::create([this] {
+                panelTool->setOpacity(255);
+                carriedItem->setPicture(kScrewdriver);
+            }),
+            kiln::MoveTo::create(0.5f, {w / 2, 0.f}), kiln::Callback::create([this] { setIndication(3); })));
+        return;
+    }
+}
+
+void Wrenly_Phase5_StovRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    takeTouch(touch);
+    menuButton->setVisible(true);
+    if (loosenTurn || tightenTurn) {
+        // The seated screwdriver was touched but not turned: show the turn again.
+        setIndication(carriedItem->tag() == kTightening ? 10 : 9);
+        loosenTurn = tightenTurn = false;
+    } else {
+        returnCarried();
+    }
+    TagStepScene::onTouchesEnded(touch, event);
+}
+
+void Wrenly_Phase5_StovRepair::returnCarried() {
+    menuButton->setVisible(true);
+    const float w = windowWidth();
+    const int mode = dragMode;
+    if (mode == Loosening || mode == Tightening) {
+        dragMode = Nothing;
+        busy(0.6f);
+        carriedItem->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.5f, panelToPopup(panelTool)),
+                                                      kiln::Place::create(kParked),
+                                                      kiln::Callback::create([this] {
+                                                          panelTool->setOpacity(255);
+                                                          if (stage == 2 || stage == 7) setIndication(3);
+                                                      })));
+    } else if (mode == Plate) {
+        dragMode = Nothing;
+        busy(0.6f);
+        plate->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {w / 2, kPartsHome}),
+                                                kiln::Callback::create([this] { setIndication(6); })));
+    } else if (mode == Supporter) {
+        dragMode = Nothing;
+        busy(0.6f);
+        panSupporter->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {w / 2, kPartsHome}),
+                                                       kiln::Callback::create([this] { setIndication(8); })));
+    } else if (mode >= Screw0 && mode < Screw0 + kScrews) {
+        dragMode = Nothing;
+        busy(0.6f);
+        const int s = mode - Screw0;
+        carriedItem->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.5f, panelToPopup(panelSlots[s])),
+                                                      kiln::Place::create(kParked),
+                                                      kiln::Callback::create([this, s] {
+                                                          panelSlots[s]->setOpacity(255);
+                                                          setIndication(7);
+                                                      })));
+    }
+}

@@ -1,0 +1,105 @@
+// The close view of the stove top. The work happens in the stove-parts popup that opens over it:
+// lift the pan supporter off, unscrew the burner plate's three screws with the screwdriver from the
+// tool panel, lift the plate off, tap the burner (the burner service is pushed), and afterwards put
+// everything back in reverse: plate, screws, screws tightened, pan supporter. Then the popup closes
+// and the scene pops itself.
+//
+// Unlike the overview this scene keeps a stage number; the rest of its state is opacity: a screw at
+// 255 is in its hole, at 0 out, at 254 tight; a panel slot at 255 holds a removed screw; the panel
+// tool at 0 is in the player's hand. The close button doubles as the popup's busy timer: while it
+// runs any action, a touch in the open popup is taken and ignored.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include <array>
+
+namespace kiln {
+class Layer;
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase5_StovRepair : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase5_StovRepair() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    void createStovePopup();
+    void openStovePopup();
+    void closeStovePopup();
+
+    // The popup's tags.
+    static constexpr int kClosed = 1;
+    static constexpr int kOpen = 2373;
+    static constexpr int kScrews = 3;
+    // The carried item's tag once every screw has come out: the screwdriver now tightens.
+    static constexpr int kTightening = 10;
+
+    // What the finger carries.
+    enum DragMode {
+        Nothing = -1,
+        Idle = 0,
+        Loosening = 1,
+        Plate = 2,
+        Tightening = 3,
+        Supporter = 4,
+        Screw0 = 10
+    };
+
+    int stage = 1;
+    int hintNumber = 2;
+    int dragMode = Idle;
+    std::array<int, kScrews> screwContacts{};
+    bool loosenTurn = false;
+    bool tightenTurn = false;
+    bool partsPromptSaid = false;
+
+    kiln::Sprite* background = nullptr;
+    kiln::Layer* stovePopup = nullptr;
+    kiln::Sprite* popupBackdrop = nullptr;
+    kiln::Sprite* popupPicture = nullptr;
+    kiln::Sprite* closeButton = nullptr;
+    kiln::Sprite* plate = nullptr;
+    std::array<kiln::Sprite*, kScrews> screws{};
+    kiln::Sprite* panSupporter = nullptr;
+    kiln::Sprite* toolPanel = nullptr;
+    kiln::Sprite* panelTool = nullptr;
+    std::array<kiln::Sprite*, kScrews> panelSlots{};
+    kiln::Sprite* carriedItem = nullptr;
+
+    bool popupOpen() const;
+    bool popupBusy() const; // the close button runs an action
+    // The stove top that opens the popup (layer units) and the burner under the plate.
+    static kiln::Vec2 stoveTopCentre();
+    static kiln::Vec2 burnerCentre();
+    // Snap point of screw i (popup units) and the plate's place (popup units).
+    static kiln::Vec2 snapPoint(int i);
+    static kiln::Vec2 platePlace();
+    // A popup child's or a panel child's position in this layer's space.
+    kiln::Vec2 inLayer(const kiln::Node* node) const;
+    kiln::Vec2 popupToLayer(kiln::Vec2 p) const;
+
+  private:
+    void busy(float seconds);
+    void liftSupporter();
+    void pickTool();
+    void liftPlate();
+    void tapBurner();
+    void contactTest(bool tightening);
+    void turnScrew(int i, bool tightening);
+    void screwOut(int i);
+    void screwTight(int i);
+    void dragPlate(kiln::Vec2 p);
+    void dragSupporter(kiln::Vec2 p);
+    void dragScrew(kiln::Vec2 p);
+    void returnCarried(); // the touch-end handling without a touch: the dragged item goes home
+    kiln::Vec2 panelToPopup(const kiln::Node* panelChild) const;
+};

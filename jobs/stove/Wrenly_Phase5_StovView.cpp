@@ -1,0 +1,299 @@
+#include "jobs/stove/Wrenly_Phase5_StovView.hpp"
+
+#include "jobs/stove/Wrenly_Phase5_StovRepair.hpp"
+#include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
+#include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
+#include "shell/Globals.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/director.hpp"
+#include "kiln/particles.hpp"
+#include "kiln/sprite.hpp"
+
+namespace {
+
+constexpr kiln::Vec2 kSwitchAt{813.5f, 396.98f};
+constexpr kiln::Vec2 kValveAt{899.36f, 323.1f};
+constexpr kiln::Vec2 kStoveAt{505.01f, 228.26f};
+constexpr kiln::Vec2 kRegulatorAt{273.39f, 383.01f};
+constexpr kiln::Vec2 kVesselHome{250.43f, 225.27f};
+constexpr kiln::Vec2 kVesselAside{5.83f, 198.31f};
+constexpr kiln::Vec2 kFlamesAt{253.42f, 168.37f};
+constexpr kiln::Vec2 kSmokeAt{257.42f, 242.24f};
+constexpr kiln::Vec2 kChimneyAt{555.93f, 580.68f};
+
+// The step table: the prompt played on entry, the hint, the target and its tag, and the extra sound
+// the completion callback adds.
+enum class Target { None, Regulator, Vessel, Valve, Switch, Burner };
+enum class Extra { None, Put, Praise };
+struct Step {
+    const char* prompt;
+    int hint;
+    Target target;
+    int tag;
+    Extra extra;
+};
+constexpr Step kSteps[] = {
+    {nullptr, 0, Target::None, 0, Extra::None}, // (no step 0)
+    {"Rotate the regulator.mp3", 1, Target::Regulator, 10, Extra::None},
+    {nullptr, 1, Target::Regulator, 11, Extra::None},
+    {"Put the vessel aside.mp3", 2, Target::Vessel, 10, Extra::None},
+    {"Switch off the knob.mp3", 3, Target::Valve, 10, Extra::Put},
+    {"Switch it off.mp3", 4, Target::Switch, 10, Extra::None},
+    {nullptr, 5, Target::Burner, 10, Extra::Praise},
+    {nullptr, 4, Target::Switch, 11, Extra::Praise},
+    {"Switch on the knob.mp3", 3, Target::Valve, 11, Extra::None},
+    {"Put the vessel back.mp3", 6, Target::Vessel, 11, Extra::None},
+    {"Switch on the regulator.mp3", 1, Target::Regulator, 12, Extra::Put},
+};
+constexpr int kLastTableStep = 10;
+constexpr int kFinishStep = 11;
+
+// The flames' two frames, each shown for `seconds`, forever.
+kiln::Action* flicker(float seconds) {
+    return kiln::RepeatForever::create(kiln::Animate::create(
+        kiln::Animation::create({"p5_StoveViewFlams_1.png", "p5_StoveViewFlams_2.png"}, seconds)));
+}
+
+} // namespace
+
+kiln::Vec2 Wrenly_Phase5_StovView::vesselHome() {
+    return designPoint(kVesselHome);
+}
+kiln::Vec2 Wrenly_Phase5_StovView::vesselAside() {
+    return designPoint(kVesselAside);
+}
+
+kiln::Scene* Wrenly_Phase5_StovView::createScene() {
+    return makeScene<Wrenly_Phase5_StovView>("Wrenly_Phase5_StovView");
+}
+
+Wrenly_Phase5_StovView::~Wrenly_Phase5_StovView() = default;
+
+bool Wrenly_Phase5_StovView::init() {
+    if (!TagStepScene::init()) return false;
+    const kiln::Size window = kiln::director().windowSize();
+
+    background = spriteAt(this, "p5_StoveView_BG.png", {window.width / 2, window.height / 2});
+    wallSwitch = sprite(this, "p5_StoveView_Switch_1.png", kSwitchAt);
+    gasValve = sprite(this, "p5_StoveView_Valve_1.png", kValveAt);
+    stove = sprite(this, "p5_StoveView_Stove.png", kStoveAt);
+    regulator = sprite(this, "p5_StoveView_Button.png", kRegulatorAt);
+    regulator->setRotation(-45.f);
+    vessel = sprite(this, "p5_StoveView_Bowl.png", kVesselHome);
+    burnerFlames = sprite(this, "p5_StoveViewFlams_1.png", kFlamesAt);
+    burnerFlames->setScaleX(0.7f);
+    burnerFlames->setOpacity(0);
+    burnerFlames->runAction(flicker(0.25f));
+    smoke = kiln::ParticleSystem::create("bowlSmoke.plist");
+    if (smoke) {
+        smoke->setPosition(designPoint(kSmokeAt));
+        addChild(smoke);
+        smoke->stopSystem();
+    }
+    chimney = sprite(this, "p5_StoveView_Chimni.png", kChimneyAt);
+    createMenuButton(100);
+    createHintHand();
+
+    setAction(1);
+    return true;
+}
+
+void Wrenly_Phase5_StovView::update(float) {}
+
+void Wrenly_Phase5_StovView::Start_Vocal(float) {
+    PlaySFX("\t");
+}
+
+void Wrenly_Phase5_StovView::setAction(int n) {
+    if (n == kFinishStep) {
+        finish();
+        return;
+    }
+    if (n < 1 || n > kLastTableStep) return;
+    const Step& step = kSteps[n];
+    if (step.prompt) PlayVocal(this, step.prompt, 0.f);
+    setIndication(step.hint);
+    kiln::Node* target = nullptr;
+    switch (step.target) {
+    case Target::Regulator:
+        target = regulator;
+        break;
+    case Target::Vessel:
+        target = vessel;
+        break;
+    case Target::Valve:
+        target = gasValve;
+        break;
+    case Target::Switch:
+        target = wallSwitch;
+        break;
+    case Target::Burner:
+        target = burnerFlames;
+        break;
+    case Target::None:
+        break;
+    }
+    if (target) target->setTag(step.tag);
+}
+
+void Wrenly_Phase5_StovView::enterStep(int n) {
+    setAction(n);
+    if (n < 1 || n > kLastTableStep) return;
+    switch (kSteps[n].extra) {
+    case Extra::Put:
+        PutSound();
+        break;
+    case Extra::Praise:
+        AppreciationVocal();
+        break;
+    case Extra::None:
+        break;
+    }
+}
+
+void Wrenly_Phase5_StovView::setIndication(int n) {
+    hideHand();
+    switch (n) {
+    case 1:
+        pulseHand(regulator->position());
+        break;
+    case 2:
+        glideHandBy(vessel->position(), {-150.f, -50.f});
+        break;
+    case 3:
+        pulseHand(gasValve->position() + kiln::Vec2{-25.f, -10.f});
+        break;
+    case 4:
+        pulseHand(wallSwitch->position());
+        break;
+    case 5:
+        pulseHand(burnerFlames->position());
+        break;
+    case 6:
+        glideHandBy(vessel->position(), {150.f, 50.f});
+        break;
+    default:
+        break;
+    }
+}
+
+kiln::Rect Wrenly_Phase5_StovView::burnerRect() const {
+    const kiln::Vec2 p = burnerFlames->position();
+    return {p.x - 70.f, p.y - 30.f, 140.f, 60.f};
+}
+
+bool Wrenly_Phase5_StovView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    if (!gateOpen()) return false;
+    if (pauseTapped()) return true;
+
+    kiln::Node* hit = nullptr;
+    if (regulator->boundingBox().containsPoint(touchPoint)) {
+        hit = regulator;
+        tapRegulator();
+    } else if (vessel->boundingBox().containsPoint(touchPoint)) {
+        hit = vessel;
+        tapVessel();
+    } else if (gasValve->boundingBox().containsPoint(touchPoint)) {
+        hit = gasValve;
+        tapValve();
+    } else if (wallSwitch->boundingBox().containsPoint(touchPoint)) {
+        hit = wallSwitch;
+        tapSwitch();
+    } else if (burnerRect().containsPoint(touchPoint)) {
+        hit = burnerFlames;
+        tapBurner();
+    }
+    // Every hit spends the object, whether it acted or not: only the next step gives a new tag.
+    if (hit) hit->setTag(kSpent);
+    return true;
+}
+
+void Wrenly_Phase5_StovView::tapRegulator() {
+    const int tag = regulator->tag();
+    if (tag != kForward && tag != kReverse && tag != kThird) return;
+    TapSound();
+    hideHand();
+    PlaySFX("stove button turn.mp3");
+    setParticle(regulator->position(), 0.f, false);
+    const float angle = tag == kReverse ? -45.f : 90.f;
+    const int next = tag == kForward ? 2 : tag == kReverse ? 3 : kFinishStep;
+    regulator->runAction(kiln::Sequence::create(kiln::RotateTo::create(1.f, angle),
+                                                kiln::Callback::create([this, next] { enterStep(next); })));
+}
+
+void Wrenly_Phase5_StovView::tapVessel() {
+    const int tag = vessel->tag();
+    if (tag != kForward && tag != kReverse) return;
+    TapSound();
+    hideHand();
+    const kiln::Vec2 to = tag == kForward ? vesselAside() : vesselHome();
+    const int next = tag == kForward ? 4 : 10;
+    setParticle(to, 1.f, false);
+    // The move ends exactly on its place, wherever it started.
+    vessel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, to), kiln::Place::create(to),
+                                             kiln::Callback::create([this, next] { enterStep(next); })));
+}
+
+void Wrenly_Phase5_StovView::tapValve() {
+    const int tag = gasValve->tag();
+    if (tag != kForward && tag != kReverse) return;
+    TapSound();
+    hideHand();
+    const bool closing = tag == kForward;
+    pushWithFade(Wrenly_Phase5_ValvView::createScene(closing ? 1 : 0));
+    setParticle(gasValve->position(), 1.5f, false);
+    const char* picture = closing ? "p5_StoveView_Valve_0.png" : "p5_StoveView_Valve_1.png";
+    const int next = closing ? 5 : 9;
+    gasValve->runAction(kiln::Sequence::create(
+        kiln::Delay::create(1.01f),
+        kiln::Callback::create([this, picture] { gasValve->setPicture(picture); }), kiln::Delay::create(0.5f),
+        kiln::Callback::create([this, next] { enterStep(next); })));
+}
+
+void Wrenly_Phase5_StovView::tapSwitch() {
+    const int tag = wallSwitch->tag();
+    if (tag != kForward && tag != kReverse) return;
+    TapSound();
+    hideHand();
+    const bool off = tag == kForward;
+    pushWithFade(Wrenly_Phase5_SwichView::createScene(off ? 1 : 0));
+    setParticle(wallSwitch->position(), 1.5f, false);
+    const char* picture = off ? "p5_StoveView_Switch_0.png" : "p5_StoveView_Switch_1.png";
+    const int next = off ? 6 : 8;
+    wallSwitch->runAction(kiln::Sequence::create(
+        kiln::Delay::create(1.01f),
+        kiln::Callback::create([this, picture] { wallSwitch->setPicture(picture); }),
+        kiln::Delay::create(0.5f), kiln::Callback::create([this, next] { enterStep(next); })));
+}
+
+void Wrenly_Phase5_StovView::tapBurner() {
+    if (burnerFlames->tag() != kForward) return;
+    TapSound();
+    hideHand();
+    pushWithFade(Wrenly_Phase5_StovRepair::createScene());
+    setParticle(burnerFlames->position(), 2.f, false);
+    burnerFlames->runAction(
+        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { enterStep(7); })));
+}
+
+void Wrenly_Phase5_StovView::finish() {
+    PlayVocal(this, "Well done the stove is working properly again.mp3", 0.f);
+    PlaySFX("Gas stove sound.mp3");
+    burnerFlames->setOpacity(255);
+    runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
+                                         if (smoke) smoke->resetSystem();
+                                     }),
+                                     kiln::Delay::create(4.f),
+                                     kiln::Callback::create([] { kiln::director().pop(); })));
+}
+
+void Wrenly_Phase5_StovView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) {
+    TagStepScene::onTouchesMoved(touch, event);
+}
+
+void Wrenly_Phase5_StovView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    TagStepScene::onTouchesEnded(touch, event);
+}

@@ -1,0 +1,64 @@
+// The close view of the gas stove. It leads the player through eleven steps: the regulator on and
+// off, the vessel aside, the gas valve closed, the wall switch off, the stove top opened, and then
+// the same things back in reverse, ending with a working flame. The valve, the wall switch and the
+// stove top are sub-scenes pushed behind a 1 s plain fade; each step's follow-up is queued on one of
+// this scene's own nodes at the moment of the push, so it runs on once the sub-scene has popped.
+//
+// There is no step variable: each tappable object's tag says what a tap on it does (10 forward,
+// 11 reverse, 12 the regulator's third turn, 1 spent), and every hit spends the object.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+namespace kiln {
+class ParticleSystem;
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase5_StovView : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    ~Wrenly_Phase5_StovView() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+
+    // Enters step n (prompt, hint, target tag); step 11 finishes the scene.
+    void setAction(int n);
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    // Object tags.
+    static constexpr int kForward = 10;
+    static constexpr int kReverse = 11;
+    static constexpr int kThird = 12;
+    static constexpr int kSpent = 1;
+
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    kiln::Sprite* gasValve = nullptr;
+    kiln::Sprite* stove = nullptr;
+    kiln::Sprite* regulator = nullptr;
+    kiln::Sprite* vessel = nullptr;
+    kiln::Sprite* burnerFlames = nullptr;
+    kiln::ParticleSystem* smoke = nullptr;
+    kiln::Sprite* chimney = nullptr;
+
+    // The burner's tap rectangle (layer units): the flames' position minus (70, 30), 140 x 60.
+    kiln::Rect burnerRect() const;
+    // The vessel's home and its place aside (layer units).
+    static kiln::Vec2 vesselHome();
+    static kiln::Vec2 vesselAside();
+
+  private:
+    void enterStep(int n); // a completion callback: setAction(n) and the step's extra sound
+    void finish();
+    void tapRegulator();
+    void tapVessel();
+    void tapValve();
+    void tapSwitch();
+    void tapBurner();
+};

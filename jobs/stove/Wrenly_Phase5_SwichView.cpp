@@ -1,0 +1,153 @@
+#include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
+
+#include "shell/Globals.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/director.hpp"
+#include "kiln/sprite.hpp"
+
+#include <string>
+
+namespace {
+
+constexpr kiln::Vec2 kPlugAt{-390.34f, 36.04f};
+constexpr kiln::Vec2 kPlugAnchor{0.f, 0.115f};
+constexpr kiln::Vec2 kSwitchAt{655.76f, 385.f};
+constexpr kiln::Vec2 kSwitchHint{662.75f, 404.97f}; // also the switch's sparkle
+constexpr kiln::Vec2 kPlugOut{343.28f, 398.98f};    // also the plug's sparkle
+constexpr kiln::Vec2 kPlugIn{481.05f, 203.3f};
+
+std::string switchPicture(int state) {
+    return "p5_SwitchUnPlug_BG_Switch_" + std::to_string(state) + ".png";
+}
+
+kiln::Action* afterTwoSeconds(std::function<void()> fn) {
+    return kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create(std::move(fn)));
+}
+
+} // namespace
+
+kiln::Scene* Wrenly_Phase5_SwichView::createScene() {
+    return makeScene<Wrenly_Phase5_SwichView>("Wrenly_Phase5_SwichView");
+}
+
+kiln::Scene* Wrenly_Phase5_SwichView::createScene(int mode) {
+    kiln::Scene* scene = makeScene<Wrenly_Phase5_SwichView>("Wrenly_Phase5_SwichView");
+    if (!scene) return nullptr;
+    if (auto* layer = sceneLayer<Wrenly_Phase5_SwichView>(scene)) {
+        layer->mode = mode;
+        layer->wallSwitch->setPicture(switchPicture(mode));
+        layer->startMode();
+    }
+    return scene;
+}
+
+bool Wrenly_Phase5_SwichView::init() {
+    if (!TagStepScene::init()) return false;
+    const kiln::Size window = kiln::director().windowSize();
+    background = spriteAt(this, "p5_SwitchUnPlug_BG.png", {window.width / 2, window.height / 2});
+    plug = sprite(this, "p5_SwitchUnPlug_BG_Pin.png", kPlugAt, 2);
+    plug->setAnchor(kPlugAnchor);
+    wallSwitch = sprite(this, switchPicture(0), kSwitchAt);
+    createMenuButton(100);
+    createHintHand();
+    return true;
+}
+
+void Wrenly_Phase5_SwichView::startMode() {
+    if (mode == 1) {
+        runAction(afterTwoSeconds([this] {
+            wallSwitch->setTag(kArmed);
+            setIndication(1);
+        }));
+    } else if (mode == 0) {
+        PlayVocal(this, "Plug in it.mp3", 0.5f);
+        plug->setRotation(kPulledOut);
+        runAction(afterTwoSeconds([this] {
+            plug->setTag(kArmed);
+            setIndication(2);
+        }));
+    }
+}
+
+void Wrenly_Phase5_SwichView::update(float) {}
+
+void Wrenly_Phase5_SwichView::Start_Vocal(float) {
+    PlaySFX("\t");
+}
+
+kiln::Vec2 Wrenly_Phase5_SwichView::plugHintStart() const {
+    return designPoint(mode == 1 ? kPlugOut : kPlugIn);
+}
+kiln::Vec2 Wrenly_Phase5_SwichView::plugHintEnd() const {
+    return designPoint(mode == 1 ? kPlugIn : kPlugOut);
+}
+
+void Wrenly_Phase5_SwichView::setIndication(int n) {
+    hideHand();
+    if (n == 1)
+        pulseHand(designPoint(kSwitchHint));
+    else if (n == 2)
+        glideHand(plugHintStart(), plugHintEnd());
+}
+
+bool Wrenly_Phase5_SwichView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    if (!gateOpen()) return false;
+    if (pauseTapped()) return true;
+    if (wallSwitch->tag() == kArmed && wallSwitch->boundingBox().containsPoint(touchPoint))
+        tapSwitch();
+    else if (plug->tag() == kArmed && plug->boundingBox().containsPoint(touchPoint))
+        tapPlug();
+    return true;
+}
+
+void Wrenly_Phase5_SwichView::tapSwitch() {
+    hideHand();
+    setParticle(designPoint(kSwitchHint), 0.f, false);
+    if (mode == 1) {
+        LightOffSound();
+        wallSwitch->setPicture(switchPicture(0));
+        wallSwitch->setTag(kSpent);
+        runAction(afterTwoSeconds([this] {
+            PlayVocal(this, "Remove the plug.mp3", 0.f);
+            setIndication(2);
+            plug->setTag(kArmed);
+        }));
+    } else {
+        LightOnSound();
+        wallSwitch->setPicture(switchPicture(1));
+        lockInput();
+        AppreciationVocal();
+        runAction(afterTwoSeconds([] { kiln::director().pop(); }));
+    }
+}
+
+void Wrenly_Phase5_SwichView::tapPlug() {
+    hideHand();
+    setParticle(designPoint(kPlugOut), 0.f, false);
+    PlaySFX("plug tap.mp3");
+    if (mode == 1) {
+        plug->runAction(kiln::RotateTo::create(1.f, kPulledOut));
+        lockInput();
+        AppreciationVocal();
+        runAction(afterTwoSeconds([] { kiln::director().pop(); }));
+    } else {
+        plug->runAction(kiln::RotateTo::create(1.f, kPluggedIn));
+        plug->setTag(kSpent);
+        runAction(afterTwoSeconds([this] {
+            wallSwitch->setTag(kArmed);
+            PlayVocal(this, "Switch it on.mp3", 0.f);
+            setIndication(1);
+        }));
+    }
+}
+
+void Wrenly_Phase5_SwichView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) {
+    TagStepScene::onTouchesMoved(touch, event);
+}
+
+void Wrenly_Phase5_SwichView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    TagStepScene::onTouchesEnded(touch, event);
+}

@@ -1,0 +1,45 @@
+// The close view of the kitchen wall socket: the wall switch and the stove's plug. The overview
+// pushes it with mode 1 (switch off, then pull the plug) before the stove top is opened and with
+// mode 0 (plug in, then switch on) afterwards. Each run is two taps, each armed 2 s after the last;
+// 2 s after the second tap the scene pops itself.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+namespace kiln {
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase5_SwichView : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    static kiln::Scene* createScene(int mode);
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    static constexpr int kArmed = 10;
+    static constexpr int kSpent = 1;
+    // The plug's rotation: plugged in, pulled out.
+    static constexpr float kPluggedIn = 0.f;
+    static constexpr float kPulledOut = 20.f;
+
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* plug = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    int mode = 0; // 1: switch off and unplug; 0: plug in and switch on
+
+    // Where the plug hint starts and ends (layer units) for the scene's mode.
+    kiln::Vec2 plugHintStart() const;
+    kiln::Vec2 plugHintEnd() const;
+
+  private:
+    void startMode();
+    void tapSwitch();
+    void tapPlug();
+};

@@ -1,0 +1,35 @@
+// The close-up of the gas knob on the supply pipe. The stove overview pushes it with a mode: 1 to
+// switch the gas off before the repair, 0 to switch it on again at the end. A hand sweeps along the
+// knob's turn; 2 s after entry the knob takes one tap, which flips it, closes the scene's input for
+// good and pops the scene 2 s later.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+namespace kiln {
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase5_ValvView : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+    static kiln::Scene* createScene(int mode);
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void Start_Vocal(float dt) override;
+
+    static constexpr int kArmed = 10;
+
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* knob = nullptr;
+    int mode = 0; // the knob state at entry: 1 on, 0 off
+
+    // The hint's sweep for mode 0 (switch on) and mode 1 (switch off), layer units.
+    kiln::Vec2 sweepStart(int n) const;
+    kiln::Vec2 sweepEnd(int n) const;
+};

@@ -1,0 +1,73 @@
+// The close-up of the fire truck's broken fan. The player taps the broken pieces off the fan (they
+// jump away and fall out of the screen), then a panel of replacement pieces slides up and the player
+// drags the five missing pieces onto their places. With the last piece in, the fan spins, a stream of
+// water drops runs through the pipes, and about 10.4 s later the scene pops itself.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include "kiln/geometry.hpp"
+#include "kiln/ref.hpp"
+
+#include <array>
+#include <vector>
+
+namespace kiln {
+class Scene;
+class Sprite;
+class SpriteBatch;
+} // namespace kiln
+
+class Wrenly_Phase2_FanRepair : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+
+    bool init() override;
+
+    void update(float dt) override; // empty, not scheduled
+    void Start_Vocal(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    // One water drop set on its way along `dropPath` (called every frame once the fan runs).
+    void waterProgress();
+
+    static constexpr int kFanPieces = 7;
+    static constexpr int kBrokenPieces = 9;
+    static constexpr int kPathPoints = 145;
+    static constexpr int kGone = 10;           // broken-piece tag: tapped off, or never there
+    static constexpr float kSnapSquare = 20.f; // the drag snaps when this square holds the target
+    static constexpr float kCarryAbove = 60.f; // the piece rides this far above the finger
+    static constexpr float kRunSeconds = 9.4f; // the fan runs this long, then 1 s more to the pop
+    static constexpr int kDropsZ = 5;
+
+    // Drop targets in the scene's space (design units), indexed like `panelPieces`.
+    static const kiln::Vec2 kDropTargets[kFanPieces];
+    static const kiln::Vec2 kDropPath[kPathPoints];
+
+    kiln::Sprite* bgSprite = nullptr;
+    kiln::Sprite* bgSprite2 = nullptr;
+    std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1> fanParts; // [0] the base
+    std::array<kiln::Retained<kiln::Sprite>, kFanPieces> fanGlows;
+    std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces> brokenPieces;
+    kiln::Sprite* piecePanel = nullptr;
+    std::array<kiln::Retained<kiln::Sprite>, kFanPieces> panelPieces;
+    std::array<bool, kFanPieces> placedFlags{};
+    int dragIndex = -1;
+    kiln::Sprite* dragSprite = nullptr;
+    kiln::SpriteBatch* dropBatch = nullptr;
+    std::vector<kiln::Vec2> dropPath;
+
+    // A drop target in the scene's space (layer units).
+    static kiln::Vec2 dropTarget(int index);
+    int brokenLeft() const;
+    bool allPlaced() const;
+
+  private:
+    void buildLayout();
+    void knockOff(int index);
+    void fall(kiln::Sprite* piece);
+    void placed(int index);
+    void startFan();
+};

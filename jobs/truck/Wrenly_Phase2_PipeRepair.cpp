@@ -1,0 +1,602 @@
+#include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
+
+#include "shell/Globals.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/director.hpp"
+#include "kiln/log.hpp"
+#include "kiln/random.hpp"
+#include "kiln/sprite.hpp"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+using P = Wrenly_Phase2_PipeRepair;
+
+// Per rod position: the rod, its front support (z 3) and its back support (z 1).
+struct RodPlace {
+    kiln::Vec2 rod, front, back;
+};
+constexpr RodPlace kRodPlaces[P::kRods] = {
+    {{308.49f, 445.27f}, {309.49f, 445.27f}, {309.49f, 444.27f}},
+    {{418.31f, 450.26f}, {419.31f, 446.27f}, {420.31f, 447.26f}},
+    {{531.13f, 449.26f}, {534.12f, 442.27f}, {534.12f, 442.27f}},
+    {{647.93f, 451.26f}, {649.93f, 441.27f}, {650.93f, 442.27f}},
+    {{741.78f, 448.26f}, {742.78f, 441.27f}, {740.78f, 442.27f}},
+};
+constexpr const char* kRod = "p2_Pipe_Rod.png";
+constexpr kiln::Vec2 kPlatesAt[2] = {{531.13f, 574.06f}, {532.12f, 310.49f}};
+constexpr kiln::Vec2 kScrewsAt[P::kScrews] = {
+    {312.49f, 583.04f}, {757.75f, 585.04f}, {759.75f, 299.51f}, {316.48f, 297.51f}};
+constexpr float kScrewShift = 22.f; // px left of the scaled x
+constexpr kiln::Vec2 kLooseningAt[P::kScrews] = {
+    {179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}};
+constexpr float kTighteningShift = 25.f; // px left of the loosening points
+
+struct PanelPiece {
+    const char* picture; // what the panel shows
+    const char* carried; // what the finger carries
+    kiln::Vec2 at;
+    float scale;
+    bool mirrored;
+};
+constexpr PanelPiece kPanel[P::kPanelPieces] = {
+    {"p2_Pipe_PanelTool_2.png", "p2_Pipe_Sckru_Driver_1.png", {463.24f, 70.88f}, 1.f, false},
+    {"p2_Pipe_PanelTool_1.png", kRod, {281.54f, 69.88f}, 1.f, false},
+    {"p2_Pipe_PanelTool_1.png", kRod, {638.95f, 69.88f}, 1.f, false},
+    {"p2_Pipe_Plate_1.png", "p2_Pipe_Plate_1.png", {281.54f, 69.88f}, 0.5f, false},
+    {"p2_Pipe_Plate_2.png", "p2_Pipe_Plate_2.png", {638.95f, 69.88f}, 0.5f, false},
+    {"p2_Pipe_Sckru_4.png", "p2_Pipe_Sckru_4.png", {210.65f, 64.89f}, 1.f, true},
+    {"p2_Pipe_Sckru_4.png", "p2_Pipe_Sckru_4.png", {369.39f, 64.89f}, 1.f, true},
+    {"p2_Pipe_Sckru_4.png", "p2_Pipe_Sckru_4.png", {526.13f, 64.89f}, 1.f, true},
+    {"p2_Pipe_Sckru_4.png", "p2_Pipe_Sckru_4.png", {708.83f, 64.89f}, 1.f, true},
+    {"p2_Pipe_PanelTool_2.png", "p2_Pipe_Sckru_Driver_1.png", {463.24f, 70.88f}, 1.f, false},
+};
+// Panel batches: the pieces each offers and the hint that follows it.
+struct Batch {
+    int first, last, hint;
+};
+constexpr Batch kBatches[6] = {{-1, -1, 0}, {0, 0, 1}, {1, 2, 4}, {3, 4, 5}, {5, 8, 6}, {9, 9, 7}};
+constexpr float kPanelDownY = -200.f; // px
+
+constexpr kiln::Vec2 kOilAt{-130.f, 352.22f};
+constexpr float kOilDrop = 150.f; // px below
+constexpr int kOilFrames = 15;
+
+constexpr float kFallBelow = -200.f; // px
+constexpr float kRodSlide = 40.f;    // px
+
+float unitRandom() {
+    return static_cast<float>(kiln::random32() / 4294967296.0);
+}
+
+std::string screwPicture(int n) {
+    return "p2_Pipe_Sckru_" + std::to_string(n) + ".png";
+}
+
+kiln::Rect boxAround(kiln::Vec2 c, float side) {
+    return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+}
+
+} // namespace
+
+kiln::Scene* Wrenly_Phase2_PipeRepair::createScene() {
+    return makeScene<Wrenly_Phase2_PipeRepair>("Wrenly_Phase2_PipeRepair");
+}
+
+kiln::Vec2 Wrenly_Phase2_PipeRepair::looseningPoint(int k) {
+    return {kLooseningAt[k].x * POSX(), kLooseningAt[k].y * POSY()};
+}
+
+kiln::Vec2 Wrenly_Phase2_PipeRepair::tighteningPoint(int k) {
+    return {kLooseningAt[k].x * POSX() - kTighteningShift, kLooseningAt[k].y * POSY()};
+}
+
+kiln::Vec2 Wrenly_Phase2_PipeRepair::panelPieceAt(int i) const {
+    return toNodeSpace(piecePanel->toWorldSpace(panelPieces[i]->position()));
+}
+
+int Wrenly_Phase2_PipeRepair::hintForPiece(int i) {
+    for (int b = 1; b < 6; ++b)
+        if (i >= kBatches[b].first && i <= kBatches[b].last) return kBatches[b].hint;
+    return 0;
+}
+
+bool Wrenly_Phase2_PipeRepair::init() {
+    if (!TagStepScene::init()) return false;
+    buildLayout();
+    return true;
+}
+
+void Wrenly_Phase2_PipeRepair::update(float) {}
+void Wrenly_Phase2_PipeRepair::Start_Vocal(float) {}
+
+void Wrenly_Phase2_PipeRepair::buildLayout() {
+    const kiln::Size window = kiln::director().windowSize();
+    const kiln::Vec2 centre{window.width * 0.5f, window.height * 0.5f};
+    bgSprite = spriteAt(this, "p2_Fan_BG_1.png", centre, 0);
+    bgSprite2 = spriteAt(this, "p2_Pipe_BG.png", centre, 0);
+
+    for (int r = 0; r < kRods; ++r) {
+        pipeRods[r] = sprite(this, kRod, kRodPlaces[r].rod, 2);
+        rodSupports[2 * r] = sprite(this, "p2_Pipe_Rod_Support_1.png", kRodPlaces[r].front, 3);
+        rodSupports[2 * r + 1] = sprite(this, "p2_Pipe_Rod_Support_2.png", kRodPlaces[r].back, 1);
+    }
+    pipeRods[1]->setPicture("p2_Pipe_Rod_Broken_2.png");
+    pipeRods[2]->setPicture("p2_Pipe_Rod_Broken_1.png");
+
+    for (int p = 0; p < 2; ++p)
+        coverPlates[p] =
+            sprite(this, p == 0 ? "p2_Pipe_Plate_1.png" : "p2_Pipe_Plate_2.png", kPlatesAt[p], 5);
+    for (int k = 0; k < kScrews; ++k) {
+        plateScrews[k] = sprite(this, screwPicture(1), kScrewsAt[k], 6);
+        plateScrews[k]->setPositionX(plateScrews[k]->positionX() - kScrewShift);
+        plateScrews[k]->setScaleX(-plateScrews[k]->scaleX());
+        turnCounts[k] = 0;
+    }
+    tighteningGrab = looseningGrab = false;
+
+    piecePanel = spriteAt(this, "CommonPanel.png", {window.width * 0.5f, kPanelDownY}, 8);
+    piecePanel->setAnchor({0.5f, 0.f});
+    for (int i = 0; i < kPanelPieces; ++i) {
+        panelPieces[i] = sprite(piecePanel, kPanel[i].picture, kPanel[i].at, 0);
+        panelPieces[i]->setScale(kPanel[i].scale);
+        if (kPanel[i].mirrored) panelPieces[i]->setScaleX(-kPanel[i].scale);
+        panelPieces[i]->setOpacity(0);
+    }
+
+    dragSprite = spriteAt(this, "UI_Menu.png", kParked, 10);
+
+    oilStream =
+        spriteAt(this, "p2_Pipe_LiquidAnim_1.png", {kOilAt.x * POSX(), kOilAt.y * POSY() - kOilDrop}, 0);
+    oilStream->setAnchor({0.f, 0.5f});
+    oilStream->setRotation(30.f);
+    oilStream->setOpacity(0);
+    std::vector<std::string> frames;
+    for (int f = 1; f <= kOilFrames; ++f)
+        frames.push_back("p2_Pipe_LiquidAnim_" + std::to_string(f) + ".png");
+    if (kiln::Animation* flow = kiln::Animation::create(frames, 0.1f))
+        oilStream->runAction(kiln::RepeatForever::create(kiln::Animate::create(flow)));
+
+    createMenuButton();
+    createHintHand();
+    setPanel(1);
+    PlayVocal(this, "Remove the screws.mp3", 0.f);
+}
+
+void Wrenly_Phase2_PipeRepair::setPanel(int batch) {
+    const kiln::Size window = kiln::director().windowSize();
+    const bool known = batch >= 0 && batch <= 5;
+    const Batch offer = known ? kBatches[batch] : kBatches[0];
+    piecePanel->runAction(kiln::Sequence::create(
+        kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelDownY}), kiln::Callback::create([this, offer] {
+            for (auto& piece : panelPieces)
+                piece->setOpacity(0);
+            for (int i = offer.first; i >= 0 && i <= offer.last; ++i)
+                panelPieces[i]->setOpacity(255);
+        })));
+    if (!known || batch == 0) return;
+    piecePanel->runAction(kiln::Sequence::create(
+        kiln::Delay::create(1.f), kiln::MoveTo::create(1.f, {window.width * 0.5f, 0.f}),
+        kiln::Callback::create([this, offer] { setIndication(offer.hint); })));
+}
+
+int Wrenly_Phase2_PipeRepair::firstScrewWithOpacity(int opacity) const {
+    for (int k = 0; k < kScrews; ++k)
+        if (plateScrews[k]->opacity() == opacity) return k;
+    return -1;
+}
+
+void Wrenly_Phase2_PipeRepair::setIndication(int n) {
+    hideHand();
+    try {
+        showHint(n);
+    } catch (const std::exception& e) {
+        kiln::log("pipe repair: hint %d left out (%s)", n, e.what());
+        hideHand();
+    }
+}
+
+void Wrenly_Phase2_PipeRepair::showHint(int n) {
+    auto first = [](const auto& list, auto test) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (test(list[i].get())) return static_cast<int>(i);
+        return -1;
+    };
+    auto tagged = [](kiln::Sprite* s) { return s->tag() == kTapNow; };
+    auto missing = [](kiln::Sprite* s) { return s->opacity() == 0; };
+    auto inPlace = [](kiln::Sprite* s) { return s->opacity() == 255; };
+    switch (n) {
+    case 1:
+    case 7: {
+        const int screw = first(plateScrews, inPlace);
+        glideHand(panelPieceAt(n == 1 ? 0 : 9), plateScrews[screw < 0 ? 0 : screw]->position(), 1.f);
+        break;
+    }
+    case 2: {
+        const int plate = first(coverPlates, tagged);
+        pulseHand(coverPlates[plate < 0 ? 0 : plate]->position());
+        break;
+    }
+    case 3: {
+        const int rod = first(pipeRods, tagged);
+        pulseHand(pipeRods[rod < 0 ? 0 : rod]->position());
+        break;
+    }
+    case 4: {
+        const int from = panelPieces[1]->opacity() == 255 ? 1 : panelPieces[2]->opacity() == 255 ? 2 : 0;
+        const int rod = first(pipeRods, missing);
+        glideHand(panelPieceAt(from), pipeRods.at(static_cast<std::size_t>(rod))->position(), 1.f);
+        break;
+    }
+    case 5: {
+        int plate = first(coverPlates, missing);
+        if (plate < 0) plate = 0;
+        glideHand(panelPieceAt(3 + plate), coverPlates[plate]->position(), 1.f);
+        break;
+    }
+    case 6: {
+        int from = 0;
+        for (int i = 5; i <= 8; ++i)
+            if (panelPieces[i]->opacity() == 255) {
+                from = i;
+                break;
+            }
+        const int screw = first(plateScrews, missing);
+        glideHand(panelPieceAt(from), plateScrews.at(static_cast<std::size_t>(screw))->position(), 1.f);
+        break;
+    }
+    case 8:
+    case 9: {
+        const kiln::Vec2 start = dragSprite->position() + kiln::Vec2{-30.f, -10.f};
+        const kiln::Vec2 by = n == 8 ? kiln::Vec2{-10.f, 50.f} : kiln::Vec2{10.f, -50.f};
+        glideHandBy(start, by, 1.f);
+        break;
+    }
+    default:
+        break; // hidden
+    }
+}
+
+bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    dragIndex = -1;
+    tighteningGrab = looseningGrab = false;
+    if (!gateOpen()) return false;
+    if (pauseTapped()) return true;
+
+    if (idle(dragSprite) && dragSprite->boundingBox().containsPoint(touchPoint)) {
+        // The placed screwdriver: the next move turns it.
+        TapSound();
+        setIndication(0);
+        if (dragSprite->tag() == kTightening)
+            tighteningGrab = true;
+        else
+            looseningGrab = true;
+        return true;
+    }
+    if (!idle(dragSprite)) return true;
+
+    const kiln::Vec2 inPanel = piecePanel->toNodeSpace(touch->location());
+    for (int i = 0; i < kPanelPieces; ++i) {
+        kiln::Sprite* piece = panelPieces[i].get();
+        if (piece->opacity() != 255 || !piece->boundingBox().containsPoint(inPanel)) continue;
+        TapSound();
+        setIndication(0);
+        dragIndex = i;
+        piece->setOpacity(0);
+        dragSprite->setPicture(kPanel[i].carried);
+        dragSprite->setPosition(touchPoint);
+        dragSprite->setScale(1.f);
+        if (kPanel[i].mirrored) dragSprite->setScaleX(piece->scaleX());
+        return true;
+    }
+
+    for (auto& plate : coverPlates) {
+        if (plate->tag() != kTapNow || !plate->boundingBox().containsPoint(touchPoint)) continue;
+        tapOff(plate.get());
+        setIndication(2);
+        bool more = false;
+        for (auto& other : coverPlates)
+            more = more || other->tag() == kTapNow;
+        if (!more) {
+            pipeRods[1]->setTag(kTapNow);
+            pipeRods[2]->setTag(kTapNow);
+            setIndication(3);
+        }
+        return true;
+    }
+
+    for (auto& rod : pipeRods) {
+        if (rod->tag() != kTapNow || !rod->boundingBox().containsPoint(touchPoint)) continue;
+        tapOff(rod.get());
+        rod->setPicture(kRod); // the new rod goes here, still invisible
+        setIndication(3);
+        bool more = false;
+        for (auto& other : pipeRods)
+            more = more || other->tag() == kTapNow;
+        if (!more) {
+            setIndication(0);
+            for (int r : {1, 2})
+                pipeRods[r]->setPositionX(pipeRods[r]->positionX() + kRodSlide);
+            PlayVocal(this, "Fix the new parts.mp3", 1.f);
+            setPanel(2);
+        }
+        return true;
+    }
+    return true;
+}
+
+void Wrenly_Phase2_PipeRepair::tapOff(kiln::Sprite* part) {
+    // A copy of the part falls out of the screen; the part itself stays, invisible, as its place.
+    if (kiln::Sprite* copy = kiln::Sprite::createWithTexture(part->texture())) {
+        copy->setPosition(part->position());
+        addChild(copy, 5);
+        copy->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, {part->positionX(), kFallBelow}),
+                                               kiln::RemoveSelf::create()));
+    }
+    PlaySFX("matel plate put in plate.mp3");
+    part->setTag(kRemoved);
+    part->setOpacity(0);
+    setParticle(part->position(), 0.f, false);
+    AppreciationVocal();
+}
+
+void Wrenly_Phase2_PipeRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
+    takeTouch(touch);
+    if (dragIndex == -1) {
+        if (looseningGrab)
+            loosen();
+        else if (tighteningGrab)
+            tighten();
+        return;
+    }
+    menuButton->setVisible(false);
+    dragSprite->setPosition(touchPoint + kiln::Vec2{0.f, kCarryAbove});
+    if (looseningGrab) {
+        loosen();
+    } else if (tighteningGrab) {
+        tighten();
+    } else if (dragIndex == 0) {
+        loosen();
+    } else if (dragIndex <= 2) {
+        dropRod();
+    } else if (dragIndex <= 4) {
+        dropPlate();
+    } else if (dragIndex <= 8) {
+        dropScrew();
+    } else {
+        tighten();
+    }
+}
+
+bool Wrenly_Phase2_PipeRepair::engage(bool tightening, int& screw) {
+    const kiln::Rect box = boxAround(dragSprite->position(), kEngageBox);
+    for (int k = 0; k < kScrews; ++k) {
+        const kiln::Vec2 point = tightening ? tighteningPoint(k) : looseningPoint(k);
+        if ((box.containsPoint(point) && plateScrews[k]->opacity() == 255) ||
+            dragSprite->position() == point) {
+            screw = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Wrenly_Phase2_PipeRepair::loosen() {
+    dragIndex = 0;
+    tighteningGrab = looseningGrab = false;
+    int k = -1;
+    if (!engage(false, k)) return;
+    kiln::Sprite* screw = plateScrews[k].get();
+    menuButton->setVisible(true);
+    const int count = ++turnCounts[k];
+    const int remembered = dragIndex;
+    dragIndex = -1;
+    dragSprite->runAction(kiln::Delay::create(0.5f));
+    if (count == 1) {
+        screw->setTag(1);
+        dragSprite->setPosition(looseningPoint(k));
+        PlaySFX("stove supporter tap.mp3");
+        setIndication(8);
+        return;
+    }
+    screw->setTag(screw->tag() + 1);
+    kiln::Animation* turn = kiln::Animation::create(
+        {"p2_Pipe_Sckru_Driver_1.png", "p2_Pipe_Sckru_Driver_2.png", "p2_Pipe_Sckru_Driver_3.png"}, 0.1f);
+    dragSprite->runAction(kiln::Sequence::create(
+        kiln::Callback::create([] { PlaySFX("screw driver.mp3"); }),
+        kiln::Spawn::create(kiln::MoveBy::create(0.3f, {-8.f, 0.f}), kiln::Animate::create(turn)),
+        kiln::Callback::create([this, k, count, remembered] {
+            kiln::Sprite* s = plateScrews[k].get();
+            s->setPicture(screwPicture(s->tag()));
+            setIndication(8);
+            if (count != 4) return;
+            // Out it comes.
+            s->setOpacity(0);
+            dragSprite->setPosition(kParked);
+            panelPieces[remembered]->setOpacity(255);
+            setIndication(1);
+            AppreciationVocal();
+            setParticle(s->position(), 0.f, false);
+            if (kiln::Sprite* copy = kiln::Sprite::create(screwPicture(4))) {
+                copy->setPosition(s->position());
+                copy->setScaleX(-copy->scaleX());
+                addChild(copy, 5);
+                const float angle = unitRandom() * 720.f - 360.f;
+                copy->runAction(kiln::Sequence::create(
+                    kiln::Spawn::create(kiln::MoveTo::create(1.f, {s->positionX(), kFallBelow}),
+                                        kiln::RotateBy::create(1.f, angle)),
+                    kiln::RemoveSelf::create()));
+            }
+            if (firstScrewWithOpacity(255) >= 0) return;
+            setIndication(2);
+            setPanel(0);
+            panelPieces[remembered]->setOpacity(kSpent);
+            for (auto& plate : coverPlates)
+                plate->setTag(kTapNow);
+        })));
+}
+
+void Wrenly_Phase2_PipeRepair::tighten() {
+    dragIndex = 9;
+    tighteningGrab = looseningGrab = false;
+    int k = -1;
+    if (!engage(true, k)) return;
+    kiln::Sprite* screw = plateScrews[k].get();
+    menuButton->setVisible(true);
+    const int count = ++turnCounts[k];
+    setIndication(0);
+    const int remembered = dragIndex;
+    dragIndex = -1;
+    dragSprite->runAction(kiln::Delay::create(0.5f));
+    if (count == 5) {
+        dragSprite->setTag(kTightening);
+        screw->setTag(4);
+        dragSprite->setPosition(tighteningPoint(k));
+        PlaySFX("stove supporter tap.mp3");
+        setIndication(9);
+        return;
+    }
+    screw->setTag(screw->tag() - 1);
+    kiln::Animation* turn = kiln::Animation::create(
+        {"p2_Pipe_Sckru_Driver_3.png", "p2_Pipe_Sckru_Driver_2.png", "p2_Pipe_Sckru_Driver_1.png"}, 0.1f);
+    dragSprite->runAction(kiln::Sequence::create(
+        kiln::Callback::create([] { PlaySFX("screw driver.mp3"); }),
+        kiln::Spawn::create(kiln::MoveBy::create(0.3f, {8.f, 0.f}), kiln::Animate::create(turn)),
+        kiln::Callback::create([this, k, count, remembered] {
+            kiln::Sprite* s = plateScrews[k].get();
+            s->setPicture(screwPicture(s->tag()));
+            setIndication(9);
+            if (count != 8) return;
+            dragSprite->setPosition(kParked);
+            AppreciationVocal();
+            s->setOpacity(kTight);
+            setParticle(s->position(), 0.f, false);
+            setIndication(7);
+            panelPieces[remembered]->setOpacity(255);
+            if (firstScrewWithOpacity(255) < 0) finale();
+        })));
+}
+
+void Wrenly_Phase2_PipeRepair::dropRod() {
+    const kiln::Rect box = boxAround(dragSprite->position(), kRodBox);
+    for (auto& slot : pipeRods) {
+        kiln::Sprite* rod = slot.get();
+        if (rod->opacity() != 0 || !box.containsPoint(rod->position())) continue;
+        menuButton->setVisible(true);
+        setIndication(0);
+        dragIndex = -1;
+        dragSprite->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, rod->position()),
+                                                     kiln::Place::create(kParked)));
+        rod->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([rod] {
+                                                  rod->setOpacity(255);
+                                                  PlaySFX("matel plate put.mp3");
+                                              }),
+                                              kiln::MoveBy::create(0.3f, {-kRodSlide, 0.f}),
+                                              kiln::Callback::create([this] {
+                                                  setIndication(4);
+                                                  for (auto& r : pipeRods)
+                                                      if (r->opacity() == 0) return;
+                                                  AppreciationVocal();
+                                                  setIndication(0);
+                                                  setPanel(3);
+                                              })));
+        setParticle(rod->position() - kiln::Vec2{kRodSlide, 0.f}, 0.4f, false);
+        return;
+    }
+}
+
+void Wrenly_Phase2_PipeRepair::dropPlate() {
+    const int p = dragIndex - 3;
+    kiln::Sprite* plate = coverPlates[p].get();
+    if (plate->opacity() != 0 ||
+        !boxAround(dragSprite->position(), kPartBox).containsPoint(plate->position()))
+        return;
+    menuButton->setVisible(true);
+    setIndication(0);
+    dragIndex = -1;
+    dragSprite->runAction(
+        kiln::Sequence::create(kiln::MoveTo::create(0.3f, plate->position()), kiln::Place::create(kParked)));
+    plate->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([plate] {
+                                                PlaySFX("matel plate put.mp3");
+                                                plate->setOpacity(255);
+                                            }),
+                                            kiln::Callback::create([this] {
+                                                setIndication(5);
+                                                for (auto& other : coverPlates)
+                                                    if (other->opacity() == 0) return;
+                                                PlayVocal(this, "Put the screws back.mp3", 1.f);
+                                                setIndication(0);
+                                                setPanel(4);
+                                            })));
+    setParticle(plate->position(), 0.4f, false);
+}
+
+void Wrenly_Phase2_PipeRepair::dropScrew() {
+    const kiln::Rect box = boxAround(dragSprite->position(), kPartBox);
+    for (auto& slot : plateScrews) {
+        kiln::Sprite* screw = slot.get();
+        if (screw->opacity() != 0 || !box.containsPoint(screw->position())) continue;
+        menuButton->setVisible(true);
+        setIndication(0);
+        dragIndex = -1;
+        dragSprite->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, screw->position()),
+                                                     kiln::Place::create(kParked)));
+        screw->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f),
+                                                kiln::Callback::create([screw] { screw->setOpacity(255); }),
+                                                kiln::Callback::create([this] {
+                                                    PlaySFX("screw put.mp3");
+                                                    setIndication(6);
+                                                    if (firstScrewWithOpacity(0) >= 0) return;
+                                                    AppreciationVocal();
+                                                    setIndication(0);
+                                                    setPanel(5);
+                                                })));
+        setParticle(screw->position(), 0.4f, false);
+        return;
+    }
+}
+
+void Wrenly_Phase2_PipeRepair::finale() {
+    setIndication(0);
+    setPanel(0);
+    PlayVocal(this, "Congratulations you did it.mp3", 0.f);
+    const kiln::Size window = kiln::director().windowSize();
+    spriteAt(this, "p2_Pipe_BG_1.png", {window.width * 0.5f, window.height * 0.5f}, 6);
+    PlaySFX("oil come in pipe.mp3");
+    oilStream->setOpacity(255);
+    oilStream->runAction(kiln::Sequence::create(
+        kiln::Spawn::create(kiln::RotateTo::create(1.5f, 0.f), kiln::MoveBy::create(1.f, {0.f, kOilDrop})),
+        kiln::Delay::create(3.f), kiln::Callback::create([this] {
+            runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
+                                             kiln::Callback::create([] { kiln::director().pop(); })));
+        })));
+}
+
+void Wrenly_Phase2_PipeRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    takeTouch(touch);
+    menuButton->setVisible(true);
+    if (looseningGrab || tighteningGrab) {
+        // Touched but not turned: the turn hint comes back.
+        setIndication(dragSprite->tag() == kTightening ? 9 : 8);
+        looseningGrab = tighteningGrab = false;
+    } else if (dragIndex != -1) {
+        const int index = dragIndex;
+        dragSprite->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, panelPieceAt(index)),
+                                                     kiln::Place::create(kParked),
+                                                     kiln::Callback::create([this, index] {
+                                                         panelPieces[index]->setOpacity(255);
+                                                         setIndication(hintForPiece(index));
+                                                     })));
+        // The line logs where the piece was let go.
+        dragNode = dragSprite;
+        TagStepScene::onTouchesEnded(touch, event);
+        dragNode = nullptr;
+        return;
+    }
+    TagStepScene::onTouchesEnded(touch, event);
+}

@@ -1,0 +1,85 @@
+// The close-up of the fire truck's broken pipe section. The player loosens four screws with a
+// screwdriver, taps off two cover plates and two broken rods, and then fits what a panel at the
+// bottom offers one batch at a time: two rods, the two plates, four screws, and the screwdriver
+// again to tighten the screws. With the last screw tight the assembled pipe shows, oil runs through
+// it, and the scene pops itself.
+#pragma once
+
+#include "toolkit/TagStepScene.hpp"
+
+#include "kiln/geometry.hpp"
+#include "kiln/ref.hpp"
+
+#include <array>
+
+namespace kiln {
+class Scene;
+class Sprite;
+} // namespace kiln
+
+class Wrenly_Phase2_PipeRepair : public TagStepScene {
+  public:
+    static kiln::Scene* createScene();
+
+    bool init() override;
+
+    void update(float dt) override;      // empty, not scheduled
+    void Start_Vocal(float dt) override; // empty
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    // Slides the panel down, swaps in batch `batch`'s pieces and (for batches 1 to 5) slides it
+    // back up with the batch's hint 2 s after the call.
+    void setPanel(int batch);
+
+    static constexpr int kRods = 5;
+    static constexpr int kScrews = 4;
+    static constexpr int kPanelPieces = 10;
+    // Node states.
+    static constexpr int kTapNow = 10;     // plate or rod tag: to be tapped off now
+    static constexpr int kRemoved = 1;     // plate or rod tag: tapped off
+    static constexpr int kTightening = 10; // dragSprite tag: the driver engaged for tightening
+    static constexpr int kSpent = 254;     // panel piece opacity: the first screwdriver, done
+    static constexpr int kTight = 254;     // screw opacity: tightened
+    static constexpr float kEngageBox = 60.f;
+    static constexpr float kRodBox = 80.f;
+    static constexpr float kPartBox = 40.f;
+    static constexpr float kCarryAbove = 60.f;
+
+    kiln::Sprite* bgSprite = nullptr;
+    kiln::Sprite* bgSprite2 = nullptr;
+    std::array<kiln::Retained<kiln::Sprite>, kRods> pipeRods;
+    std::array<kiln::Retained<kiln::Sprite>, 2 * kRods> rodSupports;
+    std::array<kiln::Retained<kiln::Sprite>, 2> coverPlates;
+    std::array<kiln::Retained<kiln::Sprite>, kScrews> plateScrews;
+    std::array<int, kScrews> turnCounts{};
+    bool tighteningGrab = false;
+    bool looseningGrab = false;
+    kiln::Sprite* piecePanel = nullptr;
+    std::array<kiln::Retained<kiln::Sprite>, kPanelPieces> panelPieces;
+    int dragIndex = -1;
+    kiln::Sprite* dragSprite = nullptr;
+    kiln::Sprite* oilStream = nullptr;
+
+    // Where the carried screwdriver engages screw k (layer units).
+    static kiln::Vec2 looseningPoint(int k);
+    static kiln::Vec2 tighteningPoint(int k);
+    // A panel piece's place in the scene's space.
+    kiln::Vec2 panelPieceAt(int i) const;
+    // The hint that offers panel piece i.
+    static int hintForPiece(int i);
+
+  private:
+    void buildLayout();
+    void showHint(int n);
+    void tapOff(kiln::Sprite* part);
+    void loosen();
+    void tighten();
+    void dropRod();
+    void dropPlate();
+    void dropScrew();
+    bool engage(bool tightening, int& screw);
+    void finale();
+    int firstScrewWithOpacity(int opacity) const;
+};

@@ -1,0 +1,52 @@
+// The drying rack, the washing-machine job's last scene: the player drags the three wet clothes from
+// the bucket up onto the free places of the rack. When all three hang, the scene fades to black
+// and pops itself.
+#pragma once
+
+#include "jobs/washer/WasherScene.hpp"
+
+#include <array>
+
+class Wrenly_Phase3_View5 : public WasherScene {
+  public:
+    static kiln::Scene* createScene();
+    bool init() override;
+    void createPlayArea() override;
+    void Start_Vocal(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+
+    static constexpr int kClothTagBase = 1000;
+    static constexpr int kClothZ = 2;
+    static constexpr int kHeldZ = 10;
+    static constexpr int kHungZ = 3; // behind the pegs
+    static constexpr kiln::Vec2 kClothStarts[3] = {{462, 295}, {505, 270}, {498, 282}};
+    static constexpr kiln::Vec2 kPegs[6] = {{248, 669}, {355, 662}, {459, 659},
+                                            {567, 658}, {683, 660}, {790, 661}};
+    static constexpr kiln::Vec2 kSnapPoints[3] = {{303, 654}, {515, 647}, {736, 650}};
+    static constexpr kiln::Vec2 kRackPlaces[3] = {{295, 664}, {514, 656}, {738, 647}};
+    static constexpr kiln::Vec2 kHintFrom{477, 230};
+
+    // The hand from the bucket to just below the first free place; none when all are taken.
+    void placeHint();
+    bool allHung() const;
+
+    int dragMode = 0;
+    int dragTag = 0;
+    int tagCounter = kClothTagBase;
+    kiln::Vec2 homePosition;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* rackStick = nullptr;
+    kiln::Sprite* bucketTop = nullptr;
+    std::array<kiln::Sprite*, 3> rackCloths{};
+    std::array<kiln::Sprite*, 6> rackPegs{};
+    std::array<kiln::Vec2, 3> snapPoints{};
+    std::array<kiln::Vec2, 3> rackPlaces{};
+    std::array<kiln::Vec2, 3> clothHomes{};
+    std::array<bool, 3> placeTaken{};
+
+  private:
+    kiln::Sprite* heldCloth() const;
+    void hang(kiln::Sprite* cloth, int place);
+};

@@ -1,0 +1,328 @@
+#include "play/recipes/AirconRecipes.hpp"
+
+#include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
+#include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
+#include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
+#include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Enough for any wait between two gestures inside a scene (the longest: the wall switch's 3 s gate,
+// a pushed scene's 1 s fade and a 2.4 s tray move).
+constexpr double kStepBudget = 8.0;
+// A scene that pushes or replaces itself: it leaves within this.
+constexpr double kLeaveBudget = 6.0;
+
+constexpr const char* kSwitch = "Wrenly_Phase6_SwitchView";
+constexpr const char* kWash = "Wrenly_Phase6_CompressorOuter";
+constexpr const char* kCompressor = "Wrenly_Phase6_CompressorInner";
+constexpr const char* kCleaning = "Wrenly_Phase6_ACCleaning";
+
+template <class T> T* sceneLayer(play::Harness& h, const char* className) {
+    kiln::Scene* scene = h.runningScene();
+    if (!scene || h.runningClassName() != className) return nullptr;
+    return TagStepScene::sceneLayer<T>(scene);
+}
+
+// The scene takes touches: it runs (no transition), input is on and its gate is open.
+template <class T> T* ready(play::Harness& h, const char* className) {
+    T* layer = sceneLayer<T>(h, className);
+    return layer && kiln::input().isEnabled() && layer->gateOpen() ? layer : nullptr;
+}
+
+bool handOut(const TagStepScene* s) {
+    return s->hintHand && s->hintHand->position() != TagStepScene::kParked;
+}
+
+template <class T>
+T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
+           const std::string& what, double budget = kStepBudget) {
+    h.step(what);
+    h.runUntil(
+        [&] {
+            T* layer = ready<T>(h, className);
+            return layer && done(layer);
+        },
+        budget, what);
+    return ready<T>(h, className);
+}
+
+void waitGone(play::Harness& h, const char* className, const std::string& what,
+              double budget = kLeaveBudget) {
+    h.step(what);
+    h.runUntil([&] { return h.runningClassName() != className; }, budget, what);
+}
+
+kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {
+    return layer->toWorldSpace(layerPoint);
+}
+void tapAt(play::Harness& h, const kiln::Node* layer, kiln::Vec2 p) {
+    h.tap(world(layer, p));
+}
+kiln::Vec2 centreOf(const kiln::Node* n) {
+    return n->boundingBox().center();
+}
+bool idle(const kiln::Node* n) {
+    return n && n->runningActionCount() == 0;
+}
+
+// With the finger down: small moves back and forth around `at` (layer units) until `done` holds
+// or the moves run out.
+void wiggle(play::Harness& h, const kiln::Node* layer, kiln::Vec2 at, const std::function<bool()>& done,
+            int moves) {
+    h.moveTo(world(layer, at));
+    h.tick();
+    for (int i = 0; i < moves && !done(); ++i) {
+        const float dx = (i % 2 == 0) ? 6.f : -6.f;
+        h.moveTo(world(layer, at + kiln::Vec2{dx, 0.f}));
+        h.tick();
+    }
+}
+
+} // namespace
+
+// ---- The wall switch ---------------------------------------------------------------------------
+
+void playAirconSwitch(play::Harness& h) {
+    using S = Wrenly_Phase6_SwitchView;
+    S* s = sceneLayer<S>(h, kSwitch);
+    if (!s) h.fail("the air-conditioner wall switch is not running");
+    const int stage = s->stage;
+    if (stage == 3) {
+        waitGone(h, kSwitch, "the wall switch popping");
+        return;
+    }
+    s = waitFor<S>(
+        h, kSwitch, [](S* l) { return handOut(l); },
+        stage == 1 ? "the hand at the switch (off)" : "the hand at the switch (on)");
+    h.step(stage == 1 ? "switching the unit off" : "switching the unit on");
+    tapAt(h, s, centreOf(s->wallSwitch));
+    if (s->stage != stage + 1) h.fail("the switch tap did not count");
+    waitGone(h, kSwitch, stage == 1 ? "the outdoor-unit wash pushed" : "the wall switch popping");
+}
+
+// ---- The outdoor-unit wash ---------------------------------------------------------------------
+
+void playAirconWash(play::Harness& h) {
+    using W = Wrenly_Phase6_CompressorOuter;
+    W* s = waitFor<W>(
+        h, kWash, [](W* l) { return handOut(l) || l->dust->opacity() == 0; }, "the hand at the hose");
+    if (s && s->dust->opacity() != 0) {
+        h.step("picking up the hose");
+        h.press(world(s, centreOf(s->restingHose)));
+        h.tick();
+        if (!s->hoseInHand()) h.fail("the hose was not picked up");
+        h.step("washing the unit");
+        const float y = s->restingHose->position().y;
+        for (int sweep = 0; sweep < 20 && s->dust->opacity() != 0; ++sweep) {
+            const float x = (sweep % 2 == 0) ? W::kWashRight - 20.f : W::kWashLeft + 20.f;
+            h.moveTo(world(s, {x, y}));
+            h.tick();
+        }
+        h.release();
+        if (s->dust->opacity() != 0) h.fail("the dust did not wash off");
+    }
+    waitGone(h, kWash, "the compressor service coming in");
+}
+
+// ---- The compressor service --------------------------------------------------------------------
+
+namespace {
+using C = Wrenly_Phase6_CompressorInner;
+
+int firstScrew(C* s, unsigned char opacity) {
+    for (int i = 0; i < C::kScrews; ++i)
+        if (s->screws[static_cast<std::size_t>(i)]->opacity() == opacity) return i;
+    return -1;
+}
+
+// Takes the driver from the tray onto screw i's seat (above the other seats, so that no other
+// screw catches it on the way), then turns the screw three times.
+void workScrew(play::Harness& h, int i, const std::string& what) {
+    C* s = waitFor<C>(
+        h, kCompressor,
+        [](C* l) {
+            return l->driverTray->opacity() == 255 && idle(l->driverTray) && idle(l->driver) && handOut(l);
+        },
+        what + ": the driver on its tray");
+    h.step(what + ": carrying the driver");
+    const kiln::Vec2 tray = s->driverTray->position();
+    const kiln::Size d = s->driver->contentSize();
+    const kiln::Vec2 grip{d.width / 4, d.height / 4};
+    const kiln::Vec2 target = C::seat(i) + grip;
+    constexpr float kLane = 700.f;
+    h.press(world(s, tray));
+    h.tick();
+    h.moveTo(world(s, {tray.x, kLane}));
+    h.moveTo(world(s, {target.x, kLane}));
+    h.moveTo(world(s, target));
+    h.tick();
+    h.release();
+    const int seated = s->turnCount[static_cast<std::size_t>(i)];
+    if (seated != 1 && seated != C::kScrewOut + 1) h.fail(what + ": the driver did not seat");
+    for (int turn = 0; turn < 3; ++turn) {
+        s = waitFor<C>(
+            h, kCompressor, [](C* l) { return idle(l->driver); }, what + ": the driver idle on the screw");
+        h.step(what + ": turning");
+        const kiln::Vec2 at = s->driver->position();
+        h.press(world(s, at));
+        h.tick();
+        h.moveTo(world(s, at + kiln::Vec2{12.f, 0.f}));
+        h.tick();
+        h.release();
+    }
+    h.step(what + ": the driver home");
+    h.runUntil(
+        [&] {
+            C* l = sceneLayer<C>(h, kCompressor);
+            return !l || (l->driverTray->opacity() == 255 && idle(l->driver));
+        },
+        kStepBudget, what + ": the driver home");
+}
+
+void vacuumAll(play::Harness& h) {
+    C* s = waitFor<C>(
+        h, kCompressor, [](C* l) { return idle(l->nozzle) && handOut(l); }, "the nozzle ready");
+    h.step("vacuuming");
+    h.press(world(s, centreOf(s->nozzle)));
+    h.tick();
+    if (s->nozzle->tag() != C::kHeld) h.fail("the nozzle was not taken");
+    for (auto& d : s->dirt) {
+        if (d->opacity() == 0) continue;
+        kiln::Sprite* patch = d.get();
+        // The suction reaches 200 up from the finger: hold the finger below the patch.
+        wiggle(
+            h, s, patch->position() - kiln::Vec2{0.f, 100.f}, [&] { return patch->opacity() == 0; }, 60);
+    }
+    h.release();
+    if (s->stage != 4) h.fail("the dirt did not all go");
+}
+
+void carryTo(play::Harness& h, C* s, kiln::Vec2 from, kiln::Vec2 fingerTarget) {
+    h.press(world(s, from));
+    h.tick();
+    h.moveTo(world(s, fingerTarget));
+    h.tick();
+    h.release();
+}
+} // namespace
+
+void playAirconCompressor(play::Harness& h) {
+    playAirconCompressorTo(h, 7);
+    waitGone(h, kCompressor, "the front-cover cleaning coming in");
+}
+
+void playAirconCompressorTo(play::Harness& h, int stopAt) {
+    C* s = sceneLayer<C>(h, kCompressor);
+    if (!s) h.fail("the compressor service is not running");
+    while ((s = sceneLayer<C>(h, kCompressor)) && s->stage < std::min(stopAt, 7)) {
+        switch (s->stage) {
+        case 1:
+        case 6: {
+            const int i = firstScrew(s, 255);
+            if (i < 0) h.fail("no screw to work");
+            workScrew(h, i, (s->stage == 1 ? "screw out " : "screw in ") + std::to_string(i + 1));
+            break;
+        }
+        case 2:
+            s = waitFor<C>(
+                h, kCompressor, [](C* l) { return idle(l->cover) && handOut(l); }, "the hand at the cover");
+            h.step("taking the cover off");
+            tapAt(h, s, centreOf(s->cover));
+            if (s->stage != 3) h.fail("the cover did not come off");
+            break;
+        case 3:
+            vacuumAll(h);
+            break;
+        case 4: {
+            s = waitFor<C>(
+                h, kCompressor, [](C* l) { return idle(l->cover) && handOut(l); }, "the cover back in view");
+            h.step("putting the cover back");
+            carryTo(h, s, s->cover->position(), designPoint(488.2f, 331.45f) - kiln::Vec2{0.f, 50.f});
+            if (s->stage != 5) h.fail("the cover did not go back on");
+            break;
+        }
+        case 5: {
+            s = waitFor<C>(
+                h, kCompressor, [](C* l) { return idle(l->spareScrew) && handOut(l); }, "the spare screw up");
+            const int i = firstScrew(s, 0);
+            if (i < 0) h.fail("no empty hole");
+            h.step("putting screw " + std::to_string(i + 1) + " back");
+            carryTo(h, s, s->spareScrew->position(),
+                    s->screws[static_cast<std::size_t>(i)]->position() - kiln::Vec2{0.f, 50.f});
+            if (s->screws[static_cast<std::size_t>(i)]->opacity() != 255) h.fail("the screw did not go in");
+            break;
+        }
+        default:
+            h.fail("the compressor service stands at an unknown stage");
+        }
+    }
+}
+
+// ---- The front-cover cleaning ------------------------------------------------------------------
+
+void playAirconCleaning(play::Harness& h) {
+    using A = Wrenly_Phase6_ACCleaning;
+    A* s = sceneLayer<A>(h, kCleaning);
+    if (!s) h.fail("the front-cover cleaning is not running");
+    if (s->stage == 1) {
+        s = waitFor<A>(
+            h, kCleaning, [](A* l) { return handOut(l); }, "the hand at the cover");
+        h.step("opening the cover");
+        tapAt(h, s, centreOf(s->frontCover));
+    }
+    while ((s = sceneLayer<A>(h, kCleaning)) && s->stage == 2) {
+        s = waitFor<A>(
+            h, kCleaning,
+            [](A* l) {
+                return l->stage != 2 ||
+                       (l->trayBlower->opacity() == A::kOnTray && idle(l->toolTray) && handOut(l));
+            },
+            "the blower on its tray");
+        if (s->stage != 2) break;
+        h.step("blowing the dust out");
+        h.press(world(s, s->trayBlowerPosition()));
+        h.tick();
+        if (s->trayBlower->opacity() != A::kInHand) h.fail("the blower was not taken");
+        const kiln::Size b = s->handBlower->contentSize();
+        // The finger that puts the blower's tip on a point.
+        const kiln::Vec2 tipToFinger{b.width / 2 + 10.f, -b.height / 2 + 10.f - 60.f};
+        for (auto& d : s->dust) {
+            kiln::Sprite* patch = d.get();
+            if (patch->opacity() == 0) continue;
+            wiggle(
+                h, s, patch->position() + tipToFinger, [&] { return patch->opacity() == 0; }, 80);
+        }
+        h.release();
+    }
+    if ((s = sceneLayer<A>(h, kCleaning)) && s->stage == 3) {
+        s = waitFor<A>(
+            h, kCleaning, [](A* l) { return handOut(l); }, "the hand at the cover again");
+        h.step("closing the cover");
+        tapAt(h, s, centreOf(s->frontCover));
+    }
+    waitGone(h, kCleaning, "the front-cover cleaning popping");
+}
+
+// ---- The hub -----------------------------------------------------------------------------------
+
+void playAirconHub(play::Harness& h) {
+    h.fail("the air-conditioner hub is not built yet");
+}
+
+void installAirconRecipes(play::Recipes& recipes) {
+    recipes.add(kSwitch, playAirconSwitch);
+    recipes.add(kWash, playAirconWash);
+    recipes.add(kCompressor, playAirconCompressor);
+    recipes.add(kCleaning, playAirconCleaning);
+}

@@ -1,0 +1,223 @@
+#include "play/recipes/WasherRecipes.hpp"
+
+#include "jobs/washer/Wrenly_Phase3_View2.hpp"
+#include "jobs/washer/Wrenly_Phase3_View3.hpp"
+#include "jobs/washer/Wrenly_Phase3_View4.hpp"
+#include "jobs/washer/Wrenly_Phase3_View5.hpp"
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+#include "shell/Globals.hpp"
+#include "toolkit/HintAnimation.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// The longest wait between two gestures inside a washer scene: the belt popup's 4 s close, the
+// wheel's 7.5 s to the panel's return.
+constexpr double kStepBudget = 12.0;
+
+template <class T> T* sceneLayer(play::Harness& h, const char* className) {
+    kiln::Scene* scene = h.runningScene();
+    if (!scene || h.runningClassName() != className) return nullptr;
+    for (kiln::Node* child : scene->children())
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
+
+// The scene takes touches and its hint hand is at work.
+bool takesTouches(const WasherScene* s) {
+    return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
+}
+bool hinting(const WasherScene* s) {
+    return s->hintOverlay && s->hintOverlay->hand() && s->hintOverlay->hand()->runningActionCount() > 0;
+}
+
+template <class T>
+T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& done,
+             const std::string& what) {
+    h.step(what);
+    h.runUntil(
+        [&] {
+            T* s = sceneLayer<T>(h, cls);
+            return s && takesTouches(s) && done(s);
+        },
+        kStepBudget, what);
+    return sceneLayer<T>(h, cls);
+}
+
+kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {
+    return layer->toWorldSpace(layerPoint);
+}
+kiln::Vec2 centreOf(const kiln::Node* n) {
+    return n->boundingBox().center();
+}
+// A node's box centre, through its parent, in world space.
+kiln::Vec2 worldCentre(const kiln::Node* n) {
+    return n->parent()->toWorldSpace(centreOf(n));
+}
+
+void drag(play::Harness& h, kiln::Vec2 from, const std::vector<kiln::Vec2>& path) {
+    h.press(from);
+    h.tick();
+    for (kiln::Vec2 p : path) {
+        h.moveTo(p);
+        h.tick();
+    }
+    h.release();
+    h.tick();
+}
+
+void waitGone(play::Harness& h, const char* cls, const std::string& what) {
+    h.step(what);
+    h.runUntil([&] { return h.runningClassName() != cls; }, kStepBudget, what);
+}
+
+// ---- Unplug ---------------------------------------------------------------------------------------
+
+constexpr const char* kUnplug = "Wrenly_Phase3_View2";
+constexpr const char* kBack = "Wrenly_Phase3_View3";
+constexpr const char* kReplug = "Wrenly_Phase3_View4";
+constexpr const char* kRack = "Wrenly_Phase3_View5";
+
+} // namespace
+
+void playWasherUnplug(play::Harness& h) {
+    using V = Wrenly_Phase3_View2;
+    if (!sceneLayer<V>(h, kUnplug)) h.fail("the unplug scene is not running");
+    V* s = waitReady<V>(
+        h, kUnplug, [](V* l) { return hinting(l) && l->switchSprite->opacity() == V::OpacityLive; },
+        "the hand at the socket's switch");
+    h.tap(world(s, designPoint(V::kSwitchAt)));
+    s = waitReady<V>(
+        h, kUnplug,
+        [](V* l) {
+            return hinting(l) && l->switchSprite->opacity() == V::OpacityUsed &&
+                   l->plug->opacity() == V::OpacityLive;
+        },
+        "the hand at the plug");
+    h.tap(world(s, designPoint(V::kPlugAt)));
+    waitGone(h, kUnplug, "the unplug scene popped");
+}
+
+void playWasherReplug(play::Harness& h) {
+    using V = Wrenly_Phase3_View4;
+    if (!sceneLayer<V>(h, kReplug)) h.fail("the re-plug scene is not running");
+    V* s = waitReady<V>(
+        h, kReplug,
+        [](V* l) { return hinting(l) && l->step == V::PlugFree && l->plug->runningActionCount() == 0; },
+        "the hand from the plug to the socket");
+    // The plug is held by its head: bring the finger onto the socket.
+    drag(h, worldCentre(s->plug), {world(s, designPoint(V::kSocketAt))});
+    if (s->step != V::PlugFree || s->plug->opacity() != V::OpacityUsed || s->dragFlag != 0)
+        h.fail("the plug did not go into the socket");
+    s = waitReady<V>(
+        h, kReplug, [](V* l) { return hinting(l) && l->step == V::SwitchFree; }, "the hand at the switch");
+    h.tap(world(s, designPoint(V::kSwitchAt)));
+    waitGone(h, kReplug, "the re-plug scene popped");
+}
+
+void playWasherBackPanel(play::Harness& h) {
+    using V = Wrenly_Phase3_View3;
+    if (!sceneLayer<V>(h, kBack)) h.fail("the back panel is not running");
+    V* s = waitReady<V>(
+        h, kBack, [](V* l) { return hinting(l) && l->step == V::PanelOff; }, "the hand at the back panel");
+    h.tap(worldCentre(s->backPanel));
+    s = waitReady<V>(
+        h, kBack, [](V* l) { return hinting(l) && l->step == V::OpenBelt; }, "the hand at the pulley");
+    h.tap(worldCentre(s->pulleyCentre));
+
+    s = waitReady<V>(
+        h, kBack, [](V* l) { return l->beltPopupOpen && hinting(l) && l->step == V::BrokenBelt; },
+        "the belt popup open");
+    h.tap(worldCentre(s->brokenBelt));
+    s = waitReady<V>(
+        h, kBack,
+        [](V* l) { return hinting(l) && l->step == V::NewBelt && l->beltThumb->runningActionCount() == 0; },
+        "the new belt in the tray");
+    // The belt hangs above the finger: the finger goes just below the roll's contact point.
+    const kiln::Vec2 contact = designPoint(V::kRollContact);
+    drag(h, worldCentre(s->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
+    if (s->fittedBelt->runningActionCount() == 0) h.fail("the new belt did not go onto the roll");
+    for (int strokeNo = 1; strokeNo <= 2; ++strokeNo) {
+        s = waitReady<V>(
+            h, kBack, [](V* l) { return l->beltPopupOpen && hinting(l) && l->step == V::Strokes; },
+            "the hand at the roll for stroke " + std::to_string(strokeNo));
+        const kiln::Vec2 r = s->roll->position();
+        drag(h, world(s, r), {world(s, {r.x - 100.f, r.y - 60.f})});
+    }
+    if (s->rollShadow->opacity() != 253) h.fail("the belt was not tightened");
+
+    s = waitReady<V>(
+        h, kBack, [](V* l) { return !l->beltPopupOpen && hinting(l) && l->step == V::Strokes; },
+        "the hand at the leak");
+    h.tap(worldCentre(s->water[0]));
+    for (int placed = 0; placed < V::kPieces; ++placed) {
+        s = waitReady<V>(
+            h, kBack,
+            [](V* l) { return l->pipePopupOpen && l->dragMode == V::None && l->step == V::Strokes; },
+            "the pipe popup taking a piece");
+        int k = 0;
+        while (k < V::kPieces && !s->pieceThumbs[k]->isVisible())
+            ++k;
+        if (k == V::kPieces) h.fail("no pipe piece left in the tray");
+        // The piece stands on the finger: the finger just below and left of its place.
+        const kiln::Vec2 target = s->targets[k] - kiln::Vec2{25.f, 25.f};
+        drag(h, worldCentre(s->pieceThumbs[k]), {s->pipePopup->toWorldSpace(target)});
+        if (s->pieceThumbs[k]->isVisible()) h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
+    }
+    s = waitReady<V>(
+        h, kBack, [](V* l) { return l->step == V::Wheel && l->valveWheel->opacity() == V::OpacityLive; },
+        "the valve wheel free");
+    {
+        const kiln::Vec2 w = s->valveWheel->position();
+        drag(h, s->pipePopup->toWorldSpace({w.x, w.y - 24.f}),
+             {s->pipePopup->toWorldSpace({w.x - 40.f, w.y - 24.f})});
+    }
+    s = waitReady<V>(
+        h, kBack,
+        [](V* l) { return l->step == V::PanelBack && hinting(l) && l->backPanel->runningActionCount() == 0; },
+        "the back panel waiting at the right");
+    drag(h, worldCentre(s->backPanel), {world(s, designPoint(V::kPanelHome))});
+    waitGone(h, kBack, "the back panel scene popped");
+}
+
+void playWasherDryingRack(play::Harness& h) {
+    using V = Wrenly_Phase3_View5;
+    if (!sceneLayer<V>(h, kRack)) h.fail("the drying rack is not running");
+    for (V* l = sceneLayer<V>(h, kRack); l && !l->allHung(); l = sceneLayer<V>(h, kRack)) {
+        V* s = waitReady<V>(
+            h, kRack,
+            [](V* l) {
+                if (l->dragMode != 0 || !hinting(l)) return false;
+                for (kiln::Sprite* c : l->rackCloths)
+                    if (c->opacity() == V::OpacityLive && c->runningActionCount() == 0) return true;
+                return false;
+            },
+            "a wet cloth to take");
+        // The scene takes the live cloth with the highest tag that lies under the finger.
+        kiln::Sprite* cloth = nullptr;
+        for (kiln::Sprite* c : s->rackCloths)
+            if (c->opacity() == V::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
+        int place = 0;
+        while (place < 3 && s->placeTaken[place])
+            ++place;
+        if (!cloth || place == 3) h.fail("nothing left to hang");
+        // The cloth hangs below the finger: come up under the place, then hold just above it.
+        const kiln::Vec2 p = s->rackPlaces[place];
+        drag(h, worldCentre(cloth), {world(s, {p.x, 450.f}), world(s, {p.x, p.y + 10.f})});
+        if (!s->placeTaken[place]) h.fail("the cloth did not hang");
+    }
+    waitGone(h, kRack, "the drying rack popped");
+}
+
+void installWasherRecipes(play::Recipes& recipes) {
+    recipes.add(kUnplug, playWasherUnplug);
+    recipes.add(kBack, playWasherBackPanel);
+    recipes.add(kReplug, playWasherReplug);
+    recipes.add(kRack, playWasherDryingRack);
+}

@@ -1,0 +1,238 @@
+// The compressor service: the screwdriver's one-gesture-per-turn, the vacuum's reach, putting the
+// cover and the screws back, and the end of the scene.
+#include "aircon_fixture.hpp"
+
+#include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
+
+#include "kiln/particles.hpp"
+
+#include <algorithm>
+
+namespace {
+
+using C = Wrenly_Phase6_CompressorInner;
+constexpr const char* kCompressor = "Wrenly_Phase6_CompressorInner";
+
+class AirconCompressorTest : public AirconTest {
+  protected:
+    C* start() {
+        boot();
+        push(C::createScene());
+        C* s = layer<C>(kCompressor);
+        EXPECT_NE(s, nullptr);
+        return s;
+    }
+    C* startAt(int stage) {
+        C* s = start();
+        playAirconCompressorTo(h, stage);
+        EXPECT_EQ(s->stage, stage);
+        return s;
+    }
+    void waitIdle(C* s) {
+        h.runUntil(
+            [&] {
+                return s->driver->runningActionCount() == 0 && s->driverTray->runningActionCount() == 0 &&
+                       s->gateOpen();
+            },
+            5.0, "the driver idle");
+    }
+    kiln::Vec2 grip(C* s) const {
+        const kiln::Size d = s->driver->contentSize();
+        return {d.width / 4, d.height / 4};
+    }
+    // The driver from the tray onto screw i's seat, by the high lane over the other seats.
+    void carryDriverTo(C* s, kiln::Vec2 target) {
+        const kiln::Vec2 tray = s->driverTray->position();
+        pressAt(s, tray);
+        moveAt(s, {tray.x, 700.f});
+        moveAt(s, {target.x, 700.f});
+        moveAt(s, target);
+        h.release();
+        h.tick();
+    }
+    // A touch on the seated driver that moves a little.
+    void turn(C* s) {
+        const kiln::Vec2 at = s->driver->position();
+        pressAt(s, at);
+        moveAt(s, at + kiln::Vec2{12.f, 0.f});
+        h.release();
+        h.tick();
+    }
+};
+
+TEST_F(AirconCompressorTest, TheTrayIsBusyWhileItSlidesIn) {
+    C* s = start();
+    advanceTo(0.5);
+    tapAt(s, s->driverTray->position());
+    EXPECT_EQ(s->driverTray->opacity(), 255);
+    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
+    advanceTo(1.1);
+    EXPECT_NEAR(s->driverTray->position().y, 160.9f * POSY(), 0.01f);
+    EXPECT_FALSE(handParked(s)); // the hint from the tray to screw 1
+}
+
+TEST_F(AirconCompressorTest, ADriverDroppedAwayFromTheScrewsFliesBack) {
+    C* s = start();
+    advanceTo(1.1);
+    pressAt(s, s->driverTray->position());
+    EXPECT_EQ(s->driverTray->opacity(), 0);
+    EXPECT_EQ(s->driver->position(), s->touchPoint - grip(s));
+    moveAt(s, {512.f, 420.f}); // the middle of the unit: no seat there
+    EXPECT_FALSE(s->menuButton->isVisible());
+    h.release();
+    h.tick();
+    EXPECT_TRUE(s->menuButton->isVisible());
+    EXPECT_EQ(s->driverTray->opacity(), 1);
+    h.advance(0.42);
+    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
+    EXPECT_EQ(s->driverTray->opacity(), 255);
+    EXPECT_EQ(s->turnCount, (std::array<int, 4>{0, 0, 0, 0}));
+    // The hint is back: from the tray towards the first screw.
+    h.advance(0.5);
+    EXPECT_FALSE(handParked(s));
+    EXPECT_GT(s->hintHand->position().y, s->driverTray->position().y);
+}
+
+TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
+    C* s = start();
+    advanceTo(1.1);
+    carryDriverTo(s, C::seat(0) + grip(s));
+    ASSERT_EQ(s->turnCount[0], 1) << "the driver did not seat on screw 1";
+    EXPECT_EQ(s->driver->position(), C::seat(0));
+    EXPECT_FLOAT_EQ(s->driver->rotation(), 180.f);
+    EXPECT_EQ(s->driverTray->opacity(), 1);
+    EXPECT_EQ(effectCount("stove supporter tap.mp3"), 1);
+
+    // A plain tap on the seated driver only shows the swipe hint again.
+    waitIdle(s);
+    tapAt(s, s->driver->position());
+    h.tick();
+    EXPECT_EQ(s->turnCount[0], 1);
+    EXPECT_FALSE(handParked(s));
+    EXPECT_EQ(effectCount("screw driver.mp3"), 0);
+
+    turn(s);
+    EXPECT_EQ(s->turnCount[0], 2);
+    EXPECT_EQ(effectCount("screw driver.mp3"), 1);
+    // Busy for 0.5 s after the count: neither a turn nor the tray hands the driver out meanwhile.
+    turn(s);
+    EXPECT_EQ(s->turnCount[0], 2);
+    tapAt(s, s->driverTray->position());
+    EXPECT_EQ(s->driverTray->opacity(), 1);
+
+    waitIdle(s);
+    turn(s);
+    waitIdle(s);
+    turn(s);
+    EXPECT_EQ(s->turnCount[0], 4);
+    h.advance(0.35); // the last turn's animation: the screw is out, the driver goes home
+    EXPECT_EQ(s->screws[0]->opacity(), 0);
+    h.advance(0.5);
+    EXPECT_EQ(s->driverTray->opacity(), 255);
+    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
+    EXPECT_EQ(s->stage, 1);
+    // Over screw 1's seat again, the driver is not caught: that screw is out.
+    carryDriverTo(s, C::seat(0) + grip(s));
+    EXPECT_EQ(s->turnCount[0], 4);
+}
+
+TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
+    C* s = startAt(3);
+    h.runUntil([&] { return s->nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0, "the nozzle");
+    pressAt(s, s->nozzle->boundingBox().center());
+    ASSERT_EQ(s->nozzle->tag(), C::kHeld);
+    EXPECT_TRUE(s->suction->isActive());
+    kiln::Sprite* web = s->dirt[0].get();   // (167.73, 546.1)
+    kiln::Sprite* other = s->dirt[3].get(); // far off to the right, (850.6, 149.75)
+    const kiln::Rect box = web->boundingBox();
+    // The finger a little more than 200 below the web's lower edge: nothing reaches it.
+    moveAt(s, {box.midX(), box.minY() - 205.f});
+    moveAt(s, {box.midX() + 6.f, box.minY() - 205.f});
+    EXPECT_EQ(web->opacity(), 255);
+    EXPECT_LE(s->nozzle->position().y, 500.f);
+    // Within reach: 10 a move.
+    moveAt(s, {box.midX(), box.minY() - 150.f});
+    const int first = web->opacity();
+    EXPECT_LT(first, 255);
+    moveAt(s, {box.midX() + 6.f, box.minY() - 150.f});
+    EXPECT_EQ(web->opacity(), first - 10);
+    EXPECT_EQ(other->opacity(), 255);
+    h.release();
+    h.tick();
+    EXPECT_EQ(s->nozzle->tag(), C::kLetGo);
+    EXPECT_FALSE(s->suction->isActive());
+    EXPECT_FALSE(h.effectStops().empty());
+    h.advance(0.45);
+    EXPECT_EQ(s->nozzle->position(), designPoint(50.f, 145.92f));
+    EXPECT_EQ(web->opacity(), first - 10);
+}
+
+TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
+    C* s = startAt(4);
+    h.runUntil([&] { return s->cover->runningActionCount() == 0 && !handParked(s); }, 5.0, "the cover");
+    const kiln::Size window = kiln::director().windowSize();
+    EXPECT_NEAR(s->cover->position().y, 131.f, 0.01f);
+    EXPECT_FLOAT_EQ(s->cover->scaleX(), 0.4f);
+    const kiln::Vec2 home = designPoint(488.2f, 331.45f);
+    // Dropped 70 beside its home (outside the 120 x 120 box): back to the bottom.
+    pressAt(s, s->cover->position());
+    moveAt(s, {800.f, 131.f}); // round the box, not through it
+    moveAt(s, home + kiln::Vec2{70.f, -50.f});
+    h.release();
+    h.tick();
+    EXPECT_EQ(s->stage, 4);
+    h.advance(0.45);
+    EXPECT_EQ(s->cover->position(), kiln::Vec2(window.width / 2, 131.f));
+    // Within the box it snaps home and grows to full size.
+    h.runUntil([&] { return !handParked(s); }, 2.0, "the hint again");
+    pressAt(s, s->cover->position());
+    moveAt(s, home + kiln::Vec2{50.f, -100.f});
+    EXPECT_EQ(s->stage, 5);
+    EXPECT_EQ(s->cover->opacity(), C::kCoverBack);
+    h.release();
+    h.advance(0.55);
+    EXPECT_EQ(s->cover->position(), home);
+    EXPECT_FLOAT_EQ(s->cover->scaleX(), 1.f);
+}
+
+TEST_F(AirconCompressorTest, TheSpareScrewOnlyFillsAnEmptyHole) {
+    C* s = startAt(5);
+    h.runUntil([&] { return s->spareScrew->runningActionCount() == 0 && !handParked(s); }, 5.0, "the spare");
+    const kiln::Size window = kiln::director().windowSize();
+    EXPECT_NEAR(s->spareScrew->position().y, 100.f, 0.01f);
+    // Dropped on the cover, away from every hole: back to (window width / 2, 100).
+    pressAt(s, s->spareScrew->position());
+    moveAt(s, {512.f, 350.f});
+    h.release();
+    h.tick();
+    h.advance(0.45);
+    EXPECT_EQ(s->spareScrew->position(), kiln::Vec2(window.width / 2, 100.f));
+    EXPECT_TRUE(std::all_of(s->screws.begin(), s->screws.end(), [](auto& k) { return k->opacity() == 0; }));
+    // Into hole 2.
+    pressAt(s, s->spareScrew->position());
+    moveAt(s, s->screws[1]->position() - kiln::Vec2{0.f, 50.f});
+    h.release();
+    EXPECT_EQ(s->screws[1]->opacity(), 255);
+    EXPECT_EQ(effectCount("screw put.mp3"), 1);
+    EXPECT_EQ(s->stage, 5);
+}
+
+TEST_F(AirconCompressorTest, AfterTheLastTightScrewNothingIsTakenAndTheCleaningComesIn) {
+    C* s = startAt(7);
+    EXPECT_EQ(s->menuButton->opacity(), 254);
+    EXPECT_TRUE(
+        std::all_of(s->screws.begin(), s->screws.end(), [](auto& k) { return k->opacity() == C::kTight; }));
+    EXPECT_EQ(s->turnCount, (std::array<int, 4>{8, 8, 8, 8}));
+    const double doneAt = h.now();
+    tapAt(s, s->menuButton->position());
+    tapAt(s, s->driverTray->position());
+    EXPECT_EQ(s->driverTray->opacity(), 255);
+    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
+    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_ACCleaning"; }, 5.0, "the cleaning");
+    // 1.4 s, the tray's 1 s move, then the 1 s fade, from the last turn (the driver was home
+    // 0.4 s after it).
+    EXPECT_NEAR(h.now() - doneAt, 3.0, 0.1);
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", "Wrenly_Phase6_ACCleaning"}));
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// The outdoor-unit wash: the hose washes only inside its band, the progress survives letting go,
+// and the finished wash replaces the scene with the compressor service.
+#include "aircon_fixture.hpp"
+
+#include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
+
+#include "kiln/particles.hpp"
+
+namespace {
+
+using W = Wrenly_Phase6_CompressorOuter;
+constexpr const char* kWash = "Wrenly_Phase6_CompressorOuter";
+
+class AirconWashTest : public AirconTest {
+  protected:
+    W* start() {
+        boot();
+        push(W::createScene());
+        advanceTo(1.1); // the hint is up
+        W* s = layer<W>(kWash);
+        EXPECT_NE(s, nullptr);
+        return s;
+    }
+    void pickUp(W* s) { pressAt(s, s->restingHose->boundingBox().center()); }
+    // Moves of about 8 units along the hose's lane, between two x values.
+    void sweep(W* s, float fromX, float toX) {
+        const float y = s->restingHose->position().y;
+        moveAt(s, {fromX, y});
+        moveAt(s, {toX, y});
+    }
+};
+
+TEST_F(AirconWashTest, MovesOutsideTheBandMoveTheHoseButWashNothing) {
+    W* s = start();
+    pickUp(s);
+    ASSERT_TRUE(s->hoseInHand());
+    EXPECT_TRUE(handParked(s));
+    EXPECT_TRUE(s->waterJet->isActive());
+    moveAt(s, {100.f, 40.f}); // out of the band to the left (washing a little on the way)
+    EXPECT_FALSE(s->menuButton->isVisible());
+    const int left = s->dust->opacity();
+    sweep(s, 100.f, W::kWashLeft); // 210 itself does not count
+    EXPECT_NEAR(s->handHose->position().x, W::kWashLeft, 0.01f);
+    EXPECT_EQ(s->dust->opacity(), left);
+    moveAt(s, {W::kWashRight, 40.f}); // across the band
+    const int right = s->dust->opacity();
+    EXPECT_LT(right, left);
+    sweep(s, W::kWashRight, 900.f);
+    EXPECT_EQ(s->dust->opacity(), right);
+    // The hose never rises above half its height, whatever the finger does.
+    moveAt(s, {900.f, 600.f});
+    EXPECT_FLOAT_EQ(s->handHose->position().y, s->handHose->contentSize().height / 2);
+    EXPECT_EQ(s->dust->opacity(), right);
+    h.release();
+}
+
+TEST_F(AirconWashTest, LettingGoKeepsTheProgressAndBringsTheHintBack) {
+    W* s = start();
+    pickUp(s);
+    sweep(s, 300.f, 500.f);
+    const int washed = 255 - s->dust->opacity();
+    EXPECT_GT(washed, 20);
+    h.release();
+    h.tick();
+    EXPECT_FALSE(s->hoseInHand());
+    EXPECT_EQ(s->handHose->opacity(), 0);
+    EXPECT_TRUE(s->menuButton->isVisible());
+    EXPECT_FALSE(handParked(s));
+    EXPECT_FALSE(s->waterJet->isActive());
+    EXPECT_EQ(255 - s->dust->opacity(), washed);
+    const auto stops = h.effectStops();
+    EXPECT_FALSE(stops.empty()) << "the hose sound went on after the release";
+
+    // A touch that begins off the hose washes nothing.
+    pressAt(s, {400.f, 400.f});
+    sweep(s, 300.f, 500.f);
+    h.release();
+    EXPECT_EQ(255 - s->dust->opacity(), washed);
+
+    // Picked up again, the wash goes on from where it was.
+    pickUp(s);
+    EXPECT_TRUE(handParked(s));
+    sweep(s, 300.f, 320.f);
+    EXPECT_GT(255 - s->dust->opacity(), washed);
+    h.release();
+}
+
+TEST_F(AirconWashTest, TheCleanUnitDripsLocksAndGivesWayToTheCompressor) {
+    W* s = start();
+    pickUp(s);
+    // One move a frame across the band, so the frame of the last count is known.
+    const float y = s->restingHose->position().y;
+    moveAt(s, {306.f, y});
+    const int before = s->dust->opacity();
+    int moves = 0;
+    while (moves < 400 && s->dust->opacity() != 0)
+        moveAt(s, {(moves++ % 2 == 0) ? 300.f : 306.f, y});
+    ASSERT_EQ(s->dust->opacity(), 0);
+    EXPECT_EQ(moves, before - 39); // one count per move event, down to 39 (216 from 255)
+    const double doneAt = h.now();
+    EXPECT_EQ(s->menuButton->opacity(), 254);
+    EXPECT_TRUE(s->menuButton->isVisible());
+    for (auto& drop : s->drops)
+        EXPECT_TRUE(drop->isVisible());
+    EXPECT_EQ(s->restingHose->opacity(), 255);
+    EXPECT_EQ(s->handHose->opacity(), 0);
+    h.release();
+    // A tap on the hose now does nothing.
+    tapAt(s, s->restingHose->boundingBox().center());
+    EXPECT_EQ(s->restingHose->opacity(), 255);
+    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_CompressorInner"; }, 4.0,
+               "the compressor");
+    // 1.5 s, then the 1 s fade.
+    EXPECT_NEAR(h.now() - doneAt, 2.5, 0.1);
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", "Wrenly_Phase6_CompressorInner"}));
+}
+
+TEST_F(AirconWashTest, TheDropsDripOutOfStepWhileHidden) {
+    W* s = start();
+    ASSERT_EQ(s->drops.size(), 61u);
+    h.advance(1.0);
+    int falling = 0;
+    for (auto& drop : s->drops) {
+        EXPECT_FALSE(drop->isVisible());
+        falling += drop->scaleX() > 0.f;
+    }
+    // Each drop waits its own 0.5 to 1.5 s before it stretches: some have started, not all.
+    EXPECT_GT(falling, 0);
+    EXPECT_LT(falling, 61);
+}
+
+} // namespace

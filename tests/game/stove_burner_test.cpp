@@ -1,0 +1,201 @@
+// The burner service and its net suction layer: the cap turns only the right way, by counted move
+// events over as many strokes as it takes, across the angle wrap; the brush cleans every spot under
+// it; the suction layer sucks one spot per pass, praises after the 2nd, 4th and 6th of its list,
+// forgets its progress when closed early, and on completion hands back to the burner scene.
+#include "stove_fixture.hpp"
+
+#include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
+#include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
+
+#include "kiln/audio.hpp"
+#include "kiln/sprite.hpp"
+
+#include <cmath>
+
+namespace {
+
+using B = Wrenly_Phase5_BurnerRepair;
+using N = Wrenly_Phase5_NetCleaning;
+
+class StoveBurnerTest : public StoveTest {
+  protected:
+    void SetUp() override {
+        boot();
+        push(B::createScene());
+        s = layer<B>("Wrenly_Phase5_BurnerRepair");
+        ASSERT_NE(s, nullptr);
+        advanceTo(1.1);
+    }
+    // The world point at finger angle `a` (the scene's own measure) and distance r from the cap.
+    kiln::Vec2 onCap(float a, float r = 100.f) const {
+        const kiln::Vec2 c = s->cap->position();
+        const float t = -a * 3.14159265f / 180.f;
+        return s->toWorldSpace({c.x - r * std::cos(t), c.y - r * std::sin(t)});
+    }
+    // One stroke of `moves` small steps of `step` degrees from angle `from`.
+    void stroke(float from, float step, int moves) {
+        h.press(onCap(from));
+        h.tick();
+        float a = from;
+        for (int i = 0; i < moves; ++i)
+            h.moveTo(onCap(a += step));
+        h.release();
+    }
+    N* net() const { return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag)); }
+    // Straight to the cap's net: the mended cap back on the burner.
+    N* openNet() {
+        s->stage = 6;
+        h.tap(s->toWorldSpace(s->cap->position()));
+        return net();
+    }
+    // One move with the tool held that brings the nozzle onto the spot. (Carried there from the
+    // tray the nozzle would pass over other spots first.)
+    void suck(N* n, int spot) {
+        const kiln::Vec2 target = n->dustSprites[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
+        h.press(n->toWorldSpace(target + kiln::Vec2{2.f, 0.f}));
+        n->panelTool->setOpacity(N::kHeld);
+        h.tick();
+        h.moveTo(n->toWorldSpace(target));
+    }
+
+    B* s = nullptr;
+};
+
+TEST_F(StoveBurnerTest, TheCapLoosensOnlyCounterClockwiseOverManyStrokes) {
+    // Angles falling are counter-clockwise on screen: the loosening way. Rising: nothing.
+    stroke(0.f, 3.f, 60);
+    EXPECT_EQ(s->rotateCount, 0);
+    EXPECT_FLOAT_EQ(s->cap->rotation(), 0.f);
+    EXPECT_EQ(s->stage, 1);
+    // Two strokes the right way add up.
+    stroke(0.f, -3.f, 60);
+    EXPECT_EQ(s->stage, 1);
+    EXPECT_EQ(s->rotateCount, 60);
+    // The next stroke picks the cap up where it stands.
+    stroke(s->cap->rotation(), -3.f, 60);
+    EXPECT_EQ(s->stage, 2);
+    EXPECT_EQ(s->rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->cap->tag(), B::kNotArmed);
+}
+
+TEST_F(StoveBurnerTest, AStepAcrossTheAngleWrapIsSmall) {
+    s->cap->setRotation(-179.f);
+    h.press(onCap(179.f));
+    h.tick();
+    h.moveTo(onCap(178.9f));
+    h.release();
+    EXPECT_EQ(s->rotateCount, 1);
+    EXPECT_NEAR(s->cap->rotation(), -181.1f, 0.01f);
+}
+
+TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
+    s->stage = 3;
+    s->cap->setOpacity(0);
+    s->brush->setPosition(s->brushRest());
+    const kiln::Vec2 rest = s->brush->position();
+    h.press(s->toWorldSpace(rest));
+    h.tick();
+    // The brush hangs at the finger plus (0, 80) and sweeps 200 up. Over the top of the burner and
+    // down onto spots 3 and 4, which both lie under it there.
+    h.moveTo(s->toWorldSpace({rest.x, 700.f}));
+    h.moveTo(s->toWorldSpace({340.f, 700.f}));
+    kiln::Sprite* three = s->dustSprites[2];
+    kiln::Sprite* four = s->dustSprites[3];
+    int contacts = 0;
+    float y = 700.f;
+    while (three->opacity() > 0 && y > 100.f) {
+        const int before = three->opacity();
+        h.moveTo(s->toWorldSpace({340.f, y -= 6.f}));
+        contacts += three->opacity() < before;
+    }
+    h.release();
+    EXPECT_EQ(contacts, 11);
+    EXPECT_EQ(four->opacity(), 0);
+    for (int i : {0, 1, 4, 5, 6})
+        EXPECT_EQ(s->dustSprites[i]->opacity(), 255) << "spot " << i + 1;
+    EXPECT_EQ(s->stage, 3);
+}
+
+TEST_F(StoveBurnerTest, TheLooseCapDroppedAwayGoesBackToTheBurner) {
+    s->stage = 2;
+    h.press(s->toWorldSpace(s->cap->position()));
+    h.tick();
+    h.moveTo(s->toWorldSpace(B::windowCentre() + kiln::Vec2{150.f, 0.f}));
+    h.release();
+    h.advance(0.5);
+    EXPECT_EQ(s->cap->position(), B::windowCentre());
+    EXPECT_EQ(s->cap->opacity(), 255);
+    EXPECT_EQ(s->stage, 2);
+}
+
+TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondOfItsList) {
+    N* n = openNet();
+    ASSERT_NE(n, nullptr);
+    // The tray ignores taps while it slides up.
+    h.tap(n->toolPanel->toWorldSpace(n->panelTool->position()));
+    EXPECT_EQ(n->panelTool->opacity(), N::kInTray);
+    h.advance(1.0);
+
+    // Spot 2 of the list first: praise, which stops the suction sound.
+    suck(n, 1);
+    EXPECT_EQ(n->dustSprites[1]->opacity(), N::kSucked);
+    const auto suction = [&] {
+        for (const kiln::Event& e : h.effects())
+            if (e.text("file") == "dirt Suction.mp3") return static_cast<unsigned>(e.number("id"));
+        return 0u;
+    };
+    EXPECT_FALSE(kiln::audio().isPlaying(suction()));
+    h.release();
+    h.advance(1.0);
+    h.clearRecords();
+    // Spot 1: no praise, the suction sound plays on.
+    suck(n, 0);
+    EXPECT_EQ(n->dustSprites[0]->opacity(), N::kSucked);
+    EXPECT_TRUE(kiln::audio().isPlaying(suction()));
+    h.release();
+    h.advance(1.0);
+
+    // Closed early, the progress is gone: the next layer starts with six dirty spots.
+    h.tap(n->toWorldSpace(n->closeButton->position()));
+    h.advance(1.2);
+    EXPECT_EQ(net(), nullptr);
+    EXPECT_EQ(s->stage, 6);
+    N* again = openNet();
+    ASSERT_NE(again, nullptr);
+    for (kiln::Sprite* spot : again->dustSprites)
+        EXPECT_EQ(spot->opacity(), 255);
+}
+
+TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
+    s->rotateCount = B::kTightenFrom; // as after the loosening
+    N* n = openNet();
+    ASSERT_NE(n, nullptr);
+    h.advance(1.0);
+    for (int spot = 0; spot < N::kDirtSpots; ++spot) {
+        h.runUntil(
+            [&] {
+                return n->panelTool->opacity() == N::kInTray && n->toolPanel->runningActionCount() == 0 &&
+                       n->handTool->runningActionCount() == 0;
+            },
+            2.0, "the tool in the tray");
+        suck(n, spot);
+        h.release();
+    }
+    // The last suction's animation ends: the burner scene is locked, and 1.5 s later handed over.
+    h.runUntil([&] { return s->menuButton->opacity() == 254; }, 1.0, "the burner scene locked");
+    h.runUntil([&] { return s->stage == 7; }, 2.0, "the hand-over");
+    h.tick(2);
+    EXPECT_EQ(net(), nullptr);
+    EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
+    // Touches are refused for the 3 s of the pause button's fade.
+    h.advance(1.0);
+    stroke(0.f, 3.f, 5);
+    EXPECT_EQ(s->rotateCount, B::kTightenFrom);
+    h.advance(2.1);
+    // An interrupted stroke shows the hint again, without the voice line.
+    stroke(0.f, 3.f, 5);
+    EXPECT_EQ(s->rotateCount, B::kTightenFrom + 5);
+    EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
+}
+
+} // namespace

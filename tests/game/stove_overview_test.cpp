@@ -1,0 +1,132 @@
+// The stove overview's step machine: tags say what a tap does, every hit spends its object, the
+// burner answers only inside its rectangle, and the follow-ups queued at a push run just after the
+// sub-scene pops.
+#include "stove_fixture.hpp"
+
+#include "jobs/stove/Wrenly_Phase5_StovView.hpp"
+
+#include "kiln/sprite.hpp"
+
+namespace {
+
+using O = Wrenly_Phase5_StovView;
+
+class StoveOverviewTest : public StoveTest {
+  protected:
+    void SetUp() override {
+        boot();
+        push(O::createScene());
+        s = layer<O>("Wrenly_Phase5_StovView");
+        ASSERT_NE(s, nullptr);
+    }
+    kiln::Vec2 at(kiln::Vec2 layerPoint) const { return s->toWorldSpace(layerPoint); }
+    void tapNode(const kiln::Node* n) { h.tap(at(n->position())); }
+    // Plays the regulator on and off and the vessel aside: the valve is the target.
+    void toValveStep() {
+        tapNode(s->regulator);
+        h.advance(1.1);
+        tapNode(s->regulator);
+        h.advance(1.1);
+        tapNode(s->vessel);
+        h.advance(1.1);
+        ASSERT_EQ(s->gasValve->tag(), O::kForward);
+    }
+
+    O* s = nullptr;
+};
+
+TEST_F(StoveOverviewTest, StepOneAndTheRegulatorsTurns) {
+    EXPECT_EQ(s->regulator->tag(), O::kForward);
+    EXPECT_FLOAT_EQ(s->regulator->rotation(), -45.f);
+    h.tick();
+    EXPECT_GE(effectAt("Rotate the regulator.mp3"), 0);
+    EXPECT_EQ(s->hintHand->position(), s->regulator->position());
+
+    tapNode(s->regulator);
+    EXPECT_EQ(s->regulator->tag(), O::kSpent);
+    EXPECT_EQ(s->hintHand->position(), JobScene::kParked);
+    // A second tap during the 1 s turn does nothing: the regulator is spent.
+    h.advance(0.3);
+    tapNode(s->regulator);
+    h.advance(0.8);
+    EXPECT_FLOAT_EQ(s->regulator->rotation(), 90.f);
+    EXPECT_EQ(s->regulator->tag(), O::kReverse); // step 2
+    tapNode(s->regulator);
+    h.advance(1.1);
+    EXPECT_FLOAT_EQ(s->regulator->rotation(), -45.f);
+    EXPECT_EQ(s->vessel->tag(), O::kForward); // step 3
+    EXPECT_GE(effectAt("Put the vessel aside.mp3"), 0);
+}
+
+TEST_F(StoveOverviewTest, AHitOnANonTargetSpendsItUntilItsStepComes) {
+    tapNode(s->vessel);
+    EXPECT_EQ(s->vessel->tag(), O::kSpent);
+    EXPECT_EQ(s->vessel->position(), O::vesselHome());
+    // Its step still gives it its tag.
+    tapNode(s->regulator);
+    h.advance(1.1);
+    tapNode(s->regulator);
+    h.advance(1.1);
+    EXPECT_EQ(s->vessel->tag(), O::kForward);
+    tapNode(s->vessel);
+    h.advance(1.1);
+    EXPECT_EQ(s->vessel->position(), O::vesselAside());
+}
+
+TEST_F(StoveOverviewTest, TheValvesFollowUpRunsJustAfterThePop) {
+    toValveStep();
+    tapNode(s->gasValve);
+    h.runUntilScene("Wrenly_Phase5_ValvView", 3.0);
+    playValvView(h);
+    ASSERT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+    const double back = h.now();
+    // 0.01 s of the 1.01 s wait is left at the return: within a frame of it.
+    h.runUntil([&] { return s->gasValve->pictureName() == "p5_StoveView_Valve_0.png"; }, 1.0,
+               "the valve picture");
+    EXPECT_LT(h.now() - back, 0.05);
+    h.runUntil([&] { return s->wallSwitch->tag() == O::kForward; }, 1.0, "step 5");
+    EXPECT_NEAR(h.now() - back, 0.51, 0.05);
+}
+
+TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
+    // Straight to step 6: the burner is the target.
+    s->setAction(6);
+    ASSERT_EQ(s->burnerFlames->tag(), O::kForward);
+    const kiln::Rect r = s->burnerRect();
+    // Just below the rectangle, still on the stove picture: nothing.
+    const kiln::Vec2 below{r.midX(), r.origin.y - 3.f};
+    ASSERT_TRUE(s->stove->boundingBox().containsPoint(below));
+    h.tap(at(below));
+    h.advance(0.5);
+    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+    EXPECT_EQ(s->burnerFlames->tag(), O::kForward);
+    h.tap(at(r.center()));
+    EXPECT_EQ(s->burnerFlames->tag(), O::kSpent);
+    h.runUntilScene("Wrenly_Phase5_StovRepair", 3.0);
+}
+
+TEST_F(StoveOverviewTest, TheFinishBurnsAndPops) {
+    s->setAction(10);
+    h.advance(0.1);
+    tapNode(s->regulator);
+    h.advance(1.05);
+    EXPECT_EQ(s->burnerFlames->opacity(), 255);
+    EXPECT_GE(effectAt("Well done the stove is working properly again.mp3"), 0);
+    h.advance(4.0);
+    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+    h.runUntilScene("Base", 2.0);
+}
+
+TEST_F(StoveOverviewTest, WhileThePauseButtonFadesEveryTouchIsRefused) {
+    h.tap(at(s->menuButton->position()));
+    h.advance(0.1);
+    EXPECT_FALSE(s->gateOpen());
+    tapNode(s->regulator);
+    EXPECT_EQ(s->regulator->tag(), O::kForward);
+    h.advance(0.4);
+    // The pause popup is open over the scene, which stands frozen.
+    EXPECT_TRUE(play::Harness::isPaused(s));
+    EXPECT_EQ(s->regulator->tag(), O::kForward);
+}
+
+} // namespace

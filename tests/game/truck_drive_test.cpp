@@ -1,0 +1,142 @@
+// The fire-fighting drive: the knob drives the street only while it is held to the right, the house
+// is reached only under the player's hand, the two hoses put the fire out in five stages, and the
+// truck leaves on its own. Pausing stops the looping sounds for good.
+#include "truck_fixture.hpp"
+
+#include "jobs/truck/Wrenly_Phase2_BuildingFire.hpp"
+#include "menus/ExitPopup.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/particles.hpp"
+
+namespace {
+
+using D = Wrenly_Phase2_BuildingFire;
+
+class TruckDriveTest : public TruckTest {
+  protected:
+    void SetUp() override {
+        boot();
+        push(D::createScene());
+        drive = layer<D>();
+        ASSERT_NE(drive, nullptr);
+    }
+
+    kiln::Vec2 knob(kiln::Vec2 offset = {}) const {
+        return drive->joystickBase->toWorldSpace(drive->knobHome + offset);
+    }
+    void driveToHouse() {
+        advanceTo(1.6);
+        h.press(knob());
+        h.moveTo(knob({25.f, 0.f}));
+        h.runUntil([&] { return drive->atHouse(); }, 30.0, "the house");
+        h.release();
+        h.advance(1.1); // the truck parks
+    }
+
+    D* drive = nullptr;
+};
+
+TEST_F(TruckDriveTest, TheStreetMovesOnlyWhileTheKnobIsHeldToTheRight) {
+    // While the joystick slides in the knob cannot be taken.
+    advanceTo(1.2);
+    h.press(centre(drive->joystickKnob));
+    EXPECT_NE(drive->joystickKnob->tag(), D::kKnobHeld);
+    h.release();
+    advanceTo(1.6);
+    EXPECT_TRUE(handShown(drive));
+
+    const float startX = drive->worldSprite->positionX();
+    // Straight up, more than 10 px from rest: the street stands.
+    h.press(knob());
+    h.moveTo(knob({0.f, 25.f}));
+    h.tick(10);
+    EXPECT_FLOAT_EQ(drive->worldSprite->positionX(), startX);
+    EXPECT_FLOAT_EQ(drive->joystickKnob->positionY(), drive->knobHome.y + D::kKnobReach); // clamped
+    // To the right: 5 px a frame, and the engine sound starts on the first frame that scrolls.
+    h.moveTo(knob({25.f, 0.f}));
+    const float x0 = drive->worldSprite->positionX();
+    h.tick(10);
+    EXPECT_FLOAT_EQ(drive->worldSprite->positionX(), x0 - 50.f);
+    EXPECT_EQ(effectCount("fire truck go.mp3"), 1);
+    // The release stops the sound and puts the knob back.
+    h.release();
+    EXPECT_EQ(drive->joystickKnob->position(), drive->knobHome);
+    EXPECT_FALSE(looping("fire truck go.mp3"));
+    const float x1 = drive->worldSprite->positionX();
+    h.tick(10);
+    EXPECT_FLOAT_EQ(drive->worldSprite->positionX(), x1);
+    // A new grab replays the sound on its first scrolling frame.
+    h.press(knob());
+    h.moveTo(knob({25.f, 0.f}));
+    EXPECT_EQ(effectCount("fire truck go.mp3"), 2);
+    h.release();
+}
+
+TEST_F(TruckDriveTest, TheHosesPutTheFireOutInFiveStagesAndTheTruckLeaves) {
+    // A hose before the house: nothing.
+    advanceTo(1.6);
+    h.tap(centre(drive->truck.pipeStands[0].get()));
+    EXPECT_FALSE(drive->hoseOpened(0));
+
+    driveToHouse();
+    EXPECT_FLOAT_EQ(drive->truckSprite->positionX(), D::parkedTruckAt().x);
+    EXPECT_GT(drive->joystickBase->positionX(), kiln::director().windowSize().width);
+    ASSERT_TRUE(handShown(drive));
+
+    const double opened = h.now();
+    h.tap(centre(drive->truck.pipeStands[0].get()));
+    EXPECT_TRUE(drive->hoseOpened(0));
+    // The hint moves to the other hose.
+    const kiln::Sprite* other = drive->truck.standPipesB[0].get();
+    EXPECT_LT(drive->hintHand->position().distance(
+                  drive->toNodeSpace(other->parent()->toWorldSpace(other->position()))),
+              3.f);
+    h.tap(centre(drive->truck.pipeStands[0].get())); // an open hose again: nothing
+    h.tap(centre(drive->truck.pipeStands[1].get()));
+    EXPECT_FALSE(handShown(drive));
+    // The first hose's jet 3 s after its tap, its house water 1 s later: both hoses are open by
+    // then, so the stages start there, every 2 s.
+    h.runUntil([&] { return drive->runningActionCount() > 0; }, 5.0, "the fire stages");
+    EXPECT_NEAR(h.now() - opened, 4.0, 0.05);
+    EXPECT_EQ(drive->fireStage, 0);
+    drive->pipeComplete(); // a second start changes nothing
+    h.advance(6.05);
+    EXPECT_EQ(drive->fireStage, 3);
+    EXPECT_EQ(drive->houseSprite->pictureName(), "p2_Fire_BG_4_1.png");
+    EXPECT_EQ(drive->bigSmoke->totalParticles(), 300);
+
+    // The drive-off passes the house without stopping and the scene pops when the street ends.
+    h.runUntil([&] { return drive->joystickKnob->tag() == D::kKnobDriving; }, 20.0, "the drive-off");
+    EXPECT_TRUE(looping("truck siren.mp3"));
+    h.runUntil([&] { return h.runningClassName() == "Base"; }, 10.0, "the pop");
+    EXPECT_TRUE(kiln::audio().activeEffects().empty());
+}
+
+TEST_F(TruckDriveTest, PausingStopsTheLoopingSoundsForGood) {
+    EXPECT_TRUE(looping("Fire Ambiance.mp3"));
+    EXPECT_TRUE(looping("fire truck idle.mp3"));
+    EXPECT_TRUE(looping("truck siren.mp3"));
+    h.tap(centre(drive->menuButton));
+    h.advance(0.5);
+    ExitPopup* open = nullptr;
+    for (kiln::Node* child : drive->children())
+        if (auto* p = dynamic_cast<ExitPopup*>(child)) open = p;
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(drive->isPaused());
+    h.tap(open->toWorldSpace(open->noButton->position()));
+    h.advance(0.6);
+    EXPECT_FALSE(drive->isPaused());
+    EXPECT_FALSE(looping("Fire Ambiance.mp3"));
+    EXPECT_FALSE(looping("fire truck idle.mp3"));
+    EXPECT_FALSE(looping("truck siren.mp3"));
+}
+
+TEST_F(TruckDriveTest, TheRecipePlaysItToThePopInBothLayouts) {
+    playBackToBase();
+    boot(play::kNarrowFrame);
+    push(D::createScene());
+    playBackToBase();
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The truck's pipe close-up: the screwdriver engages a screw only over one still in place and snaps
+// to its point, each turn needs a fresh touch, a plate fits only its own place, and the whole
+// repair ends with the oil running and the scene popping by itself.
+#include "truck_fixture.hpp"
+
+#include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
+
+namespace {
+
+using P = Wrenly_Phase2_PipeRepair;
+
+class TruckPipeTest : public TruckTest {
+  protected:
+    void SetUp() override {
+        boot();
+        push(P::createScene());
+        pipe = layer<P>();
+        ASSERT_NE(pipe, nullptr);
+    }
+
+    void carry(int piece, kiln::Vec2 to, bool release = true) {
+        h.press(centre(pipe->panelPieces[piece].get()));
+        h.tick();
+        h.moveTo(pipe->toWorldSpace(to - kiln::Vec2{0.f, P::kCarryAbove}));
+        if (release) h.release();
+    }
+    // One touch on the placed screwdriver, moved a little.
+    void turn() {
+        const kiln::Vec2 at = centre(pipe->dragSprite);
+        h.press(at);
+        h.tick();
+        h.moveTo(at + kiln::Vec2{4.f, 4.f});
+        h.release();
+        h.advance(0.55);
+    }
+    void loosen(int k) {
+        carry(0, P::looseningPoint(k));
+        h.advance(0.55);
+        for (int t = 0; t < 3; ++t)
+            turn();
+    }
+
+    P* pipe = nullptr;
+};
+
+TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFreshTouch) {
+    h.advance(2.1); // the panel is up with the screwdriver
+    ASSERT_EQ(pipe->panelPieces[0]->opacity(), 255);
+    // A tap on the screwdriver on the panel and a release elsewhere: it goes back.
+    carry(0, {900.f, 650.f});
+    EXPECT_EQ(pipe->turnCounts[0], 0);
+    h.advance(0.35);
+    EXPECT_EQ(pipe->panelPieces[0]->opacity(), 255);
+
+    loosen(0);
+    EXPECT_EQ(pipe->turnCounts[0], 4);
+    EXPECT_EQ(pipe->plateScrews[0]->opacity(), 0);
+    EXPECT_EQ(pipe->plateScrews[0]->pictureName(), "p2_Pipe_Sckru_4.png");
+    EXPECT_EQ(pipe->panelPieces[0]->opacity(), 255); // the screwdriver is back on the panel
+
+    // Over the screw that is out: no engagement; it flies back on release.
+    carry(0, P::looseningPoint(0));
+    EXPECT_EQ(pipe->turnCounts[0], 4);
+    EXPECT_EQ(pipe->dragIndex, 0);
+    h.advance(0.35);
+
+    // Over screw 1: it engages once and snaps to the screwdriver point.
+    carry(0, P::looseningPoint(1) + kiln::Vec2{12.f, -12.f});
+    EXPECT_EQ(pipe->turnCounts[1], 1);
+    EXPECT_EQ(pipe->dragSprite->position(), P::looseningPoint(1));
+    h.advance(0.55);
+    // A touch without a move only brings the turn hint back.
+    h.tap(centre(pipe->dragSprite));
+    h.tick();
+    EXPECT_EQ(pipe->turnCounts[1], 1);
+    EXPECT_TRUE(handShown(pipe));
+    // Touches during the 0.5 s wait after a turn do nothing.
+    turn();
+    EXPECT_EQ(pipe->turnCounts[1], 2);
+    const kiln::Vec2 at = centre(pipe->dragSprite);
+    h.press(at);
+    h.moveTo(at + kiln::Vec2{4.f, 4.f});
+    h.release();
+    h.press(at);
+    h.moveTo(at + kiln::Vec2{4.f, 4.f});
+    h.release();
+    EXPECT_EQ(pipe->turnCounts[1], 3);
+}
+
+TEST_F(TruckPipeTest, APlateFitsOnlyItsOwnPlaceAndTighteningPointsLieLeftOfTheLooseningOnes) {
+    for (int k = 0; k < P::kScrews; ++k) {
+        h.advance(k == 0 ? 2.1 : 0.2);
+        loosen(k);
+    }
+    EXPECT_EQ(pipe->coverPlates[0]->tag(), P::kTapNow);
+    EXPECT_EQ(pipe->panelPieces[0]->opacity(), P::kSpent);
+    for (int p = 0; p < 2; ++p)
+        h.tap(centre(pipe->coverPlates[p].get()));
+    EXPECT_EQ(pipe->pipeRods[1]->tag(), P::kTapNow);
+    for (int r : {1, 2})
+        h.tap(centre(pipe->pipeRods[r].get()));
+    h.advance(2.1); // batch 2: the rods
+    for (int piece : {1, 2}) {
+        int r = 1;
+        while (pipe->pipeRods[r]->opacity() != 0)
+            ++r;
+        carry(piece, pipe->pipeRods[r]->position());
+        h.advance(0.7);
+    }
+    EXPECT_EQ(pipe->pipeRods[1]->opacity(), 255);
+    EXPECT_EQ(pipe->pipeRods[2]->opacity(), 255);
+    h.advance(2.1); // batch 3: the plates
+    // The upper plate carried to the lower plate's place goes back to the panel.
+    carry(3, pipe->coverPlates[1]->position());
+    EXPECT_EQ(pipe->coverPlates[1]->opacity(), 0);
+    h.advance(0.35);
+    EXPECT_EQ(pipe->panelPieces[3]->opacity(), 255);
+    carry(3, pipe->coverPlates[0]->position());
+    h.advance(0.4);
+    EXPECT_EQ(pipe->coverPlates[0]->opacity(), 255);
+
+    for (int k = 0; k < P::kScrews; ++k)
+        EXPECT_FLOAT_EQ(P::tighteningPoint(k).x, P::looseningPoint(k).x - 25.f);
+}
+
+TEST_F(TruckPipeTest, ATouchIsRefusedWhileThePauseButtonFades) {
+    h.advance(2.1);
+    pipe->menuButton->setOpacity(200);
+    h.press(centre(pipe->panelPieces[0].get()));
+    EXPECT_EQ(pipe->dragIndex, -1);
+    EXPECT_EQ(pipe->panelPieces[0]->opacity(), 255);
+    h.release();
+}
+
+TEST_F(TruckPipeTest, TheRecipePlaysItToThePopInBothLayouts) {
+    playBackToBase();
+    EXPECT_EQ(effectCount("Congratulations you did it.mp3"), 1);
+    EXPECT_EQ(effectCount("oil come in pipe.mp3"), 1);
+    boot(play::kNarrowFrame);
+    push(P::createScene());
+    playBackToBase();
+    EXPECT_EQ(effectCount("oil come in pipe.mp3"), 1);
+}
+
+} // namespace

@@ -1,0 +1,225 @@
+// The back of the machine: the steps answer only in their turn, a roll stroke counts only while it
+// goes left and down and only past both thresholds, the belt popup closed after one stroke needs
+// one more after reopening, a pipe piece snaps only onto its own place, the wheel makes the water
+// flow once the finger is 20 units left of where it took it, and the whole scene plays to its pop.
+#include "washer_fixture.hpp"
+
+#include "jobs/washer/Wrenly_Phase3_View3.hpp"
+
+namespace {
+
+using Back = Wrenly_Phase3_View3;
+
+class WasherBackPanelTest : public WasherTest {
+  protected:
+    void start(kiln::Size frame = play::kWideFrame) {
+        boot(frame);
+        s = push<Back>(Back::createScene(), "Wrenly_Phase3_View3");
+        ASSERT_NE(s, nullptr);
+        h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
+    }
+    void waitStep(int step, bool beltOpen) {
+        h.runUntil(
+            [&] { return s->step == step && s->beltPopupOpen == beltOpen && takesTouches(s) && hinting(s); },
+            8.0, "step " + std::to_string(step));
+    }
+    // Up to the roll strokes: panel off, popup open, broken belt out, new belt on.
+    void toStrokes() {
+        waitStep(Back::PanelOff, false);
+        h.tap(centre(s->backPanel));
+        waitStep(Back::OpenBelt, false);
+        h.tap(centre(s->pulleyCentre));
+        waitStep(Back::BrokenBelt, true);
+        h.tap(centre(s->brokenBelt));
+        h.runUntil([&] { return s->step == Back::NewBelt && idle(s->beltThumb); }, 4.0, "the new belt");
+        const kiln::Vec2 contact = designPoint(Back::kRollContact);
+        h.press(centre(s->beltThumb));
+        h.moveTo(s->toWorldSpace({contact.x, contact.y - 20.f}));
+        h.release();
+        waitStep(Back::Strokes, true);
+    }
+    static bool idle(const kiln::Node* n) { return n->runningActionCount() == 0; }
+    kiln::Vec2 local(kiln::Vec2 p) const { return s->toWorldSpace(p); }
+
+    Back* s = nullptr;
+};
+
+TEST_F(WasherBackPanelTest, StepsAnswerOnlyInTheirTurn) {
+    start();
+    h.tap(centre(s->backPanel));
+    EXPECT_NE(s->backPanel->opacity(), Back::OpacityLive);
+    EXPECT_TRUE(takesTouches(s)); // the touch listener stays on
+    // While the panel slides away, the panel, the pulley centre and the leak are not in turn.
+    h.tap(centre(s->backPanel));
+    h.tap(centre(s->pulleyCentre));
+    h.tap(centre(s->water[0]));
+    EXPECT_FALSE(s->beltPopupOpen);
+    EXPECT_FALSE(s->pipePopupOpen);
+    EXPECT_EQ(s->step, Back::PanelOff);
+    waitStep(Back::OpenBelt, false);
+    h.tap(centre(s->pulleyCentre));
+    // A second tap before the popup opens is ignored: the centre reads 254 until its follow-up.
+    h.tap(centre(s->pulleyCentre));
+    EXPECT_EQ(effectCount("window pop up open.mp3"), 0);
+    h.advance(0.6);
+    EXPECT_EQ(effectCount("window pop up open.mp3"), 1);
+    waitStep(Back::BrokenBelt, true);
+    h.tap(centre(s->brokenBelt));
+    EXPECT_NE(s->brokenBelt->opacity(), Back::OpacityLive);
+    h.tap(centre(s->brokenBelt)); // already sliding away
+    EXPECT_EQ(effectCount("common pick.mp3"), 3);
+}
+
+TEST_F(WasherBackPanelTest, RollStrokeRules) {
+    start();
+    toStrokes();
+    const kiln::Vec2 r = s->roll->position();
+    // Right or up moves do not turn the roll; 100 left but only 30 down does not complete.
+    h.press(local(r));
+    const float before = s->roll->rotation();
+    h.moveTo(local({r.x + 30, r.y}));
+    h.moveTo(local({r.x + 30, r.y + 20}));
+    EXPECT_FLOAT_EQ(s->roll->rotation(), before);
+    h.moveTo(local({r.x - 70, r.y - 30}));
+    h.moveTo(local({r.x - 100, r.y - 31}));
+    EXPECT_NE(s->roll->rotation(), before);
+    EXPECT_EQ(s->dragMode, Back::RollStroke);
+    EXPECT_EQ(s->rollShadow->opacity(), 255);
+    // Further down it completes.
+    h.moveTo(local({r.x - 101, r.y - 45}));
+    EXPECT_EQ(s->dragMode, Back::None);
+    EXPECT_EQ(s->rollShadow->opacity(), 254);
+    EXPECT_EQ(s->fittedBelt->pictureName(), "RingPopup_Ring_2.png");
+    h.release();
+
+    // Close after one stroke and reopen: the broken belt is back, the new belt goes on again and one
+    // more stroke finishes the belt.
+    h.tap(centre(s->closeButton));
+    waitStep(Back::OpenBelt, false);
+    h.tap(centre(s->pulleyCentre));
+    waitStep(Back::BrokenBelt, true);
+    EXPECT_EQ(s->brokenBelt->opacity(), Back::OpacityLive);
+    EXPECT_EQ(s->fittedBelt->opacity(), 0);
+    h.tap(centre(s->brokenBelt));
+    h.runUntil([&] { return s->step == Back::NewBelt && idle(s->beltThumb); }, 4.0, "the new belt");
+    h.press(centre(s->beltThumb));
+    h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
+    h.release();
+    waitStep(Back::Strokes, true);
+    h.press(local(r));
+    h.moveTo(local({r.x - 100, r.y - 60}));
+    h.release();
+    EXPECT_EQ(s->rollShadow->opacity(), 253);
+    EXPECT_EQ(s->belt->pictureName(), "Ph3_V3_Ring_2.png");
+    EXPECT_FALSE(takesTouches(s));
+}
+
+// Closing the belt popup right after the new belt went on: its pending step does not come later
+// and leave the scene at the strokes with the popup shut.
+TEST_F(WasherBackPanelTest, ClosingRightAfterTheNewBeltCancelsItsStep) {
+    start();
+    waitStep(Back::PanelOff, false);
+    h.tap(centre(s->backPanel));
+    waitStep(Back::OpenBelt, false);
+    h.tap(centre(s->pulleyCentre));
+    waitStep(Back::BrokenBelt, true);
+    h.tap(centre(s->brokenBelt));
+    h.runUntil([&] { return s->step == Back::NewBelt && idle(s->beltThumb); }, 4.0, "the new belt");
+    h.press(centre(s->beltThumb));
+    h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
+    h.release();
+    h.tap(centre(s->closeButton));
+    h.advance(3.0);
+    EXPECT_EQ(s->step, Back::OpenBelt);
+    EXPECT_FALSE(s->beltPopupOpen);
+    h.tap(centre(s->pulleyCentre));
+    waitStep(Back::BrokenBelt, true);
+}
+
+TEST_F(WasherBackPanelTest, PipePiecesAndWheel) {
+    start();
+    toStrokes();
+    for (int i = 0; i < 2; ++i) {
+        waitStep(Back::Strokes, true);
+        const kiln::Vec2 r = s->roll->position();
+        h.press(local(r));
+        h.moveTo(local({r.x - 100, r.y - 60}));
+        h.release();
+    }
+    waitStep(Back::Strokes, false);
+    h.tap(centre(s->water[1]));
+    h.runUntil([&] { return s->pipePopupOpen && takesTouches(s); }, 3.0, "the pipe popup");
+    EXPECT_NEAR(s->pipePopup->scaleX(), 1.f, 1e-6);
+
+    auto popup = [&](kiln::Vec2 p) { return s->pipePopup->toWorldSpace(p); };
+    // Piece 2 held over piece 1's place does not snap; released, it goes back and its thumb shows.
+    h.press(centre(s->pieceThumbs[1]));
+    ASSERT_EQ(s->dragMode, Back::PieceHeld);
+    h.moveTo(popup(s->targets[0] - kiln::Vec2{25, 25}));
+    EXPECT_EQ(s->dragMode, Back::PieceHeld);
+    h.release();
+    EXPECT_FALSE(s->pieceThumbs[1]->isVisible());
+    h.advance(0.35);
+    EXPECT_TRUE(s->pieceThumbs[1]->isVisible());
+    EXPECT_EQ(s->movingPieces[1]->position(), JobScene::kParked);
+
+    // Any order: 6 first, then the rest; the wheel stays locked until the last one.
+    for (int k : {5, 0, 1, 2, 3, 4}) {
+        h.runUntil([&] { return s->dragMode == Back::None && takesTouches(s); }, 3.0, "a piece");
+        EXPECT_EQ(s->valveWheel->opacity(), Back::OpacityUsed);
+        h.press(centre(s->pieceThumbs[k]));
+        h.moveTo(popup(s->targets[k] - kiln::Vec2{25, 25}));
+        h.release();
+        EXPECT_FALSE(s->pieceThumbs[k]->isVisible());
+    }
+    EXPECT_FALSE(takesTouches(s));
+    h.runUntil([&] { return s->step == Back::Wheel && takesTouches(s); }, 4.0, "the wheel");
+
+    // Above the centre the wheel does not turn; 15 units left is not enough, 21.5 is.
+    const kiln::Vec2 w = s->valveWheel->position();
+    h.press(popup({w.x, w.y + 30}));
+    ASSERT_EQ(s->dragMode, Back::WheelHeld);
+    h.moveTo(popup({w.x - 15, w.y + 30}));
+    EXPECT_FLOAT_EQ(s->valveWheel->rotation(), 0.f);
+    h.moveTo(popup({w.x - 15, w.y - 20}));
+    EXPECT_LT(s->valveWheel->rotation(), 0.f);
+    EXPECT_EQ(s->dragMode, Back::WheelHeld);
+    h.moveTo(popup({w.x - 21.5f, w.y - 20}));
+    EXPECT_EQ(s->dragMode, Back::None);
+    EXPECT_FALSE(s->water[0]->isVisible());
+    EXPECT_FALSE(s->water[1]->isVisible());
+    h.release();
+    const double flowed = h.now();
+    EXPECT_NEAR(effectAt("Well done water is flowing perfectly.mp3"), flowed - t0, 0.02);
+    h.runUntil([&] { return s->step == Back::PanelBack && takesTouches(s); }, 10.0, "the panel back");
+    EXPECT_NEAR(h.now() - flowed, 8.0, 0.1);
+    EXPECT_FALSE(s->pipePopupOpen);
+
+    // The panel released away from the machine slides back to the right.
+    h.press(centre(s->backPanel));
+    h.moveTo(local(designPoint({700, 300})));
+    h.release();
+    h.advance(0.45);
+    EXPECT_EQ(s->backPanel->position(), designPoint(Back::kPanelWaiting));
+    // The finger, not the panel's centre, decides: the panel snaps once the finger is in the square.
+    h.press(centre(s->backPanel));
+    h.moveTo(local(designPoint({560, 362})));
+    EXPECT_EQ(s->dragMode, Back::PanelHeld);
+    h.moveTo(local(designPoint({553, 362})));
+    EXPECT_EQ(s->dragMode, Back::None);
+    h.release();
+    const double back = h.now();
+    h.runUntil([&] { return h.runningClassName() == "Base"; }, 4.0, "the pop");
+    EXPECT_NEAR(h.now() - back, 2.7, 0.1);
+}
+
+TEST_F(WasherBackPanelTest, RecipePlaysToThePopOnBothLayouts) {
+    for (play::Layout layout : {play::Layout::Wide, play::Layout::Narrow}) {
+        start(play::frameOf(layout));
+        playBackToBase();
+        EXPECT_EQ(effectCount("string tight.mp3"), 2);
+        EXPECT_EQ(effectCount("Well done water is flowing perfectly.mp3"), 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+// The drying rack: a cloth hangs only when a free place's point lies in its box, places are tried
+// from left to right, a cloth let go elsewhere slides back and is live again, the cloth returned
+// last is taken first, and the scene pops 3 s after the third cloth.
+#include "washer_fixture.hpp"
+
+#include "jobs/washer/Wrenly_Phase3_View5.hpp"
+
+namespace {
+
+using Rack = Wrenly_Phase3_View5;
+
+class WasherRackTest : public WasherTest {
+  protected:
+    void SetUp() override {
+        boot();
+        s = push<Rack>(Rack::createScene(), "Wrenly_Phase3_View5");
+        ASSERT_NE(s, nullptr);
+    }
+    kiln::Vec2 local(kiln::Vec2 layerPoint) const { return s->toWorldSpace(layerPoint); }
+    // A point the three clothes all cover at the start.
+    kiln::Vec2 bucket() const { return local({480, 200}); }
+    kiln::Sprite* held() const { return dynamic_cast<kiln::Sprite*>(s->getChildByTag(s->dragTag)); }
+
+    Rack* s = nullptr;
+};
+
+TEST_F(WasherRackTest, TouchesWaitThreeSecondsThenTheLastMadeIsTakenFirst) {
+    advanceTo(2.9);
+    h.press(bucket());
+    EXPECT_EQ(s->dragMode, 0);
+    h.release();
+    advanceTo(3.05);
+    EXPECT_NEAR(effectAt("Hang the wet clothes on the drying rack.mp3"), 1.0, 0.05);
+    EXPECT_TRUE(hinting(s));
+    h.press(bucket());
+    ASSERT_EQ(s->dragMode, 1);
+    EXPECT_EQ(s->dragTag, 1002);
+    EXPECT_EQ(held(), s->rackCloths[2]);
+    EXPECT_FALSE(s->menuButton->isVisible());
+    EXPECT_EQ(s->rackCloths[2]->position(), s->touchPoint); // hanging from the finger
+    EXPECT_EQ(s->rackCloths[2]->opacity(), Rack::OpacityUsed);
+}
+
+TEST_F(WasherRackTest, ReleasedBelowTheRackItGoesBackAndIsTakenFirstAgain) {
+    advanceTo(3.05);
+    h.press(bucket());
+    kiln::Sprite* cloth = held();
+    ASSERT_EQ(cloth, s->rackCloths[2]);
+    const kiln::Vec2 home = s->homePosition;
+    h.moveTo(local({300, 420}));
+    h.release();
+    EXPECT_EQ(cloth->tag(), 1003);
+    EXPECT_EQ(s->tagCounter, 1004);
+    EXPECT_TRUE(s->menuButton->isVisible());
+    h.advance(0.31);
+    EXPECT_EQ(cloth->position(), home);
+    EXPECT_EQ(cloth->opacity(), Rack::OpacityUsed);
+    h.advance(0.11);
+    EXPECT_EQ(cloth->opacity(), Rack::OpacityLive);
+    EXPECT_TRUE(hinting(s));
+    // Cloth 2 (tag 1001) lies there too; the returned one (tag 1003) comes first.
+    h.press(bucket());
+    EXPECT_EQ(held(), cloth);
+    h.release();
+}
+
+TEST_F(WasherRackTest, PlacesFromLeftToRightAndPopAfterTheThird) {
+    advanceTo(3.05);
+    const kiln::Vec2 p0 = s->rackPlaces[0], p1 = s->rackPlaces[1];
+    // Held just below a place, the place's point is not in the cloth's box: no hang.
+    h.press(bucket());
+    h.moveTo(local({p1.x, 450}));
+    h.moveTo(local({p1.x, p1.y - 5}));
+    EXPECT_EQ(s->dragMode, 1);
+    // Just above it, it hangs on place 1 (place 0 is free but far).
+    h.moveTo(local({p1.x, p1.y + 10}));
+    EXPECT_EQ(s->dragMode, 0);
+    EXPECT_TRUE(s->placeTaken[1]);
+    EXPECT_FALSE(s->placeTaken[0]);
+    h.release();
+    h.advance(0.25);
+    EXPECT_EQ(s->rackCloths[2]->position(), s->snapPoints[1]);
+    EXPECT_EQ(s->rackCloths[2]->localZ(), Rack::kHungZ);
+    EXPECT_EQ(effectCount("cloth hang.mp3"), 1);
+    // A hung cloth cannot be taken again.
+    h.press(centre(s->rackCloths[2]));
+    EXPECT_EQ(s->dragMode, 0);
+    h.release();
+
+    // The next cloth, carried over the taken place, goes on to a free one.
+    h.press(bucket());
+    h.moveTo(local({p1.x, 450}));
+    h.moveTo(local({p1.x, p1.y + 10}));
+    EXPECT_EQ(s->dragMode, 1);
+    h.moveTo(local({p0.x, p0.y + 10}));
+    EXPECT_TRUE(s->placeTaken[0]);
+    h.release();
+
+    h.advance(0.5);
+    playBackToBase(30);
+    EXPECT_EQ(effectCount("cloth hang.mp3"), 3);
+}
+
+TEST_F(WasherRackTest, TheThirdClothEndsTheSceneThreeSecondsLater) {
+    std::vector<double> hangs;
+    advanceTo(3.05);
+    for (int i = 0; i < 3; ++i) {
+        h.runUntil([&] { return takesTouches(s) && s->dragMode == 0; }, 3.0, "ready");
+        kiln::Sprite* cloth = nullptr;
+        for (kiln::Sprite* c : s->rackCloths)
+            if (c->opacity() == Rack::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
+        ASSERT_NE(cloth, nullptr);
+        h.press(centre(cloth));
+        const kiln::Vec2 p = s->rackPlaces[i];
+        h.moveTo(local({p.x, 450}));
+        h.moveTo(local({p.x, p.y + 10}));
+        hangs.push_back(h.now());
+        h.release();
+    }
+    EXPECT_FALSE(takesTouches(s));
+    h.runUntil([&] { return h.runningClassName() == "Base"; }, 5.0, "the pop");
+    EXPECT_NEAR(h.now() - hangs.back(), 3.0, 0.1);
+}
+
+} // namespace
