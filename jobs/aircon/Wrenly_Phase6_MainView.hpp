@@ -1,31 +1,75 @@
-// The air-conditioner job's hub (level 6) until its repair is built. It writes 6 into `whichLevel`
-// and hosts the Wrenly_ClassStoryView dialogue layer at z 101. At the first `dialogueState` 3 it
-// stops polling and runs `Start_Vocal` 0.2 s later: its prompt, and the hand at the repair. The tap
-// pushes a placeholder step scene behind a plain 1 s fade; back on top the remote comes up and the
-// hub pauses `dialogueNode` again. The tap on the remote's power button lets the node run 5.4 s
-// later, which starts the closing lines.
+// The air-conditioner job's hub (level 6): a room with the unit on the wall, its wall switch, three
+// lamps (the top one lit, two drawn switched off) and a swinging decoration. The hub hosts the
+// arrival and closing dialogue layer, waits for the arrival lines, prompts the player and points at
+// the wall switch. The switch pushes the wall-switch scene, which runs the whole repair chain and pops
+// back here; then a remote control rises from the bottom edge. Its power button starts the unit, a
+// praise line plays, and 5.4 s later the hub lets the dialogue layer play its closing lines, which
+// end the job. While the unit runs, the remote's minus and plus buttons set the temperature (16 to
+// 30). The lamps and the decoration answer from the start.
 #pragma once
 
-#include "jobs/HubScaffold.hpp"
+#include "toolkit/TagStepScene.hpp"
+
+#include <array>
 
 namespace kiln {
+class Label;
 class Scene;
-}
+class Sprite;
+} // namespace kiln
+class Wrenly_ClassStoryView;
 
-class Wrenly_Phase6_MainView : public HubScaffold {
+class Wrenly_Phase6_MainView : public TagStepScene {
   public:
     static kiln::Scene* createScene();
-    Wrenly_Phase6_MainView() : HubScaffold("Wrenly_Phase6_MainView", 6, "air-conditioner", true, 101) {}
-
+    Wrenly_Phase6_MainView();
+    bool init() override;
+    void update(float dt) override;
     void Start_Vocal(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
 
     static constexpr const char* kPrompt =
         "Oh there is some problem in the Airconditioner of this room Lets help him to fix it.mp3";
+    static constexpr const char* kRemotePrompt = "With the help of the remote set the temperature.mp3";
+    static constexpr const char* kWorking =
+        "Well done Air conditioner is working perfectlyThank you for your help.mp3";
+    static constexpr int kDialogueZ = 101;
+    static constexpr int kMinTemperature = 16;
+    static constexpr int kMaxTemperature = 30;
+    static constexpr std::size_t kMinus = 2; // remote buttons 3 and 4; 1 and 2 do nothing
+    static constexpr std::size_t kPlus = 3;
 
-  protected:
-    void handOver() override;
-    void repairTapped(int tap) override;
+    // The remote's power button (layer units, unscaled size 62 x 43).
+    static kiln::Rect powerRect();
+
+    // 100: waiting for the dialogue and the first prompt; 1: the wall switch is the target; 2: the
+    // repair chain, then the power button; 3: the unit runs.
+    int stage = 100;
+    int temperature = 25;
+
+    Wrenly_ClassStoryView* dialogueLayer = nullptr;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* decoration = nullptr;
+    kiln::Sprite* unitBody = nullptr;
+    kiln::Label* unitDisplay = nullptr;
+    kiln::Sprite* unitFront = nullptr;
+    kiln::Sprite* topLamp = nullptr;
+    kiln::Sprite* topLampGlow = nullptr;
+    kiln::Sprite* lampOffA = nullptr;
+    kiln::Sprite* lampOffB = nullptr;
+    kiln::Sprite* airOutlet = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    kiln::Sprite* remote = nullptr;
+    std::array<kiln::Sprite*, 4> remoteButtons{};
+    kiln::Label* remoteDisplay = nullptr;
 
   private:
-    bool handedOver_ = false;
+    void buildRoom();
+    void switchTapped();
+    void powerTapped();
+    bool temperatureButtons();
+    void showTemperature();
+    void pauseDialogue();
+    void resumeDialogue();
 };

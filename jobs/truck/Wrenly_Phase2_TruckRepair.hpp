@@ -1,28 +1,101 @@
-// The fire-truck job's hub (level 5) until its repair is built. It writes 5 into `whichLevel` and
-// hosts the Wrenly_ClassStoryView dialogue layer at z 4, placed off to the side and slid to (0, 0)
-// over 9 s as the truck drives in (the level's lines start only after 10 s). At the first
-// `dialogueState` 3 it points at the repair. The first tap pushes a placeholder step scene behind a
-// plain 1 s fade; back on top the hub pauses `dialogueNode` again and writes 3 into `dialogueState`
-// itself. The second tap is the drive-off: the layer slides away with the street, a placeholder
-// drive is pushed behind a 1 s round fade, and 1.1 s after that push (after the drive is back) the
-// hub lets `dialogueNode` run and puts the layer back at (0, 0): the closing lines follow.
+// The fire-truck job's hub (level 5). The truck drives into a repair bay while the arrival dialogue
+// plays; then a numbered step machine leads the repair on the truck itself: roll up three mini
+// shutters, slide up the control panel and switch the truck on, hold the down arrow to lower the
+// crane hooks and the up arrow to lift the body off, repair the fan and the pipe in two close-ups,
+// watch the water fill the pipes, put the body back, switch off, close the shutters and drive off
+// into the fire-fighting drive. When the drive pops, the dialogue layer plays its closing lines.
+//
+// The step number is not stored: the current step is what the node tags and the arrows' colours
+// say. The dialogue layer waits (its `dialogueNode` paused) through the whole repair; the engine's
+// resume of the returning scene lets it run after each close-up, so the hub pauses it again.
 #pragma once
 
-#include "jobs/HubScaffold.hpp"
+#include "jobs/truck/TruckParts.hpp"
+#include "toolkit/TagStepScene.hpp"
+
+#include "kiln/geometry.hpp"
+#include "kiln/ref.hpp"
+
+#include <array>
+#include <functional>
 
 namespace kiln {
+class ParticleSystem;
+class ProgressBar;
 class Scene;
-}
+class Sprite;
+} // namespace kiln
+class Wrenly_ClassStoryView;
 
-class Wrenly_Phase2_TruckRepair : public HubScaffold {
+class Wrenly_Phase2_TruckRepair : public TagStepScene {
   public:
     static kiln::Scene* createScene();
-    Wrenly_Phase2_TruckRepair() : HubScaffold("Wrenly_Phase2_TruckRepair", 5, "fire-truck", true, 4) {}
 
-    void createPlayArea() override;
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void setIndication(int n) override;
+    void setAction(int step);
 
+    // Tags.
+    static constexpr int kTarget = 10;   // the current tap target; on an arrow: being held
+    static constexpr int kClosing = 100; // target of the closing phase (switch off, shutters down)
+    static constexpr int kSpent = 1;
+    static constexpr kiln::Color3 kArrowLive{255, 255, 255};
+    static constexpr kiln::Color3 kArrowGrey{150, 150, 150};
     static constexpr float kDriveSeconds = 9.f;
+    static constexpr float kCraneSeconds = 5.f;
+    static constexpr float kLift = 800.f; // px: the hooks' rest above the bay, the body's lift
+    static constexpr float kPipeSpotBox = 80.f;
+    static constexpr int kDialogueZ = 4;
 
-  protected:
-    void repairTapped(int tap) override;
+    Wrenly_ClassStoryView* dialogueLayer = nullptr;
+    kiln::Sprite* bgSprite = nullptr;
+    kiln::Sprite* truckSprite = nullptr;
+    TruckParts truck;
+    std::array<kiln::Retained<kiln::ProgressBar>, 5> waterBars;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 5> waterJets;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 2> oilJets;
+    std::array<kiln::Retained<kiln::Sprite>, 3> hookA;
+    std::array<kiln::Retained<kiln::Sprite>, 3> hookB;
+    kiln::Sprite* panelSprite = nullptr;
+    kiln::Sprite* switchSprite = nullptr;
+    kiln::Sprite* lightSprite = nullptr;
+    kiln::Sprite* upArrow = nullptr;
+    kiln::Sprite* downArrow = nullptr;
+    unsigned craneSoundId = 0;
+    unsigned idleSoundId = 0;
+
+    // An arrow may be held while it is white (grey: not now); only the red component is read.
+    static bool isLive(const kiln::Sprite* arrow);
+    // Where the truck stands in the bay, and the hooks' x (layer units).
+    static kiln::Vec2 truckInBay();
+    static float hookAX();
+    static float hookBX();
+    static float hooksDownY();
+    static float hooksUpY();
+    kiln::Sprite* dialogueNode() const;
+    // A node's position carried into the hub's space.
+    kiln::Vec2 inHub(const kiln::Node* node) const;
+    // The touch (world space) carried into the node's parent's space lies in the node's box.
+    bool hits(const kiln::Node* node, kiln::Vec2 world) const;
+
+  private:
+    void buildLayout();
+    void driveIn();
+    void prepareCraneMove(float hooksY, float pulleyTurn, float bodyDy, std::function<void()> followUp);
+    // The six nodes a crane move runs on: both hooks, both pulleys, the body and the cab front.
+    std::array<kiln::Node*, 6> craneNodes() const;
+    void resumeCraneMove();
+    void pauseCraneMove();
+    void releaseArrow(kiln::Sprite* arrow, int hint);
+    void pushRepair(kiln::Scene* scene);
+    void fanFollowUp();
+    void praiseFollowUp();
+    void waterFill();
+    void driveOff();
+    void endOfJob();
+    void tapShutter(int index);
 };

@@ -3,9 +3,12 @@
 #include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 #include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
 #include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
+#include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
+#include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
@@ -23,6 +26,7 @@ constexpr double kStepBudget = 8.0;
 // A scene that pushes or replaces itself: it leaves within this.
 constexpr double kLeaveBudget = 6.0;
 
+constexpr const char* kHub = "Wrenly_Phase6_MainView";
 constexpr const char* kSwitch = "Wrenly_Phase6_SwitchView";
 constexpr const char* kWash = "Wrenly_Phase6_CompressorOuter";
 constexpr const char* kCompressor = "Wrenly_Phase6_CompressorInner";
@@ -317,10 +321,34 @@ void playAirconCleaning(play::Harness& h) {
 // ---- The hub -----------------------------------------------------------------------------------
 
 void playAirconHub(play::Harness& h) {
-    h.fail("the air-conditioner hub is not built yet");
+    using M = Wrenly_Phase6_MainView;
+    M* hub = sceneLayer<M>(h, kHub);
+    if (!hub) h.fail("the air-conditioner hub is not running");
+    if (hub->stage == 100 || hub->stage == 1) {
+        if (hub->stage == 100 && hub->dialogueLayer && hub->dialogueLayer->dialogueState != 3)
+            waitForHandOver(h);
+        // The prompt comes 0.2 s after the hand-over and the hand 5.5 s after the prompt.
+        hub = waitFor<M>(
+            h, kHub, [](M* l) { return l->stage == 1 && handOut(l); }, "the hand at the wall switch", 10.0);
+        h.step("tapping the wall switch");
+        tapAt(h, hub, centreOf(hub->wallSwitch));
+        if (hub->stage != 2) h.fail("the wall switch tap did not count");
+        waitGone(h, kHub, "the wall switch pushed");
+        return;
+    }
+    if (hub->stage == 2) {
+        hub = waitFor<M>(
+            h, kHub, [](M* l) { return l->remote->scaleX() == 1.f && handOut(l); }, "the remote up");
+        h.step("pressing the remote's power button");
+        tapAt(h, hub, M::powerRect().center());
+        if (hub->stage != 3) h.fail("the power button did not count");
+    }
+    // The unit runs; 5.4 s later the closing lines, then the reward panel.
+    giveHighFive(h);
 }
 
 void installAirconRecipes(play::Recipes& recipes) {
+    recipes.add(kHub, playAirconHub);
     recipes.add(kSwitch, playAirconSwitch);
     recipes.add(kWash, playAirconWash);
     recipes.add(kCompressor, playAirconCompressor);

@@ -2,6 +2,7 @@
 
 #include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 #include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
+#include "jobs/stove/Wrenly_Phase5_MainView.hpp"
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
 #include "jobs/stove/Wrenly_Phase5_StovRepair.hpp"
 #include "jobs/stove/Wrenly_Phase5_StovView.hpp"
@@ -9,6 +10,7 @@
 #include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
@@ -19,8 +21,8 @@
 
 namespace {
 
-// Enough for any wait between two gestures inside a scene (the longest: the overview's 6 s finish,
-// a pushed scene's 1 s fade and its follow-up).
+// Enough for any wait between two gestures inside a scene (the longest: the
+// overview's 6 s finish, a pushed scene's 1 s fade and its follow-up).
 constexpr double kStepBudget = 10.0;
 
 template <class T> T* sceneLayer(play::Harness& h, const char* className) {
@@ -29,7 +31,8 @@ template <class T> T* sceneLayer(play::Harness& h, const char* className) {
     return TagStepScene::sceneLayer<T>(scene);
 }
 
-// The scene takes touches: it runs (no transition), input is on and its gate is open.
+// The scene takes touches: it runs (no transition), input is on and its gate is
+// open.
 template <class T> T* ready(play::Harness& h, const char* className) {
     T* layer = sceneLayer<T>(h, className);
     return layer && kiln::input().isEnabled() && layer->gateOpen() ? layer : nullptr;
@@ -77,7 +80,8 @@ void carry(play::Harness& h, kiln::Vec2 from, kiln::Vec2 to) {
     h.release();
 }
 
-// ---- The overview ------------------------------------------------------------------------------
+// ---- The overview
+// ------------------------------------------------------------------------------
 
 constexpr const char* kOverview = "Wrenly_Phase5_StovView";
 using O = Wrenly_Phase5_StovView;
@@ -86,13 +90,15 @@ bool live(const kiln::Node* n) {
     return n->tag() == O::kForward || n->tag() == O::kReverse || n->tag() == O::kThird;
 }
 
-// ---- The valve, the switch ---------------------------------------------------------------------
+// ---- The valve, the switch
+// ---------------------------------------------------------------------
 
 constexpr const char* kValve = "Wrenly_Phase5_ValvView";
 constexpr const char* kSwitch = "Wrenly_Phase5_SwichView";
 constexpr const char* kStoveTop = "Wrenly_Phase5_StovRepair";
 constexpr const char* kBurner = "Wrenly_Phase5_BurnerRepair";
 constexpr const char* kJigsaw = "Wrenly_Phase5_BurnerJigsaw";
+constexpr const char* kHub = "Wrenly_Phase5_MainView";
 
 } // namespace
 
@@ -163,7 +169,8 @@ void playSwichView(play::Harness& h) {
     waitGone(h, kSwitch, "the wall switch popped");
 }
 
-// ---- The stove top -----------------------------------------------------------------------------
+// ---- The stove top
+// -----------------------------------------------------------------------------
 
 namespace {
 using R = Wrenly_Phase5_StovRepair;
@@ -187,8 +194,8 @@ int firstScrew(R* s, int opacity) {
     return -1;
 }
 
-// The screwdriver from the panel onto the screw, then three turns; the screw comes out or is tight
-// and the screwdriver goes home.
+// The screwdriver from the panel onto the screw, then three turns; the screw
+// comes out or is tight and the screwdriver goes home.
 void driveScrew(play::Harness& h, int screwOpacity, const std::string& what) {
     R* s = waitTop(
         h,
@@ -294,13 +301,15 @@ void playStovRepair(play::Harness& h) {
     waitGone(h, kStoveTop, "the stove top popped");
 }
 
-// ---- The burner ---------------------------------------------------------------------------------
+// ---- The burner
+// ---------------------------------------------------------------------------------
 
 namespace {
 using B = Wrenly_Phase5_BurnerRepair;
 using N = Wrenly_Phase5_NetCleaning;
 
-// Circles the cap with the finger until the stage moves on: counter-clockwise to loosen it.
+// Circles the cap with the finger until the stage moves on: counter-clockwise
+// to loosen it.
 void turnCap(play::Harness& h, bool loosen, const std::string& what) {
     B* s = waitFor<B>(
         h, kBurner, [](B* l) { return handShown(l); }, what + ": the hand circling");
@@ -359,13 +368,15 @@ void cleanNet(play::Harness& h) {
             return n;
         };
         const int before = sucked();
-        // On its way the nozzle may pass over another spot first: any spot sucked is progress.
+        // On its way the nozzle may pass over another spot first: any spot sucked
+        // is progress.
         carry(h, worldOf(net->panelTool), world(net, target));
         if (sucked() == before) h.fail("no spot was sucked");
     }
 }
 
-// Brushes each dust spot in turn: the brush hangs at the finger plus (0, 80) and sweeps 200 up.
+// Brushes each dust spot in turn: the brush hangs at the finger plus (0, 80)
+// and sweeps 200 up.
 void brushDust(play::Harness& h) {
     B* s = waitFor<B>(
         h, kBurner, [](B* l) { return handShown(l) && idle(l->brush) && l->brush->opacity() == 255; },
@@ -422,7 +433,8 @@ void playBurnerRepair(play::Harness& h) {
     waitGone(h, kBurner, "the burner service popped");
 }
 
-// ---- The glue puzzle ----------------------------------------------------------------------------
+// ---- The glue puzzle
+// ----------------------------------------------------------------------------
 
 void playBurnerJigsaw(play::Harness& h) {
     using J = Wrenly_Phase5_BurnerJigsaw;
@@ -452,7 +464,8 @@ void playBurnerJigsaw(play::Harness& h) {
         for (int i = 0; i < J::kPieces; ++i) {
             if (s->loosePieces[i]->opacity() != J::kCurrent) continue;
             h.step("placing piece " + std::to_string(i + 1));
-            // The piece hangs from the finger plus (0, 50); its middle is half its height lower.
+            // The piece hangs from the finger plus (0, 50); its middle is half its
+            // height lower.
             const kiln::Sprite* placed = s->placedPieces[i];
             const kiln::Vec2 target = placed->position() - kiln::Vec2{0.f, 50.f} +
                                       kiln::Vec2{0.f, placed->contentSize().height / 2};
@@ -466,7 +479,27 @@ void playBurnerJigsaw(play::Harness& h) {
     waitGone(h, kJigsaw, "the glue puzzle popped");
 }
 
+// ---- The hub
+// ------------------------------------------------------------------------------------
+
+void playStoveHub(play::Harness& h) {
+    using M = Wrenly_Phase5_MainView;
+    M* hub = sceneLayer<M>(h, kHub);
+    if (!hub) h.fail("the gas-stove hub is not running");
+    if (hub->background->opacity() == M::kStoveWaiting) {
+        if (!hub->prompted) waitForHandOver(h);
+        M* s = waitFor<M>(
+            h, kHub, [](M* l) { return l->prompted && handShown(l); }, "the hand on the stove");
+        h.step("tapping the stove");
+        h.tap(world(s, M::stoveRect().center()));
+        waitGone(h, kHub, "the stove overview pushed");
+        return;
+    }
+    giveHighFive(h);
+}
+
 void installStoveRecipes(play::Recipes& recipes) {
+    recipes.add(kHub, playStoveHub);
     recipes.add(kOverview, playStovView);
     recipes.add(kValve, playValvView);
     recipes.add(kSwitch, playSwichView);

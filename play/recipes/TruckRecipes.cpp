@@ -3,8 +3,11 @@
 #include "jobs/truck/Wrenly_Phase2_BuildingFire.hpp"
 #include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
+#include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
+#include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
@@ -24,6 +27,7 @@ constexpr double kSceneBudget = 240.0;
 // 4 s to the edge, the scroll and 2 s out.
 constexpr double kFireBudget = 60.0;
 
+constexpr const char* kHub = "Wrenly_Phase2_TruckRepair";
 constexpr const char* kFan = "Wrenly_Phase2_FanRepair";
 constexpr const char* kPipe = "Wrenly_Phase2_PipeRepair";
 constexpr const char* kDrive = "Wrenly_Phase2_BuildingFire";
@@ -234,7 +238,97 @@ void playBuildingFire(play::Harness& h) {
     waitGone(h, kDrive, kFireBudget, "the fire to go out and the truck to leave");
 }
 
+// ---- The repair bay ----------------------------------------------------------------------------
+
+namespace {
+
+using Hub = Wrenly_Phase2_TruckRepair;
+
+// Holds the arrow until it goes grey (the move is done) and lets go.
+void holdArrow(play::Harness& h, kiln::Sprite* arrow, const std::string& what) {
+    h.step(what);
+    h.press(centreOnScreen(arrow));
+    h.runUntil([&] { return !Hub::isLive(arrow); }, kStepBudget, what);
+    h.release();
+}
+
+bool repairOver(Hub* hub) {
+    return hub->truckSprite->positionX() > kiln::director().windowSize().width;
+}
+
+} // namespace
+
+void playTruckRepair(play::Harness& h) {
+    Hub* hub = sceneLayer<Hub>(h, kHub);
+    if (!hub) h.fail("the fire-truck hub is not running");
+    Wrenly_ClassStoryView* layer = hub->dialogueLayer;
+    if (!layer) h.fail("the fire-truck hub has no dialogue layer");
+    if (hub->isUpdateScheduled()) waitForHandOver(h);
+
+    const double start = h.now();
+    while (h.runningClassName() == kHub) {
+        if (h.now() - start > kSceneBudget) h.fail("the truck repair did not get on");
+        if (layer->rewardLayer || repairOver(hub)) {
+            giveHighFive(h);
+            return;
+        }
+        hub = waitReady<Hub>(
+            h, kHub,
+            [](Hub* l) {
+                return repairOver(l) || (handShown(l) && Hub::idle(l->panelSprite)) ||
+                       Hub::isLive(l->downArrow) || Hub::isLive(l->upArrow);
+            },
+            "the bay: the next step");
+        if (!hub) return; // a close-up or the drive took over
+        if (repairOver(hub)) continue;
+        if (Hub::isLive(hub->downArrow)) {
+            holdArrow(h, hub->downArrow, "the bay: holding the down arrow");
+            continue;
+        }
+        if (Hub::isLive(hub->upArrow)) {
+            holdArrow(h, hub->upArrow, "the bay: holding the up arrow");
+            continue;
+        }
+        bool acted = false;
+        for (int handle : TruckParts::kHandles) {
+            kiln::Sprite* part = hub->truck.bodyParts[handle].get();
+            if (part->tag() != Hub::kTarget) continue;
+            h.step("the bay: a mini shutter up");
+            h.tap(centreOnScreen(part));
+            acted = true;
+            break;
+        }
+        if (acted) continue;
+        const int sw = hub->switchSprite->tag();
+        if (sw == Hub::kTarget || sw == Hub::kClosing) {
+            h.step(sw == Hub::kTarget ? "the bay: switching on" : "the bay: switching off");
+            h.tap(centreOnScreen(hub->switchSprite));
+            if (sw == Hub::kClosing) {
+                // The drive-off follows on its own: wait for the drive to be pushed.
+                waitGone(h, kHub, 30.0, "the truck to drive off to the fire");
+                return;
+            }
+            continue;
+        }
+        if (hub->truck.fan()->tag() == Hub::kTarget) {
+            h.step("the bay: the broken fan");
+            h.tap(centreOnScreen(hub->truck.fan()));
+            waitGone(h, kHub, kStepBudget, "the fan close-up pushed");
+            return;
+        }
+        kiln::Sprite* spot = hub->truck.pipeSpot();
+        if (spot->tag() == Hub::kTarget) {
+            h.step("the bay: the broken pipe");
+            h.tap(worldOf(spot, spot->position()));
+            waitGone(h, kHub, kStepBudget, "the pipe close-up pushed");
+            return;
+        }
+        h.tick();
+    }
+}
+
 void installTruckRecipes(play::Recipes& recipes) {
+    recipes.add(kHub, playTruckRepair);
     recipes.add(kFan, playTruckFanRepair);
     recipes.add(kPipe, playTruckPipeRepair);
     recipes.add(kDrive, playBuildingFire);

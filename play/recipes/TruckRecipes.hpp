@@ -13,7 +13,7 @@ class Recipes;
 void installTruckRecipes(play::Recipes& recipes);
 
 // The legs alone, for tests that push a scene directly. Each returns when its leg is done.
-
+void playTruckRepair(play::Harness& h);
 void playTruckFanRepair(play::Harness& h);
 void playTruckPipeRepair(play::Harness& h);
 void playBuildingFire(play::Harness& h);

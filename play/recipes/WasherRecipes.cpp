@@ -1,17 +1,20 @@
 #include "play/recipes/WasherRecipes.hpp"
 
+#include "jobs/washer/Wrenly_Phase3_View1.hpp"
 #include "jobs/washer/Wrenly_Phase3_View2.hpp"
 #include "jobs/washer/Wrenly_Phase3_View3.hpp"
 #include "jobs/washer/Wrenly_Phase3_View4.hpp"
 #include "jobs/washer/Wrenly_Phase3_View5.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -79,6 +82,7 @@ void waitGone(play::Harness& h, const char* cls, const std::string& what) {
 
 // ---- Unplug ---------------------------------------------------------------------------------------
 
+constexpr const char* kHub = "Wrenly_Phase3_View1";
 constexpr const char* kUnplug = "Wrenly_Phase3_View2";
 constexpr const char* kBack = "Wrenly_Phase3_View3";
 constexpr const char* kReplug = "Wrenly_Phase3_View4";
@@ -215,7 +219,154 @@ void playWasherDryingRack(play::Harness& h) {
     waitGone(h, kRack, "the drying rack popped");
 }
 
+// ---- The laundry room -----------------------------------------------------------------------------
+
+namespace {
+
+// The wash itself runs 13.1 s from the power tap to the door.
+constexpr double kWashBudget = 20.0;
+
+using Hub = Wrenly_Phase3_View1;
+
+Hub* waitHub(play::Harness& h, const std::function<bool(Hub*)>& done, const std::string& what,
+             double budget = kStepBudget) {
+    h.step(what);
+    h.runUntil(
+        [&] {
+            Hub* s = sceneLayer<Hub>(h, kHub);
+            return s && takesTouches(s) && s->dragMode == Hub::Nothing && done(s);
+        },
+        budget, what);
+    return sceneLayer<Hub>(h, kHub);
+}
+
+Hub* waitStage(play::Harness& h, int stage, const std::string& what, double budget = kStepBudget) {
+    return waitHub(
+        h, [stage](Hub* s) { return s->stage == stage && hinting(s); }, what, budget);
+}
+
+kiln::Vec2 machinePoint(const Hub* s, const kiln::Node* n) {
+    return s->machineLayer->toWorldSpace(centreOf(n));
+}
+
+void pourBottle(play::Harness& h, int stage, kiln::Sprite* Hub::*bottle, const std::string& what) {
+    Hub* s = waitHub(
+        h, [&](Hub* l) { return l->stage == stage && hinting(l) && (l->*bottle)->runningActionCount() == 0; },
+        what);
+    drag(h, worldCentre(s->*bottle), {machinePoint(s, s->powderBoxLid)});
+    if ((s->*bottle)->runningActionCount() == 0) h.fail(what + ": the bottle did not pour");
+}
+
+void playLaundry(play::Harness& h) {
+    Hub* s = sceneLayer<Hub>(h, kHub);
+    if (s->stage <= Hub::OpenDoor) {
+        s = waitStage(h, Hub::OpenDoor, "the hand at the door");
+        h.tap(world(s, designPoint(Hub::kFirstOpen.at)));
+    }
+    auto liveIn = [](const std::array<kiln::Sprite*, 3>& cloths) {
+        kiln::Sprite* best = nullptr;
+        for (kiln::Sprite* c : cloths)
+            if (c->isVisible() && c->opacity() == Hub::OpacityLive && (!best || c->tag() > best->tag()))
+                best = c;
+        return best;
+    };
+    while ((s = sceneLayer<Hub>(h, kHub)) && s->stage <= Hub::DirtyClothes && liveIn(s->basketCloths)) {
+        s = waitHub(
+            h,
+            [&](Hub* l) {
+                kiln::Sprite* c = liveIn(l->basketCloths);
+                return l->stage == Hub::DirtyClothes && c && c->runningActionCount() == 0;
+            },
+            "a dirty cloth to take");
+        // The cloth stands on the finger: hold it just below the drum's opening.
+        const kiln::Vec2 drum = designPoint(Hub::kDrum);
+        drag(h, worldCentre(liveIn(s->basketCloths)), {world(s, {drum.x, drum.y - 40.f})});
+    }
+    if (s->stage <= Hub::CloseDoor) {
+        s = waitStage(h, Hub::CloseDoor, "the hand at the door to close it");
+        h.tap(world(s, designPoint(Hub::kFirstClose.at)));
+    }
+    if (s->stage <= Hub::OpenBox) {
+        s = waitStage(h, Hub::OpenBox, "the hand at the powder box");
+        h.tap(machinePoint(s, s->powderBoxLid));
+    }
+    if (s->stage <= Hub::Detergent) pourBottle(h, Hub::Detergent, &Hub::detergent, "the detergent");
+    if (s->stage <= Hub::StainRemover)
+        pourBottle(h, Hub::StainRemover, &Hub::stainRemover, "the stain remover");
+    if (s->stage <= Hub::CloseBox) {
+        s = waitStage(h, Hub::CloseBox, "the hand at the lid");
+        h.tap(machinePoint(s, s->powderBoxLid));
+    }
+    if (s->stage <= Hub::PowerOn) {
+        s = waitStage(h, Hub::PowerOn, "the hand at the power button");
+        h.tap(machinePoint(s, s->powerButton));
+    }
+    if (s->stage <= Hub::OpenDoorAgain) {
+        s = waitStage(h, Hub::OpenDoorAgain, "the wash to end", kWashBudget);
+        h.tap(world(s, designPoint(Hub::kSecondOpen.at)));
+    }
+    while ((s = sceneLayer<Hub>(h, kHub)) && s->stage <= Hub::WetClothes && liveIn(s->machineCloths)) {
+        s = waitHub(
+            h,
+            [&](Hub* l) {
+                kiln::Sprite* c = liveIn(l->machineCloths);
+                return l->stage == Hub::WetClothes && c && c->runningActionCount() == 0;
+            },
+            "a wet cloth to take");
+        drag(h, machinePoint(s, liveIn(s->machineCloths)), {worldCentre(s->basketBack)});
+    }
+    s = waitStage(h, Hub::CloseDoorAgain, "the hand at the door to close it again");
+    h.tap(world(s, designPoint(Hub::kSecondClose.at)));
+    h.step("the drying rack pushed");
+    h.runUntil([&] { return h.runningClassName() != kHub; }, kStepBudget, "the drying rack pushed");
+}
+
+} // namespace
+
+void playWasherHub(play::Harness& h) {
+    Hub* s = sceneLayer<Hub>(h, kHub);
+    if (!s) h.fail("the laundry room is not running");
+    if (s->stage == Hub::Done) {
+        // Back from the drying rack: the closing lines, the reward and the high five.
+        h.step("the hub letting the dialogue go on");
+        h.runUntil(
+            [&] {
+                Hub* l = sceneLayer<Hub>(h, kHub);
+                return !l || l->laundryDone;
+            },
+            kStepBudget, "the hub back from the drying rack");
+        if (!sceneLayer<Hub>(h, kHub)) return;
+        giveHighFive(h);
+        return;
+    }
+    if (!s->chainStarted) {
+        waitForHandOver(h);
+        s = waitHub(
+            h,
+            [](Hub* l) { return l->socketArmed && hinting(l) && l->menuButton->runningActionCount() == 0; },
+            "the hand at the wall socket");
+        h.tap(world(s, designPoint(Hub::kSocketTap)));
+        if (!s->chainStarted) h.fail("the wall socket did not answer");
+        h.step("the unplug scene pushed");
+        h.runUntil([&] { return h.runningClassName() != kHub; }, kStepBudget, "the unplug scene pushed");
+        return;
+    }
+    if (s->subScenesPending) {
+        // Between two scenes of the repair: the next one comes 0.1 s after the last popped.
+        h.step("the repair's next scene");
+        h.runUntil(
+            [&] {
+                Hub* l = sceneLayer<Hub>(h, kHub);
+                return !l || !l->subScenesPending;
+            },
+            kStepBudget, "the repair's next scene");
+        if (!sceneLayer<Hub>(h, kHub)) return;
+    }
+    playLaundry(h);
+}
+
 void installWasherRecipes(play::Recipes& recipes) {
+    recipes.add(kHub, playWasherHub);
     recipes.add(kUnplug, playWasherUnplug);
     recipes.add(kBack, playWasherBackPanel);
     recipes.add(kReplug, playWasherReplug);

@@ -16,3 +16,6 @@ void playWasherUnplug(play::Harness& h);
 void playWasherBackPanel(play::Harness& h);
 void playWasherReplug(play::Harness& h);
 void playWasherDryingRack(play::Harness& h);
+// The hub: the arrival lines, the socket; between the repair's scenes, waits for the next; the
+// laundry up to the drying rack; after it, the closing lines and the high five.
+void playWasherHub(play::Harness& h);

@@ -54,6 +54,8 @@ constexpr HubCase kHubs[] = {
 class HubTest : public DialogueTest {
   protected:
     HubScaffold* startHub(const HubCase& c) {
+        hub = nullptr;
+        layer = nullptr;
         bootGame();
         whichLevel = c.level; // as the level map leaves it
         kiln::Scene* scene = c.make();

@@ -36,12 +36,8 @@ TEST_P(StoveChainTest, TheOverviewRunsItsWholeChainAndPops) {
         ASSERT_NE(it, entered.end()) << "missing " << want;
         ++it;
     }
-    // Every picture and sound of the sub-scenes is known to the content. (Particle files are left
-    // out: the particle system reports a file the content describes as missing all the same.)
-    std::vector<std::string> missing;
-    for (const std::string& f : h.missingFiles())
-        if (f.size() < 6 || f.compare(f.size() - 6, 6, ".plist") != 0) missing.push_back(f);
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    // Every picture, sound and particle file of the sub-scenes is known to the content.
+    EXPECT_EQ(h.missingFiles(), std::vector<std::string>{});
     EXPECT_GE(effectCount("Well done the stove is working properly again.mp3"), 1);
     EXPECT_GE(effectCount("Gas stove sound.mp3"), 1);
 }

@@ -1,0 +1,181 @@
+// The gas-stove hub: the decor and the pause button answer from the start, the
+// stove only after the arrival lines and the prompt; the stove tap pushes the
+// overview and closes the gate until the stove runs; back from the repair the
+// closing lines start while the stove burns. And level 3 played from the title
+// screen to the level map by the recipes, in both layouts.
+#include "stove_fixture.hpp"
+
+#include "jobs/stove/Wrenly_Phase5_MainView.hpp"
+#include "play/player.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/MapRecipes.hpp"
+#include "play/recipes/MenuRecipes.hpp"
+#include "play/recipes/StoryRecipes.hpp"
+#include "story/Wrenly_ClassStoryView.hpp"
+
+#include "kiln/audio.hpp"
+#include "kiln/sprite.hpp"
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+using Hub = Wrenly_Phase5_MainView;
+constexpr const char* kHubName = "Wrenly_Phase5_MainView";
+
+class StoveHubTest : public StoveTest {
+  protected:
+    // The hub as the drive leaves it: the hub replacing the running scene.
+    void startHub(kiln::Size frame = play::kWideFrame) {
+        boot(frame);
+        whichLevel = 1;
+        scene = Hub::createScene();
+        ASSERT_NE(scene, nullptr);
+        h.clearRecords();
+        kiln::director().replace(scene);
+        h.runUntil([&] { return h.runningScene() == scene; }, 2.0, "the hub");
+        t0 = h.now();
+        hub = layer<Hub>(kHubName);
+        ASSERT_NE(hub, nullptr);
+        ASSERT_NE(hub->dialogueLayer, nullptr);
+    }
+    void tapLayer(kiln::Vec2 p) { h.tap(hub->toWorldSpace(p)); }
+    void waitForHand() {
+        h.runUntil([&] { return hub->hintHand->position() != JobScene::kParked; }, 40.0,
+                   "the hand on the stove");
+    }
+    bool looped(const std::string& file) const {
+        for (const kiln::Event& e : h.effects())
+            if (e.text("file") == file) {
+                const kiln::FieldValue* loop = e.field("loop");
+                return loop && std::holds_alternative<bool>(*loop) && std::get<bool>(*loop);
+            }
+        return false;
+    }
+
+    kiln::Scene* scene = nullptr;
+    Hub* hub = nullptr;
+};
+
+TEST_F(StoveHubTest, TheDecorAnswersAtOnceAndTheStoveOnlyAfterThePrompt) {
+    startHub();
+    EXPECT_EQ(whichLevel, 3);
+    advanceTo(1.0);
+    ASSERT_NE(hub->dialogueLayer->dialogueState, 3);
+    // The lamps start lit and toggle independently.
+    tapLayer(hub->lamp1->position());
+    EXPECT_EQ(hub->glow1->opacity(), 0);
+    EXPECT_EQ(hub->glow2->opacity(), 255);
+    EXPECT_GE(effectAt("Light Off.mp3"), 0);
+    tapLayer(hub->lamp1->position());
+    EXPECT_EQ(hub->glow1->opacity(), 255);
+    EXPECT_GE(effectAt("Light On.mp3"), 0);
+    // The stove waits for the prompt: pushed now, the dialogue would wait for
+    // good afterwards.
+    tapLayer(Hub::stoveRect().center());
+    EXPECT_EQ(hub->background->opacity(), Hub::kStoveWaiting);
+    EXPECT_EQ(h.runningClassName(), kHubName);
+
+    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 40.0, "the arrival lines");
+    const double handOver = h.now();
+    waitForHand();
+    EXPECT_NEAR(h.now() - handOver, 4.2, 0.1);
+    EXPECT_GE(effectAt(Hub::kPrompt), 0);
+    // Any other hint only hides the hand.
+    hub->setIndication(2);
+    EXPECT_EQ(hub->hintHand->position(), JobScene::kParked);
+    hub->setIndication(1);
+
+    tapLayer(Hub::stoveRect().center());
+    EXPECT_EQ(hub->background->opacity(), Hub::kStoveSpent);
+    EXPECT_EQ(hub->menuButton->opacity(), 254);
+    // Every touch is refused now, the pause button included.
+    h.tap(hub->toWorldSpace(hub->menuButton->position()));
+    tapLayer(hub->lamp2->position());
+    EXPECT_EQ(hub->glow2->opacity(), 255);
+    h.runUntilScene("Wrenly_Phase5_StovView", 3.0);
+}
+
+TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
+    startHub();
+    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 40.0, "the arrival lines");
+    waitForHand();
+    tapLayer(Hub::stoveRect().center());
+    h.runUntilScene("Wrenly_Phase5_StovView", 3.0);
+    // The overview pops at once: the hub is back.
+    kiln::director().pop();
+    h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back");
+    const double back = h.now();
+    EXPECT_FALSE(play::Harness::isPaused(hub->dialogueLayer->dialogueNode));
+    h.runUntil([&] { return hub->menuButton->opacity() == 255; }, 2.0, "the stove running");
+    EXPECT_EQ(hub->bowl->pictureName(), "p5_MainView_Bowl_2.png");
+    EXPECT_EQ(hub->flames->opacity(), 255);
+    EXPECT_TRUE(looped("Gas stove sound.mp3"));
+    h.advance(2.1);
+    EXPECT_TRUE(looped("water boil.mp3"));
+    EXPECT_LT(h.now() - back, 4.0);
+    EXPECT_NE(hub->dialogueLayer->dialogueState, 3);
+    // The stove is spent: a tap there does nothing more.
+    tapLayer(Hub::stoveRect().center());
+    EXPECT_EQ(h.runningClassName(), kHubName);
+}
+
+class StoveLevelPlay : public ::testing::TestWithParam<play::Layout> {};
+
+// Level 3 from the title screen: map, phone call, tool box, drive, the hub and
+// its whole chain, the closing lines and the high five back to the level map.
+TEST_P(StoveLevelPlay, LevelThreePlaysToTheLevelMap) {
+    play::Harness h;
+    play::BootOptions options;
+    options.frame = play::frameOf(GetParam());
+    options.install = installWrenlyGame;
+    h.boot(options);
+
+    play::Recipes recipes;
+    installMenuRecipes(recipes);
+    installMapRecipes(recipes);
+    installStoryRecipes(recipes);
+    installDialogueRecipes(recipes);
+    installStoveRecipes(recipes);
+    const int mark = highFivesGiven();
+    play::LevelHooks hooks;
+    hooks.finished = [mark](play::Harness& harness, int) {
+        return highFivesGiven() > mark && harness.runningClassName() == "LevelScreen";
+    };
+    play::Player player(h, recipes, hooks);
+    const play::PlayResult result = player.play({3});
+    ASSERT_TRUE(result.complete) << result.scene << ": " << result.message;
+
+    std::vector<std::string> entered;
+    for (const std::string& name : h.sceneNames())
+        if (name.rfind("Wrenly_Phase5_", 0) == 0 || name == "LevelScreen")
+            if (entered.empty() || entered.back() != name) entered.push_back(name);
+    const auto hubAt = std::find(entered.begin(), entered.end(), kHubName);
+    ASSERT_NE(hubAt, entered.end());
+    const std::vector<std::string> fromHub(hubAt, entered.end());
+    const std::vector<std::string> expected{kHubName,
+                                            "Wrenly_Phase5_StovView",
+                                            "Wrenly_Phase5_ValvView",
+                                            "Wrenly_Phase5_StovView",
+                                            "Wrenly_Phase5_SwichView",
+                                            "Wrenly_Phase5_StovView",
+                                            "Wrenly_Phase5_StovRepair",
+                                            "Wrenly_Phase5_BurnerRepair",
+                                            "Wrenly_Phase5_BurnerJigsaw",
+                                            "Wrenly_Phase5_BurnerRepair",
+                                            "Wrenly_Phase5_StovRepair",
+                                            "Wrenly_Phase5_StovView",
+                                            "Wrenly_Phase5_SwichView",
+                                            "Wrenly_Phase5_StovView",
+                                            "Wrenly_Phase5_ValvView",
+                                            "Wrenly_Phase5_StovView",
+                                            kHubName,
+                                            "LevelScreen"};
+    EXPECT_EQ(fromHub, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StoveLevelPlay,
+                         ::testing::Values(play::Layout::Wide, play::Layout::Narrow));
+
+} // namespace

@@ -1,0 +1,268 @@
+// The laundry room hub: its hand-shake with the dialogue (the socket answers only once the arrival
+// lines are done, the script is held back through the repair and the laundry and let go once,
+// after the drying rack), the repair chain's timing, and the laundry's rules: tags and returns of
+// the clothes, the bottles, the wash countdown.
+#include "washer_fixture.hpp"
+
+#include "jobs/washer/Wrenly_Phase3_View1.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/PopupRecipes.hpp"
+#include "story/Wrenly_ClassStoryView.hpp"
+
+#include "kiln/label.hpp"
+
+namespace {
+
+using Hub = Wrenly_Phase3_View1;
+
+class WasherHubTest : public WasherTest {
+  protected:
+    void open(kiln::Size frame = play::kWideFrame) {
+        boot(frame);
+        h.clearRecords();
+        kiln::director().replace(Hub::createScene());
+        h.tick();
+        t0 = h.now();
+        hub = hubLayer();
+        ASSERT_NE(hub, nullptr);
+        ASSERT_NE(hub->dialogueLayer, nullptr);
+    }
+    Hub* hubLayer() const {
+        kiln::Scene* scene = h.runningScene();
+        if (!scene || h.runningClassName() != "Wrenly_Phase3_View1") return nullptr;
+        for (kiln::Node* child : scene->children())
+            if (auto* found = dynamic_cast<Hub*>(child)) return found;
+        return nullptr;
+    }
+    kiln::Sprite* dialogueNode() const { return hub->dialogueLayer->dialogueNode; }
+    bool onTop() const { return hubLayer() == hub; }
+
+    // The arrival lines, the socket and the three repair scenes, up to the laundry's start.
+    void toLaundry() {
+        waitForHandOver(h);
+        h.runUntil(
+            [&] { return hub->socketArmed && takesTouches(hub) && !hub->menuButton->runningActionCount(); },
+            2.0, "the socket armed");
+        h.tap(at(hub, Hub::kSocketTap));
+        ASSERT_TRUE(hub->chainStarted);
+        const double end = h.now() + 200;
+        while (!(onTop() && !hub->subScenesPending)) {
+            ASSERT_LT(h.now(), end);
+            const std::string name = h.runningClassName();
+            const play::Recipe* recipe = name == "Wrenly_Phase3_View1" ? nullptr : recipes.find(name);
+            if (recipe)
+                (*recipe)(h);
+            else
+                h.tick();
+            if (name == "Wrenly_Phase3_View4") replugPopped = h.now();
+        }
+    }
+    void waitStage(int stage, double budget = 5.0) {
+        h.runUntil([&] { return onTop() && hub->stage == stage && takesTouches(hub) && hub->dragMode == 0; },
+                   budget, "stage " + std::to_string(stage));
+    }
+    kiln::Vec2 inMachine(const kiln::Node* n) const {
+        return hub->machineLayer->toWorldSpace(n->boundingBox().center());
+    }
+
+    Hub* hub = nullptr;
+    double replugPopped = 0;
+};
+
+TEST_F(WasherHubTest, TheSocketWaitsForTheArrivalLinesAndTheFallbackIsCancelled) {
+    open();
+    EXPECT_EQ(whichLevel, 2);
+    EXPECT_EQ(hub->dialogueLayer->localZ(), 1);
+    // Early on, and until the arrival lines end, the socket does not start the repair.
+    advanceTo(1.0);
+    h.tap(at(hub, Hub::kSocketTap));
+    advanceTo(5.0);
+    h.tap(at(hub, Hub::kSocketTap));
+    EXPECT_FALSE(hub->chainStarted);
+    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 12.0, "the arrival lines");
+    EXPECT_LT(since(), 10.0);
+    h.tick(2);
+    EXPECT_TRUE(hinting(hub));
+    EXPECT_EQ(hub->runningActionCount(), 0u); // the 10 s fallback is gone
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    h.tap(at(hub, Hub::kSocketTap));
+    EXPECT_TRUE(hub->chainStarted);
+    EXPECT_FALSE(takesTouches(hub));
+    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase3_View2"; }, 1.0, "the unplug scene");
+}
+
+TEST_F(WasherHubTest, TheMenuButtonWorksFromTheStart) {
+    open();
+    advanceTo(0.5);
+    h.tap(centre(hub->menuButton));
+    h.advance(0.5);
+    bool popup = false;
+    for (kiln::Node* n : h.nodes())
+        popup = popup || h.pictureOf(n) == "Exit_Popup.png";
+    EXPECT_TRUE(popup);
+}
+
+TEST_F(WasherHubTest, TheDialogueIsHeldBackUntilAfterTheDryingRack) {
+    open();
+    toLaundry();
+    // After the re-plug scene: black for 0.1 s, the door hint and its prompt 1.6 s after the return.
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
+    waitStage(Hub::OpenDoor);
+    EXPECT_NEAR(h.now() - replugPopped, 2.6, 0.1);
+    const double prompt = effectAt("Open the door of the machine.mp3") + t0;
+    EXPECT_NEAR(prompt - replugPopped, 1.6, 0.1);
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    // The pause popup's "No" during the laundry leaves the script held: the closing lines wait.
+    ASSERT_NE(openPausePopup(h), nullptr);
+    answerPausePopupNo(h);
+    h.advance(2.0);
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
+    waitStage(Hub::OpenDoor);
+
+    // The rest of the laundry and the drying rack by their recipes.
+    (*recipes.find("Wrenly_Phase3_View1"))(h);
+    ASSERT_EQ(h.runningClassName(), "Wrenly_Phase3_View5");
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    (*recipes.find("Wrenly_Phase3_View5"))(h);
+    // The pop lets every node of the hub's scene run, the script too, for 0.1 s; then the hub holds it
+    // once more and lets it go 1 s later.
+    const double back = h.now();
+    EXPECT_FALSE(dialogueNode()->isPaused());
+    h.runUntil([&] { return hub->laundryDone; }, 1.0, "the hub back from the drying rack");
+    EXPECT_NEAR(h.now() - back, 0.1, 0.05);
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    h.runUntil([&] { return !dialogueNode()->isPaused(); }, 3.0, "the dialogue let go");
+    EXPECT_NEAR(h.now() - back, 1.1, 0.05);
+    for (kiln::Sprite* cloth : hub->basketCloths)
+        EXPECT_FALSE(cloth->isVisible());
+    EXPECT_EQ(hub->dialogueLayer->dialogueState, 3); // the closing lines are still to come
+    giveHighFive(h);
+    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+}
+
+TEST_F(WasherHubTest, DirtyClothesTakeOrderAndReturn) {
+    open();
+    toLaundry();
+    waitStage(Hub::OpenDoor);
+    // Out of turn: the power button and the powder box do nothing.
+    h.tap(inMachine(hub->powerButton));
+    h.tap(inMachine(hub->powderBoxLid));
+    EXPECT_EQ(hub->powerButton->opacity(), Hub::OpacityLive);
+    h.tap(at(hub, Hub::kFirstOpen.at));
+    waitStage(Hub::DirtyClothes);
+    // Where the clothes overlap, the one made last (tag 1002) is taken first.
+    const kiln::Vec2 overlap = hub->toWorldSpace(designPoint(615, 100));
+    h.press(overlap);
+    ASSERT_EQ(hub->dragMode, Hub::DirtyCloth);
+    EXPECT_EQ(hub->dragTag, 1002);
+    EXPECT_FALSE(hub->menuButton->isVisible());
+    // Let go away from the drum: back to its place in 0.3 s, with a new tag, taken first again.
+    h.moveTo(hub->toWorldSpace(designPoint(400, 300)));
+    h.release();
+    EXPECT_EQ(hub->basketCloths[2]->tag(), 1003);
+    EXPECT_EQ(hub->basketTagCounter, 1004);
+    h.advance(0.32);
+    EXPECT_EQ(hub->basketCloths[2]->position(), hub->basketSlots[2]);
+    EXPECT_EQ(hub->basketCloths[2]->opacity(), Hub::OpacityLive);
+    h.press(overlap);
+    EXPECT_EQ(hub->dragTag, 1003);
+    // Held with the drum point inside its box, it drops in; the drum copy shows 0.2 s later.
+    const kiln::Vec2 drum = designPoint(Hub::kDrum);
+    h.moveTo(hub->toWorldSpace({drum.x, drum.y - 40}));
+    EXPECT_EQ(hub->dragMode, Hub::Nothing);
+    h.release();
+    h.advance(0.25);
+    EXPECT_TRUE(hub->machineCloths[2]->isVisible());
+    EXPECT_EQ(hub->machineCloths[2]->tag(), 2003);
+    EXPECT_FLOAT_EQ(hub->machineCloths[2]->scaleX(), 0.8f);
+    EXPECT_EQ(effectCount("cloth put.mp3"), 1);
+}
+
+TEST_F(WasherHubTest, BottlesAndTheWash) {
+    open();
+    toLaundry();
+    // Play up to the powder box with the recipe's own moves.
+    waitStage(Hub::OpenDoor);
+    h.tap(at(hub, Hub::kFirstOpen.at));
+    for (int i = 0; i < 3; ++i) {
+        waitStage(Hub::DirtyClothes);
+        kiln::Sprite* c = nullptr;
+        for (kiln::Sprite* b : hub->basketCloths)
+            if (b->opacity() == Hub::OpacityLive && (!c || b->tag() > c->tag())) c = b;
+        ASSERT_NE(c, nullptr);
+        h.press(centre(c));
+        h.moveTo(hub->toWorldSpace(designPoint(191, 300)));
+        h.release();
+    }
+    waitStage(Hub::CloseDoor);
+    h.tap(at(hub, Hub::kFirstClose.at));
+    waitStage(Hub::OpenBox);
+    h.tap(inMachine(hub->powderBoxLid));
+    waitStage(Hub::Detergent);
+
+    // The detergent released beside the box slides home in 0.2 s and is live 0.5 s later.
+    h.press(centre(hub->detergent));
+    h.moveTo(hub->toWorldSpace(designPoint(400, 500)));
+    h.release();
+    h.advance(0.22);
+    EXPECT_EQ(hub->detergent->position(), designPoint(Hub::kDetergentHome));
+    EXPECT_EQ(hub->detergent->opacity(), Hub::OpacityUsed);
+    h.advance(0.5);
+    EXPECT_EQ(hub->detergent->opacity(), Hub::OpacityLive);
+    // Poured: the powder rises to full.
+    h.press(centre(hub->detergent));
+    h.moveTo(inMachine(hub->powderBoxLid));
+    h.release();
+    h.advance(2.1);
+    EXPECT_FLOAT_EQ(hub->powderFill->scaleY(), POSY());
+    waitStage(Hub::StainRemover);
+    // The stain remover shows its open picture while held and pouring, the closed one once home.
+    h.press(centre(hub->stainRemover));
+    EXPECT_EQ(hub->stainRemover->pictureName(), "Ph3_V1_Thumb_color_1.png");
+    h.moveTo(inMachine(hub->powderBoxLid));
+    h.release();
+    h.advance(1.0);
+    EXPECT_EQ(hub->stainRemover->pictureName(), "Ph3_V1_Thumb_color_1.png");
+    EXPECT_FLOAT_EQ(hub->powderFill->scaleY(), POSY()); // already full
+    waitStage(Hub::CloseBox);
+    EXPECT_EQ(hub->stainRemover->pictureName(), "Ph3_V1_Thumb_color.png");
+    h.tap(inMachine(hub->powderBoxLid));
+    waitStage(Hub::PowerOn);
+
+    // The wash: 0:08 at the tap, 0:00 8 s later, wet clothes at 1 s, stop at 10 s, door at 13.1 s.
+    h.tap(inMachine(hub->powerButton));
+    const double on = h.now();
+    EXPECT_EQ(hub->timerLabel->text(), "0:08");
+    h.advance(1.02);
+    EXPECT_EQ(hub->machineCloths[0]->pictureName(), "Ph3_MachineCloth_1.png");
+    EXPECT_GT(hub->machineCloths[0]->runningActionCount(), 0u); // still spinning
+    h.runUntil([&] { return hub->timerLabel->text() == "0:00"; }, 9.0, "the countdown");
+    EXPECT_NEAR(h.now() - on, 8.0, 0.05);
+    h.runUntil([&] { return hub->powerButton->pictureName() == "Ph3_V1_power_off.png"; }, 3.0,
+               "the wash end");
+    EXPECT_NEAR(h.now() - on, 10.0, 0.05);
+    EXPECT_EQ(hub->machineLayer->position(), kiln::Vec2(0, 0));
+    waitStage(Hub::OpenDoorAgain, 5.0);
+    EXPECT_NEAR(h.now() - on, 13.1, 0.05);
+
+    // A wet cloth let go away from the basket flies back into the drum and is live again 0.3 s
+    // later, with a new tag.
+    h.tap(at(hub, Hub::kSecondOpen.at));
+    waitStage(Hub::WetClothes);
+    h.press(inMachine(hub->machineCloths[2]));
+    ASSERT_EQ(hub->dragMode, Hub::WetCloth);
+    const int taken = hub->dragTag;
+    h.moveTo(hub->toWorldSpace(designPoint(400, 400)));
+    h.release();
+    h.advance(0.45);
+    kiln::Sprite* back =
+        dynamic_cast<kiln::Sprite*>(hub->machineLayer->getChildByTag(hub->machineTagCounter - 1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->tag(), taken);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_EQ(back->opacity(), Hub::OpacityLive);
+}
+
+} // namespace
