@@ -7,8 +7,8 @@
 #include "shell/WrenlyApplication.hpp"
 
 #include "kiln/application.hpp"
-#include "kiln/log.hpp"
 #include "kiln/director.hpp"
+#include "kiln/log.hpp"
 
 #include <memory>
 

@@ -12,7 +12,6 @@
 #include "kiln/log.hpp"
 #include "kiln/plist.hpp"
 
-
 LanguageTable loadLanguageTable(const std::string& file) {
     LanguageTable table;
     const kiln::PlistValue root = kiln::readPlist(file);

@@ -7,6 +7,8 @@ VirtualClock& clock() {
     return c;
 }
 
-void resetClock() { clock() = VirtualClock{}; }
+void resetClock() {
+    clock() = VirtualClock{};
+}
 
 } // namespace kiln

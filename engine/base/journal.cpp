@@ -41,7 +41,8 @@ void Journal::post(std::string kind, std::vector<std::pair<std::string, FieldVal
     Event e{clock().now, clock().frame, std::move(kind), std::move(fields)};
     // Copy: a listener may subscribe or unsubscribe while we deliver.
     auto snapshot = listeners_;
-    for (auto& [token, l] : snapshot) l(e);
+    for (auto& [token, l] : snapshot)
+        l(e);
 }
 
 Journal& journal() {

@@ -11,7 +11,9 @@ namespace {
 bool echo = false;
 }
 
-void setLogEcho(bool on) { echo = on; }
+void setLogEcho(bool on) {
+    echo = on;
+}
 
 void logLine(const std::string& text) {
     if (echo) std::fprintf(stderr, "%s\n", text.c_str());

@@ -29,7 +29,9 @@ Source& source() {
 
 } // namespace
 
-std::uint32_t random32() { return source().next(); }
+std::uint32_t random32() {
+    return source().next();
+}
 
 void seedRandom(std::uint64_t seed) {
     source().state = seed;

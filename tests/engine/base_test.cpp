@@ -38,6 +38,8 @@ TEST(Journal, LogLineBecomesEventAndJsonLine) {
     log("not seen");
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text("text"), "pos[3]=Vec2(POSX*1.50,POSY*2.25);");
-    Event e{1.23456, 7, "effect", {{"file", std::string("a\"b.mp3")}, {"id", std::int64_t{3}}, {"loop", false}}};
-    EXPECT_EQ(toJsonLine(e), R"({"t":1.235,"frame":7,"kind":"effect","file":"a\"b.mp3","id":3,"loop":false})");
+    Event e{
+        1.23456, 7, "effect", {{"file", std::string("a\"b.mp3")}, {"id", std::int64_t{3}}, {"loop", false}}};
+    EXPECT_EQ(toJsonLine(e),
+              R"({"t":1.235,"frame":7,"kind":"effect","file":"a\"b.mp3","id":3,"loop":false})");
 }

@@ -2,9 +2,9 @@
 // step scene that a hub pushed.
 #include "popup_fixture.hpp"
 
+#include "jobs/HubScaffold.hpp"
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
-#include "jobs/HubScaffold.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
 #include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"

@@ -83,10 +83,8 @@ TEST_F(WrenlyCommand, RunPlaysAScriptAndWritesTheTrace) {
 
 TEST_F(WrenlyCommand, ScriptFailuresExitOneAndBadScriptsTwo) {
     EXPECT_EQ(run("run --script '" + file("expect.txt", "wait 0.1\nexpect-scene NoSuchScene\n") + "'"), 1);
-    EXPECT_NE(
-        out.find(
-            "line 2 (expect-scene NoSuchScene): expected the scene NoSuchScene, but"),
-        std::string::npos)
+    EXPECT_NE(out.find("line 2 (expect-scene NoSuchScene): expected the scene NoSuchScene, but"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("summary: script stopped at line 2"), std::string::npos) << out;
 

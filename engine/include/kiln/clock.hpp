@@ -7,8 +7,8 @@
 namespace kiln {
 
 struct VirtualClock {
-    double now = 0.0;          // virtual seconds since boot
-    std::uint64_t frame = 0;   // frames completed since boot
+    double now = 0.0;        // virtual seconds since boot
+    std::uint64_t frame = 0; // frames completed since boot
     float frameDelta = 1.f / 60.f;
 };
 

@@ -21,18 +21,18 @@ struct Event {
     std::vector<std::pair<std::string, FieldValue>> fields;
 
     const FieldValue* field(const std::string& name) const;
-    std::string text(const std::string& name) const;      // "" when absent or not a string
-    double number(const std::string& name) const;         // 0 when absent or not numeric
+    std::string text(const std::string& name) const; // "" when absent or not a string
+    double number(const std::string& name) const;    // 0 when absent or not numeric
 };
 
 class Journal {
-public:
+  public:
     using Listener = std::function<void(const Event&)>;
     int subscribe(Listener l);
     void unsubscribe(int token);
     void post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields = {});
 
-private:
+  private:
     std::vector<std::pair<int, Listener>> listeners_;
     int next_ = 1;
 };
