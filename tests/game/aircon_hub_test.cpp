@@ -5,11 +5,6 @@
 
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
-#include "play/player.hpp"
-#include "play/recipes/DialogueRecipes.hpp"
-#include "play/recipes/MapRecipes.hpp"
-#include "play/recipes/MenuRecipes.hpp"
-#include "play/recipes/StoryRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/label.hpp"
@@ -29,12 +24,7 @@ class AirconHubTest : public AirconTest {
     M* startHub(kiln::Size frame = play::kWideFrame) {
         boot(frame);
         whichLevel = 1;
-        kiln::Scene* scene = M::createScene();
-        EXPECT_NE(scene, nullptr);
-        h.clearRecords();
-        kiln::director().replace(scene);
-        h.runUntil([&] { return h.runningScene() == scene; }, 2.0, "the hub");
-        t0 = h.now();
+        replaceWith(M::createScene());
         hub = layer<M>(kHub);
         EXPECT_NE(hub, nullptr);
         return hub;
@@ -230,39 +220,14 @@ TEST_F(AirconHubTest, AnUnknownHintOnlyHidesTheHand) {
     EXPECT_EQ(hub->hintHand->runningActionCount(), 0u);
 }
 
-class AirconLevelPlay : public ::testing::TestWithParam<play::Layout> {};
+class AirconLevelPlay : public LevelPlayTest {};
 
 // Level 6 from the title screen: map, phone call, tool box, drive, the hub and its whole chain, the
 // closing lines and the high five back to the level map.
 TEST_P(AirconLevelPlay, LevelSixPlaysToTheLevelMap) {
-    play::Harness h;
-    play::BootOptions options;
-    options.frame = play::frameOf(GetParam());
-    options.install = installWrenlyGame;
-    h.boot(options);
+    ASSERT_TRUE(playLevel(6));
 
-    play::Recipes recipes;
-    installMenuRecipes(recipes);
-    installMapRecipes(recipes);
-    installStoryRecipes(recipes);
-    installDialogueRecipes(recipes);
-    installAirconRecipes(recipes);
-    const int mark = highFivesGiven();
-    play::LevelHooks hooks;
-    hooks.finished = [mark](play::Harness& harness, int) {
-        return highFivesGiven() > mark && harness.runningClassName() == "LevelScreen";
-    };
-    play::Player player(h, recipes, hooks);
-    const play::PlayResult result = player.play({6});
-    ASSERT_TRUE(result.complete) << result.scene << ": " << result.message;
-
-    std::vector<std::string> entered;
-    for (const std::string& name : h.sceneNames())
-        if (name.find("Transition") == std::string::npos && (entered.empty() || entered.back() != name))
-            entered.push_back(name);
-    const auto hubAt = std::find(entered.begin(), entered.end(), kHub);
-    ASSERT_NE(hubAt, entered.end());
-    const std::vector<std::string> fromHub(hubAt, entered.end());
+    const std::vector<std::string> fromHub = scenesEnteredFrom(scenesEntered(h), kHub);
     const std::vector<std::string> expected{kHub,
                                             "Wrenly_Phase6_SwitchView",
                                             "Wrenly_Phase6_CompressorOuter",

@@ -5,12 +5,7 @@
 
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
-#include "play/player.hpp"
-#include "play/recipes/DialogueRecipes.hpp"
-#include "play/recipes/MapRecipes.hpp"
-#include "play/recipes/MenuRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
-#include "play/recipes/StoryRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/audio.hpp"
@@ -33,11 +28,7 @@ class FanHubTest : public FanTest {
     void startHub(kiln::Size frame = play::kWideFrame) {
         boot(frame);
         scene = Hub::createScene();
-        ASSERT_NE(scene, nullptr);
-        h.clearRecords();
-        kiln::director().replace(scene);
-        h.runUntil([&] { return h.runningScene() == scene; }, 2.0, "the hub");
-        t0 = h.now();
+        replaceWith(scene);
         hub = layer<Hub>(kHubName);
         ASSERT_NE(hub, nullptr);
         ASSERT_NE(hub->dialogueLayer, nullptr);
@@ -164,40 +155,15 @@ TEST_F(FanHubTest, PauseAndNoBeforeTheSocketKeepTheClosingLinesWaiting) {
     EXPECT_TRUE(hub->socketTapped());
 }
 
-class FanLevelPlay : public ::testing::TestWithParam<play::Layout> {};
+class FanLevelPlay : public LevelPlayTest {};
 
 // Level 1 from the title screen: map, phone call, tool box, drive, the hub and its whole chain, the
 // closing lines and the high five back to the level map.
 TEST_P(FanLevelPlay, LevelOnePlaysToTheLevelMap) {
-    play::Harness h;
-    play::BootOptions options;
-    options.frame = play::frameOf(GetParam());
-    options.install = installWrenlyGame;
-    h.boot(options);
-
-    play::Recipes recipes;
-    installMenuRecipes(recipes);
-    installMapRecipes(recipes);
-    installStoryRecipes(recipes);
-    installDialogueRecipes(recipes);
-    installFanRecipes(recipes);
-    const int mark = highFivesGiven();
-    play::LevelHooks hooks;
-    hooks.finished = [mark](play::Harness& harness, int) {
-        return highFivesGiven() > mark && harness.runningClassName() == "LevelScreen";
-    };
-    play::Player player(h, recipes, hooks);
-    const play::PlayResult result = player.play({1});
-    ASSERT_TRUE(result.complete) << result.scene << ": " << result.message;
+    ASSERT_TRUE(playLevel(1));
 
     // The hub, then the chain down to the motor and back up, then the level map.
-    std::vector<std::string> entered;
-    for (const std::string& name : h.sceneNames())
-        if (name != "TransitionRoundFade" && (entered.empty() || entered.back() != name))
-            entered.push_back(name);
-    const auto hubAt = std::find(entered.begin(), entered.end(), kHubName);
-    ASSERT_NE(hubAt, entered.end());
-    const std::vector<std::string> fromHub(hubAt, entered.end());
+    const std::vector<std::string> fromHub = scenesEnteredFrom(scenesEntered(h), kHubName);
     const std::vector<std::string> expected{kHubName,
                                             "Wrenly_Phase4_PlugView",
                                             "Wrenly_Phase4_CellingZoomView",

@@ -6,11 +6,6 @@
 #include "stove_fixture.hpp"
 
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
-#include "play/player.hpp"
-#include "play/recipes/DialogueRecipes.hpp"
-#include "play/recipes/MapRecipes.hpp"
-#include "play/recipes/MenuRecipes.hpp"
-#include "play/recipes/StoryRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/audio.hpp"
@@ -31,11 +26,7 @@ class StoveHubTest : public StoveTest {
         boot(frame);
         whichLevel = 1;
         scene = Hub::createScene();
-        ASSERT_NE(scene, nullptr);
-        h.clearRecords();
-        kiln::director().replace(scene);
-        h.runUntil([&] { return h.runningScene() == scene; }, 2.0, "the hub");
-        t0 = h.now();
+        replaceWith(scene);
         hub = layer<Hub>(kHubName);
         ASSERT_NE(hub, nullptr);
         ASSERT_NE(hub->dialogueLayer, nullptr);
@@ -121,39 +112,17 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     EXPECT_EQ(h.runningClassName(), kHubName);
 }
 
-class StoveLevelPlay : public ::testing::TestWithParam<play::Layout> {};
+class StoveLevelPlay : public LevelPlayTest {};
 
 // Level 3 from the title screen: map, phone call, tool box, drive, the hub and
 // its whole chain, the closing lines and the high five back to the level map.
 TEST_P(StoveLevelPlay, LevelThreePlaysToTheLevelMap) {
-    play::Harness h;
-    play::BootOptions options;
-    options.frame = play::frameOf(GetParam());
-    options.install = installWrenlyGame;
-    h.boot(options);
+    ASSERT_TRUE(playLevel(3));
 
-    play::Recipes recipes;
-    installMenuRecipes(recipes);
-    installMapRecipes(recipes);
-    installStoryRecipes(recipes);
-    installDialogueRecipes(recipes);
-    installStoveRecipes(recipes);
-    const int mark = highFivesGiven();
-    play::LevelHooks hooks;
-    hooks.finished = [mark](play::Harness& harness, int) {
-        return highFivesGiven() > mark && harness.runningClassName() == "LevelScreen";
-    };
-    play::Player player(h, recipes, hooks);
-    const play::PlayResult result = player.play({3});
-    ASSERT_TRUE(result.complete) << result.scene << ": " << result.message;
-
-    std::vector<std::string> entered;
-    for (const std::string& name : h.sceneNames())
-        if (name.rfind("Wrenly_Phase5_", 0) == 0 || name == "LevelScreen")
-            if (entered.empty() || entered.back() != name) entered.push_back(name);
-    const auto hubAt = std::find(entered.begin(), entered.end(), kHubName);
-    ASSERT_NE(hubAt, entered.end());
-    const std::vector<std::string> fromHub(hubAt, entered.end());
+    const std::vector<std::string> entered = scenesEntered(h, [](const std::string& name) {
+        return name.rfind("Wrenly_Phase5_", 0) == 0 || name == "LevelScreen";
+    });
+    const std::vector<std::string> fromHub = scenesEnteredFrom(entered, kHubName);
     const std::vector<std::string> expected{kHubName,
                                             "Wrenly_Phase5_StovView",
                                             "Wrenly_Phase5_ValvView",

@@ -1,17 +1,7 @@
 // Level 5 played as the player plays it, from the title screen to the level map again, in both
 // layouts: the drive, the bay with its step machine, the two close-ups, the fire-fighting drive,
 // the closing lines and the high five.
-#include "play/harness.hpp"
-#include "play/player.hpp"
-#include "play/recipes.hpp"
-#include "play/recipes/DialogueRecipes.hpp"
-#include "play/recipes/MapRecipes.hpp"
-#include "play/recipes/MenuRecipes.hpp"
-#include "play/recipes/StoryRecipes.hpp"
-#include "play/recipes/TruckRecipes.hpp"
-#include "shell/Install.hpp"
-
-#include <gtest/gtest.h>
+#include "job_fixture.hpp"
 
 #include <algorithm>
 #include <string>
@@ -19,29 +9,10 @@
 
 namespace {
 
-class TruckLevel : public ::testing::TestWithParam<play::Layout> {};
+class TruckLevel : public LevelPlayTest {};
 
 TEST_P(TruckLevel, PlaysToTheLevelMap) {
-    play::Harness h;
-    play::BootOptions options;
-    options.frame = play::frameOf(GetParam());
-    options.install = installWrenlyGame;
-    h.boot(options);
-
-    play::Recipes recipes;
-    installMenuRecipes(recipes);
-    installMapRecipes(recipes);
-    installStoryRecipes(recipes);
-    installDialogueRecipes(recipes);
-    installTruckRecipes(recipes); // the bay's own recipe plays its dialogue too
-    const int highFivesBefore = highFivesGiven();
-    play::LevelHooks hooks;
-    hooks.finished = [&](play::Harness& harness, int) {
-        return highFivesGiven() > highFivesBefore && harness.runningClassName() == "LevelScreen";
-    };
-    play::Player player(h, recipes, hooks);
-    const play::PlayResult result = player.play({5});
-    ASSERT_TRUE(result.complete) << result.message;
+    ASSERT_TRUE(playLevel(5));
 
     // Each of the job's scenes came in, in order.
     const std::vector<std::string> names = h.sceneNames();

@@ -19,21 +19,12 @@ class WasherHubTest : public WasherTest {
   protected:
     void open(kiln::Size frame = play::kWideFrame) {
         boot(frame);
-        h.clearRecords();
-        kiln::director().replace(Hub::createScene());
-        h.tick();
-        t0 = h.now();
+        replaceWith(Hub::createScene());
         hub = hubLayer();
         ASSERT_NE(hub, nullptr);
         ASSERT_NE(hub->dialogueLayer, nullptr);
     }
-    Hub* hubLayer() const {
-        kiln::Scene* scene = h.runningScene();
-        if (!scene || h.runningClassName() != "Wrenly_Phase3_View1") return nullptr;
-        for (kiln::Node* child : scene->children())
-            if (auto* found = dynamic_cast<Hub*>(child)) return found;
-        return nullptr;
-    }
+    Hub* hubLayer() const { return layer<Hub>("Wrenly_Phase3_View1"); }
     kiln::Sprite* dialogueNode() const { return hub->dialogueLayer->dialogueNode; }
     bool onTop() const { return hubLayer() == hub; }
 

@@ -1,0 +1,59 @@
+#include "play/recipes/WrenlyGame.hpp"
+
+#include "play/player.hpp"
+#include "play/recipes/AirconRecipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/FanRecipes.hpp"
+#include "play/recipes/MapRecipes.hpp"
+#include "play/recipes/MenuRecipes.hpp"
+#include "play/recipes/PopupRecipes.hpp"
+#include "play/recipes/StoryRecipes.hpp"
+#include "play/recipes/StoveRecipes.hpp"
+#include "play/recipes/TruckRecipes.hpp"
+#include "play/recipes/WasherRecipes.hpp"
+#include "shell/Install.hpp"
+
+#include <memory>
+
+// The game boots as on a device (its native entry, then the launch); its recipes and level hooks
+// are hooked in here as they land.
+void installWrenly(play::Game& game) {
+    game.install = [] { installWrenlyGame(); };
+    game.recipes.clear();
+    installMenuRecipes(game.recipes);
+    installMapRecipes(game.recipes);
+    installStoryRecipes(game.recipes);
+    // The job hubs' dialogue and high five (a hub still a scaffold gets its placeholder repair).
+    installDialogueRecipes(game.recipes);
+    // The fire-truck job plays its own hub, dialogue and high five included.
+    installTruckRecipes(game.recipes);
+    // The fan job plays its own hub, dialogue and high five included.
+    installFanRecipes(game.recipes);
+    // The washing-machine job plays its own hub, dialogue and high five included.
+    installWasherRecipes(game.recipes);
+    // The air-conditioner job plays its own hub, dialogue and high five included.
+    installAirconRecipes(game.recipes);
+    // The gas-stove job plays its own hub, dialogue and high five included.
+    installStoveRecipes(game.recipes);
+
+    game.hooks = {};
+    // A level is finished when its high five has brought the level map back. The count of high fives
+    // is taken when the player first asks about a level.
+    struct Progress {
+        int level = 0;
+        int mark = 0;
+    };
+    auto progress = std::make_shared<Progress>();
+    game.hooks.finished = [progress](play::Harness& h, int level) {
+        if (progress->level != level) {
+            progress->level = level;
+            progress->mark = highFivesGiven();
+        }
+        if (highFivesGiven() <= progress->mark || h.runningClassName() != "LevelScreen") return false;
+        progress->level = 0;
+        return true;
+    };
+    game.hooks.atHub = [](play::Harness& h, int level) {
+        return h.runningClassName() == hubClassName(level);
+    };
+}

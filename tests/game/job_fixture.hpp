@@ -1,0 +1,156 @@
+// What the job tests share: the game booted on a chosen frame with a plain base scene running and
+// the job's recipes at hand, so a job scene pushed over the base can pop back as it does in the
+// job; and playing a level from the title screen with the game's whole wiring.
+#pragma once
+
+#include "play/harness.hpp"
+#include "play/player.hpp"
+#include "play/recipes.hpp"
+#include "play/recipes/WrenlyGame.hpp"
+#include "shell/Globals.hpp"
+#include "shell/Install.hpp"
+
+#include "kiln/director.hpp"
+#include "kiln/node.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The scenes that came on top, in order, each once however many frames it stayed there; `keep`
+// picks the ones that count (by default every scene but the transitions).
+inline std::vector<std::string> scenesEntered(const play::Harness& h,
+                                              const std::function<bool(const std::string&)>& keep = {}) {
+    std::vector<std::string> out;
+    for (const std::string& name : h.sceneNames()) {
+        const bool kept = keep ? keep(name) : name.find("Transition") == std::string::npos;
+        if (kept && (out.empty() || out.back() != name)) out.push_back(name);
+    }
+    return out;
+}
+
+// The scenes entered from the first time `first` came on top; empty when it never did.
+inline std::vector<std::string> scenesEnteredFrom(const std::vector<std::string>& entered,
+                                                  const std::string& first) {
+    return std::vector<std::string>(std::find(entered.begin(), entered.end(), first), entered.end());
+}
+
+// One job on the test bench: which level it is and whose recipes play its scenes.
+struct JobBench {
+    int level = 0;
+    void (*installRecipes)(play::Recipes&) = nullptr;
+    // Virtual seconds the job's chain may take to come back to the base.
+    double backBudget = 900.0;
+};
+
+class JobTest : public ::testing::Test {
+  protected:
+    explicit JobTest(JobBench bench) : bench_(bench) {}
+
+    // The game booted on `frame`, `whichLevel` set to the job's level, the plain base scene running.
+    void boot(kiln::Size frame = play::kWideFrame) {
+        play::BootOptions options;
+        options.frame = frame;
+        options.install = installWrenlyGame;
+        h.boot(options);
+        h.tick();
+        whichLevel = bench_.level;
+        base = kiln::Scene::create();
+        base->setClassName("Base");
+        kiln::director().replace(base);
+        h.tick(2);
+        bench_.installRecipes(recipes);
+    }
+
+    // Pushes the scene over the base without a transition; `t0` is the moment it came in.
+    void push(kiln::Scene* scene) {
+        ASSERT_NE(scene, nullptr);
+        h.clearRecords();
+        kiln::director().push(scene);
+        h.tick();
+        t0 = h.now();
+    }
+
+    // Replaces the running scene with `scene`, as the drive hands over to a hub, and waits until it
+    // runs; `t0` is the moment it came in.
+    void replaceWith(kiln::Scene* scene) {
+        ASSERT_NE(scene, nullptr);
+        h.clearRecords();
+        kiln::director().replace(scene);
+        h.runUntil([&] { return h.runningScene() == scene; }, 2.0, "the scene replacing the base");
+        t0 = h.now();
+    }
+
+    // The layer of class T in the running scene, when that scene is `className`; otherwise null.
+    template <class T> T* layer(const std::string& className) const {
+        kiln::Scene* scene = h.runningScene();
+        if (!scene || h.runningClassName() != className) return nullptr;
+        for (kiln::Node* child : scene->children())
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
+    }
+
+    // Runs the recipe of whatever job scene runs until the base is back on top.
+    void playBackToBase() { playBackToBase(bench_.backBudget); }
+    void playBackToBase(double budget) {
+        const double end = h.now() + budget;
+        while (h.runningClassName() != "Base") {
+            if (h.now() > end) FAIL() << "the chain did not come back to the base";
+            if (const play::Recipe* recipe = recipes.find(h.runningClassName()))
+                (*recipe)(h);
+            else
+                h.tick();
+        }
+    }
+
+    void advanceTo(double seconds) {
+        while (h.now() < t0 + seconds - 1e-9)
+            h.tick();
+    }
+
+    // Seconds after `t0` the first play of the sound effect started; -1 when it never did.
+    double effectAt(const std::string& file) const {
+        for (const kiln::Event& e : h.effects())
+            if (e.text("file") == file) return e.t - t0;
+        return -1;
+    }
+    int effectCount(const std::string& file) const {
+        int n = 0;
+        for (const std::string& f : h.effectFiles())
+            n += f == file;
+        return n;
+    }
+
+    play::Harness h;
+    play::Recipes recipes;
+    kiln::Scene* base = nullptr;
+    double t0 = 0;
+
+  private:
+    JobBench bench_;
+};
+
+// A level played from the title screen, in the layout of the parameter, with the wiring the
+// `wrenly` command plays; `h` keeps the records of the play for the checks.
+class LevelPlayTest : public ::testing::TestWithParam<play::Layout> {
+  protected:
+    ::testing::AssertionResult playLevel(int level) {
+        play::Game game;
+        installWrenly(game);
+        play::BootOptions options;
+        options.frame = play::frameOf(GetParam());
+        options.install = game.install;
+        h.boot(options);
+        play::Player player(h, game.recipes, game.hooks);
+        const play::PlayResult result = player.play({level});
+        if (!result.complete)
+            return ::testing::AssertionFailure()
+                   << "level " << level << " stopped at " << result.scene << ": " << result.message;
+        return ::testing::AssertionSuccess();
+    }
+
+    play::Harness h;
+};
