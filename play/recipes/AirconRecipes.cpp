@@ -8,6 +8,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/TagStepRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/director.hpp"
@@ -20,6 +21,10 @@
 
 namespace {
 
+using tagstep::ready;
+using tagstep::sceneLayer;
+constexpr auto handOut = tagstep::handShown;
+
 // Enough for any wait between two gestures inside a scene (the longest: the wall switch's 3 s gate,
 // a pushed scene's 1 s fade and a 2.4 s tray move).
 constexpr double kStepBudget = 8.0;
@@ -31,22 +36,6 @@ constexpr const char* kSwitch = "Wrenly_Phase6_SwitchView";
 constexpr const char* kWash = "Wrenly_Phase6_CompressorOuter";
 constexpr const char* kCompressor = "Wrenly_Phase6_CompressorInner";
 constexpr const char* kCleaning = "Wrenly_Phase6_ACCleaning";
-
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    return TagStepScene::sceneLayer<T>(scene);
-}
-
-// The scene takes touches: it runs (no transition), input is on and its gate is open.
-template <class T> T* ready(play::Harness& h, const char* className) {
-    T* layer = sceneLayer<T>(h, className);
-    return layer && kiln::input().isEnabled() && layer->gateOpen() ? layer : nullptr;
-}
-
-bool handOut(const TagStepScene* s) {
-    return s->hintHand && s->hintHand->position() != TagStepScene::kParked;
-}
 
 template <class T>
 T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,

@@ -11,6 +11,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/TagStepRecipes.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
@@ -21,26 +22,13 @@
 
 namespace {
 
+using tagstep::handShown;
+using tagstep::ready;
+using tagstep::sceneLayer;
+
 // Enough for any wait between two gestures inside a scene (the longest: the
 // overview's 6 s finish, a pushed scene's 1 s fade and its follow-up).
 constexpr double kStepBudget = 10.0;
-
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    return TagStepScene::sceneLayer<T>(scene);
-}
-
-// The scene takes touches: it runs (no transition), input is on and its gate is
-// open.
-template <class T> T* ready(play::Harness& h, const char* className) {
-    T* layer = sceneLayer<T>(h, className);
-    return layer && kiln::input().isEnabled() && layer->gateOpen() ? layer : nullptr;
-}
-
-bool handShown(const TagStepScene* s) {
-    return s->hintHand && s->hintHand->position() != JobScene::kParked;
-}
 
 bool idle(const kiln::Node* n) {
     return n->runningActionCount() == 0;

@@ -7,6 +7,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/TagStepRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/director.hpp"
@@ -17,6 +18,10 @@
 #include <string>
 
 namespace {
+
+using tagstep::handShown;
+using tagstep::ready;
+using tagstep::sceneLayer;
 
 // The longest wait between two gestures inside a scene: a crane move's 5.2 s, the pipe panel's 2 s
 // slide, a pushed scene's 1 s fade and a follow-up.
@@ -31,21 +36,6 @@ constexpr const char* kHub = "Wrenly_Phase2_TruckRepair";
 constexpr const char* kFan = "Wrenly_Phase2_FanRepair";
 constexpr const char* kPipe = "Wrenly_Phase2_PipeRepair";
 constexpr const char* kDrive = "Wrenly_Phase2_BuildingFire";
-
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    if (h.runningClassName() != className) return nullptr;
-    return TagStepScene::sceneLayer<T>(h.runningScene());
-}
-
-// The scene takes touches: it runs (no transition), input is on and its gate is open.
-template <class T> T* ready(play::Harness& h, const char* className) {
-    T* layer = sceneLayer<T>(h, className);
-    return layer && kiln::input().isEnabled() && layer->gateOpen() ? layer : nullptr;
-}
-
-bool handShown(const TagStepScene* s) {
-    return s->hintHand && s->hintHand->position() != JobScene::kParked;
-}
 
 // A point of a node's parent space, on the screen.
 kiln::Vec2 worldOf(const kiln::Node* node, kiln::Vec2 inParent) {
