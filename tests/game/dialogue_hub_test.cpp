@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -34,6 +35,8 @@ struct HubCase {
     const char* closingVoice;
     bool engineResumes; // the script runs again only through the returning scene's resume
 };
+
+void PrintTo(const HubCase& c, std::ostream* os) { *os << "level " << c.level; }
 
 constexpr HubCase kHubs[] = {
     {1, Wrenly_Phase4_FanMainView::createScene, 0, 14.31, 1.0,
