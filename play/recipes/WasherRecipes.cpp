@@ -8,6 +8,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/OverlayHintRecipes.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
 
@@ -24,33 +25,17 @@ namespace {
 // wheel's 7.5 s to the panel's return.
 constexpr double kStepBudget = 12.0;
 
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    for (kiln::Node* child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
-
-// The scene takes touches and its hint hand is at work.
-bool takesTouches(const WasherScene* s) {
-    return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
-}
-bool hinting(const WasherScene* s) {
-    return s->hintOverlay && s->hintOverlay->hand() && s->hintOverlay->hand()->runningActionCount() > 0;
-}
+using overlayhint::hinting;
+using overlayhint::sceneLayer;
+using overlayhint::takesTouches;
 
 template <class T>
 T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& done,
              const std::string& what) {
-    h.step(what);
-    h.runUntil(
-        [&] {
-            T* s = sceneLayer<T>(h, cls);
-            return s && takesTouches(s) && done(s);
-        },
-        kStepBudget, what);
-    return sceneLayer<T>(h, cls);
+    return overlayhint::waitReady<T>(h, cls, done, what, kStepBudget);
+}
+void waitGone(play::Harness& h, const char* cls, const std::string& what) {
+    overlayhint::waitGone(h, cls, what, kStepBudget);
 }
 
 kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {
@@ -73,11 +58,6 @@ void drag(play::Harness& h, kiln::Vec2 from, const std::vector<kiln::Vec2>& path
     }
     h.release();
     h.tick();
-}
-
-void waitGone(play::Harness& h, const char* cls, const std::string& what) {
-    h.step(what);
-    h.runUntil([&] { return h.runningClassName() != cls; }, kStepBudget, what);
 }
 
 // ---- Unplug ---------------------------------------------------------------------------------------

@@ -1,0 +1,56 @@
+// What every recipe of an overlay-hint scene (the washing-machine and fridge scenes) asks of its
+// scene: is it the running one, does it take touches, is its hint hand at work; and the bounded
+// waits built on those.
+#pragma once
+
+#include "play/harness.hpp"
+#include "toolkit/HintAnimation.hpp"
+#include "toolkit/OverlayHintScene.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <functional>
+#include <string>
+
+namespace overlayhint {
+
+// The layer of class T when the running scene is `className` (not during a switch), else null.
+template <class T> T* sceneLayer(play::Harness& h, const char* className) {
+    kiln::Scene* scene = h.runningScene();
+    if (!scene || h.runningClassName() != className) return nullptr;
+    for (kiln::Node* child : scene->children())
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    return nullptr;
+}
+
+inline bool takesTouches(const OverlayHintScene* s) {
+    return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
+}
+
+// The shared hint overlay's hand is moving: the scene waits for the gesture it shows.
+inline bool hinting(const OverlayHintScene* s) {
+    return s->hintOverlay && s->hintOverlay->hand() && s->hintOverlay->hand()->runningActionCount() > 0;
+}
+
+// Runs until scene `cls` takes touches and `done` holds, for at most `budget` seconds.
+template <class T>
+T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& done, const std::string& what,
+             double budget) {
+    h.step(what);
+    h.runUntil(
+        [&] {
+            T* s = sceneLayer<T>(h, cls);
+            return s && takesTouches(s) && done(s);
+        },
+        budget, what);
+    return sceneLayer<T>(h, cls);
+}
+
+// Runs until scene `cls` is no longer the running one, for at most `budget` seconds.
+inline void waitGone(play::Harness& h, const char* cls, const std::string& what, double budget) {
+    h.step(what);
+    h.runUntil([&] { return h.runningClassName() != cls; }, budget, what);
+}
+
+} // namespace overlayhint

@@ -1,0 +1,226 @@
+// The fridge's wall socket before and after the repair: touches wait for the first voice line, the
+// plug answers only after the switch, the held plug stops following sideways past the socket's
+// column and snaps in as soon as its picture meets the socket, and each scene pops on its own
+// timing behind its black overlay.
+#include "job_fixture.hpp"
+
+#include "jobs/fridge/Wrenly_Phase1_View2.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View5.hpp"
+#include "menus/ExitPopup.hpp"
+#include "play/recipes/FridgeRecipes.hpp"
+#include "toolkit/HintAnimation.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+namespace {
+
+using Unplug = Wrenly_Phase1_View2;
+using Replug = Wrenly_Phase1_View5;
+
+class FridgeSocketTest : public JobTest {
+  protected:
+    FridgeSocketTest() : JobTest({.level = 4, .installRecipes = installFridgeRecipes, .backBudget = 60.0}) {}
+
+    template <class T> T* push(kiln::Scene* scene, const char* className) {
+        JobTest::push(scene);
+        return layer<T>(className);
+    }
+    static kiln::Vec2 at(const kiln::Node* layer, kiln::Vec2 design) {
+        return layer->toWorldSpace(designPoint(design));
+    }
+    static kiln::Vec2 centre(const kiln::Node* n) {
+        return n->parent()->toWorldSpace(n->boundingBox().center());
+    }
+    static bool takesTouches(const FridgeScene* s) {
+        return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
+    }
+    static bool hinting(const FridgeScene* s) {
+        return s->hintLayer && s->hintLayer->hand()->runningActionCount() > 0;
+    }
+    // Seconds after `t0` when `done` first holds, ticking at most `budget` seconds.
+    double when(const std::function<bool()>& done, double budget) {
+        h.runUntil(done, budget, "the awaited state");
+        return h.now() - t0;
+    }
+};
+
+TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
+    boot();
+    Unplug* s = push<Unplug>(Unplug::createScene(), "Wrenly_Phase1_View2");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLocked);
+    EXPECT_EQ(s->blackOverlay->opacity(), 255);
+    EXPECT_FALSE(s->keyListener->isEnabled());
+
+    // The switch is prompted at 1 s, with the voice line; the overlay is gone and the back key on.
+    EXPECT_NEAR(when([&] { return s->wallSwitch->opacity() == Unplug::OpacityLive; }, 2.0), 1.0, 0.05);
+    EXPECT_TRUE(hinting(s));
+    EXPECT_NEAR(effectAt("Tap on the switch.mp3"), 1.0, 0.05);
+    h.advance(0.05);
+    EXPECT_EQ(s->blackOverlay->opacity(), 0);
+    EXPECT_TRUE(s->keyListener->isEnabled());
+
+    // Until 4 s nothing is taken, the menu button included.
+    advanceTo(3.8);
+    h.tap(at(s, Unplug::kSwitchAt));
+    h.tap(centre(s->menuButton));
+    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLive);
+    EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
+    EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0), 4.0, 0.05);
+
+    // The plug before the switch: nothing. A tap 55 units beside the switch meets its circle.
+    h.tap(at(s, Unplug::kPlugAt));
+    EXPECT_EQ(s->plug->opacity(), Unplug::OpacityLive);
+    h.tap(at(s, Unplug::kSwitchAt) + kiln::Vec2{55, 0});
+    const double switched = h.now() - t0;
+    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityUsed);
+    EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
+    EXPECT_EQ(s->switchLight->pictureName(), "Common_Switch_Light_Off.png");
+    EXPECT_FALSE(takesTouches(s));
+    EXPECT_FALSE(hinting(s));
+
+    // 1 s later the plug is prompted, input 0.5 s after that.
+    EXPECT_NEAR(when([&] { return effectAt("Remove the plug.mp3") >= 0; }, 2.0) - switched, 1.0, 0.05);
+    EXPECT_TRUE(hinting(s));
+    EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0) - switched, 1.5, 0.05);
+
+    h.tap(at(s, Unplug::kPlugAt));
+    const double pulled = h.now() - t0;
+    EXPECT_EQ(s->plug->opacity(), Unplug::OpacityUsed);
+    EXPECT_FALSE(s->touchListener->isEnabled());
+    EXPECT_FALSE(s->keyListener->isEnabled());
+    h.advance(1.0);
+    EXPECT_NEAR(s->plug->rotation(), 30.f, 0.01f);
+    EXPECT_EQ(s->blackOverlay->opacity(), 0);
+    h.advance(0.4);
+    EXPECT_GT(s->blackOverlay->opacity(), 0);
+    EXPECT_NEAR(when([&] { return h.runningClassName() == "Base"; }, 3.0) - pulled, 1.6, 0.05);
+}
+
+// A second press while the menu button still answers the first one is ignored; the first opens the
+// pause popup over the scene, which holds the scene's pending steps.
+TEST_F(FridgeSocketTest, UnplugMenuButtonTakesOnePressAtATime) {
+    boot();
+    Unplug* s = push<Unplug>(Unplug::createScene(), "Wrenly_Phase1_View2");
+    ASSERT_NE(s, nullptr);
+    h.runUntil([&] { return takesTouches(s); }, 5.0, "touches on");
+    s->touchPoint = s->menuButton->position();
+    EXPECT_TRUE(s->pressMenuButton(true));
+    EXPECT_FALSE(s->pressMenuButton(true));
+    EXPECT_FALSE(kiln::input().isEnabled());
+    h.advance(0.5);
+    EXPECT_TRUE(kiln::input().isEnabled());
+    EXPECT_FLOAT_EQ(s->menuButton->scaleX(), 1.f);
+    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase1_View2");
+    int popups = 0;
+    for (kiln::Node* child : s->children())
+        popups += dynamic_cast<ExitPopup*>(child) != nullptr;
+    EXPECT_EQ(popups, 1);
+    EXPECT_TRUE(play::Harness::isPaused(s));
+}
+
+TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
+    boot();
+    Replug* s = push<Replug>(Replug::createScene(), "Wrenly_Phase1_View5");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->stage, Replug::Starting);
+    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
+
+    // The drag hint at 1.1 s, stage 1 at 2 s, input at 3 s.
+    const kiln::Sprite* hand = s->hintLayer->hand();
+    EXPECT_NEAR(when([&] { return hand->isVisible() && hand->opacity() == 255; }, 2.0), 1.1, 0.05);
+    EXPECT_NEAR(when([&] { return s->stage == Replug::PlugPrompted; }, 2.0), 2.0, 0.05);
+    h.tap(centre(s->plug));
+    EXPECT_EQ(s->isDragging, 0);
+    EXPECT_NEAR(when([&] { return takesTouches(s); }, 2.0), 3.0, 0.05);
+    EXPECT_NEAR(effectAt("Now plug it again.mp3"), 1.0, 0.05);
+
+    // The switch before the plug: nothing.
+    h.tap(at(s, Replug::kSwitchAt));
+    EXPECT_EQ(s->wallSwitch->opacity(), Replug::OpacityLive);
+
+    // Right of x = 450 the plug only follows up and down; released, it goes home and is live again.
+    h.press(centre(s->plug));
+    EXPECT_EQ(s->isDragging, 1);
+    EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
+    EXPECT_FALSE(hinting(s));
+    h.moveTo(at(s, {700, 150}));
+    const float heldX = s->plug->positionX();
+    EXPECT_LT(heldX, designPoint(Replug::kDragLimitX, 0).x);
+    h.moveTo(at(s, {800, 160}));
+    EXPECT_FLOAT_EQ(s->plug->positionX(), heldX);
+    EXPECT_NEAR(s->plug->positionY(), designPoint(0, 160).y, 0.5f);
+    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
+    h.release();
+    EXPECT_EQ(s->isDragging, 0);
+    h.advance(0.32);
+    EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
+    EXPECT_EQ(s->plug->opacity(), Replug::OpacityLive);
+    EXPECT_FALSE(hinting(s)); // the drag hint does not come back
+
+    // The snap comes as soon as the plug's picture meets the socket, the finger still down.
+    h.press(centre(s->plug));
+    const kiln::Vec2 from = centre(s->plug), to = at(s, Replug::kSocketAt);
+    for (int i = 1; i <= 40 && s->isDragging == 1; ++i) {
+        const float k = static_cast<float>(i) / 40.f;
+        h.moveTo({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
+    }
+    ASSERT_EQ(s->isDragging, 0);
+    const double snapped = h.now() - t0;
+    EXPECT_TRUE(
+        s->plug->boundingBox().intersectsCircle(designPoint(Replug::kSocketAt), Replug::kSocketRadius));
+    EXPECT_FALSE(s->touchListener->isEnabled());
+    h.moveTo(at(s, {200, 200}));
+    h.release();
+    EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
+
+    EXPECT_NEAR(when([&] { return s->stage == Replug::SwitchPrompted; }, 2.0) - snapped, 1.2, 0.05);
+    EXPECT_TRUE(takesTouches(s));
+    EXPECT_TRUE(hinting(s));
+    EXPECT_EQ(s->plug->position(), Replug::plugInSocket());
+    EXPECT_FLOAT_EQ(s->plug->rotation(), 0.f);
+    EXPECT_GE(effectAt("Switch it on.mp3"), 0.0);
+
+    h.tap(at(s, Replug::kSwitchAt));
+    const double switched = h.now() - t0;
+    EXPECT_EQ(s->stage, Replug::SwitchedOn);
+    EXPECT_EQ(s->wallSwitch->opacity(), Replug::OpacityUsed);
+    EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_ON.png");
+    EXPECT_EQ(s->switchLight->pictureName(), "Common_Switch_Light_On.png");
+    EXPECT_FALSE(takesTouches(s));
+    EXPECT_FALSE(hinting(s));
+    EXPECT_NEAR(when([&] { return h.runningClassName() == "Base"; }, 4.0) - switched, 2.5, 0.05);
+}
+
+// On the narrow layout the plug starts I5_Width / 2 left of its home and comes back to the home.
+TEST_F(FridgeSocketTest, ReplugNarrowLayoutReleaseRestsAtHome) {
+    boot(play::kNarrowFrame);
+    ASSERT_TRUE(isIphone5);
+    Replug* s = push<Replug>(Replug::createScene(), "Wrenly_Phase1_View5");
+    ASSERT_NE(s, nullptr);
+    const kiln::Vec2 start = s->plug->position();
+    EXPECT_FLOAT_EQ(start.x, designPoint(Replug::kPlugHome).x - static_cast<float>(I5_Width / 2));
+    h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
+    h.press(centre(s->plug));
+    h.release();
+    h.advance(0.32);
+    EXPECT_FLOAT_EQ(s->plug->positionX() - start.x, static_cast<float>(I5_Width / 2));
+    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
+    EXPECT_EQ(s->plug->opacity(), Replug::OpacityLive);
+}
+
+// The recipes play both scenes to their pops, on both layouts.
+TEST_F(FridgeSocketTest, RecipesPlayBothScenes) {
+    for (kiln::Size frame : {play::kWideFrame, play::kNarrowFrame}) {
+        SCOPED_TRACE(frame.width);
+        boot(frame);
+        ASSERT_NE(push<Unplug>(Unplug::createScene(), "Wrenly_Phase1_View2"), nullptr);
+        playBackToBase();
+        ASSERT_NE(push<Replug>(Replug::createScene(), "Wrenly_Phase1_View5"), nullptr);
+        playBackToBase();
+        EXPECT_EQ(effectCount("Switch it on.mp3"), 1);
+    }
+}
+
+} // namespace
