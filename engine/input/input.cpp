@@ -81,12 +81,14 @@ bool InputDispatcher::addListener(Listener* listener, Node* owner) {
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
     listeners_.push_back(listener);
+    ++listenersVersion_;
     return true;
 }
 
 void InputDispatcher::forget(std::size_t index) {
     Listener* l = listeners_[index];
     listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(index));
+    ++listenersVersion_;
     l->registered_ = false;
     l->owner_ = nullptr;
     l->release();
@@ -119,29 +121,40 @@ std::vector<Retained<Listener>> InputDispatcher::ranked(bool touches) const {
     std::vector<Retained<Listener>> out;
     Scene* scene = director().running();
     if (!scene || listeners_.empty()) return out;
-    std::vector<Node*> order = drawOrder(scene);
-    std::unordered_map<const Node*, std::size_t> rank;
-    rank.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        rank[order[i]] = i;
+    Ranking& cached = rankings_[touches ? 1 : 0];
+    if (!cached.valid || cached.scene != scene || cached.tree != treeVersion() ||
+        cached.listeners != listenersVersion_) {
+        std::vector<Node*> order = drawOrder(scene);
+        std::unordered_map<const Node*, std::size_t> rank;
+        rank.reserve(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            rank[order[i]] = i;
 
-    std::vector<std::tuple<std::size_t, std::uint64_t, Listener*>> found;
-    for (Listener* l : listeners_) {
-        bool wanted =
-            touches ? dynamic_cast<TouchListener*>(l) != nullptr : dynamic_cast<KeyListener*>(l) != nullptr;
-        if (!wanted) continue;
-        auto it = rank.find(l->owner_);
-        if (it == rank.end()) continue; // not in the running scene
-        found.emplace_back(it->second, l->order_, l);
+        std::vector<std::tuple<std::size_t, std::uint64_t, Listener*>> found;
+        for (Listener* l : listeners_) {
+            bool wanted = touches ? dynamic_cast<TouchListener*>(l) != nullptr
+                                  : dynamic_cast<KeyListener*>(l) != nullptr;
+            if (!wanted) continue;
+            auto it = rank.find(l->owner_);
+            if (it == rank.end()) continue; // not in the running scene
+            found.emplace_back(it->second, l->order_, l);
+        }
+        // Drawn last hears first; listeners of one owner in the order they were added.
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
+            return std::get<1>(a) < std::get<1>(b);
+        });
+        cached.order.clear();
+        for (auto& f : found)
+            cached.order.push_back(std::get<2>(f));
+        cached.valid = true;
+        cached.scene = scene;
+        cached.tree = treeVersion();
+        cached.listeners = listenersVersion_;
     }
-    // Drawn last hears first; listeners of one owner in the order they were added.
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
-        return std::get<1>(a) < std::get<1>(b);
-    });
-    out.reserve(found.size());
-    for (auto& f : found)
-        out.emplace_back(std::get<2>(f));
+    out.reserve(cached.order.size());
+    for (Listener* l : cached.order)
+        out.emplace_back(l);
     return out;
 }
 

@@ -82,6 +82,17 @@ void removeNodeHook(int token) {
 
 // ---- Node ------------------------------------------------------------------------------------------
 
+namespace {
+std::uint64_t gTreeVersion = 0;
+void treeChanged() {
+    ++gTreeVersion;
+}
+} // namespace
+
+std::uint64_t treeVersion() {
+    return gTreeVersion;
+}
+
 Node* Node::create() {
     return makeAuto<Node>();
 }
@@ -103,6 +114,7 @@ Node::~Node() {
         child->parent_ = nullptr;
         child->release();
     }
+    if (!children_.empty()) treeChanged();
     children_.clear();
 }
 
@@ -121,6 +133,12 @@ void Node::setLocalZ(int z) {
     localZ_ = z;
     arrival_ = nextArrival();
     if (parent_) parent_->childrenDirty_ = true;
+    treeChanged();
+}
+
+void Node::setGlobalZ(float z) {
+    globalZ_ = z;
+    treeChanged();
 }
 
 void Node::sortChildren() const {
@@ -155,6 +173,7 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     children_.push_back(child);
     childrenDirty_ = true;
+    treeChanged();
 }
 
 void Node::addChild(Node* child) {
@@ -214,6 +233,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     children_.erase(it);
     child->parent_ = nullptr;
     child->release();
+    treeChanged();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -237,6 +257,7 @@ void Node::reorderChild(Node* child, int z) {
     child->localZ_ = z;
     child->arrival_ = nextArrival();
     childrenDirty_ = true;
+    treeChanged();
 }
 
 // ---- Transforms ------------------------------------------------------------------------------------

@@ -138,6 +138,42 @@ TEST_F(InputTest, PriorityTable) {
     }
 }
 
+// The order heard follows the tree as it is at each event: a change made between two taps, with the
+// same listeners registered, reorders them.
+TEST_F(InputTest, OrderFollowsTreeChangesBetweenEvents) {
+    struct Change {
+        const char* name;
+        std::function<void(Node* layer, Node* under)> apply; // must bring `under` to the top
+    };
+    const Change changes[] = {
+        {"LocalZ", [](Node*, Node* under) { under->setLocalZ(1); }},
+        {"Reorder", [](Node* l, Node* under) { l->reorderChild(under, 1); }},
+        {"GlobalZ", [](Node*, Node* under) { under->setGlobalZ(1.f); }},
+        {"ReAdded",
+         [](Node* l, Node* under) {
+             Retained<Node> keep(under);
+             under->removeFromParent(false);
+             l->addChild(under);
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        resetEngine();
+        SetUp();
+        Node* under = add(layer);
+        Node* over = add(layer);
+        Log log;
+        listen(under, "under", true, true, log);
+        listen(over, "over", true, true, log);
+        tap();
+        EXPECT_EQ(log, (Log{"over:began", "over:moved", "over:ended"}));
+        log.clear();
+        c.apply(layer, under);
+        tap();
+        EXPECT_EQ(log, (Log{"under:began", "under:moved", "under:ended"}));
+    }
+}
+
 TEST_F(InputTest, ListenerDisabledInBeganGetsNoEndAndKeepsNoClaim) {
     Log log;
     listen(layer, "host", true, false, log);

@@ -175,6 +175,17 @@ class InputDispatcher {
     std::map<int, Retained<Touch>> down_;
     std::uint64_t nextTouchId_ = 1;
     std::uint64_t nextOrder_ = 1;
+    // Ranking walks the whole scene, so each kind's order is kept until the scene, its tree or the
+    // set of listeners changes; eligibility is still checked on every event.
+    struct Ranking {
+        bool valid = false;
+        const Scene* scene = nullptr;
+        std::uint64_t tree = 0;
+        std::uint64_t listeners = 0;
+        std::vector<Listener*> order; // registered listeners only, so each is retained by listeners_
+    };
+    mutable Ranking rankings_[2]; // [0] keys, [1] touches
+    std::uint64_t listenersVersion_ = 0;
 };
 
 InputDispatcher& input();

@@ -117,7 +117,7 @@ class Node : public Ref {
     void setLocalZ(int z);
     std::uint64_t arrival() const { return arrival_; }
     float globalZ() const { return globalZ_; }
-    void setGlobalZ(float z) { globalZ_ = z; }
+    void setGlobalZ(float z);
 
     // ---- Tree -----------------------------------------------------------------------------------
     Node* parent() const { return parent_; }
@@ -268,6 +268,9 @@ void removeNodeHook(int token);
 // children, children by local z then arrival; then grouped by global z (stable), lowest first. The
 // input module ranks listeners by the reverse of this order.
 std::vector<Node*> drawOrder(Node* root);
+// Grows whenever any tree changes in a way that can change a drawing order (a child added or
+// removed, a local or global z set), so that an order derived from a tree can be kept until then.
+std::uint64_t treeVersion();
 // The tree walk alone, without the global-z grouping.
 std::vector<Node*> treeOrder(Node* root);
 
