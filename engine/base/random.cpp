@@ -38,6 +38,14 @@ void seedRandom(std::uint64_t seed) {
     source().scripted.clear();
 }
 
+float randomFraction() {
+    return static_cast<float>(static_cast<double>(random32()) / 4294967295.0);
+}
+
+float randomFractionBelowOne() {
+    return static_cast<float>(static_cast<double>(random32()) / 4294967296.0);
+}
+
 void scriptRandom(std::vector<std::uint32_t> values) {
     source().scripted.assign(values.begin(), values.end());
 }

@@ -36,15 +36,11 @@ constexpr std::array<kiln::Vec2, Wrenly_Phase6_CompressorOuter::kDrops> kDropAt{
     {203.51f, 358.04f},
 }};
 
-float unitRandom() {
-    return static_cast<float>(static_cast<double>(kiln::random32()) / 4294967295.0);
-}
-
 // Forever: a wait, a drop that stretches and falls 10, vanishes and jumps back, another wait. The
 // waits are drawn once per drop so the drops drip out of step.
 kiln::Action* dripLoop() {
-    const float before = 0.5f + unitRandom();
-    const float after = 0.5f + unitRandom();
+    const float before = 0.5f + kiln::randomFraction();
+    const float after = 0.5f + kiln::randomFraction();
     return kiln::RepeatForever::create(kiln::Sequence::create(
         kiln::Delay::create(before),
         kiln::Spawn::create(kiln::ScaleTo::create(1.f, 0.2f), kiln::MoveBy::create(1.f, {0.f, -10.f})),

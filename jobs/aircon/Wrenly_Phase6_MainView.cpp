@@ -36,10 +36,6 @@ constexpr kiln::Size kPowerSize{62.f, 43.f};
 
 constexpr const char* kFont = "DIGITALDREAM.ttf";
 
-float unitRandom() {
-    return static_cast<float>(static_cast<double>(kiln::random32()) / 4294967295.0);
-}
-
 kiln::Label* display(float size, kiln::Color3 colour) {
     kiln::Label* label =
         kiln::Label::createWithTTF("25", kFont, size, {}, kiln::HAlign::Left, kiln::VAlign::Top);
@@ -88,8 +84,8 @@ void Wrenly_Phase6_MainView::buildRoom() {
     decoration = sprite(this, "p6_MV_BG_1.png", kDecorationAt);
     decoration->setAnchor({0.5f, 1.f});
     // The sway's two durations are drawn once, each between 2 and 2.5 s.
-    const float swayLeft = 2.f + 0.5f * unitRandom();
-    const float swayRight = 2.f + 0.5f * unitRandom();
+    const float swayLeft = 2.f + 0.5f * kiln::randomFraction();
+    const float swayRight = 2.f + 0.5f * kiln::randomFraction();
     decoration->runAction(kiln::RepeatForever::create(kiln::Sequence::create(
         kiln::RotateTo::create(swayLeft, -1.f, 0.f), kiln::RotateTo::create(swayRight, 1.f, 0.f))));
     unitBody = sprite(this, "p6_MV_BG_2.png", kUnitAt);

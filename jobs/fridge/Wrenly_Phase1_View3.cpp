@@ -30,18 +30,13 @@ constexpr Placement kFridge{"Ph1_V3_Fridge_1.png", {496, 372}, {0.5f, 0.5f}, 0};
 constexpr kiln::Vec2 kFaultParticleAt{476, 141};
 constexpr int kFaultParticleZ = 1;
 
-// A random fraction from 0 to 1.
-float fraction() {
-    return static_cast<float>(static_cast<double>(kiln::random32()) / 4294967295.0);
-}
-
 std::string fridgePicture(int frame) {
     return "Ph1_V3_Fridge_" + std::to_string(frame) + ".png";
 }
 
 // The arrow's prompt, forever: a wait drawn once for this button, then two quick beats.
 kiln::Action* arrowPulse() {
-    const float wait = 1.5f + 1.5f * fraction();
+    const float wait = 1.5f + 1.5f * kiln::randomFraction();
     return kiln::RepeatForever::create(kiln::Sequence::create(
         kiln::Delay::create(wait),
         kiln::Repeat::create(

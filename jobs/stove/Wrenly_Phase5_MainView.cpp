@@ -29,7 +29,7 @@ constexpr int kDialogueZ = 101;
 
 // A duration between 1 and 1.5 s, drawn once per swaying node and leg.
 float swayLeg() {
-    return 1.f + 0.5f * static_cast<float>(static_cast<double>(kiln::random32()) / 4294967295.0);
+    return 1.f + 0.5f * kiln::randomFraction();
 }
 
 // The curtains and the plant pot rock forever: x to -1 degree, then to +1, y

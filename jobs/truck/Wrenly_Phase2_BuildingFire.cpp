@@ -56,10 +56,6 @@ constexpr FireStage kStages[Wrenly_Phase2_BuildingFire::kFireStages] = {
     {100, 0, false},   // at 10 s: the flames stop emitting
 };
 
-float unitRandom() {
-    return static_cast<float>(kiln::random32() / 4294967296.0);
-}
-
 kiln::Vec2 design(float x, float y) {
     return {x * POSX(), y * POSY()};
 }
@@ -198,9 +194,9 @@ void Wrenly_Phase2_BuildingFire::buildLayout() {
 void Wrenly_Phase2_BuildingFire::setClouds() {
     for (int i = 0; i < kClouds; ++i) {
         kiln::Sprite* cloud = sprite(worldSprite, "cloudImg.png", {0, 0}, 0);
-        cloud->setScale(1.f + unitRandom());
+        cloud->setScale(1.f + kiln::randomFractionBelowOne());
         const float x = 2200.f - 110.f * static_cast<float>(i);
-        const float y = 520.f + 248.f * unitRandom();
+        const float y = 520.f + 248.f * kiln::randomFractionBelowOne();
         cloud->setPosition(x, y);
         const float first = 60.f - (2200.f - x) * 60.f / 2200.f;
         cloud->runAction(kiln::Sequence::create(

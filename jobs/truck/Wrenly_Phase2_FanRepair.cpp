@@ -30,10 +30,6 @@ constexpr float kFallHeight = 50.f;
 constexpr float kFallBelow = -200.f; // px
 constexpr float kDropTurn = 50.f;    // degrees per second
 
-float unitRandom() {
-    return static_cast<float>(kiln::random32() / 4294967296.0);
-}
-
 std::string numbered(const char* stem, int k) {
     return std::string(stem) + std::to_string(k) + ".png";
 }
@@ -243,7 +239,7 @@ void Wrenly_Phase2_FanRepair::fall(kiln::Sprite* piece) {
     piece->removeFromParent(false);
     addChild(piece, 2);
     piece->setPosition(touchPoint);
-    const float angle = unitRandom() * 720.f - 360.f;
+    const float angle = kiln::randomFractionBelowOne() * 720.f - 360.f;
     piece->runAction(
         kiln::Spawn::create(kiln::JumpTo::create(1.5f, {touchPoint.x, kFallBelow}, kFallHeight, 1),
                             kiln::RotateBy::create(2.f, angle)));
@@ -324,8 +320,8 @@ void Wrenly_Phase2_FanRepair::waterProgress() {
     drop->setPosition(points.front().x + 50.f, points.front().y);
     const float turn = (kiln::random32() % 2 == 0) ? kDropTurn : -kDropTurn;
     drop->runAction(kiln::RepeatForever::create(kiln::RotateBy::create(1.f, turn)));
-    const float shrink = 0.1f + 0.2f * unitRandom();
-    const float grow = 0.1f + 0.2f * unitRandom();
+    const float shrink = 0.1f + 0.2f * kiln::randomFractionBelowOne();
+    const float grow = 0.1f + 0.2f * kiln::randomFractionBelowOne();
     drop->runAction(kiln::RepeatForever::create(
         kiln::Sequence::create(kiln::ScaleTo::create(shrink, 0.95f), kiln::ScaleTo::create(grow, 1.f))));
     const float width = kiln::director().windowSize().width;

@@ -69,10 +69,6 @@ constexpr int kOilFrames = 15;
 constexpr float kFallBelow = -200.f; // px
 constexpr float kRodSlide = 40.f;    // px
 
-float unitRandom() {
-    return static_cast<float>(kiln::random32() / 4294967296.0);
-}
-
 std::string screwPicture(int n) {
     return "p2_Pipe_Sckru_" + std::to_string(n) + ".png";
 }
@@ -426,7 +422,7 @@ void Wrenly_Phase2_PipeRepair::loosen() {
                 copy->setPosition(s->position());
                 copy->setScaleX(-copy->scaleX());
                 addChild(copy, 5);
-                const float angle = unitRandom() * 720.f - 360.f;
+                const float angle = kiln::randomFractionBelowOne() * 720.f - 360.f;
                 copy->runAction(kiln::Sequence::create(
                     kiln::Spawn::create(kiln::MoveTo::create(1.f, {s->positionX(), kFallBelow}),
                                         kiln::RotateBy::create(1.f, angle)),

@@ -12,4 +12,9 @@ void seedRandom(std::uint64_t seed);
 // Values are returned in order; once used up the seeded generator takes over again.
 void scriptRandom(std::vector<std::uint32_t> values);
 
+// One draw as a fraction of the 32-bit range: divided by 2^32 - 1, from 0 to 1 both included.
+float randomFraction();
+// One draw divided by 2^32: from 0 up to, but not including, 1.
+float randomFractionBelowOne();
+
 } // namespace kiln
