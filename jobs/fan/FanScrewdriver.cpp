@@ -1,6 +1,9 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 
 #include "kiln/actions.hpp"
+#include "kiln/node.hpp"
+
+#include <cstdio>
 
 namespace fan {
 
@@ -12,6 +15,16 @@ kiln::Action* driverTurn() {
 kiln::Action* bobHint(kiln::Vec2 at, float from, float to) {
     return kiln::RepeatForever::create(kiln::Sequence::create(kiln::Place::create({at.x, at.y + from}),
                                                               kiln::MoveTo::create(0.5f, {at.x, at.y + to})));
+}
+
+std::string numbered(const char* format, int n) {
+    char name[96];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+bool held(const kiln::Node* n) {
+    return n && n->tag() == 1;
 }
 
 } // namespace fan

@@ -1,11 +1,13 @@
 // Pieces shared by the fan's screwdriver work: the driver's three-frame turn, the tap hint that
-// bobs over a snapped driver, and bounds-checked lookups into the scenes' small sprite arrays.
+// bobs over a snapped driver, bounds-checked lookups into the scenes' small sprite arrays, numbered
+// picture names and the held mark on a dragged part.
 #pragma once
 
 #include "kiln/geometry.hpp"
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace kiln {
 class Action;
@@ -18,6 +20,11 @@ namespace fan {
 kiln::Action* driverTurn();
 // Forever: placed `from` above the node's point (negative: below), moved in 0.5 s to `to`.
 kiln::Action* bobHint(kiln::Vec2 at, float from, float to);
+
+// A printf-style `format` with one %d filled in by `n` (e.g. "Ph4_FanInner_Screw_%d.png").
+std::string numbered(const char* format, int n);
+// True for a part that is being dragged: its tag reads 1.
+bool held(const kiln::Node* n);
 
 // The element at a 0-based index, or null when the index lies outside the array.
 template <class T, std::size_t N> T* at(const std::array<T*, N>& items, int index) {

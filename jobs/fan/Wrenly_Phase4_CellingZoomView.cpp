@@ -13,8 +13,6 @@
 #include "kiln/particles.hpp"
 #include "kiln/sprite.hpp"
 
-#include <cstdio>
-
 namespace {
 
 // Where the marker sits for each screw (by index), and where the driver snaps on.
@@ -26,11 +24,7 @@ constexpr kiln::Vec2 kScrewAt[] = {{569, 709}, {568, 545}, {569, 371}};
 constexpr kiln::Vec2 kWireHandAt[] = {{632, 643}, {643, 475}, {636, 313}};
 constexpr kiln::Vec2 kWireBoxHandAt{390, 446};
 
-std::string numbered(const char* format, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
+using fan::numbered;
 
 } // namespace
 

@@ -11,8 +11,6 @@
 #include "kiln/particles.hpp"
 #include "kiln/sprite.hpp"
 
-#include <cstdio>
-
 namespace {
 
 enum Stage {
@@ -44,15 +42,8 @@ constexpr kiln::Vec2 kCoilAt{513, 392};
 constexpr kiln::Vec2 kCoilAside{904, 456};
 constexpr kiln::Vec2 kCapHand{570, 307};
 
-std::string numbered(const char* format, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-bool held(const kiln::Node* n) {
-    return n && n->tag() == 1;
-}
+using fan::held;
+using fan::numbered;
 
 // Scale to 1.2, then slide right by 300 while fading out: a part tapped away.
 kiln::Action* tapAway(kiln::Node* node, kiln::Action* then) {

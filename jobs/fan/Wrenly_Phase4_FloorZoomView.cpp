@@ -13,7 +13,6 @@
 #include "kiln/log.hpp"
 #include "kiln/sprite.hpp"
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -45,15 +44,8 @@ enum Stage {
     Done = 12
 };
 
-std::string numbered(const char* format, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
-bool held(const kiln::Node* n) {
-    return n && n->tag() == 1;
-}
+using fan::held;
+using fan::numbered;
 
 } // namespace
 

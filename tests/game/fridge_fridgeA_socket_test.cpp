@@ -21,23 +21,6 @@ using Replug = Wrenly_Phase1_View5;
 class FridgeSocketTest : public JobTest {
   protected:
     FridgeSocketTest() : JobTest({.level = 4, .installRecipes = installFridgeRecipes, .backBudget = 60.0}) {}
-
-    template <class T> T* push(kiln::Scene* scene, const char* className) {
-        JobTest::push(scene);
-        return layer<T>(className);
-    }
-    static kiln::Vec2 at(const kiln::Node* layer, kiln::Vec2 design) {
-        return layer->toWorldSpace(designPoint(design));
-    }
-    static kiln::Vec2 centre(const kiln::Node* n) {
-        return n->parent()->toWorldSpace(n->boundingBox().center());
-    }
-    static bool takesTouches(const FridgeScene* s) {
-        return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
-    }
-    static bool hinting(const FridgeScene* s) {
-        return s->hintLayer && s->hintLayer->hand()->runningActionCount() > 0;
-    }
     // Seconds after `t0` when `done` first holds, ticking at most `budget` seconds.
     double when(const std::function<bool()>& done, double budget) {
         h.runUntil(done, budget, "the awaited state");

@@ -29,15 +29,6 @@ class FridgeSearchTest : public JobTest {
         JobTest::push(Search::createScene());
         return layer<Search>(kSearch);
     }
-    static kiln::Vec2 at(const kiln::Node* l, kiln::Vec2 design) {
-        return l->toWorldSpace(designPoint(design));
-    }
-    static bool takesTouches(const Search* s) {
-        return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
-    }
-    static bool hinting(const Search* s) {
-        return s->hintLayer && s->hintLayer->hand()->runningActionCount() > 0;
-    }
     // Taps `button` `times` times, each once it is live again.
     void press(Search* s, kiln::Sprite* button, int times) {
         for (int i = 0; i < times; ++i) {

@@ -9,9 +9,14 @@
 #include "play/recipes/WrenlyGame.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
+#include "toolkit/HintAnimation.hpp"
+#include "toolkit/JobScene.hpp"
+#include "toolkit/OverlayHintScene.hpp"
 
 #include "kiln/director.hpp"
+#include "kiln/input.hpp"
 #include "kiln/node.hpp"
+#include "kiln/sprite.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,12 @@ class JobTest : public ::testing::Test {
         t0 = h.now();
     }
 
+    // Pushes the scene over the base (as push above) and returns its layer of class T.
+    template <class T> T* push(kiln::Scene* scene, const char* className) {
+        push(scene);
+        return layer<T>(className);
+    }
+
     // Replaces the running scene with `scene`, as the drive hands over to a hub, and waits until it
     // runs; `t0` is the moment it came in.
     void replaceWith(kiln::Scene* scene) {
@@ -91,6 +102,21 @@ class JobTest : public ::testing::Test {
         for (kiln::Node* child : scene->children())
             if (auto* found = dynamic_cast<T*>(child)) return found;
         return nullptr;
+    }
+
+    // A design point of a layer on the screen; a node's box centre on the screen.
+    static kiln::Vec2 at(const kiln::Node* layer, kiln::Vec2 design) {
+        return layer->toWorldSpace(designPoint(design));
+    }
+    static kiln::Vec2 centre(const kiln::Node* n) {
+        return n->parent()->toWorldSpace(n->boundingBox().center());
+    }
+    // Whether an overlay-hint scene takes touches; whether its hint hand is moving.
+    static bool takesTouches(const OverlayHintScene* s) {
+        return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
+    }
+    static bool hinting(const OverlayHintScene* s) {
+        return s->hintOverlay && s->hintOverlay->hand()->runningActionCount() > 0;
     }
 
     // Runs the recipe of whatever job scene runs until the base is back on top.

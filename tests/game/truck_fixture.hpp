@@ -18,11 +18,10 @@ class TruckTest : public JobTest {
     // The tag-step layer of class T in whichever scene runs.
     template <class T> T* layer() const { return TagStepScene::sceneLayer<T>(h.runningScene()); }
 
-    // A point of a node's parent space on the screen; a node's box centre on the screen.
+    // A point of a node's parent space on the screen.
     static kiln::Vec2 onScreen(const kiln::Node* node, kiln::Vec2 inParent) {
         return node->parent()->toWorldSpace(inParent);
     }
-    static kiln::Vec2 centre(const kiln::Node* node) { return onScreen(node, node->boundingBox().center()); }
 
     static bool handShown(const TagStepScene* s) { return s->hintHand->position() != JobScene::kParked; }
 
