@@ -172,12 +172,9 @@ void ExitPopup::ResumeMethod() {
 void ExitPopup::pauseRecursive(kiln::Node* node, bool pause) {
     if (!node) return;
     if (pause)
-        node->pause();
+        node->pauseRecursive();
     else
-        node->resume();
-    const std::vector<kiln::Node*> children = node->children();
-    for (kiln::Node* child : children)
-        pauseRecursive(child, pause);
+        node->resumeRecursive();
 }
 
 void ExitPopup::cleanup() {
