@@ -44,11 +44,6 @@ std::string numbered(const char* pattern, int n) {
     return text.substr(0, at) + std::to_string(n) + text.substr(at + 2);
 }
 
-// An unsigned 32-bit draw over its whole range: 0 to 1, both ends included.
-float unitDraw() {
-    return static_cast<float>(static_cast<double>(kiln::random32()) / 4294967295.0);
-}
-
 // A sprite that shows `pattern` with 1 to `count` in turn, `perFrame` seconds each, for ever.
 void animateForever(kiln::Sprite* sprite, const char* pattern, int count, float perFrame) {
     std::vector<std::string> frames;
@@ -207,10 +202,10 @@ void LevelScreen::buildTown() {
     for (const kiln::Vec2& p : kSmallTrees) {
         kiln::Sprite* tree = createSprite(this, "LS_tree-2.png", design(p));
         tree->setAnchor({0.692f, 0.283f});
-        const float s = 0.6f + 0.4f * unitDraw();
+        const float s = 0.6f + 0.4f * kiln::randomFraction();
         tree->setScale(s);
-        const float grow = 0.5f + 0.4f * unitDraw();
-        const float shrink = 0.5f + 0.4f * unitDraw();
+        const float grow = 0.5f + 0.4f * kiln::randomFraction();
+        const float shrink = 0.5f + 0.4f * kiln::randomFraction();
         tree->runAction(kiln::RepeatForever::create(
             kiln::Sequence::create(kiln::ScaleTo::create(grow, s + 0.1f), kiln::ScaleTo::create(shrink, s))));
     }
@@ -219,10 +214,10 @@ void LevelScreen::buildTown() {
     for (const kiln::Vec2& p : kTrees) {
         kiln::Sprite* tree = createSprite(this, "LS_Tree.png", design(p));
         tree->setAnchor({0.71f, 0.176f});
-        tree->setScale(0.9f + 0.2f * unitDraw());
-        const float left = 0.8f + 0.4f * unitDraw();
-        const float right = 1.8f + 0.4f * unitDraw();
-        const float back = 0.8f + 0.4f * unitDraw();
+        tree->setScale(0.9f + 0.2f * kiln::randomFraction());
+        const float left = 0.8f + 0.4f * kiln::randomFraction();
+        const float right = 1.8f + 0.4f * kiln::randomFraction();
+        const float back = 0.8f + 0.4f * kiln::randomFraction();
         tree->runAction(kiln::RepeatForever::create(
             kiln::Sequence::create(kiln::RotateTo::create(left, -1.f), kiln::RotateTo::create(right, 1.f),
                                    kiln::RotateTo::create(back, 0.f))));
