@@ -8,6 +8,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
@@ -52,8 +53,7 @@ T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)
 
 void waitGone(play::Harness& h, const char* className, const std::string& what,
               double budget = kLeaveBudget) {
-    h.step(what);
-    h.runUntil([&] { return h.runningClassName() != className; }, budget, what);
+    recipe::waitGone(h, className, what, budget);
 }
 
 kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {

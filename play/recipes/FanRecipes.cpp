@@ -8,6 +8,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
@@ -26,13 +27,7 @@ constexpr double kStepBudget = 8.0;
 // A close-up that has pushed its own: the whole chain below it.
 constexpr double kChainBudget = 600.0;
 
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    for (kiln::Node* child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
+using recipe::sceneLayer;
 
 // The scene takes touches: it runs (no transition) and input is on.
 template <class T> T* ready(play::Harness& h, const char* className) {
@@ -109,8 +104,7 @@ void driveScrew(play::Harness& h, const char* cls, const std::function<kiln::Spr
 }
 
 void waitGone(play::Harness& h, const char* className, double budget, const std::string& what) {
-    h.step(what);
-    h.runUntil([&] { return h.runningClassName() != className; }, budget, what);
+    recipe::waitGone(h, className, what, budget);
 }
 
 // ---- The hub -----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "menus/UpdateAppPopup.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "story/Wrenly_IntroClass.hpp"
 
 #include "kiln/input.hpp"
@@ -33,10 +34,7 @@ template <class T> T* child(kiln::Node* parent) {
     return nullptr;
 }
 
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    if (h.runningClassName() != className) return nullptr;
-    return child<T>(h.runningScene());
-}
+using recipe::sceneLayer;
 
 // Grown to full size and done growing.
 bool grown(const kiln::Node* node) {

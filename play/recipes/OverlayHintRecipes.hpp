@@ -4,6 +4,7 @@
 #pragma once
 
 #include "play/harness.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "toolkit/HintAnimation.hpp"
 #include "toolkit/OverlayHintScene.hpp"
 
@@ -15,14 +16,7 @@
 
 namespace overlayhint {
 
-// The layer of class T when the running scene is `className` (not during a switch), else null.
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    for (kiln::Node* child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
+using recipe::sceneLayer;
 
 inline bool takesTouches(const OverlayHintScene* s) {
     return kiln::input().isEnabled() && s->touchListener && s->touchListener->isEnabled();
@@ -47,10 +41,6 @@ T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& d
     return sceneLayer<T>(h, cls);
 }
 
-// Runs until scene `cls` is no longer the running one, for at most `budget` seconds.
-inline void waitGone(play::Harness& h, const char* cls, const std::string& what, double budget) {
-    h.step(what);
-    h.runUntil([&] { return h.runningClassName() != cls; }, budget, what);
-}
+using recipe::waitGone;
 
 } // namespace overlayhint

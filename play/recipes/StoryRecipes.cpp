@@ -2,6 +2,7 @@
 
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "shell/Globals.hpp"
 #include "story/CarMoveView.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
@@ -27,13 +28,7 @@ constexpr double kBoxEndBudget = 5.0;
 // The departure comes before 8 s; then the 1 s round fade.
 constexpr double kDriveBudget = 11.0;
 
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    for (kiln::Node* child : scene->children())
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    return nullptr;
-}
+using recipe::sceneLayer;
 
 void leave(play::Harness& h, const std::string& from, double budget, const std::string& what) {
     h.runUntil([&] { return h.runningClassName() != from; }, budget, what);

@@ -11,6 +11,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"
 
 #include "kiln/input.hpp"
@@ -55,8 +56,7 @@ T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)
 }
 
 void waitGone(play::Harness& h, const char* className, const std::string& what, double budget = kStepBudget) {
-    h.step(what);
-    h.runUntil([&] { return h.runningClassName() != className; }, budget, what);
+    recipe::waitGone(h, className, what, budget);
 }
 
 // Press at `from`, follow to `to` (both world points) in small moves, release.

@@ -7,6 +7,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
@@ -46,8 +47,7 @@ kiln::Vec2 centreOnScreen(const kiln::Node* node) {
 }
 
 void waitGone(play::Harness& h, const char* className, double budget, const std::string& what) {
-    h.step(what);
-    h.runUntil([&] { return h.runningClassName() != className; }, budget, what);
+    recipe::waitGone(h, className, what, budget);
 }
 
 // Waits until `done` holds for the ready scene, or the scene is gone (then null).
