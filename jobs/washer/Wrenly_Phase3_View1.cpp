@@ -478,11 +478,10 @@ void Wrenly_Phase3_View1::dropDirtyCloth(kiln::Sprite* cloth) {
                                    }),
                                    kiln::ScaleTo::create(0.f, 0.8f), kiln::Show::create()));
     }
-    for (const kiln::Sprite* c : basketCloths)
-        if (c->opacity() == OpacityLive) {
-            dirtyHint();
-            return;
-        }
+    if (++clothesInDrum < static_cast<int>(basketCloths.size())) {
+        dirtyHint();
+        return;
+    }
     DisableTouch();
     AppreciationVocal();
     runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {

@@ -108,6 +108,9 @@ class Wrenly_Phase3_View1 : public WasherScene {
     kiln::ParticleSystem* powderParticle = nullptr;
     int basketTagCounter = kBasketTagBase;
     int machineTagCounter = kMachineTagBase;
+    // Dirty clothes dropped into the drum. A cloth on its way back to the basket reads as used for
+    // its 0.3 s slide, so the opacities alone would count it as in the drum.
+    int clothesInDrum = 0;
     unsigned machineSoundId = 0;
 
     // The dialogue's script carrier, or null without a dialogue layer.

@@ -11,6 +11,7 @@
 #include "kiln/log.hpp"
 #include "kiln/sprite.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -503,9 +504,7 @@ void Wrenly_Phase3_View3::pieceHint() {
 }
 
 bool Wrenly_Phase3_View3::allPiecesPlaced() const {
-    for (const kiln::Sprite* thumb : pieceThumbs)
-        if (thumb->isVisible()) return false;
-    return true;
+    return std::all_of(piecePlaced.begin(), piecePlaced.end(), [](bool placed) { return placed; });
 }
 
 bool Wrenly_Phase3_View3::beganInPipePopup() {
@@ -548,6 +547,7 @@ bool Wrenly_Phase3_View3::beganInPipePopup() {
 }
 
 void Wrenly_Phase3_View3::placePiece(int k) {
+    piecePlaced[k] = true;
     dragMode = None;
     Show_Setting();
     kiln::Sprite* piece = movingPieces[k];

@@ -101,6 +101,9 @@ class Wrenly_Phase3_View3 : public WasherScene {
     std::array<kiln::Vec2, kPieces> targets{};
     std::array<kiln::Sprite*, kPieces> pieceThumbs{};
     std::array<kiln::Sprite*, kPieces> movingPieces{};
+    // Pieces snapped onto their places. A thumb also stays hidden while its piece slides back to
+    // the tray, so the thumbs alone do not tell a placed piece from a returning one.
+    std::array<bool, kPieces> piecePlaced{};
     kiln::Sprite* valveWheel = nullptr;
     kiln::Sprite* wheelShadow = nullptr;
     kiln::Sprite* popupMenuButton = nullptr;

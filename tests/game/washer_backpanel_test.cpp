@@ -1,7 +1,8 @@
 // The back of the machine: the steps answer only in their turn, a roll stroke counts only while it
 // goes left and down and only past both thresholds, the belt popup closed after one stroke needs
-// one more after reopening, a pipe piece snaps only onto its own place, the wheel makes the water
-// flow once the finger is 20 units left of where it took it, and the whole scene plays to its pop.
+// one more after reopening, a pipe piece snaps only onto its own place and one on its way back is
+// not placed, the wheel makes the water flow once the finger is 20 units left of where it took it,
+// and the whole scene plays to its pop.
 #include "washer_fixture.hpp"
 
 #include "jobs/washer/Wrenly_Phase3_View3.hpp"
@@ -38,6 +39,23 @@ class WasherBackPanelTest : public WasherTest {
         h.release();
         waitStep(Back::Strokes, true);
     }
+    // The two roll strokes that fix the belt, then the leak tapped: the pipe popup open and live.
+    void toPipePopup() {
+        toStrokes();
+        for (int i = 0; i < 2; ++i) {
+            waitStep(Back::Strokes, true);
+            const kiln::Vec2 r = s->roll->position();
+            h.press(local(r));
+            h.moveTo(local({r.x - 100, r.y - 60}));
+            h.release();
+        }
+        waitStep(Back::Strokes, false);
+        h.tap(centre(s->water[1]));
+        h.runUntil([&] { return s->pipePopupOpen && takesTouches(s); }, 3.0, "the pipe popup");
+    }
+    // A point of the pipe popup on the screen; the point where piece k snaps onto its place.
+    kiln::Vec2 popup(kiln::Vec2 p) const { return s->pipePopup->toWorldSpace(p); }
+    kiln::Vec2 onTarget(int k) const { return popup(s->targets[k] - kiln::Vec2{25, 25}); }
     static bool idle(const kiln::Node* n) { return n->runningActionCount() == 0; }
     kiln::Vec2 local(kiln::Vec2 p) const { return s->toWorldSpace(p); }
 
@@ -138,20 +156,9 @@ TEST_F(WasherBackPanelTest, ClosingRightAfterTheNewBeltCancelsItsStep) {
 
 TEST_F(WasherBackPanelTest, PipePiecesAndWheel) {
     start();
-    toStrokes();
-    for (int i = 0; i < 2; ++i) {
-        waitStep(Back::Strokes, true);
-        const kiln::Vec2 r = s->roll->position();
-        h.press(local(r));
-        h.moveTo(local({r.x - 100, r.y - 60}));
-        h.release();
-    }
-    waitStep(Back::Strokes, false);
-    h.tap(centre(s->water[1]));
-    h.runUntil([&] { return s->pipePopupOpen && takesTouches(s); }, 3.0, "the pipe popup");
+    toPipePopup();
     EXPECT_NEAR(s->pipePopup->scaleX(), 1.f, 1e-6);
 
-    auto popup = [&](kiln::Vec2 p) { return s->pipePopup->toWorldSpace(p); };
     // Piece 2 held over piece 1's place does not snap; released, it goes back and its thumb shows.
     h.press(centre(s->pieceThumbs[1]));
     ASSERT_EQ(s->dragMode, Back::PieceHeld);
@@ -211,6 +218,35 @@ TEST_F(WasherBackPanelTest, PipePiecesAndWheel) {
     const double back = h.now();
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 4.0, "the pop");
     EXPECT_NEAR(h.now() - back, 2.7, 0.1);
+}
+
+// A piece let go slides back to the tray for 0.3 s with its thumb still hidden. The last other
+// piece, placed with a quick finger in that time, does not finish the pipe: the water waits for the
+// returning piece, which can be taken again and placed.
+TEST_F(WasherBackPanelTest, APieceOnItsWayBackDoesNotCountAsPlaced) {
+    start();
+    toPipePopup();
+    for (int k : {0, 1, 2, 3}) {
+        h.runUntil([&] { return s->dragMode == Back::None && takesTouches(s); }, 3.0, "a piece");
+        flick(centre(s->pieceThumbs[k]), onTarget(k));
+        ASSERT_FALSE(s->pieceThumbs[k]->isVisible());
+    }
+    h.press(centre(s->pieceThumbs[4]));
+    ASSERT_EQ(s->dragMode, Back::PieceHeld);
+    h.tick();
+    h.release();
+    flick(centre(s->pieceThumbs[5]), onTarget(5));
+    EXPECT_FALSE(s->pieceThumbs[4]->isVisible()); // still on its way back
+    h.advance(4.0);
+    EXPECT_EQ(s->step, Back::Strokes);
+    EXPECT_EQ(effectCount("water come in pipe.mp3"), 0);
+    EXPECT_EQ(s->valveWheel->opacity(), Back::OpacityUsed);
+    EXPECT_TRUE(s->pieceThumbs[4]->isVisible());
+    EXPECT_EQ(s->movingPieces[4]->position(), JobScene::kParked);
+    EXPECT_TRUE(takesTouches(s));
+    flick(centre(s->pieceThumbs[4]), onTarget(4));
+    h.runUntil([&] { return s->step == Back::Wheel && takesTouches(s); }, 4.0, "the wheel");
+    EXPECT_EQ(effectCount("water come in pipe.mp3"), 1);
 }
 
 TEST_F(WasherBackPanelTest, RecipePlaysToThePopOnBothLayouts) {

@@ -16,4 +16,15 @@ class WasherTest : public JobTest {
     WasherTest() : JobTest({.level = 2, .installRecipes = installWasherRecipes, .backBudget = 300.0}) {}
 
     double since() const { return h.now() - t0; }
+
+    // A quick finger: pressed at `from`, then at `to` in a single move one frame later, and let go
+    // there the frame after (the harness's own moves go at most 8 units a frame).
+    void flick(kiln::Vec2 from, kiln::Vec2 to) {
+        kiln::input().touchBegan(from);
+        h.tick();
+        kiln::input().touchMoved(to);
+        h.tick();
+        kiln::input().touchEnded(to);
+        h.tick();
+    }
 };

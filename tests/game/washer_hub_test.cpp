@@ -171,6 +171,48 @@ TEST_F(WasherHubTest, DirtyClothesTakeOrderAndReturn) {
     EXPECT_EQ(effectCount("cloth put.mp3"), 1);
 }
 
+// A cloth let go short reads as used for its 0.3 s slide back to the basket. The third cloth,
+// dropped in with a quick finger meanwhile, leaves the drum one short: the door waits until the
+// returning cloth is in too.
+TEST_F(WasherHubTest, AClothOnItsWayBackIsNotInTheDrum) {
+    open();
+    toLaundry();
+    waitStage(Hub::OpenDoor);
+    h.tap(at(hub, Hub::kFirstOpen.at));
+    waitStage(Hub::DirtyClothes);
+    // The live clothes, the one taken first where they overlap (the highest tag) first.
+    auto live = [&] {
+        std::vector<kiln::Sprite*> out;
+        for (kiln::Sprite* b : hub->basketCloths)
+            if (b->opacity() == Hub::OpacityLive) out.push_back(b);
+        std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->tag() > b->tag(); });
+        return out;
+    };
+    const kiln::Vec2 intoDrum = hub->toWorldSpace(designPoint(191, 300));
+    flick(centre(live()[0]), intoDrum);
+    ASSERT_EQ(live().size(), 2u);
+    kiln::Sprite* shortOne = live()[0];
+    kiln::Sprite* third = live()[1];
+    h.press(centre(shortOne));
+    ASSERT_EQ(hub->dragMode, Hub::DirtyCloth);
+    h.tick();
+    h.release();
+    flick(centre(third), intoDrum);
+    ASSERT_EQ(third->opacity(), Hub::OpacityUsed);
+    h.advance(5.0);
+    EXPECT_EQ(hub->stage, Hub::DirtyClothes);
+    EXPECT_EQ(effectAt("Close the door.mp3"), -1);
+    EXPECT_EQ(shortOne->opacity(), Hub::OpacityLive);
+    EXPECT_TRUE(takesTouches(hub));
+    const auto k =
+        std::find(hub->basketCloths.begin(), hub->basketCloths.end(), shortOne) - hub->basketCloths.begin();
+    EXPECT_FALSE(hub->machineCloths[k]->isVisible());
+    flick(centre(shortOne), intoDrum);
+    waitStage(Hub::CloseDoor);
+    for (kiln::Sprite* inDrum : hub->machineCloths)
+        EXPECT_TRUE(inDrum->isVisible());
+}
+
 TEST_F(WasherHubTest, BottlesAndTheWash) {
     open();
     toLaundry();
