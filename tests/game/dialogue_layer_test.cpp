@@ -158,6 +158,11 @@ TEST_F(DialogueTest, LevelTwoAfterSkipUsesItsOtherFirstClosingLine) {
     EXPECT_EQ(layer->wrenlyLabel->text(), "This washing machine is working");
     EXPECT_EQ(playedAt("This machine is working as smoothly as before.mp3"),
               std::numeric_limits<double>::infinity());
+    // That recording is in the content under its own name (two blanks), so it is heard.
+    const std::vector<std::string> missing = h.missingFiles();
+    EXPECT_EQ(std::count(missing.begin(), missing.end(),
+                         "This  washing machine is working as smoothly as before.mp3"),
+              0);
 }
 
 // Level 5 after Skip: the panel opens 2.68 s after the last line (4.18 s in the full script).
