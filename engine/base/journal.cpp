@@ -58,7 +58,10 @@ std::string toJsonLine(const Event& e) {
     out += ",\"frame\":" + std::to_string(e.frame);
     out += ",\"kind\":" + nlohmann::json(e.kind).dump();
     for (const auto& [k, v] : e.fields) {
-        out += "," + nlohmann::json(k).dump() + ":";
+        // Appended in steps: GCC 12's -O3 raises a false -Wrestrict for "literal" + std::string&&.
+        out += ',';
+        out += nlohmann::json(k).dump();
+        out += ':';
         std::visit(
             [&out](const auto& x) {
                 out += nlohmann::json(x).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

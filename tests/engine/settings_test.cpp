@@ -14,6 +14,12 @@ using namespace kiln;
 
 namespace {
 
+std::string floatKey(int i) {
+    std::string key = "f";
+    key += std::to_string(i);
+    return key;
+}
+
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -105,7 +111,7 @@ TEST_F(SettingsTest, FlushedValuesSurviveARestartAndUnflushedOnesDoNot) {
     s_.setDouble("third", 1.0 / 3.0);
     s_.setString("1000", "Wrenly \"hero\" \xc3\xa9\n.atlas");
     for (int i = 0; i < 6; ++i)
-        s_.setFloat("f" + std::to_string(i), floats[i]);
+        s_.setFloat(floatKey(i), floats[i]);
     ASSERT_TRUE(s_.flush());
     s_.setInt("late", 5);
     s_.setBool("SpineDataFlag_Wrenly.atlas", false);
@@ -118,7 +124,7 @@ TEST_F(SettingsTest, FlushedValuesSurviveARestartAndUnflushedOnesDoNot) {
     EXPECT_EQ(s_.getDouble("third"), 1.0 / 3.0);
     EXPECT_EQ(s_.getString("1000"), "Wrenly \"hero\" \xc3\xa9\n.atlas");
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(s_.getFloat("f" + std::to_string(i)), floats[i]) << i;
+        EXPECT_EQ(s_.getFloat(floatKey(i)), floats[i]) << i;
     EXPECT_NE(slurp(file_).find("\"float\": 0.8"), std::string::npos); // the file stays readable
 
     // Another store opening the same file sees the same values: this is what boot does.

@@ -35,8 +35,15 @@ TEST_P(PlayAll, FinishesAllSixJobsWithThePlaceholderRepairsNamed) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path trace = dir / "trace.jsonl";
-    const std::string cmd = "'" + kWrenly.string() + "' play --all --layout " + GetParam() + " --trace '" +
-                            trace.string() + "' >'" + (dir / "out").string() + "' 2>&1";
+    std::string cmd = "'";
+    cmd += kWrenly.string();
+    cmd += "' play --all --layout ";
+    cmd += GetParam();
+    cmd += " --trace '";
+    cmd += trace.string();
+    cmd += "' >'";
+    cmd += (dir / "out").string();
+    cmd += "' 2>&1";
     const int status = std::system(cmd.c_str());
     const std::string out = read(dir / "out");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;

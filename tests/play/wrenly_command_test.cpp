@@ -31,8 +31,15 @@ class WrenlyCommand : public ::testing::Test {
 
     // Runs wrenly with the arguments; returns its exit status and keeps what it printed.
     int run(const std::string& args) {
-        std::string cmd = "'" + kWrenly.string() + "' " + args + " >'" + (dir / "out").string() + "' 2>'" +
-                          (dir / "err").string() + "'";
+        std::string cmd = "'";
+        cmd += kWrenly.string();
+        cmd += "' ";
+        cmd += args;
+        cmd += " >'";
+        cmd += (dir / "out").string();
+        cmd += "' 2>'";
+        cmd += (dir / "err").string();
+        cmd += "'";
         int status = std::system(cmd.c_str());
         out = read(dir / "out");
         err = read(dir / "err");
