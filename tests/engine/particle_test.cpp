@@ -31,7 +31,10 @@ class ParticleTest : public kiln_test::CoreTest {
     void SetUp() override {
         CoreTest::SetUp();
         namespace fs = std::filesystem;
-        auto root = fs::path(WRENLY_BINARY_DIR) / "tests" / "particle_content";
+        // One folder per test: ctest runs the cases in parallel, and a case rewriting a file
+        // another one is reading would hand it half a file.
+        auto root = fs::path(WRENLY_BINARY_DIR) / "tests" / "particle_content" /
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(root);
         std::ofstream(root / "smoke.plist") << kSmokePlist;
         std::ofstream(root / "broken.plist") << "<plist><dict><key>duration";
