@@ -1,21 +1,67 @@
-// The fridge job's hub (level 4) until its repair is built. It writes 4 into `whichLevel` and hosts
-// the Wrenly_ClassStoryView dialogue layer at z 0. It polls `dialogueState` until it reads 3 (after
-// the customer's walk) and points at the repair; the tap pushes a placeholder step scene without a
-// transition. 0.1 s after the return it pauses `dialogueNode` again and points at the fridge door;
-// the tap there (the door closed) lets the node run, which starts the closing lines.
+// The kitchen, hub of the fridge job (level 4). It hosts the arrival and closing dialogue at z 0,
+// waits for the customer's walk to end (`dialogueState` 3), then points at the wall plug. One tap
+// there runs one sequence on the hub that pushes, without transitions, the unplug scene, the fault
+// search, the back panel and the plug-in scene; each push comes 0.1 s after the previous scene has
+// popped, the hub's black overlay opaque in between. Back in the kitchen the player opens and closes
+// the fridge door; the close lets the dialogue play the closing lines, which end the job.
+//
+// The dialogue pauses its own script at the end of the arrival lines; every pop resumes every node of
+// the hub's scene, the script included, so the hub pauses it again after the last sub-scene and lets
+// it go at the door's close.
+//
+// Should the arrival lines outlast 17 s (a Skip late in the customer's walk restarts the walk), the
+// plug is prompted all the same. That fallback runs under a tag of its own, so the handshake at
+// `dialogueState` 3 drops only it; and once the plug has been tapped the handshake only stops
+// polling, so a chain already under way is never cut and the plug is not prompted again.
 #pragma once
 
-#include "jobs/HubScaffold.hpp"
+#include "jobs/fridge/FridgeScene.hpp"
 
 namespace kiln {
 class Scene;
-}
+class Sprite;
+} // namespace kiln
+class Wrenly_ClassStoryView;
 
-class Wrenly_Phase1_View1 : public HubScaffold {
+class Wrenly_Phase1_View1 : public FridgeScene {
   public:
-    static kiln::Scene* createScene();
-    Wrenly_Phase1_View1() : HubScaffold("Wrenly_Phase1_View1", 4, "fridge", true, 0) {}
+    enum Stage { Arrival = 0, PlugPrompted = 1, FridgePrompted = 2, FridgeOpen = 3, Done = 4 };
 
-  protected:
-    void repairTapped(int tap) override;
+    static kiln::Scene* createScene();
+    bool init() override;
+    void createPlayArea() override;
+    void update(float dt) override;
+    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void fridgeOpen();
+    void fridgeClose();
+
+    // Design units; the radius in window units. The hand is turned by kHintAngle at every point.
+    static constexpr kiln::Vec2 kPlugAt{393, 440};
+    static constexpr float kPlugRadius = 5.f;
+    static constexpr kiln::Vec2 kFridgeHintAt{186, 281};
+    static constexpr kiln::Vec2 kInsideAt{341, 245};
+    static constexpr float kHintAngle = -120.f;
+    static constexpr int kInsideTag = 1234;
+    static constexpr int kDialogueZ = 0;
+    // The plug's prompt, by the fallback or by the handshake: the one sequence a plug tap or the
+    // handshake may drop.
+    static constexpr int kPromptTag = 4017;
+
+    int stage = Arrival;
+    bool chainStarted = false; // the plug was tapped: the sub-scenes are on their way
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* plug = nullptr;
+    kiln::Sprite* socketLight = nullptr;
+    kiln::Sprite* fridge = nullptr;
+    kiln::Sprite* table = nullptr;
+    kiln::Sprite* fridgeInside = nullptr; // made when the door opens
+    Wrenly_ClassStoryView* storyLayer = nullptr;
+
+    // The dialogue's script carrier, or null without a dialogue layer.
+    kiln::Sprite* dialogueNode() const;
+
+  private:
+    void promptPlug(float delay);
+    void startChain();
 };

@@ -1,4 +1,4 @@
-// Recipes for the pause popup and the job hubs that are still scaffolds.
+// Recipes for the pause popup, and a way through each job hub that leaves it by the popup's "Yes".
 #pragma once
 
 namespace play {

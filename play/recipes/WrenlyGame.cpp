@@ -4,6 +4,9 @@
 #include "play/recipes/AirconRecipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/FanRecipes.hpp"
+#include "play/recipes/FridgeHubRecipes.hpp"
+#include "play/recipes/FridgeRecipes.hpp"
+#include "play/recipes/FridgeSearchRecipes.hpp"
 #include "play/recipes/MapRecipes.hpp"
 #include "play/recipes/MenuRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
@@ -23,8 +26,6 @@ void installWrenly(play::Game& game) {
     installMenuRecipes(game.recipes);
     installMapRecipes(game.recipes);
     installStoryRecipes(game.recipes);
-    // The job hubs' dialogue and high five (a hub still a scaffold gets its placeholder repair).
-    installDialogueRecipes(game.recipes);
     // The fire-truck job plays its own hub, dialogue and high five included.
     installTruckRecipes(game.recipes);
     // The fan job plays its own hub, dialogue and high five included.
@@ -35,6 +36,10 @@ void installWrenly(play::Game& game) {
     installAirconRecipes(game.recipes);
     // The gas-stove job plays its own hub, dialogue and high five included.
     installStoveRecipes(game.recipes);
+    // The fridge job plays its own hub, dialogue and high five included.
+    installFridgeRecipes(game.recipes);
+    installFridgeSearchRecipes(game.recipes);
+    installFridgeHubRecipes(game.recipes);
 
     game.hooks = {};
     // A level is finished when its high five has brought the level map back. The count of high fives

@@ -1,8 +1,7 @@
 // The built `wrenly` command plays the whole loop of all six jobs in turn, in both layouts: title
-// screen, level map, phone call, tool box, drive, hub, arrival lines, the placeholder repair (named
-// as such), closing lines, high five, level map.
+// screen, level map, phone call, tool box, drive, hub, arrival lines, the repair's step scenes,
+// closing lines, high five, level map.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +28,7 @@ std::string read(const fs::path& p) {
 
 class PlayAll : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(PlayAll, FinishesAllSixJobsWithThePlaceholderRepairsNamed) {
+TEST_P(PlayAll, FinishesAllSixJobsThroughTheirStepScenes) {
     ASSERT_TRUE(fs::exists(kWrenly)) << kWrenly << " is not built (build the wrenly target first)";
     const fs::path dir = fs::path(WRENLY_BINARY_DIR) / "tests" / "dialogue-play" / GetParam();
     fs::remove_all(dir);
@@ -49,31 +48,25 @@ TEST_P(PlayAll, FinishesAllSixJobsWithThePlaceholderRepairsNamed) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("summary: levels finished 6 of 6"), std::string::npos) << out;
 
-    // Each hub in turn, then the level map again; a hub whose job is not built yet pushes and pops
-    // its placeholder step in between.
+    // Each hub in turn, then the level map again, with the hub's step scenes pushed in between.
     std::size_t from = 0;
-    int placeholders = 0;
     for (const char* hub : kHubs) {
         const std::size_t at = out.find(std::string("== ") + hub, from);
         ASSERT_NE(at, std::string::npos) << hub << "\n" << out;
         const std::size_t map = out.find("== LevelScreen", at);
         ASSERT_NE(map, std::string::npos) << hub;
-        const std::size_t placeholder = out.find("== RepairPlaceholderView (push)", at);
-        if (placeholder < map) ++placeholders;
+        EXPECT_LT(out.find("(push)", at), map) << hub << " pushed no step scene";
         from = map;
     }
-
-    // The trace says of each hub that its repair is not built yet.
-    std::ifstream lines(trace);
-    std::string line;
-    int notBuilt = 0;
-    while (std::getline(lines, line)) {
-        const auto event = nlohmann::json::parse(line, nullptr, false);
-        if (event.is_discarded() || event.value("kind", "") != "log") continue;
-        const std::string text = event.value("text", "");
-        if (text.find("not built yet; a placeholder repair stands in") != std::string::npos) ++notBuilt;
+    // The fridge's four, one after the other.
+    std::size_t step = out.find("== Wrenly_Phase1_View1");
+    for (const char* scene : {"Wrenly_Phase1_View2", "Wrenly_Phase1_View3", "Wrenly_Phase1_View4",
+                              "Wrenly_Phase1_View5", "LevelScreen"}) {
+        const std::size_t next = out.find(std::string("== ") + scene, step);
+        ASSERT_NE(next, std::string::npos) << scene << " after the fridge's hub";
+        step = next;
     }
-    EXPECT_EQ(notBuilt, placeholders);
+    EXPECT_EQ(out.find("Placeholder"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, PlayAll, ::testing::Values("wide", "narrow"));

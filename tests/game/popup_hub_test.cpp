@@ -1,8 +1,7 @@
-// The six job hubs as they stand until their repairs are built, and the pause popup's "Yes" from a
-// step scene that a hub pushed.
+// The six job hubs: each writes its level and leaves through the pause popup; and the pause popup's
+// "Yes" from a step scene that a hub pushed.
 #include "popup_fixture.hpp"
 
-#include "jobs/HubScaffold.hpp"
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
@@ -22,37 +21,31 @@ struct HubCase {
     int level;
     kiln::Scene* (*make)();
     const char* className;
-    int whichLevelAfter; // whichLevel is 4 when the hub is made
+    int whichLevelBefore; // as the level map left it
+    int whichLevelAfter;
 };
 
 constexpr HubCase kHubs[] = {
-    {1, Wrenly_Phase4_FanMainView::createScene, "Wrenly_Phase4_FanMainView", 4}, // left as the map set it
-    {2, Wrenly_Phase3_View1::createScene, "Wrenly_Phase3_View1", 2},
-    {3, Wrenly_Phase5_MainView::createScene, "Wrenly_Phase5_MainView", 3},
-    {4, Wrenly_Phase1_View1::createScene, "Wrenly_Phase1_View1", 4},
-    {5, Wrenly_Phase2_TruckRepair::createScene, "Wrenly_Phase2_TruckRepair", 5},
-    {6, Wrenly_Phase6_MainView::createScene, "Wrenly_Phase6_MainView", 6},
+    {1, Wrenly_Phase4_FanMainView::createScene, "Wrenly_Phase4_FanMainView", 4, 4}, // left as it is
+    {2, Wrenly_Phase3_View1::createScene, "Wrenly_Phase3_View1", 4, 2},
+    {3, Wrenly_Phase5_MainView::createScene, "Wrenly_Phase5_MainView", 4, 3},
+    {4, Wrenly_Phase1_View1::createScene, "Wrenly_Phase1_View1", 1, 4},
+    {5, Wrenly_Phase2_TruckRepair::createScene, "Wrenly_Phase2_TruckRepair", 4, 5},
+    {6, Wrenly_Phase6_MainView::createScene, "Wrenly_Phase6_MainView", 4, 6},
 };
 
 } // namespace
 
-TEST_F(PopupTest, EachHubSetsItsLevelSaysItIsNotBuiltAndLeavesThroughThePopup) {
+TEST_F(PopupTest, EachHubSetsItsLevelAndLeavesThroughThePopup) {
     play::Recipes recipes;
     installHubRecipes(recipes);
     for (const HubCase& c : kHubs) {
         SCOPED_TRACE(c.className);
-        whichLevel = 4;
+        whichLevel = c.whichLevelBefore;
         start(c.make);
         EXPECT_EQ(h.runningClassName(), c.className);
         EXPECT_EQ(hubClassName(c.level), std::string(c.className));
         EXPECT_EQ(whichLevel, c.whichLevelAfter);
-        if (!layer<HubScaffold>()) continue; // a real hub: its job's tests take it from here
-        const auto logs = h.logLines();
-        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& line) {
-            return line.find(c.className) != std::string::npos &&
-                   line.find("not built yet") != std::string::npos;
-        }));
-
         EXPECT_FALSE(hubReached(h, c.level));
         const play::Recipe* recipe = recipes.find(c.className);
         ASSERT_NE(recipe, nullptr);

@@ -1,0 +1,87 @@
+#include "play/recipes/FridgeHubRecipes.hpp"
+
+#include "jobs/fridge/Wrenly_Phase1_View1.hpp"
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+#include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/OverlayHintRecipes.hpp"
+
+#include "kiln/sprite.hpp"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* kHub = "Wrenly_Phase1_View1";
+constexpr const char* kBackPanel = "Wrenly_Phase1_View4";
+
+// The plug is prompted 0.5 s after the hand-over (about 15.6 s), or by the fallback at 17.5 s.
+constexpr double kPlugBudget = 25.0;
+// A push comes 0.1 s after the last pop, or 1 s after the plug tap; the door 1.1 s after the last.
+constexpr double kStepBudget = 5.0;
+
+using Hub = Wrenly_Phase1_View1;
+using overlayhint::hinting;
+using overlayhint::sceneLayer;
+using overlayhint::takesTouches;
+
+Hub* waitHub(play::Harness& h, const std::function<bool(Hub*)>& done, const std::string& what,
+             double budget) {
+    return overlayhint::waitReady<Hub>(h, kHub, done, what, budget);
+}
+
+// Runs until the hub is covered by its next sub-scene (or has left), for at most `budget` seconds.
+void waitCovered(play::Harness& h, const std::string& what) {
+    overlayhint::waitGone(h, kHub, what, kStepBudget);
+}
+
+} // namespace
+
+void playFridgeHub(play::Harness& h) {
+    Hub* s = sceneLayer<Hub>(h, kHub);
+    if (!s) h.fail("the kitchen is not running");
+    if (!s->chainStarted) {
+        s = waitHub(
+            h, [](Hub* l) { return l->stage == Hub::PlugPrompted && hinting(l) && Hub::idle(l->menuButton); },
+            "the hand at the plug", kPlugBudget);
+        h.tap(s->toWorldSpace(designPoint(Hub::kPlugAt)));
+        if (!s->chainStarted) h.fail("the plug did not answer");
+        waitCovered(h, "the unplug scene pushed");
+        return;
+    }
+    if (s->stage == Hub::PlugPrompted) {
+        // Between two sub-scenes, or back from the last: the next push, or the fridge prompted.
+        h.step("the repair's next scene");
+        h.runUntil(
+            [&] {
+                Hub* l = sceneLayer<Hub>(h, kHub);
+                return !l || (l->stage == Hub::FridgePrompted && takesTouches(l));
+            },
+            kStepBudget, "the repair's next scene");
+        if (!sceneLayer<Hub>(h, kHub)) return;
+    }
+    if (s->stage == Hub::FridgePrompted) {
+        s = waitHub(
+            h, [](Hub* l) { return l->stage == Hub::FridgePrompted && hinting(l); }, "the hand at the fridge",
+            kStepBudget);
+        h.tap(s->fridge);
+        if (s->stage != Hub::FridgeOpen) h.fail("the fridge did not open");
+    }
+    if (s->stage == Hub::FridgeOpen) {
+        s = waitHub(
+            h, [](Hub* l) { return l->stage == Hub::FridgeOpen && hinting(l); }, "the hand inside the fridge",
+            kStepBudget);
+        h.tap(s->fridge);
+        if (s->stage != Hub::Done) h.fail("the fridge did not close");
+    }
+    giveHighFive(h);
+}
+
+void installFridgeHubRecipes(play::Recipes& recipes) {
+    recipes.add(kHub, playFridgeHub);
+    // The back panel stands in with a scene that pops by itself until the real one lands.
+    recipes.add(kBackPanel, [](play::Harness& h) {
+        recipe::waitGone(h, kBackPanel, "the back panel popped", kStepBudget);
+    });
+}
