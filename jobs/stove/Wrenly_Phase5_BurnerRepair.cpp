@@ -226,11 +226,10 @@ void Wrenly_Phase5_BurnerRepair::turnCap() {
     const kiln::Vec2 c = cap->position();
     const float angle = std::atan2(c.y - touchPoint.y, c.x - touchPoint.x) * -57.29578f;
     throttledSound("stove cap open.mp3", 1.f, false);
-    float d = angle - cap->rotation();
-    if (d >= 180.f)
-        d -= 360.f;
-    else if (d <= -180.f)
-        d += 360.f;
+    // The finger's angle stays within one turn while the cap's rotation adds up over every turn
+    // made: the step between them is taken whole turns off, the short way round, in (-180, 180].
+    float d = std::remainder(angle - cap->rotation(), 360.f);
+    if (d <= -180.f) d += 360.f;
     if (d > 0.f && stage == 7) {
         ++rotateCount;
         cap->setRotation(cap->rotation() + d);

@@ -166,6 +166,9 @@ void Wrenly_Phase5_MainView::toggleGlow(kiln::Sprite* glow) {
 void Wrenly_Phase5_MainView::tapStove() {
     TapSound();
     hideHand();
+    // The fade that times the hint hand would write the gate open again on the next frame and then
+    // bring the hand onto the spent stove: it ends here, and the lock holds until the stove runs.
+    menuButton->stopAllActions();
     lockInput();
     background->setOpacity(kStoveSpent);
     pushWithFade(Wrenly_Phase5_StovView::createScene());

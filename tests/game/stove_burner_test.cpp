@@ -8,6 +8,7 @@
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
 
 #include "kiln/audio.hpp"
+#include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
 
 #include <cmath>
@@ -40,6 +41,19 @@ class StoveBurnerTest : public StoveTest {
         for (int i = 0; i < moves; ++i)
             h.moveTo(onCap(a += step));
         h.release();
+    }
+    // A fast finger: one move event per frame, however far it jumps (the harness's own moves
+    // split a long move into short steps). Returns the move events the cap counted.
+    int fastTurn(float& a, float step, int events) {
+        int counted = 0;
+        for (int i = 0; i < events && (s->stage == 1 || s->stage == 7); ++i) {
+            const int before = s->rotateCount;
+            const int stage = s->stage;
+            kiln::input().touchMoved(onCap(a += step));
+            h.tick();
+            counted += s->stage != stage ? 1 : s->rotateCount - before;
+        }
+        return counted;
     }
     N* net() const { return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag)); }
     // Straight to the cap's net: the mended cap back on the burner.
@@ -76,6 +90,38 @@ TEST_F(StoveBurnerTest, TheCapLoosensOnlyCounterClockwiseOverManyStrokes) {
     EXPECT_EQ(s->stage, 2);
     EXPECT_EQ(s->rotateCount, B::kTightenFrom);
     EXPECT_EQ(s->cap->tag(), B::kNotArmed);
+}
+
+// However fast the finger turns, and after turns the wrong way, the cap comes loose and goes
+// tight after 101 counted move events each; the wrong way alone never counts them up.
+TEST_F(StoveBurnerTest, TheCapTurnsAtAnyFingerSpeedAfterWrongWayTurnsToo) {
+    struct Row {
+        float step; // degrees per move event
+        int wrongTurns;
+    };
+    for (const Row row : {Row{2.5f, 0}, Row{5.f, 0}, Row{10.f, 0}, Row{30.f, 0}, Row{2.5f, 2}, Row{5.f, 2},
+                          Row{10.f, 2}, Row{30.f, 2}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << row.step << " degrees per event, " << row.wrongTurns << " wrong-way turns first");
+        SetUp();
+        const int perTurn = static_cast<int>(360.f / row.step);
+        // Down anywhere on the cap, not where it points.
+        float a = -150.f;
+        for (const float way : {-1.f, 1.f}) { // counter-clockwise loosens, clockwise tightens
+            const int stage = s->stage;
+            kiln::input().touchBegan(onCap(a));
+            h.tick();
+            int counted = fastTurn(a, -way * row.step, row.wrongTurns * perTurn);
+            EXPECT_EQ(s->stage, stage) << "turned the wrong way";
+            counted += fastTurn(a, way * row.step, 2000);
+            kiln::input().touchEnded(onCap(a));
+            h.tick();
+            EXPECT_EQ(s->stage, stage + 1);
+            EXPECT_EQ(counted, 101);
+            // Straight on to the tightening, the cap as the loosening left it.
+            s->stage = 7;
+        }
+    }
 }
 
 TEST_F(StoveBurnerTest, AStepAcrossTheAngleWrapIsSmall) {

@@ -112,6 +112,30 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     EXPECT_EQ(h.runningClassName(), kHubName);
 }
 
+// A child taps the stove at once after the prompt, before the hand shows: the fade that would bring
+// the hand must not open the gate again. Back from the repair, the pause button is refused until
+// the stove runs, and the hand never comes to the spent stove.
+TEST_F(StoveHubTest, AStoveTapRightAfterThePromptKeepsTheLockUntilTheStoveRuns) {
+    startHub();
+    h.runUntil([&] { return hub->prompted; }, 40.0, "the prompt");
+    h.advance(0.5);
+    tapLayer(Hub::stoveRect().center());
+    ASSERT_EQ(hub->background->opacity(), Hub::kStoveSpent);
+    h.runUntilScene("Wrenly_Phase5_StovView", 3.0);
+    kiln::director().pop();
+    h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back");
+    h.advance(0.3);
+    h.clearRecords();
+    h.tap(hub->toWorldSpace(hub->menuButton->position()));
+    h.advance(0.5);
+    EXPECT_EQ(effectCount("Other button.mp3"), 0);
+    EXPECT_TRUE(h.nodesWithPicture("Exit_Popup.png").empty());
+    h.runUntil([&] { return hub->flames->opacity() == 255; }, 2.0, "the stove running");
+    EXPECT_EQ(hub->menuButton->opacity(), 255);
+    h.advance(4.0);
+    EXPECT_EQ(hub->hintHand->position(), JobScene::kParked);
+}
+
 class StoveLevelPlay : public LevelPlayTest {};
 
 // Level 3 from the title screen: map, phone call, tool box, drive, the hub and
