@@ -373,8 +373,9 @@ bool Wrenly_Phase2_PipeRepair::engage(bool tightening, int& screw) {
     const kiln::Rect box = boxAround(dragSprite->position(), kEngageBox);
     for (int k = 0; k < kScrews; ++k) {
         const kiln::Vec2 point = tightening ? tighteningPoint(k) : looseningPoint(k);
-        if ((box.containsPoint(point) && plateScrews[k]->opacity() == 255) ||
-            dragSprite->position() == point) {
+        // Only a screw in place engages, however the driver stands: right on a point (where the box
+        // holds it too) as much as near it. One that is out, or already tight, has no turn left.
+        if (plateScrews[k]->opacity() == 255 && box.containsPoint(point)) {
             screw = k;
             return true;
         }

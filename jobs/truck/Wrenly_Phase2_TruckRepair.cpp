@@ -354,7 +354,10 @@ void Wrenly_Phase2_TruckRepair::driveIn() {
     truckSprite->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(kDriveSeconds, truckInBay()), kiln::Callback::create([this] {
             idleSoundId = kiln::audio().playEffect("fire truck idle.mp3", true);
-            if (kiln::Sprite* node = dialogueNode()) node->resume();
+            // Once the arrival lines are done (a Skip during the drive-in gets there first) the
+            // dialogue waits for the end of the repair: resumed now, it would close the job.
+            kiln::Sprite* node = dialogueNode();
+            if (node && dialogueLayer->dialogueState != 3) node->resume();
         })));
     for (int w = 1; w < TruckParts::kFront; ++w)
         truck.frontParts[w]->runAction(kiln::RotateBy::create(kDriveSeconds, kWheelTurn));
@@ -464,7 +467,10 @@ bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEv
         switchSprite->setTag(kSpent);
         return true;
     }
+    // A second finger on the arrow that is held is not taken: its loop sound would take the place
+    // of the first one's, which then could never be stopped, and its release would end the hold.
     if (isLive(downArrow) && hits(downArrow, world)) {
+        if (downArrow->tag() == kTarget) return false;
         isBannerAdHide = true;
         demoClass::Hide_Banner();
         TapSound();
@@ -475,6 +481,7 @@ bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEv
         return true;
     }
     if (isLive(upArrow) && hits(upArrow, world)) {
+        if (upArrow->tag() == kTarget) return false;
         TapSound();
         craneSoundId = kiln::audio().playEffect("crane up down.mp3", true);
         hideHand();

@@ -123,6 +123,27 @@ TEST_F(TruckHubTest, TheCraneMovesOnlyWhileAnArrowIsHeld) {
     EXPECT_FLOAT_EQ(hub->truck.body()->positionY(), bodyY + Hub::kLift);
 }
 
+// A second finger on the arrow that is held changes nothing: one crane sound, which stops when the
+// first finger lets go, and the hold goes on while the second finger comes and goes.
+TEST_F(TruckHubTest, ASecondFingerOnAHeldArrowIsIgnored) {
+    toCrane();
+    kiln::Sprite* hookA = hub->hookA[0].get();
+    const kiln::Vec2 down = arrow(hub->downArrow);
+    h.clearRecords();
+    h.press(down);
+    h.advance(0.5);
+    kiln::input().touchBegan(down + kiln::Vec2{6.f, 0.f}, 1);
+    h.advance(0.5);
+    kiln::input().touchEnded(down + kiln::Vec2{6.f, 0.f}, 1);
+    const float y = hookA->positionY();
+    h.advance(0.5);
+    EXPECT_LT(hookA->positionY(), y) << "the hold ended with the second finger";
+    EXPECT_EQ(effectCount("crane up down.mp3"), 1);
+    h.release();
+    h.tick();
+    EXPECT_FALSE(looping("crane up down.mp3"));
+}
+
 TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepair) {
     const play::Recipe* bay = recipes.find("Wrenly_Phase2_TruckRepair");
     ASSERT_NE(bay, nullptr);
@@ -167,6 +188,39 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     EXPECT_GT(hub->truckSprite->positionX(), window.width);
     EXPECT_FALSE(hub->dialogueNode()->isPaused());
     h.runUntil([&] { return hub->dialogueLayer->dialogueState != 3; }, 5.0, "the closing lines");
+}
+
+// A Skip while the truck still drives in brings the arrival lines to their end before the truck
+// arrives: the arrival must not let the dialogue go on to the closing lines over the broken truck.
+// The whole repair runs, and the level ends after the fire-fighting drive.
+TEST_F(TruckHubTest, AnEarlySkipLeavesTheClosingLinesToTheEndOfTheRepair) {
+    for (const kiln::Size frame : {play::kWideFrame, play::kNarrowFrame})
+        for (const double skipAt : {6.5, 7.5}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "Skip at " << skipAt << " s, frame " << frame.width << "x" << frame.height);
+            boot(frame);
+            push(Hub::createScene());
+            hub = layer<Hub>();
+            ASSERT_NE(hub, nullptr);
+            advanceTo(skipAt);
+            h.tap(centre(hub->dialogueLayer->skipButton));
+            advanceTo(Hub::kDriveSeconds + 1.0);
+            EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
+            EXPECT_TRUE(hub->dialogueNode()->isPaused());
+
+            const double end = h.now() + 600.0;
+            while (h.runningClassName() != "LevelScreen" && h.now() < end) {
+                if (const play::Recipe* recipe = recipes.find(h.runningClassName()))
+                    (*recipe)(h);
+                else
+                    h.tick();
+            }
+            const std::vector<std::string> expected{"Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_FanRepair",
+                                                    "Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_PipeRepair",
+                                                    "Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_BuildingFire",
+                                                    "Wrenly_Phase2_TruckRepair", "LevelScreen"};
+            EXPECT_EQ(scenesEntered(h), expected);
+        }
 }
 
 } // namespace

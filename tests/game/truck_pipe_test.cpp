@@ -5,6 +5,10 @@
 
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 
+#include "kiln/input.hpp"
+
+#include <algorithm>
+
 namespace {
 
 using P = Wrenly_Phase2_PipeRepair;
@@ -85,6 +89,27 @@ TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFre
     h.moveTo(at + kiln::Vec2{4.f, 4.f});
     h.release();
     EXPECT_EQ(pipe->turnCounts[1], 3);
+}
+
+// The screwdriver carried back over the screw that is out and let go exactly on its point (the
+// harness's own moves fall a hair short of a point): it engages nothing, and goes back.
+TEST_F(TruckPipeTest, TheScrewdriverRightOnTheEmptyScrewsPointEngagesNothing) {
+    h.advance(2.1);
+    loosen(1);
+    ASSERT_EQ(pipe->plateScrews[1]->opacity(), 0);
+    h.press(centre(pipe->panelPieces[0].get()));
+    h.tick();
+    const kiln::Vec2 point = P::looseningPoint(1);
+    h.moveTo(pipe->toWorldSpace(point - kiln::Vec2{10.f, P::kCarryAbove}));
+    kiln::input().touchMoved(pipe->toWorldSpace(point - kiln::Vec2{0.f, P::kCarryAbove}));
+    ASSERT_EQ(pipe->dragSprite->position(), point);
+    h.tick();
+    h.release();
+    h.advance(1.0);
+    EXPECT_EQ(pipe->turnCounts[1], 4);
+    EXPECT_EQ(pipe->panelPieces[0]->opacity(), 255);
+    const std::vector<std::string> missing = h.missingFiles();
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "p2_Pipe_Sckru_5.png"), 0);
 }
 
 TEST_F(TruckPipeTest, APlateFitsOnlyItsOwnPlaceAndTighteningPointsLieLeftOfTheLooseningOnes) {
