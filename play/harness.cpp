@@ -72,6 +72,8 @@ void Harness::boot(const BootOptions& options) {
     if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
     step_.clear();
     pressed_ = false;
+    deadline_.reset();
+    touchesInFrame_ = 0;
     record_.reset();
     kiln::resetEngine();
     record_ = std::make_unique<Recorder>();
@@ -93,9 +95,18 @@ void Harness::boot(const BootOptions& options) {
 
 // ---- time ---------------------------------------------------------------------------------------
 
+void Harness::setDeadline(double at, std::string message) {
+    deadline_ = Deadline{at, std::move(message)};
+}
+
+bool Harness::frameOnce() {
+    if (deadline_ && now() > deadline_->at) fail(deadline_->message);
+    return kiln::director().tick();
+}
+
 void Harness::tick(int frames) {
     for (int i = 0; i < frames; ++i)
-        if (!kiln::director().tick()) break;
+        if (!frameOnce()) break;
 }
 
 void Harness::advance(double seconds) {
@@ -108,7 +119,7 @@ bool Harness::waitFor(const std::function<bool()>& done, double budget) {
     double limit = std::max(0.0, std::ceil(budget / frameDelta() - 1e-6));
     for (double frames = 0; frames < limit; ++frames) {
         if (done()) return true;
-        if (!kiln::director().tick()) return done();
+        if (!frameOnce()) return done();
     }
     return done();
 }
@@ -147,6 +158,10 @@ void Harness::fail(const std::string& message) const {
 // ---- gestures -----------------------------------------------------------------------------------
 
 void Harness::touch(int phase, kiln::Vec2 p) {
+    // A loop that only touches never lets virtual time pass, so no deadline would stop it.
+    if (frame() != touchFrame_) touchFrame_ = frame(), touchesInFrame_ = 0;
+    if (++touchesInFrame_ > kMaxTouchesInOneFrame)
+        fail(std::to_string(kMaxTouchesInOneFrame) + " touches without a frame in between");
     finger_ = p;
     switch (phase) {
     case 0:

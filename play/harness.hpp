@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -77,6 +78,12 @@ class Harness {
     std::uint64_t frame() const;
     double frameDelta() const;
 
+    // A hard limit on virtual time for everything played from here on: the first frame asked for
+    // after `at` throws Stuck with `message` (and the scene and step). It bounds every loop of a
+    // recipe, however it is written, since every wait and gesture plays its frames through here.
+    void setDeadline(double at, std::string message);
+    void clearDeadline() { deadline_.reset(); }
+
     // What the current recipe is doing, named in Stuck messages.
     void step(std::string label) { step_ = std::move(label); }
     const std::string& currentStep() const { return step_; }
@@ -142,15 +149,27 @@ class Harness {
     // The level the player is after; recipes of the level map read it.
     int wantedLevel = 1;
 
+    // Touches injected without a frame in between before the harness calls it a loop.
+    static constexpr int kMaxTouchesInOneFrame = 10000;
+
   private:
     void touch(int phase, kiln::Vec2 p);
     std::string where() const;
+    // One frame; false once the director has ended.
+    bool frameOnce();
 
     BootOptions options_;
     std::unique_ptr<Recorder> record_;
     std::string step_;
     bool pressed_ = false;
     kiln::Vec2 finger_;
+    struct Deadline {
+        double at;
+        std::string message;
+    };
+    std::optional<Deadline> deadline_;
+    std::uint64_t touchFrame_ = 0;
+    int touchesInFrame_ = 0;
 };
 
 } // namespace play

@@ -9,66 +9,70 @@ namespace play {
 Player::Player(Harness& harness, const Recipes& recipes, LevelHooks hooks)
     : h_(harness), recipes_(recipes), hooks_(std::move(hooks)) {}
 
+namespace {
+
+// The level's budget holds inside every recipe, not only between two of them.
+struct DeadlineGuard {
+    Harness& h;
+    ~DeadlineGuard() { h.clearDeadline(); }
+};
+
+} // namespace
+
 bool Player::walk(int level, const std::function<bool()>& reached, PlayResult& out) {
     h_.wantedLevel = level;
     const double start = h_.now();
+    char budget[64];
+    std::snprintf(budget, sizeof budget, "%.0f", levelBudget);
+    const std::string notFinished =
+        "level " + std::to_string(level) + " is not finished after " + budget + " s of play";
+    h_.setDeadline(start + levelBudget, notFinished);
+    DeadlineGuard guard{h_};
     const kiln::Scene* lastScene = nullptr;
     int runsOnScene = 0;
-    while (!reached()) {
-        if (h_.now() - start > kLevelBudget) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.0f", kLevelBudget);
-            std::string at = h_.runningClassName();
-            out.scene = at;
-            out.message = "level " + std::to_string(level) + " is not finished after " + buf +
-                          " s of play (at " + (at.empty() ? std::string("no scene") : at) + ")";
-            return false;
-        }
-        // A transition belongs to no recipe: it runs its course with input off.
-        if (auto* t = dynamic_cast<kiln::Transition*>(h_.runningScene())) {
-            try {
+    try {
+        while (!reached()) {
+            if (h_.now() - start > levelBudget) h_.fail(notFinished);
+            // A transition belongs to no recipe: it runs its course with input off.
+            if (auto* t = dynamic_cast<kiln::Transition*>(h_.runningScene())) {
+                h_.step("");
                 h_.runUntil([&] { return h_.runningScene() != t; }, t->duration() + kTransitionSlack,
                             "the transition to " +
                                 (t->incoming() ? t->incoming()->className() : std::string("?")) +
                                 " to finish");
-            } catch (const Stuck& stuck) {
-                out.scene = t->className();
-                out.message = stuck.what();
+                continue;
+            }
+            std::string name = h_.runningClassName();
+            out.scene = name;
+            if (name.empty()) {
+                // The first scene may still be on its way (a launch that defers it by a frame or two).
+                if (h_.waitFor([&] { return h_.runningScene() != nullptr; }, kFirstSceneWait)) continue;
+                out.message = "the game stops: no scene is running";
                 return false;
             }
-            continue;
-        }
-        std::string name = h_.runningClassName();
-        out.scene = name;
-        if (name.empty()) {
-            // The first scene may still be on its way (a launch that defers it by a frame or two).
-            if (h_.waitFor([&] { return h_.runningScene() != nullptr; }, kFirstSceneWait)) continue;
-            out.message = "the game stops: no scene is running";
-            return false;
-        }
-        const Recipe* recipe = recipes_.find(name);
-        if (!recipe) {
-            out.message = "the game stops at " + name + ": no recipe";
-            return false;
-        }
-        const kiln::Scene* scene = h_.runningScene();
-        runsOnScene = scene == lastScene ? runsOnScene + 1 : 1;
-        lastScene = scene;
-        if (runsOnScene > kMaxRunsOnOneScene) {
-            out.message = "the recipe for " + name + " ran " + std::to_string(kMaxRunsOnOneScene) +
-                          " times without leaving the scene";
-            return false;
-        }
-        const std::uint64_t before = h_.frame();
-        h_.step("");
-        try {
+            const Recipe* recipe = recipes_.find(name);
+            if (!recipe) {
+                out.message = "the game stops at " + name + ": no recipe";
+                return false;
+            }
+            const kiln::Scene* scene = h_.runningScene();
+            runsOnScene = scene == lastScene ? runsOnScene + 1 : 1;
+            lastScene = scene;
+            if (runsOnScene > kMaxRunsOnOneScene) {
+                out.message = "the recipe for " + name + " ran " + std::to_string(kMaxRunsOnOneScene) +
+                              " times without leaving the scene";
+                return false;
+            }
+            const std::uint64_t before = h_.frame();
+            h_.step("");
             (*recipe)(h_);
-        } catch (const Stuck& stuck) {
-            out.message = stuck.what();
-            return false;
+            // A recipe that plays no frame would spin here for ever.
+            if (h_.frame() == before && !reached()) h_.tick();
         }
-        // A recipe that plays no frame would spin here for ever.
-        if (h_.frame() == before && !reached()) h_.tick();
+    } catch (const Stuck& stuck) {
+        out.scene = h_.runningClassName();
+        out.message = stuck.what();
+        return false;
     }
     return true;
 }

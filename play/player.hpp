@@ -47,6 +47,9 @@ class Player {
 
     Player(Harness& harness, const Recipes& recipes, LevelHooks hooks);
 
+    // Virtual time allowed for one level (kLevelBudget unless a test wants less).
+    double levelBudget = kLevelBudget;
+
     // Plays each level in turn from wherever the game is, each to its end.
     PlayResult play(const std::vector<int>& levels);
     // Plays the level's recipes until its hub runs.

@@ -12,6 +12,7 @@
 #include "play/script_runner.hpp"
 #include "play/trace.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -320,6 +321,54 @@ TEST_F(PlayerTest, ARecipeThatNeverLeavesOrRunsOutIsReported) {
     r = player.play({1});
     EXPECT_EQ(r.message,
               "waited 1.000 s for the phone to ring; running scene: Stubborn; step: wait for the phone");
+}
+
+// The level's budget holds inside a recipe that never returns, and a recipe that touches without
+// letting a frame pass is stopped too; both name the scene and the step.
+TEST_F(PlayerTest, ARecipeLoopingInsideItselfStopsAtTheLevelBudget) {
+    stage("Stubborn");
+    struct Case {
+        const char* what;
+        std::function<void(Harness&)> loop;
+        const char* message;
+    };
+    // Each loop gives up long after the budget, so without the bound the test fails, not hangs.
+    const Case cases[] = {
+        {"tapping",
+         [](Harness& hh) {
+             for (int i = 0; i < 20000; ++i)
+                 hh.tap({10, 10});
+         },
+         "level 1 is not finished after 5 s of play; running scene: Stubborn; step: tapping"},
+        {"waiting",
+         [](Harness& hh) {
+             for (int i = 0; i < 100; ++i)
+                 hh.waitFor([] { return false; }, 10.0);
+         },
+         "level 1 is not finished after 5 s of play; running scene: Stubborn; step: waiting"},
+        {"pressing",
+         [](Harness& hh) {
+             for (int i = 0; i < 20000; ++i)
+                 hh.press({10, 10}), hh.release();
+         },
+         "10000 touches without a frame in between; running scene: Stubborn; step: pressing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        recipes.add("Stubborn", [&c](Harness& hh) {
+            hh.step(c.what);
+            c.loop(hh);
+        });
+        play::Player player(h, recipes, hooks);
+        player.levelBudget = 5.0;
+        const double start = h.now();
+        play::PlayResult r = player.play({1});
+        EXPECT_FALSE(r.complete);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_LE(h.now() - start, 5.0 + 2.0 / 60);
+        // The bound belongs to the level: plain harness waits run on after it.
+        EXPECT_FALSE(h.waitFor([] { return false; }, 10.0));
+    }
 }
 
 TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
