@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 
@@ -15,17 +16,43 @@ namespace {
 // Float frame deltas add up a hair short of round figures; a duration reached within this is reached.
 constexpr float kDueSlack = 1e-6f;
 
-float setting(const PlistValue& s, const char* key, float fallback) {
+// A number from the file as a float; a value that is not a number, or one past a float's range,
+// is logged and the fallback used (a double beyond the range has no float to become).
+float setting(const PlistValue& s, const char* key, float fallback, const std::string& file) {
     const PlistValue* v = s.find(key);
     if (!v || !(v->isNumber() || v->isString())) return fallback;
-    double d = v->asDouble();
-    return std::isfinite(d) ? static_cast<float>(d) : fallback;
+    const double d = v->asDouble();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        log("particles: %s: \"%s\" of %g is out of range; using %g", file.c_str(), key, d,
+            static_cast<double>(fallback));
+        return fallback;
+    }
+    return static_cast<float>(d);
 }
 
-ParticleColor readColor(const PlistValue& s, const char* prefix, ParticleColor fallback) {
+// A whole number from the file (the nearest, or the whole part) within [lo, hi]; anything else is
+// logged and gives the fallback. The range is checked on the double, before any conversion to int.
+enum class Whole { Nearest, Truncated };
+int wholeSetting(const PlistValue& s, const char* key, int fallback, int lo, int hi, Whole how,
+                 const std::string& file) {
+    const PlistValue* v = s.find(key);
+    if (!v || !(v->isNumber() || v->isString())) return fallback;
+    const double d = how == Whole::Nearest ? std::round(v->asDouble()) : std::trunc(v->asDouble());
+    if (!(d >= lo && d <= hi)) {
+        log("particles: %s: \"%s\" of %g is out of range %d to %d; using %d", file.c_str(), key,
+            v->asDouble(), lo, hi, fallback);
+        return fallback;
+    }
+    return static_cast<int>(d);
+}
+
+ParticleColor readColor(const PlistValue& s, const char* prefix, ParticleColor fallback,
+                        const std::string& file) {
     std::string p = prefix;
-    return {setting(s, (p + "Red").c_str(), fallback.r), setting(s, (p + "Green").c_str(), fallback.g),
-            setting(s, (p + "Blue").c_str(), fallback.b), setting(s, (p + "Alpha").c_str(), fallback.a)};
+    return {setting(s, (p + "Red").c_str(), fallback.r, file),
+            setting(s, (p + "Green").c_str(), fallback.g, file),
+            setting(s, (p + "Blue").c_str(), fallback.b, file),
+            setting(s, (p + "Alpha").c_str(), fallback.a, file)};
 }
 
 } // namespace
@@ -57,18 +84,27 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
             return false;
         }
     }
-    setDuration(setting(settings, "duration", kDefaultDuration));
-    setTotalParticles(static_cast<int>(std::lround(setting(settings, "maxParticles", kDefaultTotal))));
-    setLife(setting(settings, "particleLifespan", kDefaultLife));
-    setLifeVariance(setting(settings, "particleLifespanVariance", 0.f));
-    startColor_ = readColor(settings, "startColor", startColor_);
-    startColorVar_ = readColor(settings, "startColorVariance", startColorVar_);
-    endColor_ = readColor(settings, "finishColor", endColor_);
-    endColorVar_ = readColor(settings, "finishColorVariance", endColorVar_);
-    startSize_ = setting(settings, "startParticleSize", startSize_);
-    startSizeVar_ = setting(settings, "startParticleSizeVariance", startSizeVar_);
-    endSize_ = setting(settings, "finishParticleSize", endSize_);
-    switch (static_cast<int>(setting(settings, "positionType", 0.f))) {
+    applySettings(settings);
+    scheduleUpdate();
+    return true;
+}
+
+void ParticleSystem::applySettings(const PlistValue& settings) {
+    const std::string& f = file_;
+    setDuration(setting(settings, "duration", kDefaultDuration, f));
+    // A negative count means none; a count past an int cannot be meant.
+    setTotalParticles(wholeSetting(settings, "maxParticles", kDefaultTotal, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max(), Whole::Nearest, f));
+    setLife(setting(settings, "particleLifespan", kDefaultLife, f));
+    setLifeVariance(setting(settings, "particleLifespanVariance", 0.f, f));
+    startColor_ = readColor(settings, "startColor", startColor_, f);
+    startColorVar_ = readColor(settings, "startColorVariance", startColorVar_, f);
+    endColor_ = readColor(settings, "finishColor", endColor_, f);
+    endColorVar_ = readColor(settings, "finishColorVariance", endColorVar_, f);
+    startSize_ = setting(settings, "startParticleSize", startSize_, f);
+    startSizeVar_ = setting(settings, "startParticleSizeVariance", startSizeVar_, f);
+    endSize_ = setting(settings, "finishParticleSize", endSize_, f);
+    switch (wholeSetting(settings, "positionType", 0, 0, 2, Whole::Truncated, f)) {
     case 1:
         positionType_ = ParticlePositionType::Relative;
         break;
@@ -79,8 +115,6 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         positionType_ = ParticlePositionType::Free;
         break;
     }
-    scheduleUpdate();
-    return true;
 }
 
 void ParticleSystem::setDuration(float seconds) {
@@ -136,7 +170,10 @@ int ParticleSystem::particleCount() const {
     float window =
         active_ ? std::min(elapsed_, life_) : std::max(0.f, std::min(emittedFor_, life_) - sinceStop_);
     if (!active_ && isFinished()) return 0;
-    return std::min(total_, static_cast<int>(std::floor(emissionRate() * window + kDueSlack)));
+    if (!(window > 0.f)) return 0;
+    // A very short life span makes the rate infinite: compare before the conversion to int.
+    const float n = std::floor(emissionRate() * window + kDueSlack);
+    return n < static_cast<float>(total_) ? static_cast<int>(n) : total_;
 }
 
 void ParticleSystem::update(float dt) {

@@ -6,6 +6,7 @@
 #include "engine/core_fixture.hpp"
 #include "play/recorder.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -157,4 +158,36 @@ TEST_F(ParticleTest, PausedSystemDoesNotCountTime) {
     p->resume();
     frames(80);
     EXPECT_EQ(p->parent(), nullptr);
+}
+
+// Numbers a file may hold that no float or int can: each is refused with a log line naming its key,
+// and the system still counts particles within [0, total].
+TEST_F(ParticleTest, OutOfRangeSettingsFallBackWithALogLine) {
+    play::Recorder logs({"log"});
+    PlistValue s = PlistValue::dict();
+    s.set("maxParticles", PlistValue::real(1e10));
+    s.set("positionType", PlistValue::real(1e10));
+    s.set("startParticleSize", PlistValue::real(1e39));
+    s.set("duration", PlistValue::real(1e308));
+    s.set("startColorRed", PlistValue::string("-1e300"));
+    s.set("particleLifespan", PlistValue::real(1e-40)); // a float, but the rate it gives is not
+    ParticleSystem p;
+    p.applySettings(s);
+    EXPECT_EQ(p.totalParticles(), ParticleSystem::kDefaultTotal);
+    EXPECT_EQ(p.positionType(), ParticlePositionType::Free);
+    EXPECT_EQ(p.startSize(), 0.f);
+    EXPECT_EQ(p.duration(), ParticleSystem::kDefaultDuration);
+    EXPECT_EQ(p.startColor().r, 1.f);
+    const std::vector<std::string> lines = logs.texts("log", "text");
+    for (const char* key : {"maxParticles", "positionType", "startParticleSize", "duration", "startColorRed"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(key) != std::string::npos;
+        })) << key;
+    p.update(1.f / 60.f);
+    EXPECT_EQ(p.particleCount(), ParticleSystem::kDefaultTotal);
+
+    PlistValue grouped = PlistValue::dict();
+    grouped.set("positionType", PlistValue::real(2.5)); // the whole part, as before
+    p.applySettings(grouped);
+    EXPECT_EQ(p.positionType(), ParticlePositionType::Grouped);
 }

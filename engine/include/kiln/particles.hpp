@@ -11,6 +11,8 @@
 
 namespace kiln {
 
+class PlistValue;
+
 // Particle colours are floats, not clamped (the files and the game use values past 0..1).
 struct ParticleColor {
     float r = 0.f, g = 0.f, b = 0.f, a = 0.f;
@@ -30,6 +32,9 @@ class ParticleSystem : public Node {
     // the file is missing.
     static ParticleSystem* create(const std::string& plistFile);
     bool initWithFile(const std::string& plistFile);
+    // Takes the settings of a particle property list; a setting it leaves out, or gives out of
+    // range (logged), takes its default.
+    void applySettings(const PlistValue& settings);
     // Defaults for a file that is not there (and for settings a file leaves out).
     static constexpr float kDefaultDuration = 0.5f;
     static constexpr float kDefaultLife = 0.5f;
