@@ -33,6 +33,17 @@ bool isSaneNumber(const Json& j) {
     return j.is_number() && std::isfinite(j.get<double>());
 }
 
+// A side or coordinate that a float holds and a layout could mean; 1e39 is neither.
+bool isPlausibleSide(const Json& j) {
+    return isSaneNumber(j) && j.get<double>() >= 0 && j.get<double>() <= Content::kMaxPictureSide;
+}
+bool isPlausibleCoordinate(const Json& j) {
+    return isSaneNumber(j) && std::fabs(j.get<double>()) <= Content::kMaxPictureSide;
+}
+bool isPlausibleLength(const Json& j) {
+    return isSaneNumber(j) && std::fabs(j.get<double>()) <= Content::kMaxSeconds;
+}
+
 // Width and height from the PNG's header, read by libspng (signature and IHDR, CRC checked).
 std::optional<Size> pngSize(const fs::path& path, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -48,10 +59,12 @@ std::optional<Size> pngSize(const fs::path& path, std::string& why) {
         spng_ihdr ihdr{};
         int rc = spng_set_png_file(ctx, f);
         if (rc == 0) rc = spng_get_ihdr(ctx, &ihdr);
-        if (rc == 0)
-            size = Size(static_cast<float>(ihdr.width), static_cast<float>(ihdr.height));
-        else
+        if (rc != 0)
             why = spng_strerror(rc);
+        else if (ihdr.width > Content::kMaxPictureSide || ihdr.height > Content::kMaxPictureSide)
+            why = "larger than any picture the layouts can show";
+        else
+            size = Size(static_cast<float>(ihdr.width), static_cast<float>(ihdr.height));
         spng_ctx_free(ctx);
     }
     std::fclose(f);
@@ -119,10 +132,9 @@ void Content::Catalogue::merge(const Json& doc, const std::string& file) {
 
 void Content::Catalogue::pictureSection(const Json& section, const std::string& file) {
     for (const auto& [name, v] : section.items()) {
-        if (!v.is_array() || v.size() != 2 || !isSaneNumber(v[0]) || !isSaneNumber(v[1]) ||
-            v[0].get<double>() < 0 || v[1].get<double>() < 0) {
-            log("content: %s: picture \"%s\" needs [width, height], two numbers >= 0; skipped", file.c_str(),
-                name.c_str());
+        if (!v.is_array() || v.size() != 2 || !isPlausibleSide(v[0]) || !isPlausibleSide(v[1])) {
+            log("content: %s: picture \"%s\" needs [width, height], two numbers from 0 to %g; skipped",
+                file.c_str(), name.c_str(), kMaxPictureSide);
             continue;
         }
         put(pictures, "picture", name, Size(v[0].get<float>(), v[1].get<float>()), file);
@@ -131,9 +143,9 @@ void Content::Catalogue::pictureSection(const Json& section, const std::string& 
 
 void Content::Catalogue::soundSection(const Json& section, const std::string& file) {
     for (const auto& [name, v] : section.items()) {
-        if (!isSaneNumber(v) || v.get<double>() < 0) {
-            log("content: %s: sound \"%s\" needs its length in seconds, a number >= 0; skipped", file.c_str(),
-                name.c_str());
+        if (!isPlausibleLength(v) || v.get<double>() < 0) {
+            log("content: %s: sound \"%s\" needs its length in seconds, a number from 0 to %g; skipped",
+                file.c_str(), name.c_str(), kMaxSeconds);
             continue;
         }
         put(sounds, "sound", name, v.get<double>(), file);
@@ -172,10 +184,10 @@ void Content::Catalogue::skeletonSection(const Json& section, const std::string&
                     continue;
                 }
                 for (const auto& [anim, seconds] : field.items()) {
-                    if (!isSaneNumber(seconds)) {
-                        log("content: %s: skeleton \"%s\": animation \"%s\" needs a length in seconds; "
-                            "skipped",
-                            file.c_str(), name.c_str(), anim.c_str());
+                    if (!isPlausibleLength(seconds)) {
+                        log("content: %s: skeleton \"%s\": animation \"%s\" needs a length in seconds, "
+                            "at most %g; skipped",
+                            file.c_str(), name.c_str(), anim.c_str(), kMaxSeconds);
                         continue;
                     }
                     float d = seconds.get<float>();
@@ -193,8 +205,8 @@ void Content::Catalogue::skeletonSection(const Json& section, const std::string&
                 info.bones = names(field, name, "bones");
             } else if (key == "box") {
                 if (!field.is_array() || field.size() != 4 ||
-                    !std::all_of(field.begin(), field.end(), isSaneNumber) || field[2].get<double>() < 0 ||
-                    field[3].get<double>() < 0) {
+                    !std::all_of(field.begin(), field.end(), isPlausibleCoordinate) ||
+                    field[2].get<double>() < 0 || field[3].get<double>() < 0) {
                     log("content: %s: skeleton \"%s\": \"box\" needs [x, y, width, height]; ignored",
                         file.c_str(), name.c_str());
                     continue;
@@ -221,7 +233,9 @@ void Content::Catalogue::particleSection(const Json& section, const std::string&
         for (const auto& [key, field] : v.items()) {
             if (field.is_boolean())
                 settings.set(key, PlistValue::boolean(field.get<bool>()));
-            else if (field.is_number_integer())
+            else if (field.is_number_integer() &&
+                     !(field.is_number_unsigned() &&
+                       field.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
                 settings.set(key, PlistValue::integer(field.get<std::int64_t>()));
             else if (isSaneNumber(field))
                 settings.set(key, PlistValue::real(field.get<double>()));
@@ -282,7 +296,12 @@ void Content::setRoot(std::string root) {
         std::string file = it->path().filename().string();
         if (file.size() < 14 || file.rfind("catalogue", 0) != 0 || file.substr(file.size() - 5) != ".json")
             continue;
-        if (!isFile(it->path())) continue;
+        if (!isFile(it->path())) {
+            // A folder, a pipe or a link that leads nowhere in a catalogue's place is named, as a
+            // broken catalogue is: its entries would otherwise go missing without a word.
+            log("content: %s is not a regular file; skipped", file.c_str());
+            continue;
+        }
         found.emplace_back(file.substr(0, file.size() - 5), it->path());
     }
     std::sort(found.begin(), found.end());

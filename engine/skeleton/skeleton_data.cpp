@@ -19,27 +19,37 @@ SkeletonDataProvider provider;
 
 // Timelines nest differently per kind (bones -> name -> rotate -> keys, deform -> skin -> slot ->
 // attachment -> keys, events -> keys ...); every key is an object with a "time". The latest one over
-// the whole animation is its duration, whatever the nesting.
-float latestKeyTime(const Json& node, int depth) {
-    if (depth > 64) return 0.f;
-    float latest = 0.f;
+// the whole animation is its duration, whatever the nesting. A time that is negative or past any
+// plausible length is not counted; `refused` says whether one was met.
+double latestKeyTime(const Json& node, int depth, bool& refused) {
+    if (depth > 64) return 0.0;
+    double latest = 0.0;
     if (node.is_object()) {
         auto t = node.find("time");
-        if (t != node.end() && t->is_number()) latest = std::max(latest, t->get<float>());
+        if (t != node.end() && t->is_number()) {
+            const double time = t->get<double>();
+            if (std::isfinite(time) && time >= 0.0 && time <= Content::kMaxSeconds)
+                latest = std::max(latest, time);
+            else
+                refused = true;
+        }
         for (const auto& [key, value] : node.items())
-            if (value.is_structured()) latest = std::max(latest, latestKeyTime(value, depth + 1));
+            if (value.is_structured()) latest = std::max(latest, latestKeyTime(value, depth + 1, refused));
     } else if (node.is_array()) {
         for (const auto& value : node)
-            latest = std::max(latest, latestKeyTime(value, depth + 1));
+            latest = std::max(latest, latestKeyTime(value, depth + 1, refused));
     }
-    return std::isfinite(latest) ? latest : 0.f;
+    return latest;
 }
+
+// A coordinate, angle or factor far past any layout is a broken file, not a pose: the fallback.
+constexpr double kMaxMagnitude = 1.0e6;
 
 float number(const Json& obj, const char* key, float fallback) {
     auto it = obj.find(key);
     if (it == obj.end() || !it->is_number()) return fallback;
-    float v = it->get<float>();
-    return std::isfinite(v) ? v : fallback;
+    const double v = it->get<double>();
+    return std::isfinite(v) && std::fabs(v) <= kMaxMagnitude ? static_cast<float>(v) : fallback;
 }
 
 std::string text(const Json& obj, const char* key) {
@@ -138,8 +148,15 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, c
         }
     }
     if (auto it = root.find("animations"); it != root.end() && it->is_object()) {
-        for (const auto& [name, timelines] : it->items())
-            data->animations_.push_back({name, latestKeyTime(timelines, 0)});
+        for (const auto& [name, timelines] : it->items()) {
+            bool refused = false;
+            const float duration = static_cast<float>(latestKeyTime(timelines, 0, refused));
+            if (refused)
+                log("skeleton: \"%s\": animation \"%s\" has key times below 0 or past %g s; they are "
+                    "not counted",
+                    file.c_str(), name.c_str(), Content::kMaxSeconds);
+            data->animations_.push_back({name, duration});
+        }
     }
     return data;
 }

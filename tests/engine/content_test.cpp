@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using namespace kiln;
 
@@ -225,3 +227,48 @@ TEST(RepositoryContent, SharedCatalogueIsValid) {
 }
 
 } // namespace
+
+// Numbers no float holds (1e39, 1e308) or no layout means are refused one entry at a time, with a
+// line naming the entry; the lookups then give the defaults, never infinity. Plausible neighbours
+// in the same file still load.
+TEST_F(ContentTest, ImplausibleNumbersAreRefusedEntryByEntry) {
+    put("catalogue.json", R"({
+      "pictures": {"Float.png": [1e39, 10], "Double.png": [10, 1e308], "Wide.png": [16385, 1],
+                   "Big.png": [2048, 16384]},
+      "sounds": {"Endless.mp3": 1e308, "Hour.mp3": 3600, "Long.mp3": 3601},
+      "skeletons": {"Hero.json": {"animations": {"Endless": 1e308, "Walk": 1.5}, "box": [0, 0, 1e39, 10]}}
+    })");
+    c_.setRoot(root_.string());
+    struct Picture {
+        const char* name;
+        Size size;
+    };
+    for (const Picture& p : {Picture{"Float.png", {64, 64}}, Picture{"Double.png", {64, 64}},
+                             Picture{"Wide.png", {64, 64}}, Picture{"Big.png", {2048, 16384}}}) {
+        EXPECT_EQ(c_.pictureSize(p.name), p.size) << p.name;
+        if (p.size.width == 64) {
+            EXPECT_TRUE(logged(std::string("picture \"") + p.name + "\"")) << p.name;
+        }
+    }
+    EXPECT_EQ(c_.soundLength("Endless.mp3"), Content::kDefaultSoundLength);
+    EXPECT_EQ(c_.soundLength("Long.mp3"), Content::kDefaultSoundLength);
+    EXPECT_EQ(c_.soundLength("Hour.mp3"), 3600.0);
+    EXPECT_TRUE(logged("sound \"Endless.mp3\""));
+    EXPECT_EQ(c_.skeletonAnimations("Hero.json"), (std::vector<AnimationInfo>{{"Walk", 1.5f}}));
+    EXPECT_TRUE(logged("animation \"Endless\""));
+    EXPECT_FALSE(c_.skeletonInfo("Hero.json")->box);
+    EXPECT_TRUE(logged("\"box\" needs"));
+}
+
+// A catalogue's name on something that is not a regular file is named in the log, as a broken one is.
+TEST_F(ContentTest, ACatalogueThatIsNotARegularFileIsNamed) {
+    put("catalogue.json", R"({"pictures": {"A.png": [10, 10]}})");
+    fs::create_directories(root_ / "catalogue-folder.json");
+    ASSERT_EQ(::mkfifo((root_ / "catalogue-pipe.json").c_str(), 0644), 0);
+    fs::create_symlink("catalogue-loop.json", root_ / "catalogue-loop.json");
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.catalogueFiles(), std::vector<std::string>{"catalogue.json"});
+    EXPECT_EQ(c_.pictureSize("A.png"), Size(10, 10));
+    for (const char* file : {"catalogue-folder.json", "catalogue-pipe.json", "catalogue-loop.json"})
+        EXPECT_TRUE(logged(std::string(file) + " is not a regular file")) << file;
+}

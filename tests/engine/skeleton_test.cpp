@@ -108,6 +108,29 @@ TEST_F(SkeletonTest, JsonGivesEachAnimationTheLatestKeyTimeOverAllItsTimelines) 
     EXPECT_EQ(skeletonFileReads(), 2); // the atlas and the JSON
 }
 
+// Key times a float cannot hold, or that no animation lasts, are left out of the length with a
+// log line: an animation must not become infinite, nor 0 s because its last key was refused.
+TEST_F(SkeletonTest, ImplausibleKeyTimesAreNotCounted) {
+    play::Recorder logs({"log"});
+    auto data = SkeletonData::parse(R"({"animations": {
+        "Huge": {"bones": {"hip": {"rotate": [{"time": 0.5}, {"time": 1e308}]}}},
+        "Float": {"events": [{"time": 1e39}, {"time": 2}]},
+        "Back": {"slots": {"a": {"color": [{"time": -3}, {"time": 0.25}]}}}},
+      "bones": [{"name": "root", "x": 1e39, "y": 5}]})",
+                                    "Odd.json", 1.f);
+    ASSERT_TRUE(data);
+    EXPECT_FLOAT_EQ(data->animationDuration("Huge"), 0.5f);
+    EXPECT_FLOAT_EQ(data->animationDuration("Float"), 2.f);
+    EXPECT_FLOAT_EQ(data->animationDuration("Back"), 0.25f);
+    EXPECT_EQ(data->findBone("root")->x, 0.f);
+    EXPECT_EQ(data->findBone("root")->y, 5.f);
+    const auto lines = logs.texts("log", "text");
+    for (const char* name : {"\"Huge\"", "\"Float\"", "\"Back\""})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(name) != std::string::npos;
+        })) << name;
+}
+
 TEST_F(SkeletonTest, MissingOrBrokenFilesFallBackToTheCatalogueOrAStub) {
     play::Recorder missing({"missing"});
 

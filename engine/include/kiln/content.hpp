@@ -82,6 +82,11 @@ class Content {
 
     static constexpr float kDefaultPictureSide = 64.f;
     static constexpr double kDefaultSoundLength = 1.0;
+    // What a content file may plausibly say: no picture is wider or taller than this (design units,
+    // 16 screens), no coordinate of a box lies further out, and no sound or animation lasts longer
+    // than kMaxSeconds. Anything past these (or not finite) is logged and refused.
+    static constexpr double kMaxPictureSide = 16384.0;
+    static constexpr double kMaxSeconds = 3600.0;
 
   private:
     std::string root_;
