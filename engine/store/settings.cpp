@@ -27,6 +27,13 @@ namespace kiln {
 
 namespace {
 
+// Whether a double has a float reading: it rounds to a finite float. The shortest text of the
+// largest float reads back a hair above it, and must still count.
+bool fitsFloat(double d) {
+    constexpr double kFirstInfinite = 0x1.ffffffp+127; // halfway between the largest float and 2^128
+    return std::fabs(d) < kFirstInfinite;
+}
+
 template <class T>
 const T* typed(const std::map<std::string, Settings::Value>& values, const std::string& key) {
     auto it = values.find(key);
@@ -84,9 +91,8 @@ std::optional<Settings::Value> fromJson(const Json& j) {
         double d = v.get<double>();
         if (!std::isfinite(d)) return std::nullopt;
         if (type == "double") return Settings::Value(d);
-        float f = static_cast<float>(d);
-        if (!std::isfinite(f)) return std::nullopt;
-        return Settings::Value(f);
+        if (!fitsFloat(d)) return std::nullopt;
+        return Settings::Value(static_cast<float>(d));
     }
     return std::nullopt;
 }
@@ -105,25 +111,54 @@ std::optional<std::string> readWhole(const fs::path& p, std::string& why) {
     return data;
 }
 
-// Keeps the unreadable file's bytes next to it, so that the next flush loses nothing. An older
-// copy with other bytes is never overwritten: the next free "<file>.corrupt.N" is used instead.
-std::string keepCopy(const std::string& path, const std::string& bytes) {
-    for (int n = 1; n <= 100; ++n) {
+bool writeCopy(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) return true;
+    std::error_code ec;
+    fs::remove(name, ec); // a half-written copy keeps nothing
+    return false;
+}
+
+constexpr int kMaxCopies = 100;
+
+// Keeps the unreadable file's bytes next to it, so that the next flush loses nothing; the name of
+// the copy, or "" when it could not be written. A copy with other bytes is not overwritten while a
+// free "<file>.corrupt.N" is left; once all of them are taken, the oldest gives way to the newest
+// bytes, which are the ones the player last had.
+std::string keepCopy(const std::string& path, const std::string& bytes, bool& replaced) {
+    replaced = false;
+    std::string oldest;
+    fs::file_time_type oldestTime = fs::file_time_type::max();
+    for (int n = 1; n <= kMaxCopies; ++n) {
         std::string name = path + ".corrupt" + (n == 1 ? std::string() : "." + std::to_string(n));
         std::error_code ec;
         if (fs::exists(name, ec)) {
             std::string why;
             std::optional<std::string> old = readWhole(name, why);
             if (old && *old == bytes) return name;
+            const fs::file_time_type t = fs::last_write_time(name, ec);
+            if (!ec && fs::is_regular_file(name, ec) && t < oldestTime) {
+                oldestTime = t;
+                oldest = name;
+            }
             continue;
         }
-        std::ofstream out(name, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (out) return name;
-        return "";
+        return writeCopy(name, bytes) ? name : std::string();
     }
-    return "";
+    if (oldest.empty()) return "";
+    replaced = true;
+    return writeCopy(oldest, bytes) ? oldest : std::string();
+}
+
+// The end of the log line that says where the unreadable bytes went.
+std::string keptText(const std::string& path, const std::string& bytes) {
+    bool replaced = false;
+    const std::string copy = keepCopy(path, bytes, replaced);
+    if (copy.empty()) return "the file could not be copied aside, so the next flush replaces it";
+    if (replaced) return "the file is kept as \"" + copy + "\", in place of the oldest copy";
+    return "the file is kept as \"" + copy + "\"";
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -153,7 +188,9 @@ int Settings::getInt(const std::string& key, int fallback) const {
 
 float Settings::getFloat(const std::string& key, float fallback) const {
     std::optional<double> v = real(values_, key);
-    return v ? static_cast<float>(*v) : fallback;
+    // A double past a float's range has no float reading.
+    if (!v || !fitsFloat(*v)) return fallback;
+    return static_cast<float>(*v);
 }
 
 double Settings::getDouble(const std::string& key, double fallback) const {
@@ -243,9 +280,9 @@ void Settings::load() {
     }
     Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
-        std::string copy = keepCopy(path_, *text);
-        log("settings: \"%s\" is corrupt (%s); starting empty, the file is kept as \"%s\"", path_.c_str(),
-            doc.is_discarded() ? "not valid JSON" : "not a JSON object", copy.c_str());
+        const std::string kept = keptText(path_, *text);
+        log("settings: \"%s\" is corrupt (%s); starting empty, %s", path_.c_str(),
+            doc.is_discarded() ? "not valid JSON" : "not a JSON object", kept.c_str());
         return;
     }
     std::vector<std::string> bad;
@@ -256,10 +293,10 @@ void Settings::load() {
             bad.push_back(key);
     }
     if (bad.empty()) return;
-    std::string copy = keepCopy(path_, *text);
+    const std::string kept = keptText(path_, *text);
     for (const std::string& key : bad)
-        log("settings: \"%s\": key \"%s\" has no readable value; skipped, the file is kept as \"%s\"",
-            path_.c_str(), key.c_str(), copy.c_str());
+        log("settings: \"%s\": key \"%s\" has no readable value; skipped, %s", path_.c_str(), key.c_str(),
+            kept.c_str());
 }
 
 bool Settings::flush() {

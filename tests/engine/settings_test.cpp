@@ -163,6 +163,26 @@ TEST_F(SettingsTest, CorruptFileIsLoggedTreatedAsEmptyAndKept) {
     EXPECT_EQ(slurp(file_ + ".corrupt.2"), "[]");
 }
 
+// With every numbered copy taken by other bytes, the newest corrupt bytes still go aside (in place
+// of the oldest copy), and the log names the copy that holds them.
+TEST_F(SettingsTest, CorruptFileIsKeptWhenEveryCopyIsTaken) {
+    const auto now = fs::file_time_type::clock::now();
+    for (int n = 1; n <= 100; ++n) {
+        const std::string name = file_ + ".corrupt" + (n == 1 ? "" : "." + std::to_string(n));
+        std::ofstream(name, std::ios::binary) << "old " << n;
+        // Copy 37 is the oldest.
+        fs::last_write_time(name, now - std::chrono::hours(n == 37 ? 1000 : 100 - n));
+    }
+    const std::string bad = "{\"SpineIndex\": oops";
+    write(bad);
+    s_.open(file_);
+    const std::string copy = file_ + ".corrupt.37";
+    EXPECT_TRUE(logged("kept as \"" + copy + "\"")) << (logs_.empty() ? "" : logs_.back());
+    EXPECT_EQ(slurp(copy), bad);
+    EXPECT_EQ(slurp(file_ + ".corrupt.36"), "old 36");
+    EXPECT_FALSE(logged("kept as \"\""));
+}
+
 TEST_F(SettingsTest, UnreadableEntriesAreSkippedAndTheRestKept) {
     write(R"({"good": {"int": 4}, "huge": {"int": 1e12}, "frac": {"int": 1.5}, "plain": 3,
               "two": {"int": 1, "bool": true}, "wrong": {"bool": "yes"}, "f": {"float": 1e300}})");
