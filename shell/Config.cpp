@@ -5,9 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -23,9 +27,48 @@ constexpr Default kDefaults[] = {
     {kConfigMakerStore, "https://store.example.org/developer/wrenly-games"},
 };
 
-bool isWebAddress(const std::string& text) {
-    return (text.rfind("http://", 0) == 0 && text.size() > 7) ||
-           (text.rfind("https://", 0) == 0 && text.size() > 8);
+// Longer than any store or policy page needs; browsers themselves stop around here.
+constexpr std::size_t kMaxAddressLength = 2048;
+
+bool isHostCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.';
+}
+
+// Printable ASCII that may stand in a path, query or fragment as written (anything else must be
+// percent-encoded): no blank, no control character, no quote, angle bracket, backslash or brace.
+bool isAddressCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7f) return false;
+    return std::string_view("\"<>\\^`{|}").find(c) == std::string_view::npos;
+}
+
+// "http://" or "https://", a host name (letters, digits, hyphens, dots between non-empty labels),
+// an optional port, then an optional path, query or fragment of address characters; at most
+// kMaxAddressLength characters in all.
+bool isWebAddress(std::string_view text) {
+    if (text.size() > kMaxAddressLength) return false;
+    std::string_view rest;
+    if (text.rfind("https://", 0) == 0)
+        rest = text.substr(8);
+    else if (text.rfind("http://", 0) == 0)
+        rest = text.substr(7);
+    else
+        return false;
+    const std::size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    const std::string_view tail = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    if (const std::size_t colon = authority.find(':'); colon != std::string_view::npos) {
+        const std::string_view port = authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        authority = authority.substr(0, colon);
+    }
+    if (authority.empty() || authority.front() == '.' || authority.back() == '.' ||
+        authority.find("..") != std::string_view::npos ||
+        !std::all_of(authority.begin(), authority.end(), isHostCharacter))
+        return false;
+    return std::all_of(tail.begin(), tail.end(), isAddressCharacter);
 }
 
 // The file's text: the override as a plain path, else "config.json" through the content lookup.
@@ -35,6 +78,9 @@ std::optional<std::string> readConfigText(std::string& name) {
         return kiln::content().readFile(name);
     }
     name = overrideFile;
+    // Only a regular file: a pipe in its place would block the game at the first read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(overrideFile, ec)) return std::nullopt;
     std::ifstream in(overrideFile, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;

@@ -15,7 +15,8 @@ inline constexpr const char* kConfigGameStore = "gameStorePage";
 inline constexpr const char* kConfigMakerStore = "makerStorePage";
 
 // The value of a key, read from the file at every call (nothing is cached, so a file written while
-// the game runs is seen at the next use). Only http:// and https:// addresses are accepted.
+// the game runs is seen at the next use). Only a well-formed http:// or https:// address of at
+// most 2048 characters, without blanks or control characters, is accepted.
 std::string configValue(const std::string& key);
 
 std::string PrivacyPolicyURL(); // the privacy-policy page (title screen)

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ConfigTest : public ::testing::Test {
@@ -79,14 +81,52 @@ TEST_P(BadConfigTest, FallsBackToTheBuiltInAddressWithALogLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadConfigTest,
-    ::testing::Values(BadCase{"Missing", nullptr, "cannot be read"},
-                      BadCase{"NotJson", "{ \"privacy", "not a JSON"},
-                      BadCase{"NotAnObject", "[1, 2]", "not a JSON object"},
-                      BadCase{"NoKey", R"({"gameStorePage": "https://b.example/g"})", "has no text"},
-                      BadCase{"NotText", R"({"privacyPolicyPage": 42})", "has no text"},
-                      BadCase{"NotWeb", R"j({"privacyPolicyPage": "javascript:alert(1)"})j",
-                              "not a web address"},
-                      BadCase{"BareScheme", R"({"privacyPolicyPage": "https://"})", "not a web address"}),
+    ::testing::Values(
+        BadCase{"Missing", nullptr, "cannot be read"}, BadCase{"NotJson", "{ \"privacy", "not a JSON"},
+        BadCase{"NotAnObject", "[1, 2]", "not a JSON object"},
+        BadCase{"NoKey", R"({"gameStorePage": "https://b.example/g"})", "has no text"},
+        BadCase{"NotText", R"({"privacyPolicyPage": 42})", "has no text"},
+        BadCase{"NotWeb", R"j({"privacyPolicyPage": "javascript:alert(1)"})j", "not a web address"},
+        BadCase{"BareScheme", R"({"privacyPolicyPage": "https://"})", "not a web address"},
+        BadCase{"ControlCharacter", R"({"privacyPolicyPage": "https://a.example/\u0007x"})",
+                "not a web address"},
+        BadCase{"Nul", R"({"privacyPolicyPage": "https://a.example/p\u0000.evil"})", "not a web address"},
+        BadCase{"NewLine", R"({"privacyPolicyPage": "https://a.example/\nLocation: x"})",
+                "not a web address"},
+        BadCase{"Blank", R"({"privacyPolicyPage": "https://a.example/a b"})", "not a web address"},
+        BadCase{"UserInHost", R"({"privacyPolicyPage": "https://store.example@evil.example/"})",
+                "not a web address"},
+        BadCase{"NoHost", R"({"privacyPolicyPage": "https:///path"})", "not a web address"},
+        BadCase{"BadPort", R"({"privacyPolicyPage": "https://a.example:http/"})", "not a web address"},
+        BadCase{"NotAscii", R"({"privacyPolicyPage": "https://a.example/caf\u00e9"})", "not a web address"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigTest, AnAddressPastTwoThousandCharactersIsRefused) {
+    const std::string longest = "https://a.example/" + std::string(2048 - 18, 'p');
+    write(R"({"privacyPolicyPage": ")" + longest + R"(", "gameStorePage": ")" + longest + "q" +
+          R"(", "makerStorePage": "https://a.example/)" + std::string(100000, 'x') + "\"}");
+    setConfigFile(file);
+    EXPECT_EQ(PrivacyPolicyURL(), longest);
+    EXPECT_EQ(GameStoreURL(), defaultConfigValue(kConfigGameStore));
+    EXPECT_EQ(MakerStoreURL(), defaultConfigValue(kConfigMakerStore));
+}
+
+TEST_F(ConfigTest, WellFormedAddressesArePassedOnAsWritten) {
+    for (const char* address :
+         {"http://a.example", "https://store.example.org:8443/apps/wrenly?id=3&x=%20#top",
+          "https://192.0.2.7/p", "https://a-b.example/~name/(1)"}) {
+        write(std::string(R"({"privacyPolicyPage": ")") + address + "\"}");
+        setConfigFile(file);
+        EXPECT_EQ(PrivacyPolicyURL(), address);
+    }
+}
+
+// A pipe named as the config file is refused at once: opening it for reading would wait for ever.
+TEST_F(ConfigTest, APipeInThePlaceOfTheFileIsNotOpened) {
+    std::remove(file.c_str());
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    setConfigFile(file);
+    EXPECT_EQ(PrivacyPolicyURL(), defaultConfigValue(kConfigPrivacyPolicy));
+}
 
 } // namespace
