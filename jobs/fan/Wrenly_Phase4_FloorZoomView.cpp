@@ -207,9 +207,10 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
         break;
     case CapacitorBack:
         if (in(capacitor) && capacitorIdle) {
+            // One stop, before the pick: the prompt joins the pick instead of cutting it.
             kiln::audio().stopAllEffects();
             PickSound();
-            prompt("Join the capacitor.mp3");
+            PlaySFX("Join the capacitor.mp3");
             capacitor->setTag(1);
             hintHand->setPosition(designPoint(481, 252));
         }

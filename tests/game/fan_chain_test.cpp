@@ -1,10 +1,12 @@
 // The chain of close-ups under the hub, played through by its recipes in both layouts: every
-// scene is entered in order, and the voice prompts of each leg come in the job's order.
+// scene is entered in order, the voice prompts of each leg come in the job's order, and a pick is
+// not cut by the prompt that follows it.
 #include "fan_fixture.hpp"
 
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -43,6 +45,21 @@ TEST_P(FanChainTest, TheWholeChainComesBackToTheWallSwitchAndPops) {
     EXPECT_EQ(effectCount("Tap on the wires.mp3"), 2);
     EXPECT_EQ(effectCount("Remove the screws.mp3"), 3);
     EXPECT_EQ(effectCount("Join the wings.mp3"), 1);
+
+    // Carried back, the capacitor's pick is heard under "Join the capacitor.mp3": the effects are
+    // stopped once, before the pick, not again between the pick and the prompt.
+    const std::vector<kiln::Event>& events = h.record().events();
+    const auto join = std::find_if(events.begin(), events.end(), [](const kiln::Event& e) {
+        return e.kind == "effect" && e.text("file") == "Join the capacitor.mp3";
+    });
+    ASSERT_NE(join, events.end());
+    const auto pick = std::find_if(std::make_reverse_iterator(join), events.rend(),
+                                   [](const kiln::Event& e) { return e.kind == "effect"; });
+    ASSERT_NE(pick, events.rend());
+    EXPECT_EQ(pick->text("file"), "common pick.mp3");
+    EXPECT_EQ(pick->frame, join->frame);
+    EXPECT_TRUE(
+        std::none_of(pick.base(), join, [](const kiln::Event& e) { return e.kind == "effect-stop"; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FanChainTest, ::testing::Values(play::Layout::Wide, play::Layout::Narrow),
