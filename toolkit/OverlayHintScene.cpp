@@ -2,6 +2,7 @@
 
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/PausePopupHost.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -27,12 +28,10 @@ bool OverlayHintScene::tapOn(kiln::Vec2 design, float radius) const {
 bool OverlayHintScene::pressMenuButton(bool onlyWhenIdle) {
     if (!menuButton || !menuButton->boundingBox().containsPoint(touchPoint)) return false;
     if (onlyWhenIdle && !idle(menuButton)) return false;
-    kiln::audio().stopAllEffects();
-    TapButtonSound();
-    kiln::input().setEnabled(false);
-    menuButton->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 0.8f),
-                                                 kiln::ScaleTo::create(0.2f, 1.f),
-                                                 kiln::Callback::create([this] { openPausePopup(); })));
+    pressPauseButton(
+        menuButton,
+        kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 0.8f), kiln::ScaleTo::create(0.2f, 1.f)),
+        [this] { openPausePopup(); });
     return true;
 }
 

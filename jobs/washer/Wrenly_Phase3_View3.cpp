@@ -3,6 +3,7 @@
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
 #include "toolkit/InstantActions.hpp"
+#include "toolkit/PausePopupHost.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -509,13 +510,11 @@ bool Wrenly_Phase3_View3::allPiecesPlaced() const {
 
 bool Wrenly_Phase3_View3::beganInPipePopup() {
     if (popupMenuButton->boundingBox().containsPoint(popupTouch) && idle(popupMenuButton)) {
-        kiln::audio().stopAllEffects();
-        TapButtonSound();
-        kiln::input().setEnabled(false);
         const float sx = popupMenuButton->scaleX(), sy = popupMenuButton->scaleY();
-        popupMenuButton->runAction(kiln::Sequence::create(
-            kiln::ScaleTo::create(0.2f, sx - 0.1f, sy - 0.1f), kiln::ScaleTo::create(0.2f, sx, sy),
-            kiln::Callback::create([this] { openPausePopup(); })));
+        pressPauseButton(popupMenuButton,
+                         kiln::Sequence::create(kiln::ScaleTo::create(0.2f, sx - 0.1f, sy - 0.1f),
+                                                kiln::ScaleTo::create(0.2f, sx, sy)),
+                         [this] { openPausePopup(); });
         return true;
     }
     if (valveWheel->opacity() == OpacityLive && valveWheel->boundingBox().containsPoint(popupTouch)) {
