@@ -1,13 +1,16 @@
 // The pause popup over a small job scene: what the freeze holds, what "No" gives back and when,
-// what "Yes" does on the way to the level map.
+// what "Yes" does on the way to the level map; a press whose scene leaves before it ends.
 #include "popup_fixture.hpp"
 
 #include "toolkit/MoreAppBTNCommon.hpp"
+#include "toolkit/SceneTemplate.hpp"
+#include "toolkit/TransitionRoundFade.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/label.hpp"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -181,4 +184,42 @@ TEST_F(PopupTest, APopupWithoutAHostFreezesNothing) {
     EXPECT_TRUE(loose->frozenNodes().empty());
     advanceTo(PopupHost::kStepAt + 0.1);
     EXPECT_EQ(layer<PopupHost>()->steps, 1);
+}
+
+// The host's scene switched away 0.1 s into the 0.4 s press of its menu button: no popup lands on
+// the scene that is covered or gone, and input is on again once the next scene shows.
+TEST_F(PopupTest, APressCutShortByASceneSwitchOpensNoPopupAndGivesInputBack) {
+    const struct {
+        const char* name;
+        void (*leave)();
+    } cases[] = {
+        {"push behind a round fade", [] { pushBehind<TransitionRoundFade>(1.f, PopupHost::createScene()); }},
+        {"plain push", [] { kiln::director().push(PopupHost::createScene()); }},
+        {"replace behind a round fade",
+         [] { replaceBehind<TransitionRoundFade>(1.f, PopupHost::createScene()); }},
+        {"plain pop", [] { kiln::director().pop(); }},
+    };
+    std::function<bool(const kiln::Node*)> holdsPopup = [&](const kiln::Node* n) {
+        if (dynamic_cast<const ExitPopup*>(n)) return true;
+        return std::any_of(n->children().begin(), n->children().end(), holdsPopup);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boot();
+        kiln::director().replace(kiln::Scene::create());
+        h.tick(2);
+        kiln::director().push(PopupHost::createScene());
+        h.tick();
+        PopupHost* host = layer<PopupHost>();
+        ASSERT_NE(host, nullptr);
+        h.advance(1.0);
+        h.tap(host->pauseButton); // the finger rests 0.05 s
+        h.advance(0.05);
+        ASSERT_FALSE(kiln::input().isEnabled());
+        c.leave();
+        h.advance(2.0);
+        for (const kiln::Scene* scene : kiln::director().stack())
+            EXPECT_FALSE(holdsPopup(scene)) << scene->className();
+        EXPECT_TRUE(kiln::input().isEnabled());
+    }
 }
