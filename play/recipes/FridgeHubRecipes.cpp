@@ -18,7 +18,7 @@ constexpr const char* kBackPanel = "Wrenly_Phase1_View4";
 
 // The plug is prompted 0.5 s after the hand-over (about 15.6 s), or by the fallback at 17.5 s.
 constexpr double kPlugBudget = 25.0;
-// A push comes 0.1 s after the last pop, or 1 s after the plug tap; the door 1.1 s after the last.
+// A push comes 0.1 s after the last pop, or 0.5 s after the plug tap; the door 1.1 s after the last.
 constexpr double kStepBudget = 5.0;
 
 using Hub = Wrenly_Phase1_View1;
