@@ -99,6 +99,7 @@ play::BootOptions bootOptions(const CommonOptions& o, const play::Game& game) {
     b.seed = o.seed;
     b.strictContent = o.strictContent;
     b.install = game.install;
+    b.keepRecord = false; // the trace and the transcript stream it all out
     return b;
 }
 

@@ -74,9 +74,11 @@ void Harness::boot(const BootOptions& options) {
     pressed_ = false;
     deadline_.reset();
     touchesInFrame_ = 0;
+    notes_.clear();
     record_.reset();
     kiln::resetEngine();
-    record_ = std::make_unique<Recorder>();
+    record_ =
+        options_.keepRecord ? std::make_unique<Recorder>() : std::make_unique<Recorder>(Recorder::nothing());
 
     kiln::director().setDeviceFrame(options_.frame);
     kiln::content().setStrict(options_.strictContent);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct BootOptions {
     std::string settingsFile; // "" = settings live in memory only (nothing persists)
     std::uint64_t seed = 1;
     bool strictContent = false;
+    // Keep every event since boot for the recorders below (tests read them). A long run turns it
+    // off: the trace and the transcript stream each event out as it comes, so nothing piles up.
+    bool keepRecord = true;
     // Called after the engine was reset and configured, before the native entry runs: the place
     // where the game registers its native entry and application object.
     std::function<void()> install;
@@ -129,7 +133,11 @@ class Harness {
     static std::size_t runningActions(const kiln::Node* node);
     static std::string pictureOf(const kiln::Node* node); // "" when not a sprite
 
-    // --- recorders: every event since boot ---
+    // --- notes: what recipes remember about this run (a few words each), kept from boot ---
+    void note(const std::string& what) { notes_.insert(what); }
+    bool noted(const std::string& what) const { return notes_.count(what) != 0; }
+
+    // --- recorders: every event since boot (none when the boot's keepRecord is off) ---
     const Recorder& record() const { return *record_; }
     std::vector<kiln::Event> effects() const { return record_->of("effect"); }
     std::vector<std::string> effectFiles() const { return record_->texts("effect", "file"); }
@@ -168,6 +176,7 @@ class Harness {
         std::string message;
     };
     std::optional<Deadline> deadline_;
+    std::set<std::string> notes_;
     std::uint64_t touchFrame_ = 0;
     int touchesInFrame_ = 0;
 };

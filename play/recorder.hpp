@@ -15,6 +15,8 @@ class Recorder {
   public:
     // An empty list records every kind.
     explicit Recorder(std::vector<std::string> kinds = {});
+    // The kind list of a recorder that keeps nothing.
+    static std::vector<std::string> nothing() { return {std::string()}; }
     ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;

@@ -4,11 +4,9 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 
-#include "kiln/journal.hpp"
 #include "kiln/node.hpp"
 #include "kiln/sprite.hpp"
 
-#include <cstdint>
 #include <string>
 
 namespace {
@@ -67,19 +65,22 @@ const char* hubClassName(int level) {
     return level >= 1 && level <= 6 ? kHubs[level - 1] : "";
 }
 
+namespace {
+std::string hubNote(int level) {
+    return "hub " + std::to_string(level) + " reached";
+}
+} // namespace
+
 bool hubReached(const play::Harness& h, int level) {
-    for (const kiln::Event& e : h.record().of("hub"))
-        if (static_cast<int>(e.number("level")) == level) return true;
-    return false;
+    return h.noted(hubNote(level));
 }
 
 void installHubRecipes(play::Recipes& recipes) {
     for (int level = 1; level <= 6; ++level) {
         const std::string hub = hubClassName(level);
-        recipes.add(hub, [level, hub](play::Harness& h) {
+        recipes.add(hub, [level](play::Harness& h) {
             h.step("at the hub of level " + std::to_string(level));
-            if (!hubReached(h, level))
-                kiln::journal().post("hub", {{"level", std::int64_t{level}}, {"scene", hub}});
+            h.note(hubNote(level));
             openPausePopup(h);
             answerPausePopupYes(h);
         });

@@ -20,7 +20,7 @@ void answerPausePopupYes(play::Harness& h);
 // The class of the hub of a level (1..6); "" for any other number.
 const char* hubClassName(int level);
 // True once a hub recipe has marked the level's hub as reached since the last boot (the mark is a
-// "hub" event in the harness's record).
+// note in the harness).
 bool hubReached(const play::Harness& h, int level);
 
 // For each of the six hubs: marks its level as reached, then leaves through the pause popup's "Yes"

@@ -234,6 +234,26 @@ TEST(HarnessBoot, WithNoGameItBootsToNothingAndSaysSo) {
     EXPECT_FALSE(h.logLines().empty());
 }
 
+// A long run keeps no record: the trace still hears every event, the harness holds none of them,
+// and the notes recipes leave themselves last until the next boot.
+TEST(HarnessBoot, WithoutTheRecordEventsAreStreamedNotKept) {
+    play::BootOptions o = testBoot();
+    o.keepRecord = false;
+    Harness h;
+    h.boot(o);
+    std::ostringstream out;
+    play::TraceWriter trace(out);
+    h.note("hub 2 reached");
+    for (int i = 0; i < 200; ++i)
+        h.tap({10.f + static_cast<float>(i), 20});
+    EXPECT_EQ(trace.lines(), 400u);
+    EXPECT_TRUE(h.record().events().empty());
+    EXPECT_TRUE(h.noted("hub 2 reached"));
+    EXPECT_FALSE(h.noted("hub 3 reached"));
+    h.boot(o);
+    EXPECT_FALSE(h.noted("hub 2 reached"));
+}
+
 // The same seed and the same input give the same trace, line for line; another seed does not.
 std::string tracedRun(std::uint64_t seed) {
     std::ostringstream out;
