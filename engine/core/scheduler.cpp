@@ -25,6 +25,9 @@ void Scheduler::update(float dt) {
     inPass_ = true;
     ++passes_;
 
+    // A timer scheduled during this pass (by an action's callback, or by another timer) counts from
+    // the next one, as actions and per-frame updates do: this pass simulates time before it existed.
+    const std::size_t timersBefore = timers_.size();
     actionManager().update(dt);
 
     // Per-frame updates registered during this pass wait in pendingUpdates_ for the next one.
@@ -35,7 +38,7 @@ void Scheduler::update(float dt) {
         u.target->update(dt);
     }
 
-    for (std::size_t i = 0, n = timers_.size(); i < n; ++i) {
+    for (std::size_t i = 0; i < timersBefore; ++i) {
         Timer& t = timers_[i];
         if (t.dead || (t.target && t.target->isSuspended())) continue;
         t.sinceLast += dt;

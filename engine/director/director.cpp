@@ -159,11 +159,14 @@ bool Director::tick() {
             if (live && task) task();
         }
     }
+    // The clock reads the end of the interval the pass simulates: the pass steps every action and
+    // timer to that end, so a delay, timer or sound started at t (between frames or in a pass) is
+    // seen to end at t + d by the clock.
+    clock().now += dt;
+    clock().frame += 1;
     if (!paused_) scheduler().update(dt);
     applySwitch();
     drainAutoreleasePool();
-    clock().now += dt;
-    clock().frame += 1;
     return !ended_;
 }
 

@@ -33,12 +33,13 @@ class CoreTest : public ::testing::Test {
         kiln::scheduler().reset();
         kiln::Texture::clearCache();
     }
-    // One frame: the scheduler pass, then the pool, then the clock.
+    // One frame as the director plays it: the clock to the end of the frame, the scheduler pass,
+    // then the pool.
     void frame(float dt = 1.f / 60.f) {
-        kiln::scheduler().update(dt);
-        kiln::drainAutoreleasePool();
         kiln::clock().now += dt;
         ++kiln::clock().frame;
+        kiln::scheduler().update(dt);
+        kiln::drainAutoreleasePool();
     }
     void frames(int n, float dt = 1.f / 60.f) {
         for (int i = 0; i < n; ++i)

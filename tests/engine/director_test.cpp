@@ -1,5 +1,6 @@
 #include "kiln/actions.hpp"
 #include "kiln/application.hpp"
+#include "kiln/audio.hpp"
 #include "kiln/clock.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
@@ -108,6 +109,41 @@ TEST_F(DirectorTest, FrameLoopAdvancesClockAndPauseSkipsOnlyThePass) {
     const auto frame = kiln::clock().frame;
     EXPECT_FALSE(director().tick());
     EXPECT_EQ(kiln::clock().frame, frame);
+}
+
+// The clock reads the end of the interval a pass simulates, so a delay, a timer or a sound started
+// at t ends at t + d by the clock, whether it was started between frames (a touch handler) or in a
+// pass (a callback). An action started in a pass counts from the next pass, which begins at t.
+TEST_F(DirectorTest, ADelayATimerAndASoundStartedAtTEndAtTPlusDByTheClock) {
+    for (const bool inAPass : {false, true}) {
+        SCOPED_TRACE(inAPass ? "started in a pass" : "started between frames");
+        resetEngine();
+        Stage a = runStage("A");
+        advance(0.5);
+        double startedAt = -1, delayAt = -1, timerAt = -1;
+        bool soundPlaysAtTheDelay = true;
+        unsigned sound = 0;
+        auto start = [&] {
+            startedAt = kiln::clock().now;
+            sound = audio().playEffect("one second.mp3"); // the placeholder sound lasts 1 s
+            a.layer->runAction(Sequence::create(Delay::create(1.f), Callback::create([&] {
+                                                    delayAt = kiln::clock().now;
+                                                    soundPlaysAtTheDelay = audio().isPlaying(sound);
+                                                })));
+            a.layer->scheduleOnce(
+                "timer", [&](float) { timerAt = kiln::clock().now; }, 1.f);
+        };
+        if (inAPass) {
+            a.layer->runAction(Sequence::create(Delay::create(0.25f), Callback::create(start)));
+        } else {
+            start();
+        }
+        advance(2.0);
+        ASSERT_GE(startedAt, 0.0);
+        EXPECT_NEAR(delayAt - startedAt, 1.0, 1e-6);
+        EXPECT_NEAR(timerAt - startedAt, 1.0, 1e-6);
+        EXPECT_FALSE(soundPlaysAtTheDelay) << "the sound is over when its 1 s delay ends";
+    }
 }
 
 TEST_F(DirectorTest, RunningSceneChangesOnlyAtTheSwitchStep) {

@@ -29,14 +29,15 @@ class StoryTest : public ::testing::Test {
     }
 
     // Replaces whatever runs by a scene made now, without a transition. Timelines that start in
-    // `init` count from `t0`; the records start with the scene's making.
+    // `init` count from the scene's coming on stage at the next frame's switch, `t0`; the records
+    // start with the scene's making.
     void start(kiln::Scene* (*make)()) {
         h.clearRecords();
-        t0 = h.now();
         kiln::Scene* scene = make();
         ASSERT_NE(scene, nullptr);
         kiln::director().replace(scene);
         h.tick();
+        t0 = h.now();
     }
 
     // The scene's own layer, when the running scene is of that class.

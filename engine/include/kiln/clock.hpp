@@ -8,7 +8,7 @@ namespace kiln {
 
 struct VirtualClock {
     double now = 0.0;        // virtual seconds since boot
-    std::uint64_t frame = 0; // frames completed since boot
+    std::uint64_t frame = 0; // frames since boot (a frame counts from its start)
     float frameDelta = 1.f / 60.f;
 };
 

@@ -89,9 +89,11 @@ class Director {
     // The virtual clock's dt. Values that are not positive and finite are refused with a log line.
     void setFrameInterval(float seconds);
     float frameInterval() const;
-    // One frame: the frame-start tasks, the scheduler pass (unless paused), the pending scene
-    // switch, the auto-release drain, then the clock advances. False once the director has ended
-    // (then nothing is done at all).
+    // One frame: the frame-start tasks, then the clock advances by the frame interval, then the
+    // scheduler pass (unless paused), the pending scene switch and the auto-release drain. So the
+    // pass and the switch read the end of the interval the pass simulates, and whatever happens
+    // between frames reads the end of the last one. False once the director has ended (then
+    // nothing is done at all).
     bool tick();
     // Work that must run every frame even while the director is paused, before the scheduler pass
     // (calls handed over from another thread, which may be the very call that resumes the
