@@ -1,24 +1,298 @@
+// The back-panel scene's frame: the layout, the physics world and its step, the popups' common
+// opening and closing, and the order in which a touch is handed to the steps.
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 
+#include "shell/Globals.hpp"
+#include "toolkit/GB2ShapeCache.hpp"
+#include "toolkit/HintAnimation.hpp"
+#include "toolkit/ParticleSetup.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
 #include "kiln/actions.hpp"
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/log.hpp"
+#include "kiln/sprite.hpp"
+
+namespace {
+
+int liveWorlds = 0;
+
+constexpr float kRadiansToDegrees = 57.29578f;
+
+} // namespace
 
 kiln::Scene* Wrenly_Phase1_View4::createScene() {
     return makeScene<Wrenly_Phase1_View4>("Wrenly_Phase1_View4");
 }
 
+Wrenly_Phase1_View4::Wrenly_Phase1_View4() {
+    wantsUpdate_ = true;
+}
+
+// The joint and the bodies belong to the world: forget them first, then let the world go with the
+// layer, however the scene leaves (its own pop, or dropped under the pause popup's way out).
+Wrenly_Phase1_View4::~Wrenly_Phase1_View4() {
+    waterMouseJoint = oilMouseJoint = nullptr;
+    waterPipeBody = waterCottonBody = oilPipeBody = oilCottonBody = nullptr;
+    waterCottonFixture = oilCottonFixture = nullptr;
+    if (world) {
+        world.reset();
+        --liveWorlds;
+    }
+}
+
+int Wrenly_Phase1_View4::worldsAlive() {
+    return liveWorlds;
+}
+
+int Wrenly_Phase1_View4::jointCount() const {
+    return world ? world->GetJointCount() : 0;
+}
+
+bool Wrenly_Phase1_View4::init() {
+    if (!JobScene::init()) return false;
+    // The template hears began, moved and ended; a cancel must end a drag too.
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) {
+            onTouchesCancelled(t, e);
+        };
+    DisableTouch(); // Start_Vocal lets touches in 2 s after the first prompt
+    return true;
+}
+
 void Wrenly_Phase1_View4::createPlayArea() {
+    AddGB2ShapeFile("WaterPopupPhysics.plist");
+    world = std::make_unique<b2World>(b2Vec2(0.f, 0.f)); // nothing falls
+    ++liveWorlds;
+    stage = 0;
+
+    const kiln::Size window = kiln::director().windowSize();
     createBlackOverlay(49, OpacityLive);
+    popupShade = spriteAt(this, "Complete_PopupBg.png", {window.width / 2, window.height / 2}, 49);
+    popupShade->setScale(POSX(), POSY());
+    popupShade->setOpacity(0);
+    background = JobScene::background("Ph3_V4_Fridge.png");
+    createMenuButton();
+    const auto mark = [this](const std::string& picture, kiln::Vec2 at) {
+        kiln::Sprite* s = sprite(this, picture, at, 1);
+        s->setScale(POSX(), POSY());
+        return s;
+    };
+    for (std::size_t i = 0; i < fridgeDirt.size(); ++i)
+        fridgeDirt[i] = mark("Ph1_V4_Fridge_Dirt_" + std::to_string(i + 1) + ".png", kFridgeDirtAt[i]);
+    oilDirtMark = mark("Ph1_V4_Fridge_Oil_Dirt.png", kOilDirtAt);
+    crackWireMark = mark("Ph1_V4_Fridge_Crack_Wire.png", kCrackWireAt);
+    crackPlugMark = mark("Ph1_V4_Fridge_Crack_Plug.png", kCrackPlugAt);
+    crackPlugMark->setVisible(false); // only its box is used: the plug box's tap area
+    plugFire = kiln::ParticleSystem::create("FridgePlugFire.plist");
+    if (plugFire) {
+        plugFire->setPosition(designPoint(kPlugFireAt));
+        addChild(plugFire, 2);
+    }
+    createHintLayer();
+    createParticleLayer();
+
+    Create_WaterPopup();
+    Create_OilPopup();
+    Create_WirePopup();
+    Create_PlugPopup();
+    Create_PlugP1Popup();
+    Create_PlugP2Popup();
+    Create_Vaccum();
+    Create_SkrubView();
+
+    Black_Transition_OUT();
+    runAction(kiln::Sequence::create(
+        kiln::Delay::create(1.f), kiln::Callback::create([this] { blinkHint(kFirstHintAt); }),
+        kiln::Delay::create(0.5f), kiln::Callback::create([this] { stage = 1; })));
+}
+
+void Wrenly_Phase1_View4::Start_Vocal(float) {
+    voice("Tap on the pipe.mp3");
+    runAction(
+        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { EnableTouch(); })));
+}
+
+// One physics step a frame with the frame's time; every body that shows a node puts it where the
+// body is (popup space: the bodies' nodes are children of the popups).
+void Wrenly_Phase1_View4::update(float dt) {
+    if (!world) return;
+    world->Step(dt, 8, 3);
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        auto* node = reinterpret_cast<kiln::Node*>(b->GetUserData().pointer);
+        if (!node) continue;
+        const b2Vec2 p = b->GetPosition();
+        node->setPosition(p.x * kPtm, p.y * kPtm);
+        node->setRotation(-b->GetAngle() * kRadiansToDegrees);
+    }
+}
+
+void Wrenly_Phase1_View4::Black_Transition_OUT() {
     fadeOverlay(0.3f, 0);
-    runAction(kiln::Sequence::create(kiln::Delay::create(kStaySeconds),
-                                     kiln::Callback::create([this] { fadeOverlay(0.5f, OpacityLive); }),
-                                     kiln::Delay::create(0.5f), kiln::Callback::create([] { popPlain(); })));
+}
+void Wrenly_Phase1_View4::Black_Transition_IN() {
+    fadeOverlay(0.5f, 255);
+}
+void Wrenly_Phase1_View4::BlackScreen_IN() {
+    popupShade->stopAllActions();
+    popupShade->runAction(kiln::FadeTo::create(0.5f, 255));
+}
+void Wrenly_Phase1_View4::BlackScreen_OUT() {
+    popupShade->stopAllActions();
+    popupShade->runAction(kiln::FadeTo::create(1.f, 0));
+}
+
+// ---- Popups -------------------------------------------------------------------------------------
+
+void Wrenly_Phase1_View4::openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint) {
+    PopupOpenSound();
+    BlackScreen_IN();
+    openFlag = true;
+    popup->stopAllActions();
+    popup->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 1.f), kiln::Delay::create(0.5f),
+                                            kiln::Callback::create(std::move(firstHint))));
+}
+
+void Wrenly_Phase1_View4::closePopup(kiln::Layer* popup, bool& openFlag) {
+    PopupCloseSound();
+    BlackScreen_OUT();
+    openFlag = false;
+    popup->stopAllActions();
+    popup->runAction(kiln::ScaleTo::create(0.5f, 0.f));
+}
+
+kiln::Vec2 Wrenly_Phase1_View4::inPopup(const kiln::Layer* popup) const {
+    return popup->toNodeSpace(touchWorld_);
+}
+
+// The button's box lies in its popup's space, so the touch is taken there too: compared with the
+// scene's point, the live area of a lifted popup's button would sit 50 below its picture.
+bool Wrenly_Phase1_View4::tapCloseButton(kiln::Sprite* button, kiln::Layer* popup, bool open,
+                                         std::function<void()> close) {
+    if (!open || button->opacity() != OpacityLive || !button->boundingBox().containsPoint(inPopup(popup)))
+        return false;
+    TapSound();
+    hideHint();
+    button->stopAllActions();
+    button->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 0.9f),
+                                             kiln::ScaleTo::create(0.2f, 1.f),
+                                             kiln::Callback::create(std::move(close))));
+    return true;
+}
+
+bool Wrenly_Phase1_View4::anyPopupOpen() const {
+    return waterPopupOpen || oilPopupOpen || wirePopupOpen || plugPopupOpen || plug1PopupOpen ||
+           plug2PopupOpen;
+}
+
+// ---- Touch dispatch -----------------------------------------------------------------------------
+
+void Wrenly_Phase1_View4::rememberTouch(kiln::Touch* touch) {
+    takeTouch(touch);
+    touchWorld_ = touch->location();
 }
 
 bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
-    takeTouch(touch);
+    // One drag at a time: a second finger is refused while one drags, and never hears its moves.
+    if (touchMode != None) return false;
+    rememberTouch(touch);
+
+    if (broomIn && stage == 14) broomPickUp(); // the broom leaves the touch to the rules below
+    if (vacuumIn && stage == 13) {
+        vacuumTouch();
+        return true;
+    }
+    // An open inner-plug popup takes every touch; it acts only in its wiring stage.
+    if (plug2PopupOpen) {
+        innerPopupTouch(2);
+        return true;
+    }
+    if (plug1PopupOpen) {
+        innerPopupTouch(1);
+        return true;
+    }
+    if (plugPopupOpen) {
+        plugPopupTouch();
+        return true;
+    }
+    if (wirePopupOpen) {
+        wirePopupTouch();
+        return true;
+    }
+    if (waterPopupOpen) {
+        pipePopupTouch(true);
+        return true;
+    }
+    if (oilPopupOpen) {
+        pipePopupTouch(false);
+        return true;
+    }
+
+    if (pressMenuButton(true)) return true;
+    if (pipeDirtTap()) return true;
+    if (crackWireTap()) return true;
+    if (plugBoxTap()) return true;
     return true;
 }
 
 void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
-    takeTouch(touch);
+    rememberTouch(touch);
+    switch (touchMode) {
+    case WaterCotton:
+    case OilCotton:
+        dragCotton(touchMode == WaterCotton, touch);
+        break;
+    case WireEndDrag:
+        dragWireEnd();
+        break;
+    case Plug1Wire:
+    case Plug2Wire:
+        dragInnerEnd(touchMode == Plug1Wire ? 1 : 2);
+        break;
+    case VacuumPipe:
+        dragVacuum();
+        break;
+    case Broom:
+        dragBroom();
+        break;
+    case None:
+        break;
+    default:
+        movePlugBox();
+        break;
+    }
+}
+
+void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    rememberTouch(touch);
+    switch (touchMode) {
+    case WaterCotton:
+    case OilCotton:
+        releaseCotton(touchMode == WaterCotton);
+        break;
+    case WireEndDrag:
+        releaseWireEnd();
+        break;
+    case Plug1Wire:
+    case Plug2Wire:
+        releaseInnerEnd(touchMode == Plug1Wire ? 1 : 2);
+        break;
+    case VacuumPipe:
+        releaseVacuum();
+        break;
+    case Broom:
+        releaseBroom();
+        break;
+    case None:
+        break;
+    default:
+        releasePlugBox();
+        break;
+    }
+    JobScene::onTouchesEnded(touch, event); // logs the point, whatever the touch did
+}
+
+void Wrenly_Phase1_View4::onTouchesCancelled(kiln::Touch* touch, kiln::TouchEvent* event) {
+    onTouchesEnded(touch, event);
 }

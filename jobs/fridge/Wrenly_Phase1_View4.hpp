@@ -1,17 +1,368 @@
-// Stands in for the fridge's back-panel scene until the real one lands: it comes on behind its black
-// overlay, waits a moment and pops itself, so that the hub's chain runs
-// through all four sub-scenes.
+// The back of the fridge, the largest repair step of the fridge job. The player wipes a water pipe
+// and an oil pipe clean by dragging cotton through them (the cotton is a Box2D body pulled towards
+// the finger by a mouse joint; the pipe's walls, read from "WaterPopupPhysics.plist", stop it),
+// joins three cut wires, opens the burnt plug box (five screws out, the cover off, two inner plugs
+// rewired, the cover and the screws back), then vacuums and sweeps the dust. Most steps open a popup
+// layer over the fridge's back; the scene pops itself after the broom.
+//
+// The scene owns its physics world: the world, its four bodies and the one mouse joint a drag may
+// hold live exactly as long as the layer. One finger drags at a time; a cancelled touch is released
+// like a lifted one.
 #pragma once
 
 #include "jobs/fridge/FridgeScene.hpp"
 
+#include "kiln/geometry.hpp"
+#include "kiln/particles.hpp"
+
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kiln {
+class Layer;
+class ParticleSystem;
+} // namespace kiln
+
 class Wrenly_Phase1_View4 : public FridgeScene {
   public:
     static kiln::Scene* createScene();
+    Wrenly_Phase1_View4();
+    ~Wrenly_Phase1_View4() override;
+
+    bool init() override;
     void createPlayArea() override;
+    void Start_Vocal(float dt) override;
+    void update(float dt) override;
     bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
+    void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
-    // From its arrival to the start of the closing fade.
-    static constexpr float kStaySeconds = 1.5f;
+    // Worlds alive in the program: one while a back-panel scene exists, none once it is gone.
+    static int worldsAlive();
+    // Mouse joints in this scene's world (never more than one).
+    int jointCount() const;
+
+    // ---- Builders (init runs them in this order) ------------------------------------------------
+    void Create_WaterPopup();
+    void Create_OilPopup();
+    void Create_WirePopup();
+    void Create_PlugPopup();
+    void Create_PlugP1Popup();
+    void Create_PlugP2Popup();
+    void Create_Vaccum();
+    void Create_SkrubView();
+
+    // ---- Popups ---------------------------------------------------------------------------------
+    void Show_WaterPopup();
+    void Hide_WaterPopup();
+    void Show_OilPopup();
+    void Hide_OilPopup();
+    void Show_WirePopup();
+    void Hide_WirePopup();
+    void Check_Wire_Done();
+    void Show_PlugPopup();
+    void Hide_PlugPopup();
+    void Show_PlugP1Popup();
+    void Hide_PlugP1Popup();
+    void Show_PlugP2Popup();
+    void Hide_PlugP2Popup();
+    void PlugP1_Check_Wire_Done();
+    void PlugP2_Check_Wire_Done();
+    void Vaccum_In();
+    void Vaccum_Out();
+    void SkrubView_In();
+    void SkrubView_Out();
+
+    void Black_Transition_OUT();
+    void Black_Transition_IN();
+    void BlackScreen_IN();
+    void BlackScreen_OUT();
+
+    // ---- Layout (design units; hit sizes and radii in window units) ------------------------------
+    static constexpr int kPopupZ = 50;
+    static constexpr int kInnerPopupZ = 51;
+    static constexpr float kPopupLift = 50.f; // the pipe and wire popups sit this much higher
+    static constexpr float kPtm = 32.f;       // pixels per metre
+    static constexpr std::array<kiln::Vec2, 3> kFridgeDirtAt{{{238, 627}, {486, 661}, {245, 436}}};
+    static constexpr kiln::Vec2 kOilDirtAt{805, 561};
+    static constexpr kiln::Vec2 kCrackWireAt{508, 355};
+    static constexpr kiln::Vec2 kCrackPlugAt{286, 321};
+    static constexpr kiln::Vec2 kPlugFireAt{299, 282};
+    static constexpr kiln::Vec2 kFirstHintAt{239, 613};
+    static constexpr kiln::Vec2 kOilHintAt{796, 566};
+    static constexpr kiln::Vec2 kWireHintAt{504, 411};
+    static constexpr kiln::Vec2 kPlugBoxHintAt{291, 296};
+
+    // Water and oil pipes (popup space).
+    static constexpr kiln::Vec2 kWaterPipeAt{476, 377};
+    static constexpr kiln::Vec2 kOilPipeAt{484, 377};
+    static constexpr kiln::Vec2 kWaterCottonAt{735, 601};
+    static constexpr kiln::Vec2 kOilCottonAt{202, 608};
+    static constexpr std::array<kiln::Vec2, 4> kWaterDirtAt{{{411, 464}, {225, 279}, {524, 284}, {705, 161}}};
+    static constexpr std::array<kiln::Vec2, 6> kOilDirtSpotAt{
+        {{467, 561}, {558, 478}, {728, 402}, {434, 234}, {724, 293}, {248, 153}}};
+    static constexpr kiln::Vec2 kPipeCloseAt{889, 643};
+    static constexpr float kJointMaxForce = 10000.f;
+    static constexpr float kJointHertz = 100.f;
+    static constexpr float kJointDampingRatio = 0.1f;
+    static constexpr std::uint8_t kSpotGone = 51; // a spot below this is wiped away
+
+    // Wires: each end's pick rectangle (60 x 80 from its corner), its wire and the target at the
+    // wire's other end (50 x 50), in the scene layer's space.
+    struct WireEnd {
+        kiln::Vec2 corner;
+        kiln::ParticleColor colour;
+        int wire; // 0..2
+        kiln::Vec2 target;
+    };
+    static constexpr kiln::ParticleColor kBlue{0, 0, 1, 1};
+    static constexpr kiln::ParticleColor kYellow{1, 1, 0, 1};
+    static constexpr kiln::ParticleColor kRed{1, 0, 0, 1};
+    static constexpr kiln::ParticleColor kGreen{0, 1, 0, 1};
+    static constexpr kiln::ParticleColor kDark{10, 10, 10, 150}; // as the inner plugs' files give it
+    static constexpr std::array<WireEnd, 6> kWireEnds{{{{264, 459}, kBlue, 0, {710, 324}},
+                                                       {{274, 395}, kYellow, 2, {674, 372}},
+                                                       {{276, 338}, kRed, 1, {682, 435}},
+                                                       {{703, 449}, kRed, 1, {273, 328}},
+                                                       {{688, 386}, kYellow, 2, {274, 379}},
+                                                       {{735, 336}, kBlue, 0, {271, 451}}}};
+    static constexpr kiln::Size kWireEndSize{60, 80};
+    static constexpr float kWirePickRadius = 8.f;
+    static constexpr kiln::Size kWireTargetSize{50, 50};
+    static constexpr float kWireTargetRadius = 6.f;
+    static constexpr kiln::Vec2 kWireCloseAt{850, 607};
+
+    // Plug box (popup space = scene space: this popup is not lifted).
+    static constexpr std::array<kiln::Vec2, 5> kScrewHome{
+        {{542, 466}, {282, 616}, {792, 616}, {285, 299}, {788, 303}}};
+    static constexpr kiln::Vec2 kCoverHome{522, 455};
+    static constexpr kiln::Vec2 kCoverAside{1029, 344};
+    static constexpr kiln::Vec2 kDriverThumbAt{503, 34};
+    static constexpr kiln::Vec2 kDishAt{894, 133}; // plus I5_Width, unscaled
+    static constexpr float kDishAway = 500.f;
+    static constexpr kiln::Vec2 kPlugCloseAt{170, 703};
+    static constexpr kiln::Vec2 kInnerPlug1At{688, 512};
+    static constexpr kiln::Vec2 kInnerPlug2At{690, 414};
+    static constexpr float kTurnSwipe = 20.f;  // a turn is a downward swipe longer than this
+    static constexpr float kCoverSwipe = 50.f; // the cover comes off past this, to the right
+    static constexpr float kSeatRadius = 3.f;
+
+    // Inner plugs: each end's pick area (80 x 100, within 5), its terminal (100 x 100, within 7).
+    struct InnerEnd {
+        kiln::Vec2 pick;
+        kiln::ParticleColor colour;
+        kiln::Vec2 terminal;
+        kiln::Vec2 sparkleAt;
+    };
+    static constexpr std::array<InnerEnd, 3> kPlug1Ends{{{{668, 267}, kDark, {840, 645}, {840, 645}},
+                                                         {{495, 270}, kGreen, {524, 645}, {524, 645}},
+                                                         {{262, 239}, kRed, {198, 644}, {198, 644}}}};
+    static constexpr std::array<InnerEnd, 3> kPlug2Ends{{{{266, 479}, kRed, {198, 117}, {192, 114}},
+                                                         {{498, 441}, kGreen, {515, 113}, {510, 117}},
+                                                         {{672, 448}, kDark, {848, 118}, {840, 111}}}};
+
+    // Vacuum and broom (scene space).
+    static constexpr kiln::Vec2 kMachineAt{862, 85};
+    static constexpr kiln::Vec2 kVacuumPipeAt{168, 85};
+    static constexpr float kPipeCeiling = 600.f; // the pipe's y follows the finger only below this
+    static constexpr std::array<kiln::Vec2, 2> kMachineDustAt{{{546, 471}, {501, 281}}};
+    static constexpr kiln::Vec2 kBroomAt{88, 107};
+    static constexpr std::array<kiln::Vec2, 5> kBroomDirtAt{
+        {{845, 475}, {201, 472}, {501, 669}, {501, 529}, {479, 367}}};
+    static constexpr int kBrushTag = 4711; // the broom's brushing animation
+
+    // touchMode values.
+    enum Drag {
+        None = 0,
+        WaterCotton = 1,
+        OilCotton = 2,
+        WireEndDrag = 3,
+        Plug1Wire = 4,
+        Plug2Wire = 5,
+        DriverOut = 6,
+        LooseScrew = 7,
+        CoverSwipe = 8,
+        CoverBack = 9,
+        SpareScrew = 10,
+        DriverIn = 11,
+        VacuumPipe = 12,
+        Broom = 13,
+        TurnOut = 66,
+        TurnIn = 111,
+    };
+
+    // ---- Members, in the frame's order ----------------------------------------------------------
+    kiln::Vec2 savedPosition;
+    kiln::Vec2 swipeStart;
+    int touchMode = None;
+    int stage = 0;
+    int pickedEnd = 0;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* popupShade = nullptr;
+    std::array<kiln::Sprite*, 3> fridgeDirt{};
+    kiln::Sprite* oilDirtMark = nullptr;
+    kiln::Sprite* crackWireMark = nullptr;
+    kiln::Sprite* crackPlugMark = nullptr;
+    kiln::ParticleSystem* plugFire = nullptr;
+
+    bool waterPopupOpen = false;
+    kiln::Layer* waterPopup = nullptr;
+    kiln::Sprite* waterPopupBg = nullptr;
+    kiln::Sprite* waterPipe = nullptr;
+    kiln::Sprite* waterPopupFrame = nullptr;
+    std::array<kiln::Sprite*, 4> waterDirt{};
+    kiln::Sprite* waterCloseButton = nullptr;
+    kiln::Sprite* waterCotton = nullptr;
+    kiln::Sprite* waterHand = nullptr;
+    kiln::ParticleSystem* waterDust = nullptr;
+    std::unique_ptr<b2World> world;
+    b2Body* waterPipeBody = nullptr;
+    b2Body* waterCottonBody = nullptr;
+    b2BodyDef waterCottonBodyDef;
+    b2CircleShape waterCottonShape;
+    b2FixtureDef waterCottonFixtureDef;
+    b2Fixture* waterCottonFixture = nullptr;
+    b2MouseJoint* waterMouseJoint = nullptr;
+
+    bool oilPopupOpen = false;
+    kiln::Layer* oilPopup = nullptr;
+    kiln::Sprite* oilPopupBg = nullptr;
+    kiln::Sprite* oilPipe = nullptr;
+    kiln::Sprite* oilPopupFrame = nullptr;
+    std::array<kiln::Sprite*, 6> oilDirt{};
+    kiln::Sprite* oilCloseButton = nullptr;
+    kiln::Sprite* oilCotton = nullptr;
+    kiln::ParticleSystem* wireSpark = nullptr;
+    kiln::Sprite* oilHand = nullptr;
+    b2Body* oilPipeBody = nullptr;
+    b2Body* oilCottonBody = nullptr;
+    b2BodyDef oilCottonBodyDef;
+    b2CircleShape oilCottonShape;
+    b2FixtureDef oilCottonFixtureDef;
+    b2Fixture* oilCottonFixture = nullptr;
+    b2MouseJoint* oilMouseJoint = nullptr;
+
+    bool wirePopupOpen = false;
+    kiln::Layer* wirePopup = nullptr;
+    kiln::Sprite* wirePopupBg = nullptr;
+    kiln::Sprite* wirePopupFrame = nullptr;
+    kiln::Sprite* wireCloseButton = nullptr;
+    std::array<kiln::Sprite*, 3> wires{};
+
+    bool plugPopupOpen = false;
+    kiln::Layer* plugPopup = nullptr;
+    kiln::Sprite* plugPopupBg = nullptr;
+    kiln::Sprite* plugPopupFrame = nullptr;
+    kiln::Sprite* plugCloseButton = nullptr;
+    kiln::Sprite* plugBoxBase = nullptr;
+    kiln::Sprite* plugBoxCover = nullptr;
+    kiln::Sprite* innerPlug1 = nullptr;
+    kiln::Sprite* innerPlug2 = nullptr;
+    std::array<kiln::Sprite*, 5> plugScrews{};
+    std::array<int, 5> screwState{};
+    kiln::Sprite* bottomPanel = nullptr;
+    kiln::Sprite* driverThumb = nullptr;
+    kiln::Sprite* driver = nullptr;
+    kiln::Sprite* screwDish = nullptr;
+    kiln::Sprite* spareScrew = nullptr;
+    int activeScrew = -1;
+    int driverTurns = 0;
+    bool driverSeated = false;
+    bool refitPending = false;
+
+    bool plug1PopupOpen = false;
+    kiln::Layer* plug1Popup = nullptr;
+    kiln::Sprite* plug1PopupBg = nullptr;
+    std::array<kiln::Sprite*, 3> plug1Wires{};
+    kiln::ParticleSystem* plug1Spark = nullptr;
+    kiln::Sprite* plug1MenuButton = nullptr;
+    bool plug2PopupOpen = false;
+    kiln::Layer* plug2Popup = nullptr;
+    kiln::Sprite* plug2PopupBg = nullptr;
+    std::array<kiln::Sprite*, 3> plug2Wires{};
+    kiln::ParticleSystem* plug2Spark = nullptr;
+    kiln::Sprite* plug2MenuButton = nullptr;
+
+    bool vacuumIn = false;
+    kiln::Sprite* vacuumMachine = nullptr;
+    kiln::Sprite* vacuumPipe = nullptr;
+    std::array<kiln::Sprite*, 2> machineDust{};
+    kiln::ParticleSystem* vacuumDust = nullptr;
+    bool broomIn = false;
+    kiln::Sprite* broom = nullptr;
+    std::array<kiln::Sprite*, 5> broomDirt{};
+    kiln::ParticleSystem* broomDust = nullptr;
+    unsigned loopSoundId = 0;
+
+    // The dish's place: its working place, or 500 to the right of it.
+    static kiln::Vec2 dishPlace(bool away);
+    // The screwdriver's seat test: a circle of 3 around the bottom-left corner of its box.
+    int seatedScrew(int wantedState) const;
+
+  private:
+    // The popup frame's opening and closing.
+    void openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint);
+    void closePopup(kiln::Layer* popup, bool& openFlag);
+    // A close button's tap (its box in its popup's own space): the press, then `close`.
+    bool tapCloseButton(kiln::Sprite* button, kiln::Layer* popup, bool open, std::function<void()> close);
+    kiln::Vec2 inPopup(const kiln::Layer* popup) const;
+    bool anyPopupOpen() const;
+    void rememberTouch(kiln::Touch* touch);
+    // The cancel handler: a cancelled touch ends its drag as a lifted one does.
+    void onTouchesCancelled(kiln::Touch* touch, kiln::TouchEvent* event);
+
+    // Pipes.
+    void buildPipePopup(bool water);
+    void showPipePopup(bool water);
+    bool pipeDirtTap();
+    void pipePopupTouch(bool water);
+    void pickCotton(bool water);
+    void dragCotton(bool water, kiln::Touch* touch);
+    void releaseCotton(bool water);
+    void pipeClean(bool water);
+    void dropJoint(bool water);
+    void pulseCotton(bool water);
+
+    // Wires.
+    bool crackWireTap();
+    void wirePopupTouch();
+    void dragWireEnd();
+    void releaseWireEnd();
+
+    // Plug box.
+    bool plugBoxTap();
+    void plugPopupTouch();
+    void movePlugBox();
+    void releasePlugBox();
+    void screwHint(int wantedState);
+    void turnScrew(bool out);
+    void screwsBackStart();
+    void nextSpareScrew();
+    void spareScrewHint();
+    void plugBoxDone();
+    void pressPlugClose();
+
+    // Inner plugs.
+    void buildInnerPopup(int n);
+    void innerPopupTouch(int popup);
+    void dragInnerEnd(int popup);
+    void releaseInnerEnd(int popup);
+
+    // Vacuum and broom.
+    void broomPickUp();
+    void vacuumTouch();
+    void dragVacuum();
+    void releaseVacuum();
+    void dragBroom();
+    void releaseBroom();
+    void vacuumDone(int mark);
+    void broomDone(int mark);
+    void placeVacuumDust();
+    kiln::Rect suctionArea() const;
+
+    kiln::Vec2 touchWorld_; // the last touch in the engine's coordinates
 };

@@ -1,0 +1,450 @@
+#include "play/recipes/FridgePanelRecipes.hpp"
+
+#include "jobs/fridge/Wrenly_Phase1_View4.hpp"
+#include "play/harness.hpp"
+#include "play/recipes.hpp"
+#include "play/recipes/OverlayHintRecipes.hpp"
+
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+using V = Wrenly_Phase1_View4;
+constexpr const char* kPanel = "Wrenly_Phase1_View4";
+// Rubs on one mark before the recipe gives up on it (a spot takes 206, a dust mark 40).
+constexpr int kMaxRubs = 400;
+
+using overlayhint::takesTouches;
+
+V* panel(play::Harness& h) {
+    return overlayhint::sceneLayer<V>(h, kPanel);
+}
+
+bool idle(const kiln::Node* n) {
+    return n->runningActionCount() == 0;
+}
+
+// A point of the scene layer (or of a child layer) on the screen.
+kiln::Vec2 onScreen(const kiln::Node* space, kiln::Vec2 p) {
+    return space->toWorldSpace(p);
+}
+kiln::Vec2 centreOnScreen(const kiln::Node* n) {
+    return n->parent()->toWorldSpace(n->boundingBox().center());
+}
+
+// The finger rubs a little to and fro around a point until `done`, one move event a frame.
+void rub(play::Harness& h, kiln::Vec2 at, const std::function<bool()>& done, const std::string& what) {
+    h.step(what);
+    for (int i = 0; i < kMaxRubs && !done(); ++i)
+        h.moveTo({at.x + ((i % 2) ? 3.f : -3.f), at.y});
+    if (!done()) h.fail(what + ": not clean after " + std::to_string(kMaxRubs) + " rubs");
+}
+
+void tapAt(play::Harness& h, kiln::Vec2 screen) {
+    h.tap(screen);
+    h.tick();
+}
+
+// ---- Pipes ---------------------------------------------------------------------------------------
+
+// The nearest point of the way to `p`, as the index of the segment it lies on and the point.
+std::pair<std::size_t, kiln::Vec2> nearestOnWay(const std::vector<kiln::Vec2>& way, kiln::Vec2 p) {
+    std::size_t best = 0;
+    kiln::Vec2 bestPoint = way.front();
+    float bestDistance = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+        const kiln::Vec2 a = way[i], b = way[i + 1], ab = b - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0.f;
+        t = std::clamp(t, 0.f, 1.f);
+        const kiln::Vec2 q = a + ab * t;
+        const float d = q.distance(p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            bestPoint = q;
+        }
+    }
+    return {best, bestPoint};
+}
+
+// The finger that puts the joint's target on a point of the popup: the target is the touch raised
+// by 50, in the popup's own space (the bodies' space).
+kiln::Vec2 fingerFor(kiln::Vec2 popupPoint) {
+    return {popupPoint.x, popupPoint.y - V::kPopupLift};
+}
+
+bool cottonReady(const V* l, bool water) {
+    const kiln::Layer* popup = water ? l->waterPopup : l->oilPopup;
+    const kiln::Sprite* cotton = water ? l->waterCotton : l->oilCotton;
+    return (water ? l->waterPopupOpen : l->oilPopupOpen) && popup->scale() == 1.f &&
+           cotton->opacity() == V::OpacityLive && l->stage == (water ? 2 : 4);
+}
+
+void wipePipe(play::Harness& h, V* s, bool water) {
+    kiln::Layer* popup = water ? s->waterPopup : s->oilPopup;
+    kiln::Sprite* cotton = water ? s->waterCotton : s->oilCotton;
+    auto spots = water ? std::vector<kiln::Sprite*>(s->waterDirt.begin(), s->waterDirt.end())
+                       : std::vector<kiln::Sprite*>(s->oilDirt.begin(), s->oilDirt.end());
+    const std::vector<kiln::Vec2>& way = water ? waterCottonWay() : oilCottonWay();
+
+    // Pick the cotton up where it lies and take it back onto the way.
+    h.press(onScreen(popup, cotton->position()));
+    h.tick();
+    if (s->touchMode != (water ? V::WaterCotton : V::OilCotton)) h.fail("the cotton was not picked up");
+    // Along the way to its end, then back to its start: the finger rubs at every spot still there.
+    const auto [segment, start] = nearestOnWay(way, cotton->position());
+    std::vector<kiln::Vec2> visit;
+    for (std::size_t i = segment + 1; i < way.size(); ++i)
+        visit.push_back(way[i]);
+    for (std::size_t i = way.size(); i-- > 0;)
+        visit.push_back(way[i]);
+    h.moveTo(fingerFor(start));
+    for (kiln::Vec2 p : visit) {
+        if (s->touchMode == V::None) break;
+        h.moveTo(fingerFor(p));
+        for (kiln::Sprite* spot : spots) {
+            if (spot->opacity() == 0 || spot->position().distance(p) > 1.f) continue;
+            rub(
+                h, fingerFor(p), [spot] { return spot->opacity() == 0; },
+                water ? "rubbing a water spot" : "rubbing an oil spot");
+        }
+    }
+    h.release();
+    h.tick();
+}
+
+// ---- Wires ---------------------------------------------------------------------------------------
+
+void joinWires(play::Harness& h, V* s) {
+    // From each cut wire's left-hand end to its target.
+    for (std::size_t i = 0; i < 3 && s->wirePopupOpen; ++i) {
+        const V::WireEnd& end = V::kWireEnds[i];
+        if (s->wires[static_cast<std::size_t>(end.wire)]->opacity() != V::OpacityLive) continue;
+        const kiln::Vec2 from{end.corner.x + V::kWireEndSize.width / 2,
+                              end.corner.y + V::kWireEndSize.height / 2};
+        const kiln::Vec2 to{end.target.x + V::kWireTargetSize.width / 2,
+                            end.target.y + V::kWireTargetSize.height / 2};
+        h.step("joining wire " + std::to_string(end.wire + 1));
+        h.press(onScreen(s, from));
+        h.tick();
+        h.moveTo(onScreen(s, to));
+        h.release();
+        h.tick();
+    }
+}
+
+// Each end to its own terminal; a popup reopened with its wires joined takes one join again.
+void innerWires(play::Harness& h, V* s, int popup) {
+    const auto& ends = popup == 1 ? V::kPlug1Ends : V::kPlug2Ends;
+    const auto& wires = popup == 1 ? s->plug1Wires : s->plug2Wires;
+    bool joinedAny = false;
+    for (std::size_t k = 0; k < ends.size() + 1; ++k) {
+        const bool open = popup == 1 ? s->plug1PopupOpen : s->plug2PopupOpen;
+        if (!open || !takesTouches(s)) return;
+        std::size_t i = ends.size();
+        for (std::size_t j = 0; j < ends.size(); ++j)
+            if (wires[j]->opacity() == V::OpacityLive) i = j;
+        if (i == ends.size()) {
+            if (joinedAny) return;
+            i = 0;
+        }
+        h.step("joining an inner plug's wire");
+        h.press(onScreen(s, {ends[i].pick.x + 40.f, ends[i].pick.y + 50.f}));
+        h.tick();
+        h.moveTo(onScreen(s, {ends[i].terminal.x + 50.f, ends[i].terminal.y + 50.f}));
+        h.release();
+        h.tick();
+        joinedAny = true;
+    }
+}
+
+// ---- Plug box ------------------------------------------------------------------------------------
+
+bool boxCalm(const V* l) {
+    return l->plugPopupOpen && l->plugPopup->scale() == 1.f && l->touchMode == V::None && idle(l->driver) &&
+           idle(l->screwDish) && idle(l->driverThumb) && idle(l->spareScrew) && idle(l->plugBoxCover);
+}
+
+// The screwdriver stands on a screw (it is parked far off screen otherwise, seated or not).
+bool driverOnScrew(const V* s) {
+    return s->driverSeated && s->activeScrew >= 0 && s->driver->isVisible() &&
+           s->driver->position().distance(
+               s->plugScrews[static_cast<std::size_t>(s->activeScrew)]->position()) < 200.f;
+}
+
+// Swipes down on the seated screwdriver, a new touch each time, until it is no longer seated for
+// this screw's turn.
+void swipeDriver(play::Harness& h, V* s) {
+    const kiln::Vec2 at = s->driver->position();
+    h.press(onScreen(s, {at.x, at.y + 50.f}));
+    h.tick();
+    h.moveTo(onScreen(s, {at.x, at.y + 20.f}));
+    h.release();
+    h.tick();
+}
+
+// The tray's screwdriver carried until its bottom-left corner meets the screw (the refitting one is
+// drawn 50 above the finger).
+void seatDriver(play::Harness& h, V* s, int screw, bool refit) {
+    const kiln::Vec2 home = s->plugScrews[static_cast<std::size_t>(screw)]->position();
+    const float half = s->driver->boundingBox().size.width / 2;
+    h.press(centreOnScreen(s->driverThumb));
+    h.tick();
+    const kiln::Vec2 to{home.x + half, home.y - (refit ? 50.f : 0.f)};
+    const kiln::Vec2 from = h.finger();
+    constexpr int kSteps = 80;
+    for (int i = 1; i <= kSteps && (s->touchMode == V::DriverOut || s->touchMode == V::DriverIn); ++i)
+        h.moveTo(from + (onScreen(s, to) - from) * (static_cast<float>(i) / kSteps));
+    h.release();
+    h.tick();
+}
+
+// A carried screw sits 70 above the finger: the finger goes so that it meets the point.
+void carryScrew(play::Harness& h, V* s, kiln::Sprite* screw, kiln::Vec2 to, int mode) {
+    h.press(centreOnScreen(screw));
+    h.tick();
+    const kiln::Vec2 from = h.finger();
+    const kiln::Vec2 end = onScreen(s, {to.x, to.y - 70.f});
+    constexpr int kSteps = 80;
+    for (int i = 1; i <= kSteps && s->touchMode == mode; ++i)
+        h.moveTo(from + (end - from) * (static_cast<float>(i) / kSteps));
+    h.release();
+    h.tick();
+}
+
+// One gesture of the screws' way out; false while the box is busy.
+bool screwsOut(play::Harness& h, V* s) {
+    if (s->activeScrew >= 0 && s->screwState[static_cast<std::size_t>(s->activeScrew)] == 1) {
+        if (s->screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
+        carryScrew(h, s, s->plugScrews[static_cast<std::size_t>(s->activeScrew)], s->screwDish->position(),
+                   V::LooseScrew);
+        return true;
+    }
+    if (driverOnScrew(s)) {
+        swipeDriver(h, s);
+        return true;
+    }
+    for (std::size_t i = 0; i < s->plugScrews.size(); ++i)
+        if (s->screwState[i] == 0 && s->driverThumb->opacity() == V::OpacityLive) {
+            seatDriver(h, s, static_cast<int>(i), false);
+            return true;
+        }
+    return false;
+}
+
+bool screwsBack(play::Harness& h, V* s) {
+    if (s->refitPending && driverOnScrew(s)) {
+        swipeDriver(h, s);
+        return true;
+    }
+    if (s->refitPending) {
+        if (s->driverThumb->opacity() != V::OpacityLive) return false;
+        seatDriver(h, s, s->activeScrew, true);
+        return true;
+    }
+    if (s->spareScrew->opacity() != V::OpacityLive) return false;
+    // The nearest open hole, so that the way there crosses no other.
+    const kiln::Vec2 spare = s->spareScrew->position();
+    int best = -1;
+    for (std::size_t i = 0; i < s->plugScrews.size(); ++i)
+        if (s->screwState[i] == 2 &&
+            (best < 0 || s->plugScrews[i]->position().distance(spare) <
+                             s->plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
+            best = static_cast<int>(i);
+    if (best < 0) return false;
+    carryScrew(h, s, s->spareScrew, s->plugScrews[static_cast<std::size_t>(best)]->position(), V::SpareScrew);
+    return true;
+}
+
+bool plugBox(play::Harness& h, V* s) {
+    if (!boxCalm(s)) return false;
+    switch (s->stage) {
+    case 5:
+        return screwsOut(h, s);
+    case 6: {
+        h.step("swiping the cover off");
+        const kiln::Vec2 from = designPoint({458, 392});
+        h.press(onScreen(s, from));
+        h.tick();
+        h.moveTo(onScreen(s, {from.x + 62.f, from.y}));
+        h.release();
+        h.tick();
+        return true;
+    }
+    case 7:
+    case 9:
+        h.step("tapping an inner plug");
+        tapAt(h, centreOnScreen(s->stage == 7 ? s->innerPlug1 : s->innerPlug2));
+        return true;
+    case 11: {
+        h.step("putting the cover back");
+        h.press(onScreen(s, designPoint({885, 272})));
+        h.tick();
+        const kiln::Vec2 from = h.finger(), to = onScreen(s, designPoint(V::kCoverHome));
+        constexpr int kSteps = 60;
+        for (int i = 1; i <= kSteps && s->touchMode == V::CoverBack; ++i)
+            h.moveTo(from + (to - from) * (static_cast<float>(i) / kSteps));
+        h.release();
+        h.tick();
+        return true;
+    }
+    case 12:
+        return screwsBack(h, s);
+    default:
+        return false;
+    }
+}
+
+// ---- Vacuum and broom ----------------------------------------------------------------------------
+
+void vacuum(play::Harness& h, V* s) {
+    h.step("vacuuming");
+    h.press(onScreen(s, designPoint({188, 87})));
+    h.tick();
+    // The suction area sits above the pipe's box, from its left edge: the finger stays below the mark.
+    for (std::size_t i = 0; i < s->machineDust.size() && s->touchMode == V::VacuumPipe; ++i) {
+        kiln::Sprite* dust = s->machineDust[i];
+        if (dust->opacity() == 0) continue;
+        const float half = s->vacuumPipe->boundingBox().size.width / 2;
+        const kiln::Vec2 at = dust->position();
+        const kiln::Vec2 finger = onScreen(s, {at.x + half - 50.f, at.y - 128.f - 40.f});
+        h.moveTo(finger);
+        rub(
+            h, finger, [dust] { return dust->opacity() == 0; }, "vacuuming a dust mark");
+    }
+    h.release();
+    h.tick();
+}
+
+void sweep(play::Harness& h, V* s) {
+    h.step("sweeping");
+    h.press(centreOnScreen(s->broom));
+    h.tick();
+    if (s->touchMode != V::Broom) h.fail("the broom was not picked up");
+    // The broom is carried 50 above the finger and works the first mark its box meets: marks 1 to 3
+    // under the broom's middle, mark 4 from below, the broom's top under mark 3.
+    const float height = s->broom->boundingBox().size.height;
+    const float below = height * s->broom->anchor().y; // of the box, under the broom's position
+    for (std::size_t i = 0; i < 4 && s->touchMode == V::Broom; ++i) {
+        kiln::Sprite* mark = s->broomDirt[i];
+        if (mark->opacity() == 0) continue;
+        const kiln::Rect box = mark->boundingBox();
+        float y = box.midY() - 50.f - (height / 2 - below);
+        if (i == 3) y = box.minY() + 5.f - 50.f - (height - below);
+        const kiln::Vec2 finger = onScreen(s, {box.midX(), y});
+        h.moveTo(finger);
+        rub(
+            h, finger, [mark] { return mark->opacity() == 0; }, "sweeping a dirt mark");
+    }
+    h.release();
+    h.tick();
+}
+
+bool anyPopupOpen(const V* s) {
+    return s->waterPopupOpen || s->oilPopupOpen || s->wirePopupOpen || s->plugPopupOpen ||
+           s->plug1PopupOpen || s->plug2PopupOpen;
+}
+
+// The next gesture of the stage the scene stands in; false when there is none to make yet.
+bool nextGesture(play::Harness& h, V* s) {
+    switch (s->stage) {
+    case 1:
+    case 3:
+        if (anyPopupOpen(s)) return false;
+        h.step("tapping a pipe's dirt");
+        tapAt(h, centreOnScreen(s->stage == 1 ? s->fridgeDirt[0] : s->oilDirtMark));
+        return true;
+    case 2:
+    case 4:
+        if (!cottonReady(s, s->stage == 2)) return false;
+        wipePipe(h, s, s->stage == 2);
+        return true;
+    case 5:
+    case 6:
+        if (s->plugPopupOpen) return plugBox(h, s);
+        if (s->wirePopupOpen) {
+            if (s->wirePopup->scale() != 1.f) return false;
+            joinWires(h, s);
+            return true;
+        }
+        if (anyPopupOpen(s)) return false;
+        if (s->stage == 5 && s->crackWireMark->opacity() == V::OpacityLive) {
+            h.step("tapping the cut wires");
+            tapAt(h, centreOnScreen(s->crackWireMark));
+            return true;
+        }
+        if (s->stage == 6 && s->crackPlugMark->opacity() == V::OpacityLive) {
+            h.step("tapping the plug box");
+            tapAt(h, s->toWorldSpace(s->crackPlugMark->boundingBox().center()));
+            return true;
+        }
+        return false;
+    case 8:
+    case 10: {
+        const int n = s->stage == 8 ? 1 : 2;
+        if (!(n == 1 ? s->plug1PopupOpen : s->plug2PopupOpen) ||
+            (n == 1 ? s->plug1Popup : s->plug2Popup)->scale() != 1.f)
+            return false;
+        innerWires(h, s, n);
+        return true;
+    }
+    case 7:
+    case 9:
+    case 11:
+    case 12:
+        return s->plugPopupOpen && plugBox(h, s);
+    case 13:
+        if (!s->vacuumIn || !idle(s->vacuumPipe) || !idle(s->vacuumMachine) ||
+            s->vacuumPipe->opacity() != V::OpacityLive)
+            return false;
+        vacuum(h, s);
+        return true;
+    case 14:
+        if (!s->broomIn || !idle(s->broom) || s->broom->opacity() != V::OpacityLive) return false;
+        sweep(h, s);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The whole scene takes about two minutes of play; this is ample and still bounded.
+constexpr double kSceneBudget = 600.0;
+
+} // namespace
+
+const std::vector<kiln::Vec2>& waterCottonWay() {
+    static const std::vector<kiln::Vec2> way{{735, 601}, {735, 590}, {415, 590}, {411, 464}, {415, 370},
+                                             {225, 370}, {225, 279}, {524, 284}, {524, 161}, {705, 161}};
+    return way;
+}
+
+const std::vector<kiln::Vec2>& oilCottonWay() {
+    static const std::vector<kiln::Vec2> way{{202, 608}, {202, 561}, {467, 561}, {558, 561},
+                                             {558, 478}, {728, 478}, {728, 402}, {724, 293},
+                                             {434, 293}, {434, 234}, {434, 153}, {248, 153}};
+    return way;
+}
+
+void installFridgePanelRecipes(play::Recipes& recipes) {
+    recipes.add(kPanel, playFridgeBackPanel);
+}
+
+void playFridgeBackPanel(play::Harness& h) {
+    if (!panel(h)) h.fail("the back panel is not running");
+    const double end = h.now() + kSceneBudget;
+    while (V* s = panel(h)) {
+        if (h.now() > end)
+            h.fail("the back panel did not come to its end at stage " + std::to_string(s->stage));
+        const bool ready = takesTouches(s) && s->touchMode == V::None;
+        if (!ready || !nextGesture(h, s)) h.tick();
+    }
+}
