@@ -439,9 +439,14 @@ void installFridgePanelRecipes(play::Recipes& recipes) {
 }
 
 void playFridgeBackPanel(play::Harness& h) {
+    playFridgeBackPanelUntil(h, [] { return false; });
+}
+
+void playFridgeBackPanelUntil(play::Harness& h, const std::function<bool()>& stop) {
     if (!panel(h)) h.fail("the back panel is not running");
     const double end = h.now() + kSceneBudget;
     while (V* s = panel(h)) {
+        if (stop()) return;
         if (h.now() > end)
             h.fail("the back panel did not come to its end at stage " + std::to_string(s->stage));
         const bool ready = takesTouches(s) && s->touchMode == V::None;

@@ -5,6 +5,7 @@
 
 #include "kiln/geometry.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace play {
@@ -16,6 +17,8 @@ void installFridgePanelRecipes(play::Recipes& recipes);
 
 // Plays the back panel from where it stands to its pop.
 void playFridgeBackPanel(play::Harness& h);
+// The same, stopping as soon as `stop` holds (it is asked before every gesture).
+void playFridgeBackPanelUntil(play::Harness& h, const std::function<bool()>& stop);
 
 // The cotton's way through each pipe's channel, in its popup's space: from the cotton's start past
 // every dirt spot, the spots in the order the way meets them.
