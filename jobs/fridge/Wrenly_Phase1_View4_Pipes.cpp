@@ -322,6 +322,9 @@ void Wrenly_Phase1_View4::pipeClean(bool water) {
     touchMode = None;
     Show_Setting();
     dropJoint(water);
+    // An earlier spot of this drag made the cotton live again; a clean popup's cotton stays used, or
+    // it could be taken up again in the seconds before the popup closes.
+    (water ? waterCotton : oilCotton)->setOpacity(OpacityUsed);
     if (water) {
         runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
                                              Hide_WaterPopup();

@@ -75,10 +75,12 @@ std::pair<std::size_t, kiln::Vec2> nearestOnWay(const std::vector<kiln::Vec2>& w
     return {best, bestPoint};
 }
 
-// The finger that puts the joint's target on a point of the popup: the target is the touch raised
-// by 50, in the popup's own space (the bodies' space).
+// Where the finger goes to bring the cotton's centre onto a point of its popup. The joint holds the
+// cotton where the finger took it (on screen, 50 above its centre in the popup's space) and its
+// target is the finger raised by 50: so the cotton's centre follows the finger's own numbers, and is
+// drawn 50 above it.
 kiln::Vec2 fingerFor(kiln::Vec2 popupPoint) {
-    return {popupPoint.x, popupPoint.y - V::kPopupLift};
+    return popupPoint;
 }
 
 bool cottonReady(const V* l, bool water) {

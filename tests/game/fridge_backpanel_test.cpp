@@ -1,9 +1,17 @@
-// The fridge's back panel played to its pop in both layouts by its recipe through the real shape
-// file, with one physics world that goes with the scene.
+// The fridge's back panel: played to its pop in both layouts by its recipe through the real shape
+// file; the pipes' walls stop the cotton and the recipe's way reaches every dirt spot; a drag holds
+// exactly one mouse joint and none once it ends, however it ends; the physics world goes with the
+// scene; a spot fades by move events, not by distance; one finger drags at a time.
 #include "job_fixture.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
+#include "menus/ExitPopup.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
+
+#include "kiln/input.hpp"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,23 +21,203 @@ class FridgePanelTest : public JobTest {
   protected:
     FridgePanelTest()
         : JobTest({.level = 4, .installRecipes = installFridgePanelRecipes, .backBudget = 900.0}) {}
-    Panel* start(kiln::Size frame = play::kWideFrame) {
+
+    void start(kiln::Size frame = play::kWideFrame) {
         boot(frame);
-        return push<Panel>(Panel::createScene(), "Wrenly_Phase1_View4");
+        s = push<Panel>(Panel::createScene(), "Wrenly_Phase1_View4");
+        ASSERT_NE(s, nullptr);
     }
+    // The recipe plays on until `stop` holds (asked before each of its gestures).
+    void playUntil(const std::function<bool()>& stop) { playFridgeBackPanelUntil(h, stop); }
+    bool cottonFree(bool water) const {
+        return (water ? s->waterPopupOpen : s->oilPopupOpen) &&
+               (water ? s->waterPopup : s->oilPopup)->scale() == 1.f &&
+               (water ? s->waterCotton : s->oilCotton)->opacity() == Panel::OpacityLive &&
+               s->stage == (water ? 2 : 4) && takesTouches(s);
+    }
+    // The popup open, its cotton free to pick up.
+    void toCotton(bool water) {
+        playUntil([&] { return cottonFree(water); });
+    }
+    kiln::Sprite* cotton(bool water) const { return water ? s->waterCotton : s->oilCotton; }
+    kiln::Layer* popup(bool water) const { return water ? s->waterPopup : s->oilPopup; }
+    // Taken at its on-screen centre, the cotton's centre in its popup follows the finger's numbers.
+    static kiln::Vec2 finger(kiln::Vec2 popupPoint) { return popupPoint; }
+    void pickUp(bool water) {
+        h.press(popup(water)->toWorldSpace(cotton(water)->position()));
+        h.tick();
+    }
+    // The cotton's distance from the way through its pipe's channel.
+    float offWay(bool water) const {
+        const auto& way = water ? waterCottonWay() : oilCottonWay();
+        const kiln::Vec2 p = cotton(water)->position();
+        float best = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i + 1 < way.size(); ++i) {
+            const kiln::Vec2 a = way[i], ab = way[i + 1] - way[i];
+            const float len2 = ab.x * ab.x + ab.y * ab.y;
+            const float t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.f, 1.f);
+            best = std::min(best, p.distance(a + ab * t));
+        }
+        return best;
+    }
+    ExitPopup* pausePopup() const {
+        for (kiln::Node* node : h.nodes())
+            if (auto* p = dynamic_cast<ExitPopup*>(node)) return p;
+        return nullptr;
+    }
+
+    Panel* s = nullptr;
 };
 
-TEST_F(FridgePanelTest, PlaysToItsPop) {
+// Half the channel's width less the cotton's radius, and a little for its bounce off a wall.
+constexpr float kChannelPlay = 46.f - 28.f + 4.f;
+
+TEST_F(FridgePanelTest, PlaysToItsPopInBothLayoutsAndTakesItsWorldAlong) {
     for (kiln::Size frame : {play::kWideFrame, play::kNarrowFrame}) {
-        Panel* s = start(frame);
-        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(frame.width);
+        start(frame);
         EXPECT_EQ(Panel::worldsAlive(), 1);
+        ASSERT_TRUE(s->waterPipeBody && s->waterPipeBody->GetFixtureList()) << "the shape file gave no walls";
+        ASSERT_TRUE(s->oilPipeBody && s->oilPipeBody->GetFixtureList());
         playBackToBase();
         EXPECT_EQ(h.runningClassName(), "Base");
-        h.tick(3);
+        h.tick(2);
         EXPECT_EQ(Panel::worldsAlive(), 0);
-        for (const std::string& f : h.missingFiles())
-            ADD_FAILURE() << "missing " << f;
+        EXPECT_TRUE(h.missingFiles().empty()) << h.missingFiles().front();
+    }
+}
+
+// The pause popup's "Yes" leaves for the level map and drops the scene: its world goes with it.
+TEST_F(FridgePanelTest, TheWorldGoesWhenThePausePopupLeavesTheJob) {
+    start();
+    playUntil([&] { return s->stage == 1 && takesTouches(s); });
+    h.tap(centre(s->menuButton));
+    h.runUntil([&] { return pausePopup() != nullptr; }, 2.0, "the pause popup");
+    h.tap(pausePopup()->yesButton);
+    h.runUntilScene("LevelScreen", 3.0);
+    h.tick(2);
+    EXPECT_EQ(Panel::worldsAlive(), 0);
+}
+
+// A finger that jumps or walks straight across the pipe's walls leaves the cotton in its channel.
+TEST_F(FridgePanelTest, TheCottonCannotCrossAWall) {
+    struct Row {
+        const char* name;
+        bool water;
+        kiln::Vec2 to; // where the finger goes, straight from the cotton's start (popup space)
+        bool jump;     // in one move event, else in steps of 8
+    };
+    const Row rows[] = {
+        {"water: down through the wall below the start", true, {735, 250}, true},
+        {"water: across to the far spot", true, {225, 279}, false},
+        {"oil: right through the wall beside the start", false, {700, 608}, true},
+        {"oil: down to the last spot", false, {248, 153}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        toCotton(row.water);
+        pickUp(row.water);
+        ASSERT_EQ(s->jointCount(), 1);
+        if (row.jump) {
+            kiln::input().touchMoved(finger(row.to));
+            h.tick();
+        } else {
+            h.moveTo(finger(row.to));
+        }
+        h.advance(1.0);
+        EXPECT_LE(offWay(row.water), kChannelPlay);
+        h.release();
+    }
+}
+
+// The recipe's way through each channel brings the cotton onto every dirt spot.
+TEST_F(FridgePanelTest, TheWayThroughEachChannelReachesEverySpot) {
+    for (bool water : {true, false}) {
+        SCOPED_TRACE(water ? "water" : "oil");
+        start();
+        toCotton(water);
+        pickUp(water);
+        const auto& spots = water ? std::vector<kiln::Sprite*>(s->waterDirt.begin(), s->waterDirt.end())
+                                  : std::vector<kiln::Sprite*>(s->oilDirt.begin(), s->oilDirt.end());
+        std::size_t reached = 0;
+        for (kiln::Vec2 p : water ? waterCottonWay() : oilCottonWay()) {
+            h.moveTo(finger(p));
+            h.tick(3);
+            for (kiln::Sprite* spot : spots)
+                if (spot->position().distance(p) < 1.f) {
+                    EXPECT_LT(cotton(water)->position().distance(p), 4.f) << "spot at " << p.x << "," << p.y;
+                    ++reached;
+                }
+        }
+        EXPECT_EQ(reached, spots.size());
+        h.release();
+    }
+}
+
+// One joint while the cotton is held, none once the drag ends: lifted, cancelled, or the popup clean
+// under the finger. A second finger meanwhile is refused and never makes a joint of its own.
+TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
+    enum class End { Lifted, Cancelled, Clean };
+    for (End end : {End::Lifted, End::Cancelled, End::Clean}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        start();
+        toCotton(true);
+        pickUp(true);
+        EXPECT_EQ(s->jointCount(), 1);
+        EXPECT_FALSE(s->menuButton->isVisible());
+        // Rub the first spot away: the cotton is live again while the drag goes on.
+        h.moveTo(finger(waterCottonWay()[1]));
+        h.moveTo(finger(waterCottonWay()[2]));
+        h.moveTo(finger(waterCottonWay()[3]));
+        for (int i = 0; i < 300 && s->waterDirt[0]->opacity() > 0; ++i)
+            h.moveTo(finger(waterCottonWay()[3]) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
+        ASSERT_EQ(s->waterDirt[0]->opacity(), 0);
+        ASSERT_EQ(s->waterCotton->opacity(), Panel::OpacityLive);
+        // A second finger on the live cotton is refused.
+        const kiln::Vec2 second = popup(true)->toWorldSpace(s->waterCotton->position());
+        kiln::input().touchBegan(second, 1);
+        h.tick();
+        kiln::input().touchMoved(second + kiln::Vec2{0, 200}, 1);
+        h.tick();
+        kiln::input().touchEnded(second + kiln::Vec2{0, 200}, 1);
+        h.tick();
+        EXPECT_EQ(s->jointCount(), 1);
+        EXPECT_EQ(s->touchMode, Panel::WaterCotton);
+
+        if (end == End::Lifted) h.release();
+        if (end == End::Cancelled) h.cancel();
+        if (end == End::Clean) {
+            // The rest of the way, rubbing every spot away with the finger still down.
+            for (kiln::Vec2 p : waterCottonWay())
+                for (int i = 0; i < 300 && s->touchMode != Panel::None; ++i) {
+                    h.moveTo(finger(p) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
+                    bool spotHere = false;
+                    for (kiln::Sprite* spot : s->waterDirt)
+                        spotHere = spotHere || (spot->opacity() > 0 && spot->position().distance(p) < 1.f);
+                    if (!spotHere) break;
+                }
+            ASSERT_TRUE(h.pressed());
+        }
+        h.tick();
+        EXPECT_EQ(s->jointCount(), 0);
+        EXPECT_EQ(s->touchMode, Panel::None);
+        EXPECT_TRUE(s->menuButton->isVisible());
+        if (end == End::Clean) {
+            EXPECT_EQ(s->waterCotton->opacity(), Panel::OpacityUsed); // not to be picked up again
+            h.release();
+            continue;
+        }
+        // The next drag follows its own finger only.
+        pickUp(true);
+        EXPECT_EQ(s->jointCount(), 1);
+        const kiln::Vec2 at = s->waterCotton->position();
+        h.moveTo(finger({at.x, at.y + 10.f}));
+        h.advance(0.5);
+        EXPECT_LT(s->waterCotton->position().distance({at.x, at.y + 10.f}), 3.f);
+        h.release();
+        h.tick();
+        EXPECT_EQ(s->jointCount(), 0);
     }
 }
 
