@@ -4,6 +4,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
+#include "play/recipes/FridgePanelRecipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
 
 #include "kiln/sprite.hpp"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr const char* kHub = "Wrenly_Phase1_View1";
-constexpr const char* kBackPanel = "Wrenly_Phase1_View4";
 
 // The plug is prompted 0.5 s after the hand-over (about 15.6 s), or by the fallback at 17.5 s.
 constexpr double kPlugBudget = 25.0;
@@ -80,8 +80,5 @@ void playFridgeHub(play::Harness& h) {
 
 void installFridgeHubRecipes(play::Recipes& recipes) {
     recipes.add(kHub, playFridgeHub);
-    // The back panel stands in with a scene that pops by itself until the real one lands.
-    recipes.add(kBackPanel, [](play::Harness& h) {
-        recipe::waitGone(h, kBackPanel, "the back panel popped", kStepBudget);
-    });
+    installFridgePanelRecipes(recipes);
 }

@@ -6,7 +6,6 @@
 #include "play/recipes/FanRecipes.hpp"
 #include "play/recipes/FridgeHubRecipes.hpp"
 #include "play/recipes/FridgeRecipes.hpp"
-#include "play/recipes/FridgePanelRecipes.hpp"
 #include "play/recipes/FridgeSearchRecipes.hpp"
 #include "play/recipes/MapRecipes.hpp"
 #include "play/recipes/MenuRecipes.hpp"
@@ -40,7 +39,6 @@ void installWrenly(play::Game& game) {
     // The fridge job plays its own hub, dialogue and high five included.
     installFridgeRecipes(game.recipes);
     installFridgeSearchRecipes(game.recipes);
-    installFridgePanelRecipes(game.recipes);
     installFridgeHubRecipes(game.recipes);
 
     game.hooks = {};
