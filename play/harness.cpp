@@ -71,7 +71,7 @@ void Harness::boot(const BootOptions& options) {
     options_ = options;
     if (options_.contentRoot.empty()) options_.contentRoot = defaultContentRoot();
     step_.clear();
-    pressed_ = false;
+    fingers_ = {};
     deadline_.reset();
     touchesInFrame_ = 0;
     notes_.clear();
@@ -159,30 +159,46 @@ void Harness::fail(const std::string& message) const {
 
 // ---- gestures -----------------------------------------------------------------------------------
 
-void Harness::touch(int phase, kiln::Vec2 p) {
+Harness::Finger& Harness::fingerState(int finger) {
+    if (finger < 1 || finger > kFingers) fail("there is no finger " + std::to_string(finger));
+    return fingers_[static_cast<std::size_t>(finger - 1)];
+}
+
+bool Harness::pressed(int finger) const {
+    return finger >= 1 && finger <= kFingers && fingers_[static_cast<std::size_t>(finger - 1)].down;
+}
+
+kiln::Vec2 Harness::finger(int which) const {
+    return which >= 1 && which <= kFingers ? fingers_[static_cast<std::size_t>(which - 1)].at : kiln::Vec2{};
+}
+
+void Harness::touch(int phase, kiln::Vec2 p, int finger) {
+    Finger& f = fingerState(finger);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) fail("a touch at a point that is not finite");
     // A loop that only touches never lets virtual time pass, so no deadline would stop it.
     if (frame() != touchFrame_) touchFrame_ = frame(), touchesInFrame_ = 0;
     if (++touchesInFrame_ > kMaxTouchesInOneFrame)
         fail(std::to_string(kMaxTouchesInOneFrame) + " touches without a frame in between");
-    finger_ = p;
+    f.at = p;
+    const int slot = finger - 1; // the stand-in counts its finger slots from 0
     switch (phase) {
     case 0:
-        kiln::input().touchBegan(p);
+        kiln::input().touchBegan(p, slot);
         break;
     case 1:
-        kiln::input().touchMoved(p);
+        kiln::input().touchMoved(p, slot);
         break;
     case 2:
-        kiln::input().touchEnded(p);
+        kiln::input().touchEnded(p, slot);
         break;
     default:
-        kiln::input().touchCancelled(p);
+        kiln::input().touchCancelled(p, slot);
         break;
     }
 }
 
 void Harness::tap(kiln::Vec2 p, double hold) {
-    if (pressed_) release();
+    if (pressed()) release();
     press(p);
     advance(hold);
     release();
@@ -199,39 +215,49 @@ void Harness::tapPicture(const std::string& picture) {
     tap(node);
 }
 
-void Harness::press(kiln::Vec2 p) {
-    touch(0, p);
-    pressed_ = true;
+void Harness::press(kiln::Vec2 p, int finger) {
+    touch(0, p, finger);
+    fingerState(finger).down = true;
 }
 
-void Harness::moveTo(kiln::Vec2 p, double seconds) {
-    if (!pressed_) fail("move without a pressed finger");
-    const kiln::Vec2 from = finger_;
+void Harness::moveTo(kiln::Vec2 p, double seconds, int finger) {
+    if (!pressed(finger)) fail("move without a pressed finger");
+    const kiln::Vec2 from = fingerState(finger).at;
     double bySpace = std::ceil(from.distance(p) / kMoveStep);
     double byTime = seconds > 0 ? std::round(seconds / frameDelta()) : 0;
-    int steps = static_cast<int>(std::clamp(std::max(bySpace, byTime), 1.0, 1e6));
+    // A point too far to walk in steps (or not finite) is refused by the first move.
+    int steps =
+        std::isfinite(bySpace) ? static_cast<int>(std::clamp(std::max(bySpace, byTime), 1.0, 1e6)) : 1;
     for (int i = 1; i <= steps; ++i) {
         float f = static_cast<float>(i) / static_cast<float>(steps);
-        touch(1, from + (p - from) * f);
+        touch(1, i == steps ? p : from + (p - from) * f, finger);
         tick();
     }
 }
 
-void Harness::release() {
-    if (!pressed_) fail("release without a pressed finger");
-    touch(2, finger_);
-    pressed_ = false;
+void Harness::jumpTo(kiln::Vec2 p, int finger) {
+    if (!pressed(finger)) fail("move without a pressed finger");
+    touch(1, p, finger);
+    tick();
 }
 
-void Harness::cancel() {
-    if (!pressed_) return;
-    touch(3, finger_);
-    pressed_ = false;
+void Harness::release(int finger) {
+    if (!pressed(finger)) fail("release without a pressed finger");
+    Finger& f = fingerState(finger);
+    touch(2, f.at, finger);
+    f.down = false;
+}
+
+void Harness::cancel(int finger) {
+    if (!pressed(finger)) return;
+    Finger& f = fingerState(finger);
+    touch(3, f.at, finger);
+    f.down = false;
 }
 
 void Harness::drag(const std::vector<kiln::Vec2>& path, double seconds) {
     if (path.empty()) return;
-    if (pressed_) release();
+    if (pressed()) release();
     press(path.front());
     double total = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
@@ -245,7 +271,7 @@ void Harness::drag(const std::vector<kiln::Vec2>& path, double seconds) {
 }
 
 void Harness::hold(kiln::Vec2 p, double seconds) {
-    if (pressed_) release();
+    if (pressed()) release();
     press(p);
     advance(seconds);
     release();

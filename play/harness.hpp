@@ -7,6 +7,7 @@
 #include "kiln/journal.hpp"
 #include "play/recorder.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,20 +96,26 @@ class Harness {
     [[noreturn]] void fail(const std::string& message) const;
 
     // --- gestures, in design units (GL space, y up) ---
+    // Fingers are numbered from 1, like a hand's: taps, drags, holds and scrubs use finger 1, and
+    // press, move, jump and release may name finger 2 to play a second finger on the screen.
+    static constexpr int kFingers = 2;
     static constexpr double kTapHold = 0.05; // a finger rests this long on a tap
     static constexpr float kMoveStep = 8.f;  // largest distance between two moves
     void tap(kiln::Vec2 p, double hold = kTapHold);
     void tap(const kiln::Node* node, double hold = kTapHold); // the centre of its on-screen box
     // Taps the topmost visible node showing the picture; throws Stuck when there is none.
     void tapPicture(const std::string& picture);
-    void press(kiln::Vec2 p);
+    // A point that is not finite is refused with Stuck, as no finger can touch it.
+    void press(kiln::Vec2 p, int finger = 1);
     // Moves the pressed finger in steps of at most kMoveStep, one frame apart, spread over
     // `seconds` when that is longer.
-    void moveTo(kiln::Vec2 p, double seconds = 0);
-    void release();
-    void cancel();
-    bool pressed() const { return pressed_; }
-    kiln::Vec2 finger() const { return finger_; }
+    void moveTo(kiln::Vec2 p, double seconds = 0, int finger = 1);
+    // Moves the pressed finger to the point in one move, then plays one frame: a quick flick.
+    void jumpTo(kiln::Vec2 p, int finger = 1);
+    void release(int finger = 1);
+    void cancel(int finger = 1);
+    bool pressed(int finger = 1) const;
+    kiln::Vec2 finger(int which = 1) const; // where the finger is (or was last)
     void drag(const std::vector<kiln::Vec2>& path, double seconds);
     void drag(kiln::Vec2 from, kiln::Vec2 to, double seconds) { drag({from, to}, seconds); }
     void hold(kiln::Vec2 p, double seconds);
@@ -161,7 +168,12 @@ class Harness {
     static constexpr int kMaxTouchesInOneFrame = 10000;
 
   private:
-    void touch(int phase, kiln::Vec2 p);
+    struct Finger {
+        bool down = false;
+        kiln::Vec2 at;
+    };
+    Finger& fingerState(int finger);
+    void touch(int phase, kiln::Vec2 p, int finger);
     std::string where() const;
     // One frame; false once the director has ended.
     bool frameOnce();
@@ -169,8 +181,7 @@ class Harness {
     BootOptions options_;
     std::unique_ptr<Recorder> record_;
     std::string step_;
-    bool pressed_ = false;
-    kiln::Vec2 finger_;
+    std::array<Finger, kFingers> fingers_{};
     struct Deadline {
         double at;
         std::string message;

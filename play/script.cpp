@@ -82,9 +82,10 @@ constexpr Grammar kGrammar[] = {
     {"wait-scene", Op::WaitScene, "wait-scene NAME [BUDGET]"},
     {"tap", Op::Tap, "tap X Y"},
     {"tap-picture", Op::TapPicture, "tap-picture NAME"},
-    {"press", Op::Press, "press X Y"},
-    {"move", Op::Move, "move X Y"},
-    {"release", Op::Release, "release"},
+    {"press", Op::Press, "press X Y [FINGER]"},
+    {"move", Op::Move, "move X Y [FINGER]"},
+    {"jump", Op::Jump, "jump X Y [FINGER]"},
+    {"release", Op::Release, "release [FINGER]"},
     {"drag", Op::Drag, "drag X1 Y1 X2 Y2 [SECONDS]"},
     {"back", Op::Back, "back"},
     {"background", Op::Background, "background"},
@@ -112,6 +113,13 @@ std::string parseStep(const std::vector<std::string>& w, Step& s) {
         out = {static_cast<float>(*x), static_cast<float>(*y)};
         return {};
     };
+    auto finger = [&](std::size_t at) -> std::string {
+        if (w[at] == "1" || w[at] == "2") {
+            s.finger = w[at][0] - '0';
+            return {};
+        }
+        return "the finger must be 1 or 2: " + usage;
+    };
     auto seconds = [&](std::size_t at, bool zeroAllowed, double& out) -> std::string {
         auto v = number(w[at]);
         if (!v) return "\"" + w[at] + "\" is not a number of seconds";
@@ -133,10 +141,17 @@ std::string parseStep(const std::vector<std::string>& w, Step& s) {
         s.seconds = kDefaultSceneBudget;
         return args == 2 ? seconds(2, false, s.seconds) : std::string();
     case Op::Tap:
-    case Op::Press:
-    case Op::Move:
         if (args != 2) return usage;
         return point(1, s.from);
+    case Op::Press:
+    case Op::Move:
+    case Op::Jump:
+        if (args != 2 && args != 3) return usage;
+        if (auto e = point(1, s.from); !e.empty()) return e;
+        return args == 3 ? finger(3) : std::string();
+    case Op::Release:
+        if (args > 1) return usage;
+        return args == 1 ? finger(1) : std::string();
     case Op::TapPicture:
     case Op::ExpectScene:
         if (args != 1) return usage;
@@ -158,7 +173,6 @@ std::string parseStep(const std::vector<std::string>& w, Step& s) {
         s.level = n;
         return {};
     }
-    case Op::Release:
     case Op::Back:
     case Op::Background:
     case Op::Foreground:

@@ -15,9 +15,10 @@ enum class Op {
     WaitScene,   // wait-scene NAME [BUDGET]
     Tap,         // tap X Y
     TapPicture,  // tap-picture NAME
-    Press,       // press X Y
-    Move,        // move X Y
-    Release,     // release
+    Press,       // press X Y [FINGER]
+    Move,        // move X Y [FINGER]
+    Jump,        // jump X Y [FINGER]
+    Release,     // release [FINGER]
     Drag,        // drag X1 Y1 X2 Y2 [SECONDS]
     Back,        // back
     Background,  // background
@@ -35,6 +36,7 @@ struct Step {
     kiln::Vec2 to;      // drag end
     double seconds = 0; // wait length, drag duration, wait-scene budget
     int level = 0;
+    int finger = 1; // press, move, jump, release: 1 or 2
 };
 
 struct ScriptError {
@@ -54,6 +56,7 @@ constexpr double kDefaultSceneBudget = 30.0;
 constexpr double kDefaultDragSeconds = 0.5;
 constexpr double kMaxCoordinate = 100000.0;
 constexpr int kLevels = 6;
+constexpr int kScriptFingers = 2;
 
 Script parseScript(std::string_view text);
 // A file that cannot be read gives one error with line 0.

@@ -7,6 +7,15 @@ ScriptOutcome failure(const Step& s, const std::string& why) {
     return {false, s.line, "line " + std::to_string(s.line) + " (" + s.source + "): " + why};
 }
 
+// "the finger" while a script uses one, "finger 2" for the second.
+std::string fingerName(const Step& s) {
+    return s.finger == 1 ? "the finger" : "finger " + std::to_string(s.finger);
+}
+std::string notDown(const Step& s) {
+    return s.finger == 1 ? "no finger is down (press first)"
+                         : "finger " + std::to_string(s.finger) + " is not down (press it first)";
+}
+
 } // namespace
 
 ScriptOutcome runScript(const Script& script, Harness& h, Player& player) {
@@ -27,16 +36,21 @@ ScriptOutcome runScript(const Script& script, Harness& h, Player& player) {
                 h.tapPicture(s.name);
                 break;
             case Op::Press:
-                if (h.pressed()) return failure(s, "the finger is already down (release it first)");
-                h.press(s.from);
+                if (h.pressed(s.finger))
+                    return failure(s, fingerName(s) + " is already down (release it first)");
+                h.press(s.from, s.finger);
                 break;
             case Op::Move:
-                if (!h.pressed()) return failure(s, "no finger is down (press first)");
-                h.moveTo(s.from);
+            case Op::Jump:
+                if (!h.pressed(s.finger)) return failure(s, notDown(s));
+                if (s.op == Op::Move)
+                    h.moveTo(s.from, 0, s.finger);
+                else
+                    h.jumpTo(s.from, s.finger);
                 break;
             case Op::Release:
-                if (!h.pressed()) return failure(s, "no finger is down (press first)");
-                h.release();
+                if (!h.pressed(s.finger)) return failure(s, notDown(s));
+                h.release(s.finger);
                 break;
             case Op::Drag:
                 if (h.pressed()) return failure(s, "the finger is already down (release it first)");

@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 2> kVolume{"channel"sv, "value"sv};
 constexpr std::array<std::string_view, 3> kJava{"class"sv, "method"sv, "signature"sv};
 constexpr std::array<std::string_view, 1> kUrl{"address"sv};
 constexpr std::array<std::string_view, 1> kLog{"text"sv};
-constexpr std::array<std::string_view, 3> kTouch{"phase"sv, "x"sv, "y"sv};
+constexpr std::array<std::string_view, 4> kTouch{"phase"sv, "x"sv, "y"sv, "finger"sv};
 constexpr std::array<std::string_view, 2> kSetting{"key"sv, "value"sv};
 constexpr std::array<std::string_view, 1> kMissing{"file"sv};
 

@@ -5,6 +5,7 @@
 #include "kiln/log.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 #include <unordered_map>
@@ -178,10 +179,23 @@ Touch* InputDispatcher::activeTouch(int finger) const {
 }
 
 namespace {
-void postTouch(TouchPhase phase, Vec2 p) {
-    journal().post("touch", {{"phase", std::string(phaseName(phase))},
-                             {"x", std::round(static_cast<double>(p.x) * 100.0) / 100.0},
-                             {"y", std::round(static_cast<double>(p.y) * 100.0) / 100.0}});
+// The shortest decimal that reads back as the very float the listeners saw, as a double: written
+// out, it is those digits and no more (0.1f is "0.1", not 0.100000001).
+double readsBackExactly(float v) {
+    char buf[64];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    double d = 0;
+    std::from_chars(buf, end, d);
+    return d;
+}
+
+void postTouch(TouchPhase phase, Vec2 p, int finger) {
+    std::vector<std::pair<std::string, FieldValue>> fields{{"phase", std::string(phaseName(phase))},
+                                                           {"x", readsBackExactly(p.x)},
+                                                           {"y", readsBackExactly(p.y)}};
+    // The first finger goes unnamed; any other is counted from 1, as a hand's are.
+    if (finger != 0) fields.emplace_back("finger", std::int64_t{finger} + 1);
+    journal().post("touch", std::move(fields));
 }
 } // namespace
 
@@ -210,7 +224,7 @@ void InputDispatcher::press(Vec2 gl, int finger) {
     raw->finger_ = finger;
     raw->gl_ = raw->previousGl_ = raw->startGl_ = gl;
     down_[finger] = touch;
-    postTouch(TouchPhase::Began, gl);
+    postTouch(TouchPhase::Began, gl, finger);
     if (!enabled_) return;
 
     TouchEvent event(TouchPhase::Began);
@@ -236,7 +250,7 @@ void InputDispatcher::follow(TouchPhase phase, Vec2 gl, int finger) {
     if (last) down_.erase(it);
     touch->previousGl_ = touch->gl_;
     touch->gl_ = gl;
-    postTouch(phase, gl);
+    postTouch(phase, gl, finger);
 
     std::vector<Retained<Listener>> order;
     if (enabled_) order = ranked(true);

@@ -143,6 +143,37 @@ TEST_F(HarnessTest, DragFollowsThePathInSmallStepsOverItsDuration) {
     EXPECT_EQ(seen[seen.size() - 2].at, kiln::Vec2(300, 200));
 }
 
+// A second finger is a touch of its own: pressed while the first is down, it leaves the first
+// alone; a jump lands in one move and one frame; a point no finger can reach is refused.
+TEST_F(HarnessTest, ASecondFingerAndAJumpAreTouchesOfTheirOwn) {
+    stage();
+    h.press({100, 100});
+    h.press({600, 400}, 2);
+    ASSERT_NE(kiln::input().activeTouch(0), nullptr);
+    ASSERT_NE(kiln::input().activeTouch(1), nullptr);
+    EXPECT_NE(kiln::input().activeTouch(0)->id(), kiln::input().activeTouch(1)->id());
+    const std::uint64_t before = h.frame();
+    h.jumpTo({900, 50}, 2);
+    EXPECT_EQ(h.frame(), before + 1);
+    h.moveTo({110, 100});
+    h.release(2);
+    EXPECT_TRUE(h.pressed(1));
+    EXPECT_FALSE(h.pressed(2));
+    EXPECT_EQ(h.finger(2), kiln::Vec2(900, 50));
+    h.release();
+    std::vector<std::string> phases;
+    for (const Seen& e : seen)
+        phases.push_back(e.phase + (e.at == kiln::Vec2(900, 50) ? "@jump" : ""));
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "began", "moved@jump", "moved", "moved",
+                                                "ended@jump", "ended"}));
+
+    for (kiln::Vec2 bad : {kiln::Vec2{std::nanf(""), 1}, kiln::Vec2{1, INFINITY}}) {
+        EXPECT_THROW(h.tap(bad), play::Stuck);
+        EXPECT_FALSE(h.pressed());
+    }
+    EXPECT_THROW(h.press({1, 1}, 3), play::Stuck);
+}
+
 TEST_F(HarnessTest, RunUntilStopsWhenDoneAndNamesWhatItWaitedForWhenTheBudgetRunsOut) {
     stage();
     bool open = false;
@@ -406,6 +437,9 @@ TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
         {"wait-scene Never 1", 1,
          "line 1 (wait-scene Never 1): waited 1.000 s for the scene Never; running scene: TestScene"},
         {"move 1 1", 1, "line 1 (move 1 1): no finger is down (press first)"},
+        {"press 1 1 2\npress 2 2 2", 2, "line 2 (press 2 2 2): finger 2 is already down (release it first)"},
+        {"release 2\nrelease 2", 2, "line 2 (release 2): finger 2 is not down (press it first)"},
+        {"jump 1 1", 1, "line 1 (jump 1 1): no finger is down (press first)"},
         {"level 2", 1, "line 1 (level 2): the game stops at TestScene: no recipe"},
     };
     for (const Case& c : cases) {
@@ -420,11 +454,14 @@ TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
 
     seen.clear();
     play::ScriptOutcome out =
-        play::runScript(play::parseScript("press 10 10\nmove 50 10\nrelease\nback\n"), h, player);
+        play::runScript(play::parseScript("press 10 10\nmove 50 10\npress 300 300 2\njump 70 10\n"
+                                          "release 2\nrelease\nback\n"),
+                        h, player);
     EXPECT_TRUE(out.ok) << out.message;
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.back().phase, "ended");
-    EXPECT_EQ(seen.back().at, kiln::Vec2(50, 10));
+    EXPECT_EQ(seen.back().at, kiln::Vec2(70, 10));
+    EXPECT_EQ(seen[seen.size() - 2].at, kiln::Vec2(300, 300));
 }
 
 } // namespace

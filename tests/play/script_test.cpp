@@ -13,6 +13,7 @@ struct Good {
     kiln::Vec2 from, to;
     double seconds;
     int level;
+    int finger = 1;
 };
 
 // Every command of the grammar, with its defaults and the forms a script writer may use.
@@ -27,7 +28,12 @@ const Good kGood[] = {
     {"tap-picture \"Level Button 1.png\"", Op::TapPicture, "Level Button 1.png", {}, {}, 0, 0},
     {"press 10 20", Op::Press, "", {10, 20}, {}, 0, 0},
     {"move 30 40", Op::Move, "", {30, 40}, {}, 0, 0},
+    {"press 10 20 2", Op::Press, "", {10, 20}, {}, 0, 0, 2},
+    {"move 30 40 1", Op::Move, "", {30, 40}, {}, 0, 0, 1},
+    {"jump 50 -60", Op::Jump, "", {50, -60}, {}, 0, 0, 1},
+    {"jump 50 60 2", Op::Jump, "", {50, 60}, {}, 0, 0, 2},
     {"release", Op::Release, "", {}, {}, 0, 0},
+    {"release 2", Op::Release, "", {}, {}, 0, 0, 2},
     {"drag 1 2 3 4", Op::Drag, "", {1, 2}, {3, 4}, play::kDefaultDragSeconds, 0},
     {"drag 1 2 3 4 1.5", Op::Drag, "", {1, 2}, {3, 4}, 1.5, 0},
     {"back", Op::Back, "", {}, {}, 0, 0},
@@ -52,6 +58,7 @@ TEST(Script, GoodLines) {
         EXPECT_EQ(step.to, g.to);
         EXPECT_DOUBLE_EQ(step.seconds, g.seconds);
         EXPECT_EQ(step.level, g.level);
+        EXPECT_EQ(step.finger, g.finger);
     }
 }
 
@@ -70,7 +77,7 @@ struct Bad {
 };
 
 const Bad kBad[] = {
-    {"jump 1 2", "unknown command \"jump\""},
+    {"hop 1 2", "unknown command \"hop\""},
     {"Tap 1 2", "unknown command"},
     {"wait", "wait SECONDS"},
     {"wait 1 2", "wait SECONDS"},
@@ -93,7 +100,13 @@ const Bad kBad[] = {
     {"tap-picture \"unterminated", "unterminated"},
     {"tap-picture \"\"", "empty quoted name"},
     {"tap-picture \"a\"b", "followed by a blank"},
-    {"release now", "release"},
+    {"release now", "1 or 2"},
+    {"release 1 2", "release [FINGER]"},
+    {"press 1 2 3", "1 or 2"},
+    {"press 1 2 0", "1 or 2"},
+    {"jump 1 2 02", "1 or 2"},
+    {"move 1 2 2 2", "move X Y [FINGER]"},
+    {"jump 1", "jump X Y [FINGER]"},
     {"drag 1 2 3", "drag X1 Y1 X2 Y2 [SECONDS]"},
     {"drag 1 2 3 4 0", "more than 0"},
     {"level 0", "1 to 6"},

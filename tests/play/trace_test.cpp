@@ -10,6 +10,7 @@
 #include "play/trace.hpp"
 #include "play/transcript.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -80,7 +81,7 @@ TEST(Trace, EveryKindIsListedWithItsFields) {
         {"java", {"class", "method", "signature"}},
         {"url", {"address"}},
         {"log", {"text"}},
-        {"touch", {"phase", "x", "y"}},
+        {"touch", {"phase", "x", "y", "finger"}},
         {"setting", {"key", "value"}},
         {"missing", {"file"}},
     };
@@ -160,6 +161,48 @@ TEST(Trace, AShortRunParsesBackWithTheListedKindsAndFields) {
     EXPECT_EQ(firstOfKind["touch"]["phase"], "began");
     EXPECT_EQ(firstOfKind["touch"]["x"], 10);
     EXPECT_EQ(firstOfKind["missing"]["file"], "trace-only-picture.png");
+}
+
+// Touch points read back from the trace as the very floats the game heard, for awkward values and
+// a sweep of ordinary ones; the second finger is named, the first is not.
+TEST(Trace, TouchPointsReadBackExactlyAndTheSecondFingerIsNamed) {
+    std::vector<kiln::Vec2> points{{0.1f, 1.f / 3.f},
+                                   {123.456f, -0.001f},
+                                   {1023.9999f, 1e-7f},
+                                   {99999.99f, -99999.99f},
+                                   {0.f, -0.f},
+                                   {512.5f, 384.25f},
+                                   {std::nextafter(100.f, 0.f), std::nextafter(100.f, 200.f)}};
+    std::uint32_t r = 12345;
+    for (int i = 0; i < 500; ++i) {
+        r = r * 1664525u + 1013904223u;
+        points.emplace_back(static_cast<float>(r % 2000000) / 1000.f - 500.f,
+                            static_cast<float>(r >> 8) / 16777216.f * 768.f);
+    }
+    std::ostringstream out;
+    {
+        play::Harness h;
+        play::BootOptions o;
+        o.contentRoot = WRENLY_SOURCE_DIR "/content";
+        h.boot(o);
+        play::TraceWriter trace(out);
+        for (kiln::Vec2 p : points) {
+            h.press(p, 2);
+            h.release(2);
+        }
+        h.tap({10, 20});
+    }
+    std::vector<std::string> got = lines(out.str());
+    ASSERT_EQ(got.size(), 2 * points.size() + 2);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(got[2 * i]);
+        json e = json::parse(got[2 * i]);
+        EXPECT_EQ(e["finger"], 2);
+        EXPECT_EQ(static_cast<float>(e["x"].get<double>()), points[i].x);
+        EXPECT_EQ(static_cast<float>(e["y"].get<double>()), points[i].y);
+    }
+    EXPECT_NE(got[0].find("\"x\":0.1,\"y\":0.33333334,"), std::string::npos) << got[0];
+    EXPECT_FALSE(json::parse(got.back()).contains("finger"));
 }
 
 TEST(Trace, UnwritableFileIsReported) {
