@@ -1,0 +1,46 @@
+#!/bin/sh
+# The figures of record for one whole headless game (`wrenly play --all`):
+#   - instructions: callgrind's "Collected" total, without and with --trace, and the trace's share;
+#   - wall ratio: the median of the summary line's "ratio" over RUNS plain runs;
+#   - peak memory: the maximum resident set of one plain run.
+# Wall times drift on shared machines; the instruction counts are the figures to compare.
+#
+# usage: bench/measure.sh [WRENLY] [-- extra play options]
+#   WRENLY  the binary (default: build/release/app/wrenly, built from the release preset)
+#   RUNS    environment: wall-ratio runs (default 9)
+set -eu
+cd "$(dirname "$0")/.."
+wrenly=build/release/app/wrenly
+if [ $# -gt 0 ] && [ "$1" != "--" ]; then
+  wrenly=$1
+  shift
+fi
+[ $# -gt 0 ] && [ "$1" = "--" ] && shift
+runs=${RUNS:-9}
+[ -x "$wrenly" ] || { echo "measure: no binary at $wrenly (cmake --preset release && cmake --build build/release --target wrenly)" >&2; exit 2; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The "Collected : N" line of one run under callgrind.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$wrenly" play --all "$@" >/dev/null 2>"$tmp/cg" ||
+    { cat "$tmp/cg" >&2; exit 1; }
+  sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$tmp/cg"
+}
+
+plain=$(instructions "$@")
+traced=$(instructions --trace "$tmp/trace.jsonl" "$@")
+
+for _ in $(seq "$runs"); do
+  "$wrenly" play --all "$@" | sed -n 's/^summary:.* ratio \([0-9.]*\)x$/\1/p'
+done | sort -n >"$tmp/ratios"
+median=$(awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }' "$tmp/ratios")
+
+/usr/bin/time -f %M -o "$tmp/rss" "$wrenly" play --all "$@" >/dev/null
+
+awk -v p="$plain" -v t="$traced" -v m="$median" -v runs="$runs" -v rss="$(cat "$tmp/rss")" 'BEGIN {
+  printf "instructions           %d (%.1f M)\n", p, p / 1e6
+  printf "instructions --trace   %d (%.1f M), %+.1f %%\n", t, t / 1e6, (t - p) * 100 / p
+  printf "wall ratio median      %sx over %d runs\n", m, runs
+  printf "peak resident          %.1f MiB\n", rss / 1024
+}'
