@@ -54,10 +54,11 @@ bool Sequence::initWithParts(std::vector<Action*> parts) {
         p->retain();
         parts_.push_back(p);
         starts_.push_back(at);
+        lengths_.push_back(p->durationSeconds());
         if (endless(p))
             endless_ = true;
         else
-            at += p->durationSeconds();
+            at += lengths_.back();
     }
     states_.assign(parts_.size(), State::Idle);
     setDurationSeconds(at);
@@ -68,6 +69,7 @@ void Sequence::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
     std::fill(states_.begin(), states_.end(), State::Idle);
     last_ = 0;
+    current_ = finished_ = touched_ = 0;
 }
 
 void Sequence::stop() {
@@ -101,39 +103,53 @@ void Sequence::drive(double t) {
     seek(t * duration_);
 }
 
+// Whether part k is over at `time`. A zero-length part is over once reached; the last part of
+// positive length stays current past its end (eased overshoot); an endless part is never over.
+bool Sequence::over(std::size_t k, double time) const {
+    if (k + 1 == parts_.size() && (endless_ || lengths_[k] > kSlack)) return false;
+    return time >= starts_[k] + lengths_[k] - kSlack;
+}
+
 void Sequence::seek(double time) {
     const std::size_t n = parts_.size();
-    // The part that is current at `time`: the first one not yet over. A zero-length part is over once
-    // reached; the last part of positive length stays current past its end (eased overshoot).
-    std::size_t k = 0;
-    for (; k < n; ++k) {
-        if (endless(parts_[k])) break;
-        double d = parts_[k]->durationSeconds();
-        double end = starts_[k] + d;
-        bool last = k + 1 == n;
-        if (!(time >= end - kSlack && (!last || d <= kSlack))) break;
-    }
+    // The part that is current at `time`: the first one not yet over. Parts end in order, so the
+    // parts that are over form a prefix and the search starts from where the last seek ended.
+    std::size_t k = std::min(current_, n);
+    while (k > 0 && !over(k - 1, time))
+        --k;
+    while (k < n && over(k, time))
+        ++k;
+    current_ = k;
     // Time moved back: parts beyond the current one return to their start.
-    for (std::size_t j = n; j-- > k + 1;) {
-        if (states_[j] == State::Idle) continue;
-        parts_[j]->drive(0);
-        if (states_[j] == State::Running && !parts_[j]->isStopped()) parts_[j]->stop();
-        states_[j] = State::Idle;
-        if (isStopped()) return;
+    for (std::size_t j = touched_; j > k + 1;) {
+        --j;
+        if (states_[j] != State::Idle) {
+            parts_[j]->drive(0);
+            if (states_[j] == State::Running && !parts_[j]->isStopped()) parts_[j]->stop();
+            states_[j] = State::Idle;
+            touched_ = j;
+            finished_ = std::min(finished_, j);
+            if (isStopped()) return;
+        }
+        touched_ = j;
     }
     // Parts before it are brought to their end, in order, each once.
-    for (std::size_t i = 0; i < k && i < n; ++i) {
-        if (states_[i] == State::Done) continue;
-        Action* p = parts_[i];
-        if (states_[i] == State::Idle) {
-            p->startWithTarget(target_);
-            states_[i] = State::Running;
+    for (std::size_t i = finished_; i < k; ++i) {
+        if (states_[i] != State::Done) {
+            Action* p = parts_[i];
+            if (states_[i] == State::Idle) {
+                p->startWithTarget(target_);
+                states_[i] = State::Running;
+                touched_ = std::max(touched_, i + 1);
+            }
+            p->drive(1);
+            if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
+            states_[i] = State::Done;
+            if (!p->isStopped()) p->stop();
+            if (finished_ == i) finished_ = i + 1;
+            if (isStopped()) return;
         }
-        p->drive(1);
-        if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
-        states_[i] = State::Done;
-        if (!p->isStopped()) p->stop();
-        if (isStopped()) return;
+        if (finished_ == i) finished_ = i + 1;
     }
     if (k < n) {
         Action* p = parts_[k];
@@ -141,16 +157,18 @@ void Sequence::seek(double time) {
         bool fresh = states_[k] == State::Idle;
         if (fresh) p->startWithTarget(target_);
         states_[k] = State::Running;
+        touched_ = std::max(touched_, k + 1);
+        finished_ = std::min(finished_, k);
         if (isStopped()) {
             last_ = time;
             return;
         }
-        if (endless(p)) {
+        if (endless_ && k + 1 == n) {
             double from = fresh ? s : std::max(last_, s);
             double delta = time - from;
             p->step(delta > 0 ? static_cast<float>(delta) : 0.f);
         } else {
-            double d = p->durationSeconds();
+            double d = lengths_[k];
             p->drive(d > kSlack ? (time - s) / d : 1.0);
         }
     }
@@ -329,6 +347,7 @@ bool RepeatForever::initWithAction(Action* inner) {
     }
     inner->retain();
     inner_ = inner;
+    timedInner_ = dynamic_cast<IntervalAction*>(inner);
     return true;
 }
 
@@ -349,7 +368,7 @@ void RepeatForever::step(float dt) {
         if (isStopped() || !inner_->isDone()) return;
         double over = 0;
         double d = inner_->durationSeconds();
-        if (auto* timed = dynamic_cast<IntervalAction*>(inner_)) over = timed->elapsed() - d;
+        if (timedInner_) over = timedInner_->elapsed() - d;
         if (!inner_->isStopped()) inner_->stop();
         ++cycles_;
         if (isStopped()) return;

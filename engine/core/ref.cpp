@@ -32,27 +32,19 @@ Ref::~Ref() {
     logLine("ref: an object was destroyed while the auto-release pool still held it");
 }
 
-void Ref::retain() {
-    ++refs_;
-}
-
-void Ref::release() {
+void Ref::releaseLast() {
     if (refs_ == 0) {
         logLine("ref: release of an object that has no reference left (ignored)");
         return;
     }
-    if (refs_ == 1) {
-        willDestroy();
-        // willDestroy may have retained and released the object again; only the last release deletes.
-        if (refs_ != 1) {
-            --refs_;
-            return;
-        }
-        refs_ = 0;
-        delete this;
+    willDestroy();
+    // willDestroy may have retained and released the object again; only the last release deletes.
+    if (refs_ != 1) {
+        --refs_;
         return;
     }
-    --refs_;
+    refs_ = 0;
+    delete this;
 }
 
 Ref* Ref::autorelease() {

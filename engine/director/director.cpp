@@ -151,14 +151,7 @@ float Director::frameInterval() const {
 bool Director::tick() {
     if (ended_) return false;
     const float dt = clock().frameDelta;
-    if (!frameTasks_.empty()) {
-        auto tasks = frameTasks_; // a task may add or remove tasks
-        for (auto& [token, task] : tasks) {
-            const bool live = std::any_of(frameTasks_.begin(), frameTasks_.end(),
-                                          [t = token](const auto& e) { return e.first == t; });
-            if (live && task) task();
-        }
-    }
+    runFrameTasks();
     // The clock reads the end of the interval the pass simulates: the pass steps every action and
     // timer to that end, so a delay, timer or sound started at t (between frames or in a pass) is
     // seen to end at t + d by the clock.
@@ -170,14 +163,31 @@ bool Director::tick() {
     return !ended_;
 }
 
+// Tasks added during the pass first run in the next frame; a task removed during it does not run.
+void Director::runFrameTasks() {
+    ++frameTaskPasses_;
+    for (std::size_t i = 0, n = frameTasks_.size(); i < n; ++i) {
+        FrameTask& task = frameTasks_[i];
+        if (!task.removed && task.run) task.run();
+    }
+    if (--frameTaskPasses_ == 0) std::erase_if(frameTasks_, [](const FrameTask& t) { return t.removed; });
+}
+
 int Director::addFrameStartTask(std::function<void()> task) {
     const int token = nextTaskToken_++;
-    frameTasks_.emplace_back(token, std::move(task));
+    frameTasks_.push_back({token, std::move(task)});
     return token;
 }
 
 void Director::removeFrameStartTask(int token) {
-    std::erase_if(frameTasks_, [token](const auto& t) { return t.first == token; });
+    removeFrameTasks(token);
+}
+
+void Director::removeFrameTasks(int token) {
+    for (FrameTask& t : frameTasks_)
+        if (token == 0 || t.token == token) t.removed = true;
+    // Outside a pass nothing runs a task, so the marked ones can go at once.
+    if (frameTaskPasses_ == 0) std::erase_if(frameTasks_, [](const FrameTask& t) { return t.removed; });
 }
 
 // ---- Director: scene requests -------------------------------------------------------------------
@@ -355,7 +365,7 @@ void Director::applyEnd() {
 
 void Director::reset() {
     hook_ = nullptr;
-    frameTasks_.clear();
+    removeFrameTasks(0);
     applyEnd();
     ended_ = false;
     paused_ = false;

@@ -178,6 +178,32 @@ TEST_F(ActionTest, StopHookRunsExactlyOnceHoweverTheActionEnds) {
     }
 }
 
+TEST_F(ActionTest, SequenceDrivenBackAndForthStartsAndStopsEachPartInOrder) {
+    // An ease may move a sequence's time back and forth across several parts: each jump finishes
+    // the parts it passes, in order, and returns the parts beyond the new current one to their start.
+    Log log;
+    Retained<Sequence> seq(Sequence::create(Probe::create(1, &log, "a"), Probe::create(1, &log, "b"),
+                                            Probe::create(1, &log, "c"), Probe::create(1, &log, "d")));
+    seq->startWithTarget(node());
+    struct Step {
+        double t;
+        Log added;
+    } steps[] = {
+        {0.6, {"a:start", "a:end", "a:stop", "b:start", "b:end", "b:stop", "c:start"}},
+        {0.1, {"c:stop"}},           // back into a: c stops, b (done) is reset, a runs again
+        {0.3, {"a:end", "b:start"}}, // a was stopped once already
+        {1.0, {"b:end", "b:stop", "c:start", "c:end", "c:stop", "d:start", "d:end"}},
+        {0.8, {}}, // the last part stays current
+        {0.55, {"d:stop"}},
+        {1.0, {"c:end", "d:start", "d:end"}},
+    };
+    for (const Step& s : steps) {
+        log.clear();
+        seq->drive(s.t);
+        EXPECT_EQ(log, s.added) << "at t = " << s.t;
+    }
+}
+
 TEST_F(ActionTest, StoppingFromInsideTheActionsOwnCallbackIsSafe) {
     Log log;
     Node* n = node();

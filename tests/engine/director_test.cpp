@@ -146,6 +146,31 @@ TEST_F(DirectorTest, ADelayATimerAndASoundStartedAtTEndAtTPlusDByTheClock) {
     }
 }
 
+TEST_F(DirectorTest, FrameTasksChangedByATaskTakeEffectAtTheRightFrame) {
+    // A task that removes itself (its captures still in use), removes a later task and adds one:
+    // the removed one does not run this frame, the added one first runs in the next.
+    std::vector<std::string> ran;
+    int later = 0;
+    const std::string name(64, 'a'); // too big to sit inside the task itself
+    int self = director().addFrameStartTask([&, name] {
+        director().removeFrameStartTask(self);
+        director().removeFrameStartTask(later);
+        director().addFrameStartTask([&] { ran.push_back("added"); });
+        ran.push_back(name.substr(0, 1)); // the task's own copy is still alive
+    });
+    later = director().addFrameStartTask([&] { ran.push_back("later"); });
+    director().tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
+    director().tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "added"}));
+    // A reset from inside a task stops every other task at once.
+    director().addFrameStartTask([&] { director().reset(); });
+    director().addFrameStartTask([&] { ran.push_back("after reset"); });
+    director().tick();
+    director().tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "added", "added"}));
+}
+
 TEST_F(DirectorTest, RunningSceneChangesOnlyAtTheSwitchStep) {
     Stage a = runStage("A");
     Stage b = makeStage("B");

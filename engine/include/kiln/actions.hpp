@@ -39,11 +39,17 @@ class Sequence : public IntervalAction {
 
   private:
     void seek(double time);
+    bool over(std::size_t k, double time) const;
     enum class State : std::uint8_t { Idle, Running, Done };
     std::vector<Action*> parts_;
     std::vector<double> starts_;
+    std::vector<double> lengths_; // each part's length, fixed once the part is made
     std::vector<State> states_;
     double last_ = 0; // the time last sought, for an endless last part
+    // Where the last seek left off, so that a step costs the same whatever the number of parts:
+    std::size_t current_ = 0;  // the part that was current
+    std::size_t finished_ = 0; // every part before this one is Done
+    std::size_t touched_ = 0;  // every part from this one on is Idle
     bool endless_ = false;
 };
 
@@ -108,6 +114,7 @@ class RepeatForever : public Action {
 
   private:
     Action* inner_ = nullptr;
+    IntervalAction* timedInner_ = nullptr; // the inner action when it is timed (its overshoot carries over)
     std::uint64_t cycles_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "kiln/ref.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -158,7 +159,16 @@ class Director {
     bool endRequested_ = false;
     bool ended_ = false;
     SwitchHook hook_;
-    std::vector<std::pair<int, std::function<void()>>> frameTasks_;
+    struct FrameTask {
+        int token;
+        std::function<void()> run;
+        bool removed = false;
+    };
+    void runFrameTasks();
+    void removeFrameTasks(int token); // every task when token is 0
+    // A deque keeps each task in place while a running task adds others.
+    std::deque<FrameTask> frameTasks_;
+    int frameTaskPasses_ = 0; // passes in progress: removal then only marks the task
     int nextTaskToken_ = 1;
 };
 

@@ -15,10 +15,16 @@ class Ref {
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    void retain() { ++refs_; }
     // Destroys the object when the last reference goes. Releasing an object that is already at zero
     // is logged and ignored rather than freeing it twice.
-    void release();
+    void release() {
+        if (refs_ > 1) {
+            --refs_; // the frequent case stays inline; the last reference takes the long way
+            return;
+        }
+        releaseLast();
+    }
     // Hands one reference to the pool; it is released when the pool is drained.
     Ref* autorelease();
     unsigned referenceCount() const { return refs_; }
@@ -31,6 +37,7 @@ class Ref {
 
   private:
     friend void drainAutoreleasePool();
+    void releaseLast();
     unsigned refs_ = 1;
     unsigned pooled_ = 0; // references the pool still holds
 };
