@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -107,56 +108,125 @@ std::optional<kiln::Vec2> readPoint(const kiln::PlistValue& dict, std::string_vi
     return text ? pointOf(*text) : std::nullopt;
 }
 
-// ---- Polygon checks -----------------------------------------------------------------------------------
+// ---- What Box2D would refuse ---------------------------------------------------------------------
 
-float cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+// Shapes are kept within this distance of their body (metres): 31 screens at 32 pixels per metre.
+// Past it, float products lose the precision Box2D's mass and inertia sums need.
+constexpr float kMaxMetres = 1000.f;
+// Fewer pixels per metre than this (one per kilometre) is no ratio a shape editor writes.
+constexpr double kMinRatio = 1.0e-3;
+constexpr double kMaxRatio = 1.0e6;
+
+bool withinReach(b2Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::fabs(v.x) <= kMaxMetres &&
+           std::fabs(v.y) <= kMaxMetres;
 }
 
-// Box2D's polygon set-up welds points closer than half the linear slop and asserts on fewer than
-// three points left, on a hull of fewer than three, or on a hull without area. Check all of that
-// first, the same way it welds.
+// Box2D's polygon set-up, step for step in the same float arithmetic, without its assertions:
+// weld points closer than half the linear slop, wrap the hull from the right-most point, and sum
+// the area from the first hull point. Debian's Box2D keeps its assertions, so any polygon that
+// would trip one (fewer than 3 points left, a hull of fewer than 3, a hull that does not close, an
+// area not above its epsilon) must be refused here. A margin over the epsilon covers rounding.
 bool makesPolygon(const std::vector<b2Vec2>& vertices, std::string& why) {
-    constexpr float kWeld = 0.5f * b2_linearSlop;
-    std::vector<b2Vec2> unique;
+    b2Vec2 ps[b2_maxPolygonVertices];
+    int n = 0;
     for (const b2Vec2& v : vertices) {
-        const bool close = std::any_of(unique.begin(), unique.end(), [&](const b2Vec2& u) {
-            return b2DistanceSquared(v, u) < kWeld * kWeld;
-        });
-        if (!close) unique.push_back(v);
+        bool unique = true;
+        for (int j = 0; j < n; ++j)
+            if (b2DistanceSquared(v, ps[j]) < ((0.5f * b2_linearSlop) * (0.5f * b2_linearSlop))) {
+                unique = false;
+                break;
+            }
+        if (unique) ps[n++] = v;
     }
-    if (unique.size() < 3) {
+    if (n < 3) {
         why = "fewer than 3 distinct points";
         return false;
     }
-    // Convex hull (monotone chain), collinear points dropped.
-    std::sort(unique.begin(), unique.end(),
-              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<b2Vec2> hull(2 * unique.size());
-    std::size_t k = 0;
-    for (const b2Vec2& p : unique) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0.f)
-            --k;
-        hull[k++] = p;
+    int i0 = 0;
+    float x0 = ps[0].x;
+    for (int i = 1; i < n; ++i) {
+        const float x = ps[i].x;
+        if (x > x0 || (x == x0 && ps[i].y < ps[i0].y)) {
+            i0 = i;
+            x0 = x;
+        }
     }
-    for (std::size_t i = unique.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.f)
-            --k;
-        hull[k++] = unique[i];
+    int hull[b2_maxPolygonVertices];
+    int m = 0;
+    for (int ih = i0;;) {
+        if (m == n) {
+            why = "its hull does not close";
+            return false;
+        }
+        hull[m] = ih;
+        int ie = 0;
+        for (int j = 1; j < n; ++j) {
+            if (ie == ih) {
+                ie = j;
+                continue;
+            }
+            const b2Vec2 r = ps[ie] - ps[hull[m]];
+            const b2Vec2 v = ps[j] - ps[hull[m]];
+            const float c = b2Cross(r, v);
+            if (c < 0.f) ie = j;
+            if (c == 0.f && v.LengthSquared() > r.LengthSquared()) ie = j;
+        }
+        ++m;
+        ih = ie;
+        if (ie == i0) break;
     }
-    const std::size_t count = k - 1;
-    double area = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const b2Vec2& a = hull[i];
-        const b2Vec2& b = hull[(i + 1) % count];
-        area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    if (m < 3) {
+        why = "its points are collinear";
+        return false;
     }
-    area *= 0.5;
-    if (count < 3 || area <= 1.0e-6) {
+    const b2Vec2 s = ps[hull[0]];
+    float area = 0.f;
+    for (int i = 0; i < m; ++i) {
+        const b2Vec2 e1 = ps[hull[i]] - s;
+        const b2Vec2 e2 = (i + 1 < m ? ps[hull[i + 1]] : ps[hull[0]]) - s;
+        area += 0.5f * b2Cross(e1, e2);
+    }
+    if (!(area > 4.f * b2_epsilon)) {
         why = "its points are collinear";
         return false;
     }
     return true;
+}
+
+// What b2Body::ResetMassData computes for a dynamic body whose fixtures are `shapes` (in Box2D's
+// list order, newest first), with its assertion turned into an answer: the mass, the centred
+// rotational inertia and their inverses must all be finite, and the inertia positive if any.
+bool massHolds(const std::vector<std::pair<const b2Shape*, float>>& shapes) {
+    float mass = 0.f, inertia = 0.f;
+    b2Vec2 centre(0.f, 0.f);
+    for (const auto& [shape, density] : shapes) {
+        if (density == 0.f) continue;
+        b2MassData md;
+        shape->ComputeMass(&md, density);
+        mass += md.mass;
+        centre += md.mass * md.center;
+        inertia += md.I;
+    }
+    if (!std::isfinite(mass) || !std::isfinite(inertia) || !std::isfinite(centre.x) ||
+        !std::isfinite(centre.y) || mass < 0.f)
+        return false;
+    if (mass > 0.f) {
+        const float inverse = 1.f / mass;
+        if (!std::isfinite(inverse)) return false;
+        centre *= inverse;
+    }
+    if (inertia > 0.f) {
+        inertia -= mass * b2Dot(centre, centre);
+        if (!(inertia > 0.f) || !std::isfinite(1.f / inertia)) return false;
+    }
+    return true;
+}
+
+// A real that a float holds; none past its range.
+std::optional<float> asFloat(std::optional<double> v) {
+    if (!v || std::fabs(*v) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(*v);
 }
 
 // ---- One file -------------------------------------------------------------------------------------------
@@ -190,26 +260,31 @@ class Reader {
         auto def = std::make_unique<BodyDef>();
         def->anchorPoint = *anchor;
         std::unique_ptr<FixtureDef>* tail = &def->fixtures;
+        std::vector<std::pair<const b2Shape*, float>> made; // newest first, as on a Box2D body
         for (const kiln::PlistValue& entry : fixtures->items()) {
             if (!entry.isDict() || entry.empty()) break; // the list ends at the first empty element
-            fixture(name, entry, tail);
+            fixture(name, entry, tail, made);
         }
         return def;
     }
 
   private:
-    void fixture(const std::string& body, const kiln::PlistValue& entry,
-                 std::unique_ptr<FixtureDef>*& tail) const {
+    void fixture(const std::string& body, const kiln::PlistValue& entry, std::unique_ptr<FixtureDef>*& tail,
+                 std::vector<std::pair<const b2Shape*, float>>& made) const {
         const auto category = readInt(entry, "filter_categoryBits");
         const auto mask = readInt(entry, "filter_maskBits");
         const auto group = readInt(entry, "filter_groupIndex");
-        const auto friction = readReal(entry, "friction");
-        const auto density = readReal(entry, "density");
-        const auto restitution = readReal(entry, "restitution");
+        const auto friction = asFloat(readReal(entry, "friction"));
+        const auto density = asFloat(readReal(entry, "density"));
+        const auto restitution = asFloat(readReal(entry, "restitution"));
         const auto sensor = readInt(entry, "isSensor");
         const std::string* type = scalarText(entry.find("fixture_type"));
         if (!category || !mask || !group || !friction || !density || !restitution || !sensor || !type) {
             reject(body, "a fixture entry lacks a required key or has a malformed value; entry skipped");
+            return;
+        }
+        if (*density < 0.f || *friction < 0.f) {
+            reject(body, "a fixture's density or friction is below 0; entry skipped");
             return;
         }
         b2FixtureDef base;
@@ -218,9 +293,9 @@ class Reader {
         base.filter.maskBits = static_cast<std::uint16_t>(static_cast<std::uint64_t>(*mask) & 0xFFFFu);
         base.filter.groupIndex = static_cast<std::int16_t>(
             static_cast<std::uint16_t>(static_cast<std::uint64_t>(*group) & 0xFFFFu));
-        base.friction = static_cast<float>(*friction);
-        base.density = static_cast<float>(*density);
-        base.restitution = static_cast<float>(*restitution);
+        base.friction = *friction;
+        base.density = *density;
+        base.restitution = *restitution;
         base.isSensor = *sensor != 0;
         int callback = 0;
         if (entry.contains("id")) {
@@ -233,7 +308,15 @@ class Reader {
             base.userData.pointer = reinterpret_cast<std::uintptr_t>(intern_(callback));
         }
 
+        // A body made dynamic from this shape computes its mass after each fixture: refuse the
+        // fixture that would leave it without a positive, finite mass and inertia.
         auto append = [&](std::unique_ptr<b2Shape> shape) {
+            made.insert(made.begin(), {shape.get(), base.density});
+            if (!massHolds(made)) {
+                made.erase(made.begin());
+                reject(body, "a fixture's mass or inertia would not be positive and finite; fixture skipped");
+                return;
+            }
             auto record = std::make_unique<FixtureDef>();
             record->fixture = base;
             record->callbackData = callback;
@@ -255,9 +338,15 @@ class Reader {
                 reject(body, "a CIRCLE radius is not positive; entry skipped");
                 return;
             }
+            const double scaled = *radius / ratio_;
+            const b2Vec2 at(centre->x / ratio_, centre->y / ratio_);
+            if (!(scaled <= kMaxMetres) || !withinReach(at)) {
+                reject(body, "a CIRCLE lies or reaches past 1000 m; entry skipped");
+                return;
+            }
             auto shape = std::make_unique<b2CircleShape>();
-            shape->m_radius = static_cast<float>(*radius / ratio_);
-            shape->m_p.Set(centre->x / ratio_, centre->y / ratio_);
+            shape->m_radius = static_cast<float>(scaled);
+            shape->m_p = at;
             append(std::move(shape));
         } else if (*type == "POLYGON") {
             const kiln::PlistValue* polygons = entry.find("polygons");
@@ -276,6 +365,10 @@ class Reader {
                 }
                 if (malformed) {
                     reject(body, "a polygon vertex is not a point; polygon skipped");
+                    continue;
+                }
+                if (!std::all_of(vertices.begin(), vertices.end(), withinReach)) {
+                    reject(body, "a polygon vertex lies past 1000 m; polygon skipped");
                     continue;
                 }
                 if (vertices.size() < 3 || vertices.size() > b2_maxPolygonVertices) {
@@ -318,15 +411,23 @@ const int* GB2ShapeCache::internId(int id) {
 }
 
 void GB2ShapeCache::addShapesWithFile(const std::string& plist) {
-    const kiln::PlistValue root = kiln::readPlistText(plist);
+    addShapesWithPlist(kiln::readPlistText(plist), plist);
+}
+
+void GB2ShapeCache::addShapesWithPlist(const kiln::PlistValue& root, const std::string& plist) {
     const kiln::PlistValue* metadata = root.find("metadata");
     if (!metadata || !metadata->isDict()) {
         kiln::log("shape file \"%s\": no \"metadata\"; nothing loaded", plist.c_str());
         return;
     }
     const std::optional<double> ratio = readReal(*metadata, "ptm_ratio");
-    if (!ratio || !(*ratio > 0.0) || *ratio > 1.0e6) {
+    if (!ratio || !(*ratio > 0.0)) {
         kiln::log("shape file \"%s\": \"ptm_ratio\" missing or not positive; nothing loaded", plist.c_str());
+        return;
+    }
+    if (*ratio < kMinRatio || *ratio > kMaxRatio) {
+        kiln::log("shape file \"%s\": \"ptm_ratio\" %g is outside %g to %g; nothing loaded", plist.c_str(),
+                  *ratio, kMinRatio, kMaxRatio);
         return;
     }
     ptmRatio_ = static_cast<float>(*ratio);
@@ -356,8 +457,25 @@ void GB2ShapeCache::addFixturesToBody(b2Body* body, const std::string& shape) {
         kiln::log("shape cache: no body to add \"%s\" to", shape.c_str());
         return;
     }
-    for (const FixtureDef* f = def->fixtures.get(); f; f = f->next.get())
+    for (const FixtureDef* f = def->fixtures.get(); f; f = f->next.get()) {
+        if (body->GetType() == b2_dynamicBody && f->fixture.density != 0.f) {
+            // The body's own fixtures count too: together they must still have a mass.
+            std::vector<std::pair<const b2Shape*, float>> shapes{{f->shape.get(), f->fixture.density}};
+            for (const b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext())
+                shapes.emplace_back(g->GetShape(), g->GetDensity());
+            if (!massHolds(shapes)) {
+                kiln::log("shape cache: a fixture of \"%s\" would leave the body without a finite mass and "
+                          "inertia; not added",
+                          shape.c_str());
+                continue;
+            }
+        }
+        if (body->GetWorld()->IsLocked()) {
+            kiln::log("shape cache: the world is inside its step; \"%s\" adds no fixtures", shape.c_str());
+            return;
+        }
         body->CreateFixture(&f->fixture);
+    }
 }
 
 kiln::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& shape) {

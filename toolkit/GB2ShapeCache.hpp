@@ -1,8 +1,10 @@
 // Rigid-body shapes for Box2D: the shape cache reads named body shapes from shape property lists
 // ("metadata" with "ptm_ratio", then "bodies") and adds their fixtures to Box2D bodies; the body
 // helpers build bodies at 32 pixels per metre. Shape files are outside input: a polygon that is
-// not 3 to 8 distinct, non-collinear points, a ratio that is not positive, a missing key or a
-// malformed number is rejected with one log line naming the file and the body, never trusted.
+// not 3 to 8 distinct, non-collinear points, a ratio outside 0.001 to 10^6, geometry more than
+// 1000 m from its body, a fixture that would leave a dynamic body without a positive, finite mass
+// and inertia, a missing key or a malformed number is rejected with one log line naming the file
+// and the body, never handed to Box2D (whose assertions would end the program).
 #pragma once
 
 #include "kiln/geometry.hpp"
@@ -18,7 +20,8 @@
 
 namespace kiln {
 class Node;
-}
+class PlistValue;
+} // namespace kiln
 
 namespace gbox2d {
 
@@ -48,6 +51,8 @@ class GB2ShapeCache {
 
     // Reads the file through the property-list reader and adds (or replaces) its bodies.
     void addShapesWithFile(const std::string& plist);
+    // The same for a property list already read, in its text form; `plist` names it in log lines.
+    void addShapesWithPlist(const kiln::PlistValue& root, const std::string& plist);
     // Creates a fixture on the body for each fixture of the named shape, in file order. An unknown
     // name adds nothing (one log line).
     void addFixturesToBody(b2Body* body, const std::string& shape);

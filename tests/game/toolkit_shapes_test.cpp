@@ -2,9 +2,11 @@
 
 #include "toolkit/GB2ShapeCache.hpp"
 
+#include "kiln/plist.hpp"
 #include "kiln/sprite.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -214,4 +216,73 @@ TEST_F(ShapesTest, BodyHelpersPlaceBodiesAt32PixelsPerMetre) {
     EXPECT_EQ(sprite->localZ(), 10);
     EXPECT_FLOAT_EQ(static_cast<const b2PolygonShape*>(box->GetFixtureList()->GetShape())->m_vertices[2].x,
                     60.f / 32.f);
+}
+
+namespace {
+
+// A shape file of one body, "Odd", with one fixture entry: `shape` holds its type and geometry.
+std::string oneBody(const std::string& ratio, const std::string& density, const std::string& shape) {
+    return R"(<plist><dict><key>metadata</key><dict><key>ptm_ratio</key><real>)" + ratio +
+           R"(</real></dict><key>bodies</key><dict><key>Odd</key><dict><key>anchorpoint</key><string>{0,0}</string>)"
+           R"(<key>fixtures</key><array><dict><key>filter_categoryBits</key><integer>1</integer>)"
+           R"(<key>filter_maskBits</key><integer>65535</integer><key>filter_groupIndex</key><integer>0</integer>)"
+           R"(<key>friction</key><real>0.5</real><key>density</key><real>)" +
+           density + R"(</real><key>restitution</key><real>0</real><key>isSensor</key><integer>0</integer>)" +
+           shape + "</dict></array></dict></dict></dict></plist>";
+}
+
+std::string circle(const std::string& radius, const std::string& position) {
+    return R"(<key>fixture_type</key><string>CIRCLE</string><key>circle</key><dict><key>radius</key><real>)" +
+           radius + R"(</real><key>position</key><string>)" + position + "</string></dict>";
+}
+
+std::string polygon(const std::vector<std::string>& points) {
+    std::string s = R"(<key>fixture_type</key><string>POLYGON</string><key>polygons</key><array><array>)";
+    for (const std::string& p : points)
+        s += "<string>" + p + "</string>";
+    return s + "</array></array>";
+}
+
+} // namespace
+
+// Shapes Debian's Box2D would abort on (its assertions are kept) are refused with a line naming
+// the file, before Box2D sees them; whatever is registered makes a dynamic body that steps.
+TEST_F(ShapesTest, ShapesBox2DWouldAbortOnAreRefusedBeforeItSeesThem) {
+    const std::vector<std::string> square = {"{0,0}", "{32,0}", "{32,32}", "{0,32}"};
+    const struct {
+        const char* name;
+        std::string file;
+        const char* logged;
+    } cases[] = {
+        {"TinyRatio", oneBody("1e-300", "1", polygon(square)), "\"ptm_ratio\" 1e-300 is outside"},
+        {"HugeRadius", oneBody("32", "1", circle("1e300", "{0,0}")), "reaches past 1000 m"},
+        {"FarPoints", oneBody("32", "1", polygon({"{0,0}", "{1e7,0}", "{0,1e7}"})), "past 1000 m"},
+        {"DensityPastAFloat", oneBody("32", "1e39", circle("16", "{0,0}")), "malformed value"},
+        {"NegativeDensity", oneBody("32", "-1", circle("16", "{0,0}")), "below 0"},
+        {"InfiniteMass", oneBody("32", "1e37", circle("32000", "{0,0}")), "mass or inertia"},
+        // A speck far from its body: its inertia about its own centre vanishes in float.
+        {"FarSpeck", oneBody("32", "1", circle("0.01", "{31999,0}")), "mass or inertia"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->reset();
+        h.clearRecords();
+        cache->addShapesWithPlist(kiln::parsePlist(c.file, c.name).textForm(), c.name);
+        EXPECT_EQ(logsMentioning(c.logged), 1u);
+        EXPECT_EQ(logsMentioning(std::string("\"") + c.name + "\""), 1u);
+        b2Body* body = AddBodyUsingShapes(&world, nullptr, "Odd", 100.f, 100.f, true);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetFixtureList(), nullptr);
+        world.Step(1.f / 60.f, 8, 3);
+        world.DestroyBody(body);
+    }
+    // Sane neighbours of the same shapes still load as before.
+    cache->reset();
+    cache->addShapesWithPlist(
+        kiln::parsePlist(oneBody("0.5", "1000", circle("400", "{100,0}")), "ok").textForm(), "ok");
+    b2Body* body = AddBodyUsingShapes(&world, nullptr, "Odd", 100.f, 100.f, true);
+    ASSERT_NE(body->GetFixtureList(), nullptr);
+    EXPECT_FLOAT_EQ(body->GetFixtureList()->GetShape()->m_radius, 800.f);
+    world.Step(1.f / 60.f, 8, 3);
+    EXPECT_TRUE(std::isfinite(body->GetPosition().y));
 }
