@@ -36,8 +36,6 @@ std::size_t BodyDef::fixtureCount() const {
 
 namespace {
 
-constexpr float kPixelsPerMetre = 32.f;
-
 // ---- Reading values from their text form ----------------------------------------------------------
 
 std::string_view trimmed(std::string_view s) {
@@ -482,6 +480,13 @@ kiln::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& shape) {
     if (const BodyDef* def = bodyDef(shape)) return def->anchorPoint;
     kiln::log("shape cache: no shape \"%s\"; anchor (0, 0)", shape.c_str());
     return {};
+}
+
+std::vector<std::string> GB2ShapeCache::shapeNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, def] : shapes_)
+        names.push_back(name);
+    return names;
 }
 
 void GB2ShapeCache::reset() {

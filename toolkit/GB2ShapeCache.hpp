@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kiln {
 class Node;
@@ -65,6 +66,7 @@ class GB2ShapeCache {
     const BodyDef* bodyDef(const std::string& shape) const; // null when unknown
     bool hasShape(const std::string& shape) const { return bodyDef(shape) != nullptr; }
     std::size_t shapeCount() const { return shapes_.size(); }
+    std::vector<std::string> shapeNames() const; // in name order
 
   private:
     GB2ShapeCache() = default;
