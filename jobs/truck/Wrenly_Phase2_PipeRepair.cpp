@@ -9,7 +9,6 @@
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
 
-#include <exception>
 #include <string>
 
 namespace {
@@ -188,12 +187,7 @@ int Wrenly_Phase2_PipeRepair::firstScrewWithOpacity(int opacity) const {
 
 void Wrenly_Phase2_PipeRepair::setIndication(int n) {
     hideHand();
-    try {
-        showHint(n);
-    } catch (const std::exception& e) {
-        kiln::log("pipe repair: hint %d left out (%s)", n, e.what());
-        hideHand();
-    }
+    showHint(n);
 }
 
 void Wrenly_Phase2_PipeRepair::showHint(int n) {
@@ -225,7 +219,8 @@ void Wrenly_Phase2_PipeRepair::showHint(int n) {
     case 4: {
         const int from = panelPieces[1]->opacity() == 255 ? 1 : panelPieces[2]->opacity() == 255 ? 2 : 0;
         const int rod = first(pipeRods, missing);
-        glideHand(panelPieceAt(from), pipeRods.at(static_cast<std::size_t>(rod))->position(), 1.f);
+        if (rod < 0) break; // every rod is in place: nothing to point at, the hand stays hidden
+        glideHand(panelPieceAt(from), pipeRods[rod]->position(), 1.f);
         break;
     }
     case 5: {
@@ -242,7 +237,8 @@ void Wrenly_Phase2_PipeRepair::showHint(int n) {
                 break;
             }
         const int screw = first(plateScrews, missing);
-        glideHand(panelPieceAt(from), plateScrews.at(static_cast<std::size_t>(screw))->position(), 1.f);
+        if (screw < 0) break; // every screw is in place: the hand stays hidden
+        glideHand(panelPieceAt(from), plateScrews[screw]->position(), 1.f);
         break;
     }
     case 8:

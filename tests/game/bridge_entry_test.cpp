@@ -9,6 +9,7 @@
 #include "kiln/audio.hpp"
 #include "kiln/director.hpp"
 #include "kiln/java.hpp"
+#include "kit/log_faults.hpp"
 
 #include <gmock/gmock.h>
 
@@ -113,6 +114,7 @@ TEST_F(BridgeEntryTest, ScaleBeforeAnySceneRunsTellsJava) {
 }
 
 TEST_F(BridgeEntryTest, PauseViewStopsTheDirectorButNotTheSound) {
+    test_kit::allowMissing({"voice.mp3"}); // any sound will do
     const unsigned voice = kiln::audio().playEffect("voice.mp3", true);
     AndroidJNI::PauseView();
     h.tick();

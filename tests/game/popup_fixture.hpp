@@ -16,6 +16,7 @@
 #include "kiln/director.hpp"
 #include "kiln/node.hpp"
 #include "kiln/sprite.hpp"
+#include "kit/log_faults.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,11 @@ class PopupHost : public JobScene {
 
 class PopupTest : public ::testing::Test {
   protected:
-    void SetUp() override { boot(); }
+    void SetUp() override {
+        // The host is the fixture's own scene: its picture and voice are in no content.
+        test_kit::allowMissing({"Host_Target.png", PopupHost::kVoice});
+        boot();
+    }
 
     void boot(kiln::Size frame = play::kWideFrame) {
         play::BootOptions options;

@@ -4,6 +4,7 @@
 #include "shell/StoredKeys.hpp"
 
 #include "kiln/skeleton.hpp"
+#include "kit/log_faults.hpp"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +59,7 @@ TEST_F(SkeletonCacheTest, EachAtlasIsReadOncePerRunAndAgainAfterARestart) {
 }
 
 TEST_F(SkeletonCacheTest, AFailedLoadRegistersNothing) {
+    test_kit::allowLogFault("missing content file"); // it boots over an empty content folder
     const std::string empty = std::string(WRENLY_BINARY_DIR) + "/shell_empty_content";
     std::filesystem::create_directories(empty);
     boot(play::kWideFrame, true, empty);
@@ -100,6 +102,7 @@ TEST_F(SkeletonCacheTest, AStoredSlotIsTrustedOnlyWhenInRangeAndFilled) {
 }
 
 TEST_F(SkeletonCacheTest, WithEverySlotTakenFurtherAtlasesLoadUncached) {
+    test_kit::allowMissing({"Filler", "OneTooMany"}); // skeletons of the test's own, in no content
     boot();
     kiln::settings().open(""); // 199 registrations need not each write a file
     for (int i = 1; i < kSkeletonSlots; ++i)

@@ -5,6 +5,7 @@
 
 #include "kiln/audio.hpp"
 #include "kiln/director.hpp"
+#include "kit/log_faults.hpp"
 
 #include <gmock/gmock.h>
 
@@ -131,6 +132,7 @@ TEST_F(ShellTest, BackgroundSilencesBothChannelsAndForegroundFollowsTheSwitches)
         h.tick();
         music = c.music;
         effects = c.effects;
+        test_kit::allowMissing({"long voice.mp3"}); // any looping sound will do
         const unsigned voice = kiln::audio().playEffect("long voice.mp3", true);
         h.background();
         EXPECT_TRUE(kiln::director().isPaused());

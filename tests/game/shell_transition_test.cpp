@@ -5,6 +5,7 @@
 #include "kiln/actions.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
+#include "kit/log_faults.hpp"
 
 #include <filesystem>
 
@@ -75,6 +76,7 @@ TEST_F(RoundFadeTest, SwapsAtHalfTimeAndFinishesAtTheEndWithInputOffThroughout) 
 }
 
 TEST_F(RoundFadeTest, FinishesOnTheSameTimingWhenThePictureIsMissing) {
+    test_kit::allowLogFault("missing content file"); // it boots over an empty content folder
     const std::string empty = std::string(WRENLY_BINARY_DIR) + "/shell_empty_content";
     std::filesystem::create_directories(empty);
     start(true, empty);

@@ -8,6 +8,7 @@
 #include "kiln/label.hpp"
 #include "kiln/skeleton_node.hpp"
 #include "kiln/sprite.hpp"
+#include "kit/log_faults.hpp"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(ActionsTest, TagAndZOrderChangeExactlyWhereTheSequenceReachesThem) {
 }
 
 TEST_F(ActionsTest, SoundActionIsCutWhenItsTimeRunsOutOrItsNodeStops) {
+    test_kit::allowMissing({"hum.mp3", "other.mp3"}); // looping sounds of the test's own
     // 0.52 s of a sound that lasts 1.4 s.
     stage->runAction(kiln::Sequence::create(CCSoundAction::create("unbelievable.mp3", 0.52f, 0),
                                             kiln::Delay::create(1.f)));
@@ -175,6 +177,7 @@ TEST_F(ActionsTest, CreateSpriteAndLabelPlaceScaleAndAdd) {
 }
 
 TEST_F(ActionsTest, AMissingPictureStillGivesASpriteThatTakesNoTouch) {
+    test_kit::allowMissing({"No_Such_Picture.png"});
     kiln::content().setStrict(true);
     kiln::Sprite* missing = createSprite(stage, "No_Such_Picture.png", 10.f, 20.f, 3);
     kiln::content().setStrict(false);

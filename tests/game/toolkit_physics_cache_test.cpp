@@ -3,6 +3,7 @@
 #include "toolkit/PhysicsShapeCache.hpp"
 
 #include "kiln/sprite.hpp"
+#include "kit/log_faults.hpp"
 
 namespace {
 std::string shapeFile(const char* name) {
@@ -79,6 +80,7 @@ TEST_F(PhysicsCacheTest, APictureNameFindsTheBodyOfItsBaseName) {
 }
 
 TEST_F(PhysicsCacheTest, BadFilesFollowTheirRules) {
+    test_kit::allowLogFault("no-such.plist"); // a file that is not there is one of the rules
     EXPECT_FALSE(cache->addShapesWithFile(shapeFile("physics-format2.plist")));
     EXPECT_FALSE(cache->addShapesWithFile(shapeFile("no-such.plist")));
     EXPECT_EQ(cache->bodyCount(), 0u);

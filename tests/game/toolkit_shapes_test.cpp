@@ -4,6 +4,7 @@
 
 #include "kiln/plist.hpp"
 #include "kiln/sprite.hpp"
+#include "kit/log_faults.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,7 @@ TEST_F(ShapesTest, BrokenEntriesAreRejectedOneByOneWithALogLineNamingFileAndBody
 }
 
 TEST_F(ShapesTest, FilesWithoutAUsableRatioLoadNothing) {
+    test_kit::allowLogFault("no-such-file.plist"); // a file that is not there is one of the cases
     AddGB2ShapeFile(shapeFile("second.plist"));
     for (const char* file : {"zero-ratio.plist", "no-metadata.plist", "no-such-file.plist"}) {
         h.clearRecords();

@@ -3,10 +3,18 @@
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/random.hpp"
+#include "kit/log_faults.hpp"
 
 #include <utility>
 
-using SoundTest = ToolkitTest;
+// Besides the game's own files, these tests play sounds of their own that no content has.
+class SoundTest : public ToolkitTest {
+  protected:
+    void SetUp() override {
+        test_kit::allowMissing({"Fan_Loop.mp3", "voice.mp3", "machine.mp3", "line.mp3", "first.mp3"});
+        ToolkitTest::SetUp();
+    }
+};
 
 TEST_F(SoundTest, OneShotHelpersPlayTheirFileOnceAtUnitPitchAndGain) {
     const std::pair<void (*)(), const char*> table[] = {

@@ -7,6 +7,7 @@
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
 #include "kiln/transition.hpp"
+#include "kit/log_faults.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
 #include "play/script_runner.hpp"
@@ -37,7 +38,10 @@ play::BootOptions testBoot(std::uint64_t seed = 1) {
 // A running scene with one layer that claims every touch and writes down what it hears.
 class HarnessTest : public ::testing::Test {
   protected:
-    void SetUp() override { h.boot(testBoot()); }
+    void SetUp() override {
+        test_kit::allowMissing({"harness-button.png"}); // the tests' own picture
+        h.boot(testBoot());
+    }
 
     kiln::Scene* makeScene(const std::string& name) {
         kiln::Scene* scene = kiln::Scene::create();
@@ -287,6 +291,7 @@ TEST(HarnessBoot, WithoutTheRecordEventsAreStreamedNotKept) {
 
 // The same seed and the same input give the same trace, line for line; another seed does not.
 std::string tracedRun(std::uint64_t seed) {
+    test_kit::allowMissing({"harness-die.png"}); // the test's own picture
     std::ostringstream out;
     Harness h;
     h.boot(testBoot(seed));

@@ -6,6 +6,7 @@
 #include "kiln/log.hpp"
 #include "kiln/settings.hpp"
 #include "kiln/sprite.hpp"
+#include "kit/log_faults.hpp"
 #include "play/harness.hpp"
 #include "play/trace.hpp"
 #include "play/transcript.hpp"
@@ -99,6 +100,7 @@ class QuietApp : public kiln::Application {
 // A short run through every module that posts, written by the writer and read back line by line:
 // each line is one JSON object of a listed kind with only its listed fields.
 TEST(Trace, AShortRunParsesBackWithTheListedKindsAndFields) {
+    test_kit::allowMissing({"trace-only-picture.png"}); // the run shows a missing file on purpose
     std::ostringstream out;
     {
         play::TraceWriter trace(out);
