@@ -60,6 +60,7 @@ class FridgePanelTest : public JobTest {
         }
         return best;
     }
+    static bool idle(const kiln::Node* n) { return n->runningActionCount() == 0; }
     ExitPopup* pausePopup() const {
         for (kiln::Node* node : h.nodes())
             if (auto* p = dynamic_cast<ExitPopup*>(node)) return p;
@@ -221,4 +222,174 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
     }
 }
 
+// A spot fades by one for each move event that finds it under the cotton: a finger held still wipes
+// nothing, 205 events take it from 255 to 50 and the next one wipes it away.
+TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
+    start();
+    toCotton(true);
+    pickUp(true);
+    for (std::size_t i = 1; i <= 3; ++i)
+        h.moveTo(finger(waterCottonWay()[i]));
+    kiln::Sprite* spot = s->waterDirt[0];
+    const kiln::Vec2 at = finger(waterCottonWay()[3]);
+    const std::uint8_t before = spot->opacity();
+    ASSERT_GT(before, 60);
+    h.advance(2.0); // held still
+    EXPECT_EQ(spot->opacity(), before);
+
+    h.clearRecords();
+    const double rubbing = h.now();
+    for (int i = 0; i < before - 50; ++i) {
+        kiln::input().touchMoved(at); // the same point every time: no distance at all
+        h.tick();
+    }
+    EXPECT_EQ(spot->opacity(), 50);
+    EXPECT_TRUE(spot->isVisible());
+    const double seconds = h.now() - rubbing;
+    const int brushes = effectCount("Brush clean.mp3");
+    EXPECT_GE(brushes, static_cast<int>(seconds));
+    EXPECT_LE(brushes, static_cast<int>(seconds) + 1); // at most one a second
+
+    kiln::input().touchMoved(at);
+    h.tick();
+    EXPECT_EQ(spot->opacity(), 0);
+    EXPECT_EQ(spot->position(), Panel::kParked);
+    EXPECT_EQ(s->waterCotton->pictureName(), "Ph1_V4_WP_Cotton_2.png");
+    h.release();
+}
+
+// Input waits 3 s for the first prompt; the pause button answers only while no popup is open.
+TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) {
+    start();
+    advanceTo(2.9);
+    EXPECT_EQ(s->stage, 1);
+    h.tap(centre(s->fridgeDirt[0]));
+    h.tap(centre(s->menuButton));
+    EXPECT_FALSE(s->waterPopupOpen);
+    EXPECT_EQ(pausePopup(), nullptr);
+    h.runUntil([&] { return takesTouches(s); }, 0.5, "touches on");
+    EXPECT_NEAR(h.now() - t0, 3.0, 0.05);
+
+    h.tap(centre(s->fridgeDirt[1])); // any of the three marks
+    EXPECT_TRUE(s->waterPopupOpen);
+    h.runUntil([&] { return s->stage == 2 && takesTouches(s); }, 1.5, "the water popup's stage");
+    h.tap(centre(s->menuButton));
+    h.advance(0.5);
+    EXPECT_EQ(pausePopup(), nullptr);
+    EXPECT_TRUE(idle(s->menuButton));
+}
+
+// The mended faults and the layout kept as it is, one row each, every row on a fresh scene.
+TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
+    struct Row {
+        const char* name;
+        std::function<void()> play;
+    };
+    const auto boxCalm = [this] {
+        return s->plugPopupOpen && s->plugPopup->scale() == 1.f && takesTouches(s) && s->touchMode == 0 &&
+               idle(s->driver) && idle(s->screwDish) && idle(s->driverThumb) && idle(s->plugBoxCover);
+    };
+    const Row rows[] = {
+        {"an inner-plug popup opening takes the plug box's close tap",
+         [&] {
+             playUntil([&] { return s->stage == 7 && boxCalm(); });
+             h.tap(centre(s->innerPlug1));
+             h.tap(centre(s->plugCloseButton));
+             EXPECT_TRUE(s->plugPopupOpen);
+             h.runUntil([&] { return s->stage == 8; }, 1.5, "stage 8");
+             EXPECT_TRUE(s->plug1PopupOpen);
+             EXPECT_TRUE(s->plugPopupOpen);
+         }},
+        {"an inner-plug popup's ends wait for its wiring stage",
+         [&] {
+             playUntil([&] { return s->stage == 7 && boxCalm(); });
+             h.tap(centre(s->innerPlug1));
+             h.advance(0.6);
+             const auto& end = Panel::kPlug1Ends[2];
+             h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
+             h.tick();
+             EXPECT_EQ(s->touchMode, Panel::None);
+             h.release();
+             h.runUntil([&] { return s->stage == 8; }, 1.0, "stage 8");
+             h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
+             h.tick();
+             EXPECT_EQ(s->touchMode, Panel::Plug1Wire);
+             h.release();
+         }},
+        {"the plug box's close turns touches off until the box takes a tap again",
+         [&] {
+             playUntil([&] { return s->stage == 5 && boxCalm(); });
+             h.tap(centre(s->plugCloseButton));
+             EXPECT_FALSE(takesTouches(s));
+             h.advance(0.5); // the box is closing; stage still 5
+             ASSERT_FALSE(s->plugPopupOpen);
+             h.tap(centre(s->crackWireMark));
+             EXPECT_FALSE(s->wirePopupOpen);
+             h.runUntil([&] { return s->stage == 6 && takesTouches(s); }, 1.0, "stage 6");
+             // The plug box takes a new tap 2 s after the last one.
+             h.runUntil([&] { return s->crackPlugMark->opacity() == Panel::OpacityLive; }, 1.0,
+                        "the box live");
+             h.tap(s->toWorldSpace(s->crackPlugMark->boundingBox().center()));
+             EXPECT_TRUE(s->plugPopupOpen);
+             EXPECT_EQ(s->stage, 5);
+         }},
+        {"a lifted popup's close button answers on its picture",
+         [&] {
+             toCotton(true);
+             h.tap(centre(s->waterCloseButton));
+             h.runUntil([&] { return s->stage == 1 && takesTouches(s); }, 1.0, "stage 1");
+             EXPECT_FALSE(s->waterPopupOpen);
+         }},
+        {"...and not 50 below it",
+         [&] {
+             toCotton(true);
+             h.tap(centre(s->waterCloseButton) - kiln::Vec2{0, Panel::kPopupLift});
+             h.advance(1.0);
+             EXPECT_TRUE(s->waterPopupOpen);
+             EXPECT_EQ(s->stage, 2);
+         }},
+        {"a reopened pipe popup runs one hand loop",
+         [&] {
+             toCotton(true);
+             h.runUntil([&] { return !idle(s->waterHand); }, 1.0, "the popup's hand");
+             h.tap(centre(s->waterCloseButton));
+             h.runUntil([&] { return s->stage == 1 && takesTouches(s); }, 1.0, "stage 1");
+             h.tap(centre(s->fridgeDirt[2]));
+             h.runUntil([&] { return s->stage == 2 && s->waterPopup->scale() == 1.f; }, 1.5, "reopened");
+             h.advance(0.6);
+             EXPECT_EQ(s->waterHand->runningActionCount(), 1u);
+         }},
+        {"the broom brushes with one animation however long it sweeps",
+         [&] {
+             playUntil([&] {
+                 return s->stage == 14 && s->broomIn && idle(s->broom) && takesTouches(s) &&
+                        s->broom->opacity() == Panel::OpacityLive;
+             });
+             h.press(centre(s->broom));
+             h.tick();
+             const kiln::Rect mark = s->broomDirt[0]->boundingBox();
+             const kiln::Vec2 at = s->toWorldSpace({mark.midX(), mark.midY() - 50.f - 72.f});
+             h.moveTo(at);
+             std::size_t most = 0;
+             for (int i = 0; i < 36 && s->broomDirt[0]->opacity() > 60; ++i) { // past the dust's 0.5 s
+                 h.moveTo(at + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
+                 most = std::max(most, s->broom->runningActionCount());
+             }
+             EXPECT_EQ(most, 1u);
+             h.release();
+         }},
+        {"the narrow layout's pause buttons stay off screen, as laid out",
+         [&] {
+             start(play::kNarrowFrame);
+             for (kiln::Sprite* b : {s->menuButton, s->plug1MenuButton, s->plug2MenuButton})
+                 EXPECT_LT(b->boundingBox().maxX(), 0.f); // the inner popups are not offset
+             EXPECT_FLOAT_EQ(s->menuButton->positionX(), 69.f - 130.f);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        row.play();
+    }
+}
 } // namespace
