@@ -88,16 +88,25 @@ TEST_F(FridgePanelTest, PlaysToItsPopInBothLayoutsAndTakesItsWorldAlong) {
     }
 }
 
-// The pause popup's "Yes" leaves for the level map and drops the scene: its world goes with it.
-TEST_F(FridgePanelTest, TheWorldGoesWhenThePausePopupLeavesTheJob) {
-    start();
-    playUntil([&] { return s->stage == 1 && takesTouches(s); });
-    h.tap(centre(s->menuButton));
-    h.runUntil([&] { return pausePopup() != nullptr; }, 2.0, "the pause popup");
-    h.tap(pausePopup()->yesButton);
-    h.runUntilScene("LevelScreen", 3.0);
-    h.tick(2);
-    EXPECT_EQ(Panel::worldsAlive(), 0);
+// The pause popup over the fridge's back: "Yes" leaves for the level map and drops the scene, its
+// world with it; "No" lets the scene play on to its pop.
+TEST_F(FridgePanelTest, ThePausePopupLeavesWithTheWorldOrLetsTheScenePlayOn) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        start();
+        playUntil([&] { return s->stage == 1 && takesTouches(s); });
+        h.tap(centre(s->menuButton));
+        h.runUntil([&] { return pausePopup() != nullptr; }, 2.0, "the pause popup");
+        h.tap(yes ? pausePopup()->yesButton : pausePopup()->noButton);
+        if (yes) {
+            h.runUntilScene("LevelScreen", 3.0);
+        } else {
+            h.runUntil([&] { return pausePopup() == nullptr; }, 2.0, "the popup gone");
+            playBackToBase();
+        }
+        h.tick(2);
+        EXPECT_EQ(Panel::worldsAlive(), 0);
+    }
 }
 
 // A finger that jumps or walks straight across the pipe's walls leaves the cotton in its channel.
@@ -391,5 +400,167 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
         start();
         row.play();
     }
+}
+
+// The wire popup: where two ends' rectangles meet the touch the lower number is taken; a right-hand
+// end joins its wire as its left-hand partner does; a finger passing over another wire's target joins
+// nothing; a reopened popup has every wire cut again; input is off while the joined popup closes.
+TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
+    start();
+    const auto open = [&] {
+        return s->wirePopupOpen && s->wirePopup->scale() == 1.f && takesTouches(s) && s->touchMode == 0;
+    };
+    playUntil(open);
+    const auto press = [&](kiln::Vec2 p) {
+        h.press(s->toWorldSpace(p));
+        h.tick();
+    };
+    press({300, 467}); // within 8 of end 1's rectangle and of end 2's
+    EXPECT_EQ(s->pickedEnd, 1);
+    EXPECT_EQ(s->touchMode, Panel::WireEndDrag);
+    h.release();
+    h.tick();
+    EXPECT_EQ(s->touchMode, Panel::None);
+
+    const auto centreOf = [](kiln::Vec2 corner, kiln::Size size) {
+        return kiln::Vec2{corner.x + size.width / 2, corner.y + size.height / 2};
+    };
+    const Panel::WireEnd& right = Panel::kWireEnds[5]; // the blue wire's right-hand end
+    press(centreOf(right.corner, Panel::kWireEndSize));
+    h.moveTo(s->toWorldSpace(centreOf(right.target, Panel::kWireTargetSize)));
+    h.release();
+    EXPECT_EQ(s->wires[0]->opacity(), Panel::OpacityUsed);
+    EXPECT_EQ(s->wires[0]->pictureName(), "Ph1_V4_WireP_Wire_1_2.png");
+
+    const Panel::WireEnd& yellow = Panel::kWireEnds[1];
+    press(centreOf(yellow.corner, Panel::kWireEndSize));
+    h.moveTo(s->toWorldSpace(centreOf(Panel::kWireEnds[2].target, Panel::kWireTargetSize))); // the red one's
+    h.release();
+    h.tick();
+    EXPECT_EQ(s->wires[1]->opacity(), Panel::OpacityLive);
+    EXPECT_EQ(s->wires[2]->opacity(), Panel::OpacityLive);
+
+    h.tap(centre(s->wireCloseButton));
+    h.runUntil([&] { return !s->wirePopupOpen && takesTouches(s) && s->crackWireMark->opacity() == 255; },
+               3.0, "the wire mark live again");
+    EXPECT_EQ(s->stage, 5);
+    h.tap(centre(s->crackWireMark));
+    h.runUntil(open, 2.0, "the popup open again");
+    for (kiln::Sprite* w : s->wires)
+        EXPECT_EQ(w->opacity(), Panel::OpacityLive);
+
+    double joined = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Panel::WireEnd& end = Panel::kWireEnds[i];
+        press(centreOf(end.corner, Panel::kWireEndSize));
+        const kiln::Vec2 from = h.finger(), to = s->toWorldSpace(centreOf(end.target, Panel::kWireTargetSize));
+        for (int k = 1; k <= 100 && s->touchMode == Panel::WireEndDrag; ++k)
+            h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
+        joined = h.now();
+        h.release();
+        h.tick();
+    }
+    EXPECT_FALSE(takesTouches(s));
+    h.runUntil([&] { return s->stage == 6; }, 4.0, "stage 6");
+    EXPECT_NEAR(h.now() - joined, 3.0, 0.05);
+    EXPECT_TRUE(takesTouches(s));
+    EXPECT_FALSE(s->wirePopupOpen);
+}
+
+// A screw comes out in three downward swipes of more than 20 on the seated screwdriver, each a new
+// touch; 20, upwards or sideways do nothing; the screwdriver seats by its bottom-left corner.
+TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
+    start();
+    playUntil([&] {
+        return s->stage == 5 && s->plugPopupOpen && s->plugPopup->scale() == 1.f && takesTouches(s) &&
+               idle(s->driverThumb) && s->activeScrew < 0;
+    });
+    const kiln::Vec2 home = s->plugScrews[0]->position();
+    h.press(centre(s->driverThumb));
+    h.tick();
+    h.moveTo(s->toWorldSpace(home)); // the finger on the screw: the corner is still far from it
+    EXPECT_EQ(s->touchMode, Panel::DriverOut);
+    EXPECT_FALSE(s->driverSeated);
+    h.moveTo(s->toWorldSpace(home + kiln::Vec2{83, 0}));
+    EXPECT_TRUE(s->driverSeated);
+    EXPECT_EQ(s->activeScrew, 0);
+    EXPECT_EQ(s->driver->position(), home + kiln::Vec2(83, -8));
+    h.release();
+    h.tick();
+
+    struct Swipe {
+        kiln::Vec2 by;
+        bool turns;
+    };
+    const Swipe swipes[] = {{{0, -20}, false}, {{0, 30}, false}, {{40, 0}, false},
+                            {{0, -21}, true},  {{0, -30}, true}, {{0, -30}, true}};
+    int turns = 2;
+    for (const Swipe& swipe : swipes) {
+        SCOPED_TRACE(swipe.by.y);
+        h.runUntil([&] { return idle(s->driver) && takesTouches(s); }, 1.0, "the screwdriver still");
+        const kiln::Vec2 at = s->driver->position() + kiln::Vec2{0, 50};
+        h.press(s->toWorldSpace(at));
+        h.tick();
+        h.moveTo(s->toWorldSpace(at + swipe.by));
+        h.release();
+        h.tick();
+        if (swipe.turns) ++turns;
+        EXPECT_EQ(s->driverTurns, turns);
+    }
+    h.advance(0.2);
+    EXPECT_EQ(s->plugScrews[0]->pictureName(), "Ph1_V4_Skru_4.png");
+    EXPECT_EQ(s->screwState[0], 1);
+    EXPECT_FALSE(s->driverSeated);
+    EXPECT_FALSE(takesTouches(s)); // until the dish is in its place
+    h.runUntil([&] { return takesTouches(s); }, 2.0, "the dish");
+    EXPECT_EQ(s->screwDish->position(), Panel::dishPlace(false));
+}
+
+// The vacuum pipe follows the finger sideways everywhere and upwards only below 600; it sucks with a
+// 100 x 80 area above its box, not with its picture; a mark takes 40 moves; a release stops the loop.
+TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
+    start();
+    playUntil([&] {
+        return s->stage == 13 && s->vacuumIn && idle(s->vacuumPipe) && idle(s->vacuumMachine) &&
+               takesTouches(s) && s->vacuumPipe->opacity() == Panel::OpacityLive;
+    });
+    h.press(s->toWorldSpace(designPoint({188, 87})));
+    h.tick();
+    ASSERT_EQ(s->touchMode, Panel::VacuumPipe);
+    h.moveTo(s->toWorldSpace({300, 590}));
+    kiln::input().touchMoved(s->toWorldSpace({320, 700})); // one jump far above the ceiling
+    h.tick();
+    EXPECT_EQ(s->vacuumPipe->position(), kiln::Vec2(320, 590));
+
+    kiln::Sprite* dust = s->machineDust[0];
+    h.moveTo(s->toWorldSpace(dust->position())); // the picture over the mark, the area far above
+    EXPECT_TRUE(s->vacuumPipe->boundingBox().intersectsRect(dust->boundingBox()));
+    EXPECT_EQ(dust->opacity(), 255);
+
+    const float half = s->vacuumPipe->boundingBox().size.width / 2;
+    const kiln::Vec2 under{dust->position().x + half - 50.f, dust->position().y - 168.f};
+    h.moveTo(s->toWorldSpace(under));
+    const int from = dust->opacity();
+    const int events = (from - 60) / 5 + 1;
+    for (int i = 0; i < events - 1; ++i) {
+        kiln::input().touchMoved(s->toWorldSpace(under));
+        h.tick();
+    }
+    EXPECT_EQ(dust->opacity(), 60);
+    kiln::input().touchMoved(s->toWorldSpace(under));
+    h.tick();
+    EXPECT_EQ(dust->opacity(), 0);
+
+    const unsigned loop = s->loopSoundId;
+    h.release();
+    h.tick();
+    bool stopped = false;
+    for (const kiln::Event& e : h.effectStops())
+        stopped = stopped || e.number("id") == loop;
+    EXPECT_TRUE(stopped);
+    h.advance(0.45);
+    EXPECT_EQ(s->vacuumPipe->position(), designPoint(Panel::kVacuumPipeAt));
+    EXPECT_EQ(s->vacuumPipe->opacity(), 255);
+    EXPECT_EQ(dust->opacity(), 0); // kept across the release
 }
 } // namespace
