@@ -1,12 +1,15 @@
-// `wrenly`: plays the game headless on the stand-in, either by its scene recipes (`play`) or by a
-// small script of gestures and waits (`run`). Exit status: 0 done, 1 play stopped or a script line
-// failed, 2 bad arguments or a bad script.
+// `wrenly`: plays the game headless on the stand-in, either by its scene recipes (`play`), by a
+// small script of gestures and waits (`run`), or by its recipes after bursts of random input at
+// every scene (`exercise`). Exit status: 0 done, 1 play stopped, a script line failed or the
+// exercised game misbehaved, 2 bad arguments or a bad script.
 #include "app/game.hpp"
+#include "play/exerciser.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
 #include "play/script.hpp"
 #include "play/script_runner.hpp"
 #include "play/trace.hpp"
+#include "play/trace_check.hpp"
 #include "play/transcript.hpp"
 #include "shell/Config.hpp"
 
@@ -19,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -111,7 +115,7 @@ struct Session {
     play::Harness harness;
 
     // False (after saying why) when the trace file cannot be written.
-    bool open(const CommonOptions& o) {
+    bool open(const CommonOptions& o, bool withTranscript = true) {
         app::installGame(game);
         if (!o.trace.empty()) {
             std::string error;
@@ -121,7 +125,7 @@ struct Session {
                 return false;
             }
         }
-        transcript = std::make_unique<play::Transcript>(std::cout);
+        if (withTranscript) transcript = std::make_unique<play::Transcript>(std::cout);
         setConfigFile(o.config);
         harness.boot(bootOptions(o, game));
         return true;
@@ -178,6 +182,33 @@ int runCommand(const CommonOptions& o, const std::string& scriptFile) {
     return outcome.ok ? kDone : kStopped;
 }
 
+// The largest resident size the process has had, in megabytes.
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+int exerciseCommand(const CommonOptions& o, const play::ExerciseOptions& x) {
+    if (!checkPaths(o)) return kBadArguments;
+    WallTime wall;
+    Session session;
+    // Every line the trace would carry is checked as it is made, written to a file or not.
+    play::TraceCheck check;
+    if (!session.open(o, false)) return kBadArguments;
+    play::Harness& h = session.harness;
+    h.tick();
+    play::Exerciser exerciser(h, session.game, x);
+    const play::ExerciseReport r = exerciser.run();
+    if (!r.ok) fmt::print("{:9.3f}  stopped: {}\n", h.now(), r.message);
+    if (!check.ok()) fmt::print("{:9.3f}  bad trace: {}\n", h.now(), check.problem());
+    fmt::print("summary: {} random gestures in {} bursts over {} scenes, levels finished {}, trace lines "
+               "checked {}{}, peak memory {:.1f} MB, {}\n",
+               r.events, r.bursts, r.scenes.size(), r.levelsFinished, check.lines(),
+               check.ok() ? "" : " (bad)", peakMegabytes(), timing(h.now(), wall.seconds()));
+    return r.ok && check.ok() ? kDone : kStopped;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +233,22 @@ int main(int argc, char** argv) {
     runCmd->add_option("--script", scriptFile, "the script to play")->required()->type_name("FILE");
     addCommonOptions(*runCmd, runOptions);
 
+    CommonOptions exerciseOptions;
+    play::ExerciseOptions exercise;
+    std::vector<int> exerciseLevels;
+    CLI::App* exerciseCmd = app.add_subcommand(
+        "exercise", "boot the game and play levels by their recipes after a burst of random gestures at "
+                    "every scene they enter; fails when a level cannot be finished or the trace is bad");
+    exerciseCmd->add_option("--events", exercise.events, "random gestures in all")
+        ->check(CLI::Range(0L, 1000000000L))
+        ->capture_default_str();
+    exerciseCmd->add_option("--burst", exercise.burst, "mean gestures of one burst")
+        ->check(CLI::Range(1L, 100000L))
+        ->capture_default_str();
+    exerciseCmd->add_option("--level", exerciseLevels, "a level to play (repeat for more; default all six)")
+        ->check(CLI::Range(1, play::kLevels));
+    addCommonOptions(*exerciseCmd, exerciseOptions);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -215,6 +262,11 @@ int main(int argc, char** argv) {
 
     try {
         if (*playCmd) return playCommand(playOptions, level, all);
+        if (*exerciseCmd) {
+            exercise.seed = exerciseOptions.seed;
+            if (!exerciseLevels.empty()) exercise.levels = exerciseLevels;
+            return exerciseCommand(exerciseOptions, exercise);
+        }
         return runCommand(runOptions, scriptFile);
     } catch (const std::exception& e) {
         fmt::print(stderr, "wrenly: {}\n", e.what());

@@ -56,9 +56,16 @@ bool Player::walk(int level, const std::function<bool()>& reached, PlayResult& o
                 return false;
             }
             const kiln::Scene* scene = h_.runningScene();
-            runsOnScene = scene == lastScene ? runsOnScene + 1 : 1;
-            lastScene = scene;
-            if (runsOnScene > kMaxRunsOnOneScene) {
+            if (scene != lastScene) {
+                lastScene = scene;
+                runsOnScene = 0;
+                if (onSceneEntry) {
+                    h_.step("random input on entering " + name);
+                    onSceneEntry(h_);
+                    continue; // the scene may have moved on
+                }
+            }
+            if (++runsOnScene > kMaxRunsOnOneScene) {
                 out.message = "the recipe for " + name + " ran " + std::to_string(kMaxRunsOnOneScene) +
                               " times without leaving the scene";
                 return false;

@@ -18,6 +18,11 @@ struct LevelHooks {
     std::function<bool(Harness&, int level)> finished;
     // True while the level's hub runs (the script command `level N` stops there).
     std::function<bool(Harness&, int level)> atHub;
+    // Closes a pause popup open in the running scene by answering "No" (so the level stays in
+    // play); false when none is open.
+    std::function<bool(Harness&)> dismissPause;
+    // Scenes where random input would take play off its course (the level map picks the level).
+    std::vector<std::string> calmScenes;
 };
 
 // Everything the command installs for a game: the boot step, the recipes and the hooks.
@@ -49,6 +54,9 @@ class Player {
 
     // Virtual time allowed for one level (kLevelBudget unless a test wants less).
     double levelBudget = kLevelBudget;
+    // Called each time a scene comes on top, before its recipe runs (the random-input exerciser
+    // bursts there); the recipes then carry on from wherever it left the scene.
+    std::function<void(Harness&)> onSceneEntry;
 
     // Plays each level in turn from wherever the game is, each to its end.
     PlayResult play(const std::vector<int>& levels);

@@ -61,4 +61,11 @@ void installWrenly(play::Game& game) {
     game.hooks.atHub = [](play::Harness& h, int level) {
         return h.runningClassName() == hubClassName(level);
     };
+    game.hooks.dismissPause = [](play::Harness& h) {
+        if (!openPausePopupOf(h)) return false;
+        answerPausePopupNo(h);
+        return true;
+    };
+    // A tap on another house would play another level than the one asked for.
+    game.hooks.calmScenes = {"LevelScreen"};
 }

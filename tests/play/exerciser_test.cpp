@@ -1,0 +1,171 @@
+// The random-input exerciser and the trace check it runs with.
+#include "kiln/director.hpp"
+#include "kiln/input.hpp"
+#include "kiln/node.hpp"
+#include "kiln/sprite.hpp"
+#include "play/exerciser.hpp"
+#include "play/harness.hpp"
+#include "play/player.hpp"
+#include "play/trace_check.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TraceCheck, TakesAGoodTraceAndNamesTheFirstBadLine) {
+    const std::string good[] = {
+        R"({"t":0.000,"frame":0,"kind":"scene","name":"SplashScreen","via":"run"})",
+        R"({"t":0.517,"frame":31,"kind":"touch","phase":"began","x":0.1,"y":-3,"finger":2})",
+        R"({"t":0.517,"frame":31,"kind":"effects-pause"})",
+    };
+    struct Bad {
+        const char* line;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {R"({"t":0.600,"frame":40,"kind":"touch","phase":"began","x":null,"y":3})",
+         "the field \"x\" is not a value"},
+        {R"({"t":0.500,"frame":40,"kind":"log","text":"a"})", "the time goes back"},
+        {R"({"t":0.600,"frame":30,"kind":"log","text":"a"})", "the frame goes back"},
+        {R"({"t":0.600,"frame":40,"kind":"hub","level":2})", "a kind the trace does not carry"},
+        {R"({"t":0.600,"frame":40,"kind":"log","text":"a","pitch":1})",
+         "the field \"pitch\" is not one of its kind's"},
+        {R"({"t":0.600,"frame":40,"kind":"touch","phase":"began","y":3})", "the touch has no number x"},
+        {R"({"t":0.600,"frame":40,"kind":"log")", "not one JSON object"},
+        {R"({"frame":40,"kind":"log","text":"a"})", "no finite time"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.line);
+        play::TraceCheck check(false);
+        for (const std::string& line : good)
+            EXPECT_TRUE(check.checkLine(line)) << check.problem();
+        EXPECT_TRUE(check.ok());
+        EXPECT_FALSE(check.checkLine(b.line));
+        EXPECT_NE(check.problem().find(std::string("trace line 4: ") + b.says), std::string::npos)
+            << check.problem();
+        EXPECT_TRUE(check.checkLine(R"({"t":9.000,"frame":900,"kind":"effects-resume"})"));
+        EXPECT_NE(check.problem().find("trace line 4"), std::string::npos); // the first problem stays
+    }
+}
+
+// A scene of three switches that must all be on before it gives way; random input may turn any of
+// them on or off first. A recipe that reads the switches from the scene finishes it whatever the
+// burst did; one that counts its own taps from the first switch does not.
+class Switches : public kiln::Layer {
+  public:
+    bool on[3] = {false, false, false};
+    kiln::Sprite* sprites[3] = {};
+    bool init() override {
+        for (int i = 0; i < 3; ++i) {
+            sprites[i] = kiln::Sprite::create("exerciser-switch.png");
+            sprites[i]->setPosition(200.f + 300.f * static_cast<float>(i), 400);
+            addChild(sprites[i]);
+        }
+        auto* l = kiln::TouchListener::create();
+        l->onBegan = [this](kiln::Touch* t, kiln::TouchEvent*) {
+            for (int i = 0; i < 3; ++i)
+                if (sprites[i]->worldBoundingBox().containsPoint(t->location())) on[i] = !on[i];
+            if (on[0] && on[1] && on[2] && !leaving) {
+                leaving = true;
+                kiln::Scene* done = kiln::Scene::create();
+                done->setClassName("Done");
+                kiln::director().replace(done);
+            }
+            return true;
+        };
+        kiln::input().addListener(l, this);
+        return true;
+    }
+    bool leaving = false;
+};
+
+class ExerciserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        play::BootOptions o;
+        o.contentRoot = WRENLY_SOURCE_DIR "/content";
+        o.keepRecord = false;
+        h.boot(o);
+        kiln::Surface* surface = kiln::Surface::createDefault();
+        kiln::director().setSurface(surface);
+        surface->setDesignSize({1024, 768});
+        game.recipes.add("Done", [](play::Harness& hh) {
+            hh.advance(0.1);
+            ++finished;
+            kiln::Scene* next = kiln::Scene::create();
+            next->setClassName("Switches");
+            auto* layer = new Switches();
+            layer->init();
+            layer->autorelease();
+            next->addChild(layer);
+            kiln::director().replace(next);
+            hh.tick();
+        });
+        // Finished once the switches gave way since the level was first asked about.
+        game.hooks.finished = [](play::Harness& hh, int level) {
+            if (askedLevel != level) askedLevel = level, mark = finished;
+            if (finished <= mark || hh.runningClassName() != "Switches") return false;
+            askedLevel = 0;
+            return true;
+        };
+        finished = askedLevel = mark = 0;
+        kiln::Scene* first = kiln::Scene::create();
+        first->setClassName("Done");
+        kiln::director().runFirst(first);
+        h.tick();
+    }
+
+    static Switches* layer(play::Harness& hh) {
+        kiln::Scene* s = hh.runningScene();
+        if (!s || hh.runningClassName() != "Switches") return nullptr;
+        for (kiln::Node* c : s->children())
+            if (auto* l = dynamic_cast<Switches*>(c)) return l;
+        return nullptr;
+    }
+
+    play::Harness h;
+    play::Game game;
+    static inline int finished = 0, askedLevel = 0, mark = 0;
+};
+
+TEST_F(ExerciserTest, ARecipeThatReadsTheSceneFinishesAfterEveryBurst) {
+    game.recipes.add("Switches", [](play::Harness& hh) {
+        Switches* s = layer(hh);
+        for (int i = 0; i < 3 && s && !s->leaving; ++i)
+            if (!s->on[i]) hh.tap(s->sprites[i]);
+        hh.runUntil([&] { return hh.runningClassName() != "Switches"; }, 1.0, "the switches to give way");
+    });
+    play::TraceCheck check;
+    play::ExerciseOptions options;
+    options.events = 400;
+    options.burst = 10;
+    options.levels = {1, 2, 3};
+    play::ExerciseReport r = play::Exerciser(h, game, options).run();
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.events, 400);
+    EXPECT_GE(r.levelsFinished, 3);
+    EXPECT_EQ(r.scenes, (std::set<std::string>{"Done", "Switches"}));
+    EXPECT_TRUE(check.ok()) << check.problem();
+    EXPECT_GT(check.lines(), 800u);
+}
+
+TEST_F(ExerciserTest, ARecipeThatStartsOverIsCaughtAfterABurst) {
+    game.recipes.add("Switches", [](play::Harness& hh) {
+        Switches* s = layer(hh);
+        for (int i = 0; i < 3 && s; ++i)
+            hh.tap(s->sprites[i]); // as if every switch were still off
+        hh.runUntil([&] { return hh.runningClassName() != "Switches"; }, 1.0, "the switches to give way");
+    });
+    play::ExerciseOptions options;
+    options.events = 400;
+    options.burst = 10;
+    options.levels = {1, 2, 3};
+    play::ExerciseReport r = play::Exerciser(h, game, options).run();
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("was not finished (the last burst was at Switches): waited 1.000 s for the "
+                             "switches to give way"),
+              std::string::npos)
+        << r.message;
+}
+
+} // namespace
