@@ -1,4 +1,6 @@
 // The random-input exerciser and the trace check it runs with.
+#include "kit/log_faults.hpp"
+
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/node.hpp"
@@ -82,6 +84,7 @@ class Switches : public kiln::Layer {
 class ExerciserTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test_kit::allowMissing({"exerciser-switch.png"}); // the test's own picture
         play::BootOptions o;
         o.contentRoot = WRENLY_SOURCE_DIR "/content";
         o.keepRecord = false;
