@@ -1,5 +1,6 @@
 #include "play/trace.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace play {
@@ -47,17 +48,24 @@ const TraceKind* findTraceKind(std::string_view kind) {
     return nullptr;
 }
 
-std::string traceLine(const kiln::Event& e) {
+namespace {
+// Appends the event's trace line (no newline); false when the kind is not a trace kind.
+bool appendTraceLine(std::string& out, const kiln::Event& e) {
     const TraceKind* k = findTraceKind(e.kind);
-    if (!k) return {};
-    kiln::Event kept{e.t, e.frame, e.kind, {}};
+    if (!k) return false;
+    kiln::appendJsonHead(out, e);
     for (const auto& [name, value] : e.fields)
-        for (std::string_view allowed : k->fields)
-            if (name == allowed) {
-                kept.fields.emplace_back(name, value);
-                break;
-            }
-    return kiln::toJsonLine(kept);
+        if (std::find(k->fields.begin(), k->fields.end(), name) != k->fields.end())
+            kiln::appendJsonField(out, name, value);
+    out += '}';
+    return true;
+}
+} // namespace
+
+std::string traceLine(const kiln::Event& e) {
+    std::string line;
+    appendTraceLine(line, e);
+    return line;
 }
 
 TraceWriter::TraceWriter(std::ostream& out) : out_(&out) {
@@ -83,9 +91,10 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::write(const kiln::Event& e) {
-    std::string line = traceLine(e);
-    if (line.empty()) return;
-    *out_ << line << '\n';
+    line_.clear(); // one buffer for every line: it grows to the longest and stays
+    if (!appendTraceLine(line_, e)) return;
+    line_ += '\n';
+    out_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
     ++lines_;
 }
 

@@ -48,6 +48,7 @@ class TraceWriter {
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_;
+    std::string line_;
     std::size_t lines_ = 0;
     int token_ = 0;
 };

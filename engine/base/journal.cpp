@@ -2,7 +2,9 @@
 
 #include "kiln/clock.hpp"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace kiln {
@@ -50,25 +52,72 @@ Journal& journal() {
     return j;
 }
 
-std::string toJsonLine(const Event& e) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%.3f", e.t);
-    std::string out = "{\"t\":";
-    out += t;
-    out += ",\"frame\":" + std::to_string(e.frame);
-    out += ",\"kind\":" + nlohmann::json(e.kind).dump();
-    for (const auto& [k, v] : e.fields) {
-        // Appended in steps: GCC 12's -O3 raises a false -Wrestrict for "literal" + std::string&&.
-        out += ',';
-        out += nlohmann::json(k).dump();
-        out += ':';
-        std::visit(
-            [&out](const auto& x) {
-                out += nlohmann::json(x).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            },
-            v);
+namespace {
+
+// Plain printable ASCII needs no escaping; anything else goes through the JSON library.
+bool plainText(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
+void appendString(std::string& out, std::string_view s) {
+    if (plainText(s)) {
+        out += '"';
+        out += s;
+        out += '"';
+        return;
     }
-    out += "}";
+    out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class Number> void appendNumber(std::string& out, Number n) {
+    char buf[32];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
+void appendValue(std::string& out, const FieldValue& v) {
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        appendString(out, *s);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        if (!std::isfinite(*d)) {
+            out += "null";
+            return;
+        }
+        // The very digits the JSON library writes for a number (its own shortest form).
+        char buf[64];
+        out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, *d));
+    } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        appendNumber(out, *i);
+    } else {
+        out += std::get<bool>(v) ? "true" : "false";
+    }
+}
+
+} // namespace
+
+void appendJsonHead(std::string& out, const Event& e) {
+    char t[32];
+    out += "{\"t\":";
+    out.append(t, std::to_chars(t, t + sizeof t, e.t, std::chars_format::fixed, 3).ptr);
+    out += ",\"frame\":";
+    appendNumber(out, e.frame);
+    out += ",\"kind\":";
+    appendString(out, e.kind);
+}
+
+void appendJsonField(std::string& out, std::string_view name, const FieldValue& value) {
+    out += ',';
+    appendString(out, name);
+    out += ':';
+    appendValue(out, value);
+}
+
+std::string toJsonLine(const Event& e) {
+    std::string out;
+    appendJsonHead(out, e);
+    for (const auto& [k, v] : e.fields)
+        appendJsonField(out, k, v);
+    out += '}';
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,5 +42,9 @@ Journal& journal();
 
 // One JSON object per event, `t` with 3 decimals, then `frame`, `kind` and the event's fields.
 std::string toJsonLine(const Event& e);
+// The same line in pieces, for writers that pick fields without copying the event: the opening
+// brace with `t`, `frame` and `kind`, then one field at a time; the caller closes the brace.
+void appendJsonHead(std::string& out, const Event& e);
+void appendJsonField(std::string& out, std::string_view name, const FieldValue& value);
 
 } // namespace kiln
