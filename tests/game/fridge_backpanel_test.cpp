@@ -453,7 +453,8 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     for (std::size_t i = 0; i < 3; ++i) {
         const Panel::WireEnd& end = Panel::kWireEnds[i];
         press(centreOf(end.corner, Panel::kWireEndSize));
-        const kiln::Vec2 from = h.finger(), to = s->toWorldSpace(centreOf(end.target, Panel::kWireTargetSize));
+        const kiln::Vec2 from = h.finger(),
+                         to = s->toWorldSpace(centreOf(end.target, Panel::kWireTargetSize));
         for (int k = 1; k <= 100 && s->touchMode == Panel::WireEndDrag; ++k)
             h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
         joined = h.now();
@@ -563,4 +564,30 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
     EXPECT_EQ(s->vacuumPipe->opacity(), 255);
     EXPECT_EQ(dust->opacity(), 0); // kept across the release
 }
+
+// The whole of level 4 from the title screen, in both layouts: the back panel comes third of the
+// hub's four scenes, plays through, and leaves no world behind once the level map is back.
+class FridgeLevel : public LevelPlayTest {};
+
+TEST_P(FridgeLevel, LevelFourPlaysToItsEndThroughTheBackPanel) {
+    ASSERT_TRUE(playLevel(4));
+    std::vector<std::string> fridge;
+    for (const kiln::Event& e : h.sceneSwitches()) {
+        const std::string name = e.text("name");
+        if (name.rfind("Wrenly_Phase1_", 0) == 0) fridge.push_back(name + " " + e.text("via"));
+    }
+    const std::vector<std::string> expected = {
+        "Wrenly_Phase1_View1 replace", "Wrenly_Phase1_View2 push", "Wrenly_Phase1_View1 pop",
+        "Wrenly_Phase1_View3 push",    "Wrenly_Phase1_View1 pop",  "Wrenly_Phase1_View4 push",
+        "Wrenly_Phase1_View1 pop",     "Wrenly_Phase1_View5 push", "Wrenly_Phase1_View1 pop"};
+    EXPECT_EQ(fridge, expected);
+    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(Panel::worldsAlive(), 0);
+    EXPECT_TRUE(h.missingFiles().empty()) << h.missingFiles().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, FridgeLevel,
+                         ::testing::Values(play::Layout::Wide, play::Layout::Narrow), [](const auto& info) {
+                             return info.param == play::Layout::Wide ? "Wide" : "Narrow";
+                         });
 } // namespace
