@@ -565,6 +565,148 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
     EXPECT_EQ(dust->opacity(), 0); // kept across the release
 }
 
+// The inner plugs' popups: an end dropped on another wire's terminal joins nothing; end 1 of popup 1
+// lights its spark in the file's own dark colour; a joined end picked again joins again; the pause
+// copy takes one press at a time; a box closed and reopened keeps the joined wires, so one join
+// completes the popup.
+TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
+    start();
+    const auto wiring = [&] {
+        return s->stage == 8 && s->plug1PopupOpen && s->plug1Popup->scale() == 1.f && takesTouches(s) &&
+               s->touchMode == 0;
+    };
+    playUntil(wiring);
+    const auto drag = [&](const Panel::InnerEnd& end, kiln::Vec2 terminal) {
+        h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
+        h.tick();
+        h.moveTo(s->toWorldSpace({terminal.x + 50, terminal.y + 50}));
+        h.release();
+        h.tick();
+    };
+    const auto& ends = Panel::kPlug1Ends;
+    h.press(s->toWorldSpace({ends[0].pick.x + 40, ends[0].pick.y + 50}));
+    h.tick();
+    EXPECT_EQ(s->plug1Spark->startColor(), (kiln::ParticleColor{10, 10, 10, 150}));
+    h.moveTo(s->toWorldSpace({ends[1].terminal.x + 50, ends[1].terminal.y + 50})); // another wire's
+    h.release();
+    h.tick();
+    EXPECT_EQ(s->plug1Wires[0]->opacity(), Panel::OpacityLive);
+    EXPECT_EQ(s->plug1Wires[1]->opacity(), Panel::OpacityLive);
+
+    drag(ends[0], ends[0].terminal);
+    EXPECT_EQ(s->plug1Wires[0]->opacity(), Panel::OpacityUsed);
+    h.clearRecords();
+    drag(ends[0], ends[0].terminal); // joined already: joined again
+    EXPECT_EQ(effectCount("common wire joint.mp3"), 1);
+
+    h.tap(centre(s->plug1MenuButton));
+    h.tap(centre(s->plug1MenuButton), 0.02); // during the 0.4 s press
+    h.advance(0.5);
+    int popups = 0;
+    for (kiln::Node* node : h.nodes())
+        popups += dynamic_cast<ExitPopup*>(node) != nullptr;
+    EXPECT_EQ(popups, 1);
+    h.tap(pausePopup()->noButton);
+    h.runUntil([&] { return pausePopup() == nullptr && takesTouches(s); }, 2.0, "the popup gone");
+
+    drag(ends[1], ends[1].terminal);
+    drag(ends[2], ends[2].terminal);
+    h.runUntil([&] { return s->stage == 9 && takesTouches(s); }, 4.0, "stage 9");
+    EXPECT_FALSE(s->plug1PopupOpen);
+    EXPECT_EQ(s->innerPlug1->pictureName(), "Ph1_V4_Plugp_Wire_upside_2.png");
+
+    // The box closed and opened again starts over; popup 1's wires are still joined.
+    h.runUntil([&] { return idle(s->plugCloseButton) && s->plugCloseButton->opacity() == 255; }, 1.0,
+               "close live");
+    h.tap(centre(s->plugCloseButton));
+    playUntil(wiring);
+    for (kiln::Sprite* w : s->plug1Wires)
+        EXPECT_EQ(w->opacity(), Panel::OpacityUsed);
+    drag(ends[2], ends[2].terminal);
+    h.runUntil([&] { return s->stage == 9; }, 4.0, "stage 9 after one join");
+}
+
+// The cover comes off on a swipe of more than 50 to the right from where the finger went down, and
+// snaps back in place during its drag once within 50 of its home; the finished box takes the plug's
+// fire with it.
+TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
+    start();
+    playUntil([&] {
+        return s->stage == 6 && s->plugPopupOpen && takesTouches(s) && idle(s->driverThumb) &&
+               s->touchMode == 0;
+    });
+    const kiln::Vec2 down = s->toWorldSpace(designPoint({458, 392}));
+    h.press(down);
+    h.tick();
+    h.moveTo(down + kiln::Vec2{50, 0});
+    EXPECT_EQ(s->touchMode, Panel::CoverSwipe);
+    h.release();
+    h.tick();
+    h.press(down);
+    h.tick();
+    h.moveTo(down + kiln::Vec2{51, 0});
+    EXPECT_EQ(s->touchMode, Panel::None);
+    h.release();
+    const double swiped = h.now();
+    h.runUntil([&] { return s->stage == 7; }, 4.0, "stage 7");
+    EXPECT_NEAR(h.now() - swiped, 3.5, 0.05);
+
+    playUntil([&] { return s->stage == 11 && takesTouches(s) && idle(s->plugBoxCover); });
+    h.press(s->toWorldSpace(designPoint({885, 272})));
+    h.tick();
+    const kiln::Vec2 home = s->toWorldSpace(designPoint(Panel::kCoverHome));
+    h.moveTo(home + kiln::Vec2{80, 0});
+    EXPECT_EQ(s->touchMode, Panel::CoverBack);
+    h.moveTo(home + kiln::Vec2{49, 0}); // snaps before the finger is there
+    EXPECT_EQ(s->touchMode, Panel::None);
+    h.release();
+    h.advance(0.25);
+    EXPECT_EQ(s->plugBoxCover->position(), designPoint(Panel::kCoverHome));
+    EXPECT_EQ(s->plugBoxCover->localZ(), 5);
+
+    EXPECT_TRUE(s->plugFire->isActive());
+    playUntil([&] { return s->stage == 13; });
+    EXPECT_FALSE(s->plugFire->isVisible());
+    EXPECT_FALSE(s->plugFire->isActive());
+    EXPECT_FALSE(s->crackPlugMark->isVisible());
+}
+
+// The broom works the first mark its box meets, clean or not: over a clean mark it brushes nothing and
+// a later dirty one under it stays; the step ends with marks 1 to 4 clean, the fifth never touched.
+TEST_F(FridgePanelTest, TheBroomWorksTheFirstMarkItMeets) {
+    start();
+    playUntil([&] {
+        return s->stage == 14 && s->broomIn && idle(s->broom) && takesTouches(s) &&
+               s->broom->opacity() == Panel::OpacityLive;
+    });
+    h.press(centre(s->broom));
+    h.tick();
+    const float below = s->broom->boundingBox().size.height * s->broom->anchor().y;
+    const float height = s->broom->boundingBox().size.height;
+    const auto over = [&](std::size_t i) {
+        const kiln::Rect b = s->broomDirt[i]->boundingBox();
+        return s->toWorldSpace({b.midX(), b.midY() - 50.f - (height / 2 - below)});
+    };
+    const auto rubUntilClean = [&](kiln::Vec2 at, std::size_t i) {
+        for (int k = 0; k < 60 && s->broomDirt[i]->opacity() > 0; ++k)
+            h.moveTo(at + kiln::Vec2{k % 2 ? 2.f : -2.f, 0});
+    };
+    rubUntilClean(over(2), 2); // mark 3, with mark 4 under the broom too
+    ASSERT_EQ(s->broomDirt[2]->opacity(), 0);
+    const std::uint8_t four = s->broomDirt[3]->opacity();
+    h.clearRecords();
+    for (int k = 0; k < 20; ++k)
+        h.moveTo(over(2) + kiln::Vec2{k % 2 ? 2.f : -2.f, 0});
+    EXPECT_EQ(s->broomDirt[3]->opacity(), four);
+    EXPECT_FALSE(s->broomDust->isActive());
+    EXPECT_EQ(s->broom->getActionByTag(Panel::kBrushTag), nullptr);
+    EXPECT_EQ(effectCount("Brush clean.mp3"), 0);
+
+    h.release();
+    playUntil([&] { return s->stage == 15; });
+    EXPECT_EQ(s->broomDirt[4]->opacity(), 0); // the fifth goes with the others
+}
+
 // The whole of level 4 from the title screen, in both layouts: the back panel comes third of the
 // hub's four scenes, plays through, and leaves no world behind once the level map is back.
 class FridgeLevel : public LevelPlayTest {};
