@@ -2,7 +2,7 @@
 // small script of gestures and waits (`run`), or by its recipes after bursts of random input at
 // every scene (`exercise`). Exit status: 0 done, 1 play stopped, a script line failed or the
 // exercised game misbehaved, 2 bad arguments or a bad script.
-#include "app/game.hpp"
+#include "app/WrenlyGame.hpp"
 #include "play/exerciser.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
@@ -116,7 +116,7 @@ struct Session {
 
     // False (after saying why) when the trace file cannot be written.
     bool open(const CommonOptions& o, bool withTranscript = true) {
-        app::installGame(game);
+        installWrenly(game);
         if (!o.trace.empty()) {
             std::string error;
             trace = play::TraceWriter::toFile(o.trace, error);

@@ -6,7 +6,7 @@
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 #include "play/harness.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
-#include "play/recipes/WrenlyGame.hpp"
+#include "app/WrenlyGame.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
 

@@ -2,7 +2,7 @@
 // the recipes the `wrenly` command plays; items are virtual seconds played.
 #include "play/harness.hpp"
 #include "play/player.hpp"
-#include "play/recipes/WrenlyGame.hpp"
+#include "app/WrenlyGame.hpp"
 
 #include <benchmark/benchmark.h>
 

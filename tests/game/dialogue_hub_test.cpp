@@ -17,7 +17,7 @@
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
-#include "play/recipes/WrenlyGame.hpp"
+#include "app/WrenlyGame.hpp"
 
 #include "kiln/scheduler.hpp"
 

@@ -6,7 +6,7 @@
 #include "play/harness.hpp"
 #include "play/player.hpp"
 #include "play/recipes.hpp"
-#include "play/recipes/WrenlyGame.hpp"
+#include "app/WrenlyGame.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
 #include "toolkit/HintAnimation.hpp"

@@ -2,7 +2,7 @@
 // vessel it taps) is stopped by the level's budget inside its own loop, and play names the step.
 #include "play/harness.hpp"
 #include "play/player.hpp"
-#include "play/recipes/WrenlyGame.hpp"
+#include "app/WrenlyGame.hpp"
 #include "play/script.hpp"
 #include "play/script_runner.hpp"
 

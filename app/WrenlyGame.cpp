@@ -1,4 +1,4 @@
-#include "play/recipes/WrenlyGame.hpp"
+#include "app/WrenlyGame.hpp"
 
 #include "play/player.hpp"
 #include "play/recipes/AirconRecipes.hpp"
