@@ -25,6 +25,10 @@ bool isPlayTap = false;
 bool isBannerAdHide = false;
 MoreAppBTNCommon* MoreBTNExit = nullptr;
 unsigned sndVocal = 0;
+int phoneCallIdleTurn = 0;
+int phoneCallLipTurn = 0;
+int dialogueIdleTurn = 0;
+int dialogueLipTurn = 0;
 
 std::string MoreAppPath;
 std::vector<std::string> MoreAppImgPath;
@@ -84,6 +88,8 @@ void resetGlobals() {
     isBannerAdHide = false;
     MoreBTNExit = nullptr;
     sndVocal = 0;
+    phoneCallIdleTurn = phoneCallLipTurn = 0;
+    dialogueIdleTurn = dialogueLipTurn = 0;
     MoreAppPath.clear();
     MoreAppImgPath.clear();
     MoreAppImgUrl.clear();

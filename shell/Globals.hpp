@@ -40,6 +40,12 @@ extern bool isPlayTap;                // false
 extern bool isBannerAdHide;           // false
 extern MoreAppBTNCommon* MoreBTNExit; // null: the overlay shown inside the pause popup
 extern unsigned sndVocal;             // 0: effect id of the voice line PlayVocal started last
+// Where the talking characters' idle and lip cycles stand. One pair per program run for the phone
+// calls and one for the dialogue layers: the next call or job goes on where the last one left them.
+extern int phoneCallIdleTurn; // 0
+extern int phoneCallLipTurn;  // 0
+extern int dialogueIdleTurn;  // 0
+extern int dialogueLipTurn;   // 0
 // The skeleton-data cache's 200 slots (`mydata`) live with the cache: shell/SkeletonCache.hpp.
 
 // Written by the Java side (through the main-thread queue of bridge/AndroidJNI.hpp).

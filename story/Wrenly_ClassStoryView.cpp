@@ -22,9 +22,6 @@
 #include <string>
 #include <vector>
 
-int Wrenly_ClassStoryView::idleTurnCounter = 0;
-int Wrenly_ClassStoryView::lipTurnCounter = 0;
-
 namespace {
 
 constexpr const char* kIdleKey = "IDEAL";
@@ -308,18 +305,18 @@ void Wrenly_ClassStoryView::IdealAnimation(kiln::SkeletonNode* skeleton) {
     (void)skeleton; // the layer's members say who idles
     // Both people draw from the one counter, the hero first.
     if ((dialogueState == 1 || dialogueState == 3) && TrackPlayedThrough(heroSkeleton))
-        QueueAnimation(heroSkeleton, NextInCycle(kHeroIdleCycle, idleTurnCounter));
+        QueueAnimation(heroSkeleton, NextInCycle(kHeroIdleCycle, dialogueIdleTurn));
     if ((dialogueState == 2 || dialogueState == 3) && TrackPlayedThrough(customerSkeleton))
-        QueueAnimation(customerSkeleton, NextInCycle(kCustomerIdleCycle, idleTurnCounter));
+        QueueAnimation(customerSkeleton, NextInCycle(kCustomerIdleCycle, dialogueIdleTurn));
 }
 
 void Wrenly_ClassStoryView::LipsingAnimation(kiln::SkeletonNode* skeleton) {
     (void)skeleton;
     if (dialogueState == 2) {
         if (TrackPlayedThrough(heroSkeleton))
-            QueueAnimation(heroSkeleton, NextInCycle(kHeroLipCycle, lipTurnCounter));
+            QueueAnimation(heroSkeleton, NextInCycle(kHeroLipCycle, dialogueLipTurn));
     } else if (dialogueState == 1 && TrackPlayedThrough(customerSkeleton)) {
-        QueueAnimation(customerSkeleton, NextInCycle(kCustomerLipCycle, lipTurnCounter));
+        QueueAnimation(customerSkeleton, NextInCycle(kCustomerLipCycle, dialogueLipTurn));
     }
 }
 

@@ -70,11 +70,6 @@ class Wrenly_ClassStoryView : public kiln::Layer {
     // The raised hand of the reward panel in this layer's space, for the high-five tap.
     kiln::Rect highFiveTarget() const;
 
-    // One per program run, shared by every dialogue layer: the next job's cycles go on where this
-    // one left them. Public so that tests can start from known values.
-    static int idleTurnCounter;
-    static int lipTurnCounter;
-
     static constexpr kiln::Vec2 kSkipAt{926, 716};
     static constexpr kiln::Vec2 kHeroBubbleOffset{80, 530};
     static constexpr kiln::Vec2 kCustomerBubbleOffset{-70, 485};

@@ -27,9 +27,6 @@
 #include <string>
 #include <vector>
 
-int Wrenly_StoryView::idleTurnCounter = 0;
-int Wrenly_StoryView::lipTurnCounter = 0;
-
 namespace {
 
 constexpr const char* kIdleKey = "IDEAL";
@@ -367,21 +364,21 @@ void Wrenly_StoryView::IdealAnimation(kiln::SkeletonNode* skeleton) {
     (void)skeleton; // the members say who is watched
     if (heroIdleTurn) {
         if (TrackPlayedThrough(heroSkeleton))
-            QueueAnimation(heroSkeleton, NextInCycle(kHeroIdleCycle, idleTurnCounter));
+            QueueAnimation(heroSkeleton, NextInCycle(kHeroIdleCycle, phoneCallIdleTurn));
     } else if (TrackPlayedThrough(customerSkeleton)) {
-        QueueAnimation(customerSkeleton, NextInCycle(kCustomerIdleCycle, idleTurnCounter));
+        QueueAnimation(customerSkeleton, NextInCycle(kCustomerIdleCycle, phoneCallIdleTurn));
     }
 }
 
 void Wrenly_StoryView::LipsingAnimation(kiln::SkeletonNode* skeleton) {
     (void)skeleton;
     if (!TrackPlayedThrough(heroSkeleton)) return;
-    if (lipTurnCounter == 0) {
+    if (phoneCallLipTurn == 0) {
         QueueAnimation(heroSkeleton, "Lipsing1");
-        lipTurnCounter = 1;
+        phoneCallLipTurn = 1;
     } else {
         QueueAnimation(heroSkeleton, "Lipsing2");
-        lipTurnCounter = lipTurnCounter == 1 ? 0 : lipTurnCounter + 1;
+        phoneCallLipTurn = phoneCallLipTurn == 1 ? 0 : phoneCallLipTurn + 1;
     }
 }
 

@@ -59,11 +59,6 @@ class Wrenly_StoryView : public kiln::Layer {
     // The customer's skeleton file for a level ("" outside 1 to 6).
     static const char* CustomerSkeleton(int level);
 
-    // One per program run, shared by every phone call: the next call goes on where this one left
-    // them. Public so that tests can start from known values.
-    static int idleTurnCounter;
-    static int lipTurnCounter;
-
     static constexpr kiln::Vec2 kSkipAt{926, 716};
     static constexpr kiln::Vec2 kWrenlyBubbleAt{613, 645};
     static constexpr kiln::Vec2 kCustomerBubbleAt{245, 666};

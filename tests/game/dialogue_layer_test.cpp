@@ -181,7 +181,7 @@ TEST_F(DialogueTest, LevelFiveAfterSkipOpensThePanelSoonerAfterTheLastLine) {
 // Level 6's three hero lines in a row keep the hero talking through the lip cycle.
 TEST_F(DialogueTest, LevelSixHeroKeepsTalkingThroughThreeLines) {
     stage(6);
-    Wrenly_ClassStoryView::lipTurnCounter = 0;
+    dialogueLipTurn = 0;
     at(10.1);
     std::vector<std::string> lips;
     while (since() < 16.9) {

@@ -152,10 +152,13 @@ TEST_F(ShellTest, TheNativeEntryStartsAFreshProcess) {
     whichLevel = 5;
     MoreAppPath = "/left/over.png";
     carDirection = 4;
+    phoneCallIdleTurn = dialogueLipTurn = 3;
     restart();
     EXPECT_EQ(whichLevel, 1);
     EXPECT_EQ(MoreAppPath, "");
     EXPECT_EQ(carDirection, 2);
+    EXPECT_EQ(phoneCallIdleTurn, 0);
+    EXPECT_EQ(dialogueLipTurn, 0);
     EXPECT_EQ(ScalePixels, 100.f);
     EXPECT_EQ(MoreBTNRefreshRate, 3);
     EXPECT_TRUE(isFirstTimeIntro);
