@@ -37,13 +37,6 @@ kiln::Vec2 design(kiln::Vec2 p) {
     return {p.x * POSX(), p.y * POSY()};
 }
 
-// A picture name with a number in it ("LS_Car_%d.png" with 2).
-std::string numbered(const char* pattern, int n) {
-    const std::string text = pattern;
-    const std::size_t at = text.find("%d");
-    return text.substr(0, at) + std::to_string(n) + text.substr(at + 2);
-}
-
 // A sprite that shows `pattern` with 1 to `count` in turn, `perFrame` seconds each, for ever.
 void animateForever(kiln::Sprite* sprite, const char* pattern, int count, float perFrame) {
     std::vector<std::string> frames;

@@ -61,6 +61,13 @@ kiln::Label* finishLabel(kiln::Node* parent, kiln::Label* label, const std::stri
 
 } // namespace
 
+std::string numbered(const char* pattern, int n) {
+    std::string text = pattern;
+    const std::size_t at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(n));
+    return text;
+}
+
 kiln::Sprite* createSprite(kiln::Node* parent, const std::string& file, float x, float y) {
     return placeSprite(parent, spriteFromFile(file), {x, y}, nullptr);
 }

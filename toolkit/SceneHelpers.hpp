@@ -16,6 +16,10 @@ class Texture;
 class SkeletonNode;
 } // namespace kiln
 
+// A picture (or text) name with a number in it: the first "%d" of `pattern` replaced by `n`
+// ("LS_Car_%d.png" with 2 is "LS_Car_2.png"). A pattern without "%d" is returned as it is.
+std::string numbered(const char* pattern, int n);
+
 // The tag that marks a sprite as busy (spriteTouchOFF).
 constexpr int TagBusy = 2016;
 

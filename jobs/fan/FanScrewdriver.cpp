@@ -17,12 +17,6 @@ kiln::Action* bobHint(kiln::Vec2 at, float from, float to) {
                                                               kiln::MoveTo::create(0.5f, {at.x, at.y + to})));
 }
 
-std::string numbered(const char* format, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, format, n);
-    return name;
-}
-
 bool held(const kiln::Node* n) {
     return n && n->tag() == 1;
 }

@@ -1,6 +1,6 @@
 // Pieces shared by the fan's screwdriver work: the driver's three-frame turn, the tap hint that
-// bobs over a snapped driver, bounds-checked lookups into the scenes' small sprite arrays, numbered
-// picture names and the held mark on a dragged part.
+// bobs over a snapped driver, bounds-checked lookups into the scenes' small sprite arrays and the
+// held mark on a dragged part.
 #pragma once
 
 #include "kiln/geometry.hpp"
@@ -21,8 +21,6 @@ kiln::Action* driverTurn();
 // Forever: placed `from` above the node's point (negative: below), moved in 0.5 s to `to`.
 kiln::Action* bobHint(kiln::Vec2 at, float from, float to);
 
-// A printf-style `format` with one %d filled in by `n` (e.g. "Ph4_FanInner_Screw_%d.png").
-std::string numbered(const char* format, int n);
 // True for a part that is being dragged: its tag reads 1.
 bool held(const kiln::Node* n);
 

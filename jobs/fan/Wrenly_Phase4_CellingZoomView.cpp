@@ -4,6 +4,7 @@
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/ParticleSetup.hpp"
+#include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -23,8 +24,6 @@ constexpr kiln::Vec2 kScrewAt[] = {{569, 709}, {568, 545}, {569, 371}};
 // The hand over the connector to tap next, by the wire index it points at.
 constexpr kiln::Vec2 kWireHandAt[] = {{632, 643}, {643, 475}, {636, 313}};
 constexpr kiln::Vec2 kWireBoxHandAt{390, 446};
-
-using fan::numbered;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/ParticleSetup.hpp"
+#include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -43,7 +44,6 @@ constexpr kiln::Vec2 kCoilAside{904, 456};
 constexpr kiln::Vec2 kCapHand{570, 307};
 
 using fan::held;
-using fan::numbered;
 
 // Scale to 1.2, then slide right by 300 while fading out: a part tapped away.
 kiln::Action* tapAway(kiln::Node* node, kiln::Action* then) {

@@ -4,6 +4,7 @@
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/ParticleSetup.hpp"
+#include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -45,7 +46,6 @@ enum Stage {
 };
 
 using fan::held;
-using fan::numbered;
 
 } // namespace
 

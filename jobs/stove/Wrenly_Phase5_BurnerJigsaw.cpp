@@ -1,6 +1,7 @@
 #include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -113,10 +114,6 @@ constexpr kiln::Vec2 kGlueDropAnchor{0.527f, 0.885f};
 constexpr float kGlueBox = 60.f;
 constexpr float kDropBox = 40.f;
 
-std::string numbered(const char* stem, int n) {
-    return std::string(stem) + std::to_string(n) + ".png";
-}
-
 kiln::Action* pulseForever(float low, float seconds) {
     return kiln::RepeatForever::create(
         kiln::Sequence::create(kiln::ScaleTo::create(seconds, low), kiln::ScaleTo::create(seconds, 1.f)));
@@ -156,12 +153,12 @@ bool Wrenly_Phase5_BurnerJigsaw::init() {
     background = spriteAt(this, "p5_BrunerJigSawBG.png", {window.width / 2, window.height / 2});
     for (int n = 1; n <= kPieces; ++n) {
         const PieceLayout& at = kPieceAt[n - 1];
-        kiln::Sprite* slot = sprite(this, numbered("p5_BrunerJigSaw_Effect_", n), at.slot);
-        kiln::Sprite* placed = sprite(this, numbered("p5_BrunerJigSaw_Move_", n), at.placed, n + 1);
+        kiln::Sprite* slot = sprite(this, numbered("p5_BrunerJigSaw_Effect_%d.png", n), at.slot);
+        kiln::Sprite* placed = sprite(this, numbered("p5_BrunerJigSaw_Move_%d.png", n), at.placed, n + 1);
         placed->setOpacity(0);
 
         const GlueLineLayout& line = kGlueLineAt[n - 1];
-        kiln::Sprite* picture = kiln::Sprite::create(numbered("p5_BrunerJigSaw_GlueUse_", n));
+        kiln::Sprite* picture = kiln::Sprite::create(numbered("p5_BrunerJigSaw_GlueUse_%d.png", n));
         if (!picture) picture = kiln::Sprite::create();
         kiln::ProgressBar* bar = kiln::ProgressBar::create(picture);
         bar->setKind(kiln::ProgressKind::Bar);
@@ -195,7 +192,7 @@ bool Wrenly_Phase5_BurnerJigsaw::init() {
     mendedBurner->setOpacity(0);
     for (int n = 1; n <= kPieces; ++n) {
         const kiln::Vec2 at = kPieceAt[n - 1].loose;
-        kiln::Sprite* piece = sprite(this, numbered("p5_BrunerJigSaw_Button_", n), at);
+        kiln::Sprite* piece = sprite(this, numbered("p5_BrunerJigSaw_Button_%d.png", n), at);
         if (n == 1) {
             piece->setPositionX(at.x * POSX() + kPieceOneShift);
             // Shifted that far the piece would lie mostly beyond the right edge when the layer is not
@@ -204,7 +201,7 @@ bool Wrenly_Phase5_BurnerJigsaw::init() {
             if (box.maxX() > window.width && scaleX() > 0.f)
                 piece->setPositionX(piece->positionX() - (box.maxX() - window.width) / scaleX());
         }
-        piece->setName(numbered("p5_BrunerJigSaw_Move_", n));
+        piece->setName(numbered("p5_BrunerJigSaw_Move_%d.png", n));
         piece->setOpacity(kWaiting);
         piece->retain();
         loosePieces.push_back(piece);

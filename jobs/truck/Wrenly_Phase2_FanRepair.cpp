@@ -1,6 +1,7 @@
 #include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -29,10 +30,6 @@ constexpr float kPanelDownY = -200.f; // px
 constexpr float kFallHeight = 50.f;
 constexpr float kFallBelow = -200.f; // px
 constexpr float kDropTurn = 50.f;    // degrees per second
-
-std::string numbered(const char* stem, int k) {
-    return std::string(stem) + std::to_string(k) + ".png";
-}
 
 } // namespace
 
@@ -101,18 +98,18 @@ void Wrenly_Phase2_FanRepair::buildLayout() {
     kiln::Sprite* base = fanParts[0].get();
     const kiln::Vec2 middle{base->contentSize().width * 0.5f, base->contentSize().height * 0.5f};
     for (int k = 1; k <= kFanPieces; ++k) {
-        fanParts[k] = spriteAt(base, numbered("p2_Fan_", k), middle, 0);
+        fanParts[k] = spriteAt(base, numbered("p2_Fan_%d.png", k), middle, 0);
         fanParts[k]->setOpacity(kWhole[k - 1] ? 255 : 0);
     }
     for (int k = 1; k <= kFanPieces; ++k) {
-        kiln::Sprite* glow = spriteAt(base, numbered("p2_FanGlow_", k), middle, 0);
+        kiln::Sprite* glow = spriteAt(base, numbered("p2_FanGlow_%d.png", k), middle, 0);
         glow->setVisible(false);
         glow->runAction(kiln::RepeatForever::create(
             kiln::Sequence::create(kiln::FadeTo::create(0.3f, 255), kiln::FadeTo::create(0.3f, 0))));
         fanGlows[k - 1] = glow;
     }
     for (int i = 0; i < kBrokenPieces; ++i) {
-        brokenPieces[i] = sprite(base, numbered("p2_FanBroken_", i + 1), kBrokenAt[i], 0);
+        brokenPieces[i] = sprite(base, numbered("p2_FanBroken_%d.png", i + 1), kBrokenAt[i], 0);
         if (i == 2 || i == 6) {
             brokenPieces[i]->setOpacity(0);
             brokenPieces[i]->setTag(kGone);
@@ -123,7 +120,7 @@ void Wrenly_Phase2_FanRepair::buildLayout() {
     piecePanel->setAnchor({0.5f, 0.f});
     for (int k = 0; k < kFanPieces; ++k) {
         panelPieces[k] =
-            sprite(piecePanel, numbered("p2_FanPanel_", k + 1), {kPanelPieceX[k], kPanelRowY}, 0);
+            sprite(piecePanel, numbered("p2_FanPanel_%d.png", k + 1), {kPanelPieceX[k], kPanelRowY}, 0);
         if (kWhole[k]) panelPieces[k]->setPositionY(kPanelRowY * POSY() - kOutOfReach);
         placedFlags[k] = kWhole[k];
     }
@@ -205,7 +202,7 @@ bool Wrenly_Phase2_FanRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEven
         hideHand();
         dragIndex = i;
         piece->setVisible(false);
-        dragSprite->setPicture(numbered("p2_FanMove_", i + 1));
+        dragSprite->setPicture(numbered("p2_FanMove_%d.png", i + 1));
         dragSprite->setPosition(touchPoint);
         if (!placedFlags[i]) fanGlows[i]->setVisible(true);
         break;

@@ -7,6 +7,7 @@
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 #include "toolkit/InstantActions.hpp"
+#include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -31,12 +32,6 @@ constexpr int kBasketClothZ = 2;
 constexpr int kHeldClothZ = 15;
 constexpr int kBottleZ = 5;
 constexpr int kHeldBottleZ = 10;
-
-std::string numbered(const char* pattern, int n) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
-}
 
 kiln::Animation* doorFrames(bool opening) {
     std::vector<std::string> frames;

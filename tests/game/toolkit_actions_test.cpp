@@ -187,3 +187,20 @@ TEST_F(ActionsTest, AMissingPictureStillGivesASpriteThatTakesNoTouch) {
     EXPECT_EQ(missing->contentSize(), kiln::Size());
     EXPECT_FALSE(missing->boundingBox().containsPoint({10.f, 20.f}));
 }
+
+// The names are built for any length (a long folder prefix is not cut) and without a "%d" the
+// pattern is kept as it is rather than read past its end.
+TEST(NumberedTest, FillsTheFirstPlaceholderOnly) {
+    const std::string longStem(120, 'x');
+    const struct {
+        std::string pattern;
+        int n;
+        std::string name;
+    } cases[] = {
+        {"LS_Car_%d.png", 2, "LS_Car_2.png"}, {"0:0%d", 5, "0:05"},
+        {"p2_Fan_%d.png", 0, "p2_Fan_0.png"}, {"Ph4_Screw_%d_%d.png", 12, "Ph4_Screw_12_%d.png"},
+        {"Plain.png", 3, "Plain.png"},        {longStem + "_%d.png", 7, longStem + "_7.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numbered(c.pattern.c_str(), c.n), c.name) << c.pattern;
+}
