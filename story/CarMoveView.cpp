@@ -61,10 +61,6 @@ kiln::Scene* CarMoveView::createScene() {
 
 CarMoveView::~CarMoveView() = default;
 
-float CarMoveView::departureDelay(unsigned draw) {
-    return 5.f + 3.f * static_cast<float>(static_cast<double>(draw) / 4294967296.0);
-}
-
 kiln::Scene* CarMoveView::hubScene(int level) {
     switch (level) {
     case 1:
@@ -142,7 +138,8 @@ bool CarMoveView::init() {
     kiln::input().setEnabled(true);
 
     touchCount = 0;
-    scheduleOnce(&CarMoveView::Start_Vocal, departureDelay(kiln::random32()));
+    // The timed departure: 5 s and a random part of 3 more.
+    scheduleOnce(&CarMoveView::Start_Vocal, 5.f + 3.f * kiln::randomFractionBelowOne());
     return true;
 }
 

@@ -44,9 +44,6 @@ class CarMoveView : public kiln::Layer {
     // The hub scene of a level (null outside 1 to 6).
     static kiln::Scene* hubScene(int level);
 
-    // Seconds from `init` to the timed departure, for a random draw: 5 + 3 x draw / 2^32.
-    static float departureDelay(unsigned draw);
-
     static constexpr kiln::Vec2 kSkipAt{926, 716};
 
     // The scene's parts, for the scene itself and for tests and recipes that aim at them.

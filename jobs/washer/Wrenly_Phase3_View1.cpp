@@ -595,7 +595,7 @@ void Wrenly_Phase3_View1::startMachine() {
     machineLayer->runAction(kiln::RepeatForever::create(
         kiln::Sequence::create(kiln::MoveTo::create(0.1f, {-1, -1}), kiln::MoveTo::create(0.1f, {0, 0}))));
     for (kiln::Sprite* cloth : machineCloths) {
-        const float turn = 0.5f + 0.5f * static_cast<float>(kiln::random32()) / 4294967295.f;
+        const float turn = 0.5f + 0.5f * kiln::randomFraction();
         cloth->runAction(kiln::RepeatForever::create(kiln::RotateBy::create(turn, 360.f)));
     }
     runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
