@@ -5,25 +5,40 @@
 #include "play/harness.hpp"
 #include "shell/Install.hpp"
 
+#include "kiln/journal.hpp"
 #include "kiln/settings.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        storeFile = std::string(WRENLY_BINARY_DIR) + "/shell_store_" + info->test_suite_name() + "_" +
-                    info->name() + ".json";
+        // A parametrised test's names hold "/": the file name keeps only what a name may hold.
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+        storeFile = std::string(WRENLY_BINARY_DIR) + "/shell_store_" + name + ".json";
         std::remove(storeFile.c_str());
+        failedFlushes_ = kiln::journal().subscribe([this](const kiln::Event& e) {
+            if (e.kind == "log" && e.text("text").starts_with("settings: cannot write"))
+                flushFailures.push_back(e.text("text"));
+        });
         kiln::settings().open(storeFile);
     }
     void TearDown() override {
+        kiln::journal().unsubscribe(failedFlushes_);
         kiln::settings().open("");
         std::remove(storeFile.c_str());
+        // The "after a restart" half of a test means nothing over a store that was never written.
+        EXPECT_TRUE(flushFailures.empty())
+            << flushFailures.size()
+            << " flush(es) failed, the first: " << (flushFailures.empty() ? "" : flushFailures.front());
     }
 
     // Values the store holds before the game starts, as a device's store would after earlier runs.
@@ -50,4 +65,8 @@ class ShellTest : public ::testing::Test {
 
     play::Harness h;
     std::string storeFile;
+    std::vector<std::string> flushFailures; // the log lines of flushes that could not write
+
+  private:
+    int failedFlushes_ = 0;
 };
