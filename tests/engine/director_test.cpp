@@ -196,12 +196,14 @@ struct StackTimingCase {
     float transition; // 0: a plain push
     double popAfter;  // seconds from the push to the pop
     float followUp;
+    float frame = 1.f / 60.f;
 };
 
 class StackTiming : public DirectorTest, public ::testing::WithParamInterface<StackTimingCase> {};
 
 TEST_P(StackTiming, FollowUpAcrossPushAndPop) {
     const StackTimingCase& c = GetParam();
+    director().setFrameInterval(c.frame);
     Stage a = runStage("Hub");
     Node* dialogue = Node::create();
     a.layer->addChild(dialogue);
@@ -228,20 +230,24 @@ TEST_P(StackTiming, FollowUpAcrossPushAndPop) {
     advance(c.followUp + 6.0);
 
     ASSERT_EQ(followUp.size(), 1u);
-    EXPECT_NEAR(followUp[0], popAt + (c.followUp - c.transition), 2.5 * kFrame);
+    EXPECT_NEAR(followUp[0], popAt + (c.followUp - c.transition), 2.5 * c.frame);
+    EXPECT_GT(followUp[0], popAt) << "the follow-up ran while the pushed scene was on top";
     EXPECT_FALSE(dialogue->isPaused()) << "re-entry resumes every node";
     EXPECT_EQ(dialogueSteps.size(), 1u);
     EXPECT_TRUE(popped.empty()) << "the popped scene's pending steps never run";
     EXPECT_EQ(b.layer->runningActionCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StackTiming,
-                         ::testing::Values(StackTimingCase{"PlainPush", 0.f, 2.5, 1.5f},
-                                           StackTimingCase{"Fade1s", 1.f, 2.5, 1.5f},
-                                           StackTimingCase{"Fade1sLongStay", 1.f, 6.0, 3.f},
-                                           StackTimingCase{"Fade1sJustLonger", 1.f, 1.5, 1.05f},
-                                           StackTimingCase{"FadeHalf", 0.5f, 3.0, 2.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, StackTiming,
+    ::testing::Values(StackTimingCase{"PlainPush", 0.f, 2.5, 1.5f}, StackTimingCase{"Fade1s", 1.f, 2.5, 1.5f},
+                      StackTimingCase{"Fade1sLongStay", 1.f, 6.0, 3.f},
+                      StackTimingCase{"Fade1sJustLonger", 1.f, 1.5, 1.05f},
+                      StackTimingCase{"FadeHalf", 0.5f, 3.0, 2.f},
+                      // The stove's follow-ups: 0.01 s after the return,
+                      // which only frames finer than the 0.01 s can show.
+                      StackTimingCase{"Fade1sFollowUp1_01At240", 1.f, 2.5, 1.01f, 1.f / 240.f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DirectorTest, ReplaceCancelsAnEarlierPendingReplace) {
     Stage a = runStage("A");

@@ -73,19 +73,47 @@ TEST_F(StoveOverviewTest, AHitOnANonTargetSpendsItUntilItsStepComes) {
     EXPECT_EQ(s->vessel->position(), O::vesselAside());
 }
 
-TEST_F(StoveOverviewTest, TheValvesFollowUpRunsJustAfterThePop) {
+// The valve's and the wall switch's follow-ups are queued at the push for 1.01 s against the 1 s
+// fade: the overview runs its actions until the fade ends, so the last 0.01 s runs just after the
+// return, and the picture must not change while the close-up is on its way or on top. At 1/60 s
+// frames the fade's last frame already crosses 1.01 s; 1/240 s frames are fine enough to see it.
+TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
+    constexpr double kFine = 1.0 / 240;
+    kiln::director().setFrameInterval(static_cast<float>(kFine));
+    struct Case {
+        kiln::Sprite* target;
+        const char* closeUp;
+        void (*play)(play::Harness&);
+        const char* before;
+        const char* after;
+    };
     toValveStep();
-    tapNode(s->gasValve);
-    h.runUntilScene("Wrenly_Phase5_ValvView", 3.0);
-    playValvView(h);
-    ASSERT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
-    const double back = h.now();
-    // 0.01 s of the 1.01 s wait is left at the return: within a frame of it.
-    h.runUntil([&] { return s->gasValve->pictureName() == "p5_StoveView_Valve_0.png"; }, 1.0,
-               "the valve picture");
-    EXPECT_LT(h.now() - back, 0.05);
-    h.runUntil([&] { return s->wallSwitch->tag() == O::kForward; }, 1.0, "step 5");
-    EXPECT_NEAR(h.now() - back, 0.51, 0.05);
+    const Case cases[] = {
+        {s->gasValve, "Wrenly_Phase5_ValvView", playValvView, "p5_StoveView_Valve_1.png",
+         "p5_StoveView_Valve_0.png"},
+        {s->wallSwitch, "Wrenly_Phase5_SwichView", playSwichView, "p5_StoveView_Switch_1.png",
+         "p5_StoveView_Switch_0.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closeUp);
+        ASSERT_EQ(c.target->tag(), O::kForward);
+        ASSERT_EQ(c.target->pictureName(), c.before);
+        tapNode(c.target);
+        h.runUntilScene(c.closeUp, 3.0);
+        EXPECT_EQ(c.target->pictureName(), c.before) << "changed before the close-up came on top";
+        c.play(h);
+        ASSERT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+        EXPECT_EQ(c.target->pictureName(), c.before) << "changed while the close-up was on top";
+        const double back = h.now();
+        h.runUntil([&] { return c.target->pictureName() == std::string(c.after); }, 1.0, "the new picture");
+        // The overview ran its actions for the fade and the frame that started it: 2 frames are left.
+        EXPECT_NEAR(h.now() - back, 2 * kFine, 1e-6);
+        // The next step 0.5 s later: the switch's after the valve, the burner's after the switch.
+        kiln::Node* next =
+            c.target == s->gasValve ? static_cast<kiln::Node*>(s->wallSwitch) : s->burnerFlames;
+        h.runUntil([&] { return next->tag() == O::kForward; }, 1.0, "the next step");
+        EXPECT_NEAR(h.now() - back, 2 * kFine + 0.5, 1e-6);
+    }
 }
 
 TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {

@@ -151,11 +151,14 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     // The pipe spot is no target before the fan has come back.
     EXPECT_NE(hub->truck.pipeSpot()->tag(), Hub::kTarget);
     h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_FanRepair"; }, 2.0, "the fan close-up");
+    EXPECT_NE(hub->truck.fan()->pictureName(), TruckParts::kRepairedFan) << "repaired before the close-up";
     (*recipes.find("Wrenly_Phase2_FanRepair"))(h);
     h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_TruckRepair"; }, 2.0, "back in the bay");
     // The engine's resume let the dialogue run; 0.2 s after the return the fan is repaired, 1 s
     // later the dialogue waits again.
     EXPECT_FALSE(hub->dialogueNode()->isPaused());
+    EXPECT_NE(hub->truck.fan()->pictureName(), TruckParts::kRepairedFan) << "repaired during the close-up";
+    EXPECT_NE(hub->truck.pipeSpot()->tag(), Hub::kTarget);
     h.advance(0.25);
     EXPECT_EQ(hub->truck.fan()->pictureName(), TruckParts::kRepairedFan);
     EXPECT_EQ(hub->truck.pipeSpot()->tag(), Hub::kTarget);
