@@ -323,17 +323,30 @@ void Content::setRoot(std::string root) {
     }
 }
 
+bool Content::regularFile(const fs::path& p, const std::string& name) const {
+    if (isFile(p)) return true;
+    // Something else under the name (a folder, a pipe, a link that leads nowhere) is never opened:
+    // a pipe would block the game at the first read. It counts as missing, and is named once.
+    std::error_code ec;
+    if (!p.empty() && fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec &&
+        warned_.insert(name).second)
+        log("content: \"%s\" is not a regular file; treated as missing", name.c_str());
+    return false;
+}
+
 bool Content::fileExists(const std::string& name) const {
-    return isFile(resolve(root_, name));
+    return regularFile(resolve(root_, name), name);
 }
 
 std::string Content::fullPath(const std::string& name) const {
     fs::path p = resolve(root_, name);
-    return isFile(p) ? p.string() : std::string();
+    return regularFile(p, name) ? p.string() : std::string();
 }
 
 std::optional<std::string> Content::readFile(const std::string& name) const {
-    return slurp(resolve(root_, name));
+    const fs::path p = resolve(root_, name);
+    if (!regularFile(p, name)) return std::nullopt;
+    return slurp(p);
 }
 
 std::optional<std::vector<std::uint8_t>> Content::readBytes(const std::string& name) const {
@@ -362,7 +375,7 @@ bool Content::writeFile(const std::string& name, std::string_view bytes) {
 
 std::optional<Size> Content::pictureSize(const std::string& name) {
     fs::path p = resolve(root_, name);
-    if (isFile(p)) {
+    if (regularFile(p, name)) {
         std::string why;
         if (std::optional<Size> s = pngSize(p, why)) return s;
         if (warned_.insert(name).second)

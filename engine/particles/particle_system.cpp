@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <optional>
@@ -18,10 +19,26 @@ constexpr float kDueSlack = 1e-6f;
 
 // A number from the file as a float; a value that is not a number, or one past a float's range,
 // is logged and the fallback used (a double beyond the range has no float to become).
-float setting(const PlistValue& s, const char* key, float fallback, const std::string& file) {
+// The number a setting holds: a number, or a text that starts with one (as a text object reads it).
+// None, with a log line, for anything else the file puts under the key.
+std::optional<double> numberOf(const PlistValue& s, const char* key, const std::string& file) {
     const PlistValue* v = s.find(key);
-    if (!v || !(v->isNumber() || v->isString())) return fallback;
-    const double d = v->asDouble();
+    if (!v) return std::nullopt;
+    if (v->isNumber()) return v->asDouble();
+    if (v->isString()) {
+        const char* text = v->text().c_str();
+        char* end = nullptr;
+        (void)std::strtod(text, &end);
+        if (end != text) return v->asDouble();
+    }
+    log("particles: %s: \"%s\" is not a number; using the default", file.c_str(), key);
+    return std::nullopt;
+}
+
+float setting(const PlistValue& s, const char* key, float fallback, const std::string& file) {
+    const std::optional<double> number = numberOf(s, key, file);
+    if (!number) return fallback;
+    const double d = *number;
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
         log("particles: %s: \"%s\" of %g is out of range; using %g", file.c_str(), key, d,
             static_cast<double>(fallback));
@@ -35,12 +52,12 @@ float setting(const PlistValue& s, const char* key, float fallback, const std::s
 enum class Whole { Nearest, Truncated };
 int wholeSetting(const PlistValue& s, const char* key, int fallback, int lo, int hi, Whole how,
                  const std::string& file) {
-    const PlistValue* v = s.find(key);
-    if (!v || !(v->isNumber() || v->isString())) return fallback;
-    const double d = how == Whole::Nearest ? std::round(v->asDouble()) : std::trunc(v->asDouble());
+    const std::optional<double> number = numberOf(s, key, file);
+    if (!number) return fallback;
+    const double d = how == Whole::Nearest ? std::round(*number) : std::trunc(*number);
     if (!(d >= lo && d <= hi)) {
-        log("particles: %s: \"%s\" of %g is out of range %d to %d; using %d", file.c_str(), key,
-            v->asDouble(), lo, hi, fallback);
+        log("particles: %s: \"%s\" of %g is out of range %d to %d; using %d", file.c_str(), key, *number, lo,
+            hi, fallback);
         return fallback;
     }
     return static_cast<int>(d);

@@ -76,6 +76,24 @@ float saneScale(float scale, const std::string& file) {
     return 1.f;
 }
 
+// Printable text: no control character but the tab, and UTF-8 sequences of the right shape.
+bool isTextLine(const std::string& line) {
+    for (std::size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+        if (length == 0 || c > 0xf4 || i + length > line.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(line[i + k]) & 0xc0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
 void throwIfFailing(const std::string& what) {
     if (failing) throw std::runtime_error("skeleton: cannot build \"" + what + "\"");
 }
@@ -114,6 +132,20 @@ std::shared_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, c
         log("skeleton: \"%s\" is not skeleton JSON", file.c_str());
         return nullptr;
     }
+    // A section of the wrong kind is dropped, and named; a skeleton without bones is no skeleton
+    // a device could draw, so it is named too.
+    const struct {
+        const char* key;
+        bool object;
+    } sections[] = {{"skeleton", true}, {"bones", false}, {"slots", false}, {"animations", true}};
+    for (const auto& section : sections) {
+        auto it = root.find(section.key);
+        if (it != root.end() && (section.object ? !it->is_object() : !it->is_array()))
+            log("skeleton: \"%s\": \"%s\" is not %s; ignored", file.c_str(), section.key,
+                section.object ? "an object" : "a list");
+    }
+    if (auto it = root.find("bones"); it == root.end() || !it->is_array() || it->empty())
+        log("skeleton: \"%s\" has no bones", file.c_str());
     auto data = std::make_shared<SkeletonData>();
     data->file_ = file;
     data->scale_ = scale;
@@ -217,12 +249,20 @@ std::shared_ptr<const SkeletonAtlas> loadSkeletonAtlas(const std::string& atlasF
     }
     atlas->found = true;
     // Pages start after a blank line (or at the top) with the picture's name; "key: value" lines are
-    // properties; any other line names a region of the current page.
+    // properties; any other line names a region of the current page. A line that is not text (a
+    // control character, a NUL, bytes that are not UTF-8) names nothing and is skipped, with a line.
     std::istringstream in(*text);
     std::string line;
     bool expectPage = true;
+    int number = 0, skipped = 0;
     while (std::getline(in, line)) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!isTextLine(line)) {
+            if (++skipped == 1)
+                log("skeleton: atlas \"%s\": line %d is not text; skipped", atlasFile.c_str(), number);
+            continue;
+        }
         auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos) {
             expectPage = true;
@@ -237,6 +277,8 @@ std::shared_ptr<const SkeletonAtlas> loadSkeletonAtlas(const std::string& atlasF
             atlas->regions.push_back(trimmed);
         }
     }
+    if (skipped > 1) log("skeleton: atlas \"%s\": %d lines are not text", atlasFile.c_str(), skipped);
+    if (atlas->pages.empty()) log("skeleton: atlas \"%s\" names no page", atlasFile.c_str());
     return atlas;
 }
 

@@ -13,6 +13,7 @@
 #include "kiln/plist.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,7 +96,9 @@ class Content {
     std::shared_ptr<Catalogue> catalogue_;
     std::vector<std::string> reported_;
     std::unordered_set<std::string> reportedSet_;
-    std::unordered_set<std::string> warned_; // unreadable real files already logged
+    // A regular file under the name; anything else there is logged once.
+    bool regularFile(const std::filesystem::path& p, const std::string& name) const;
+    mutable std::unordered_set<std::string> warned_; // unreadable real files already logged
 };
 
 Content& content();
