@@ -81,36 +81,59 @@ bool InputDispatcher::addListener(Listener* listener, Node* owner) {
     listener->owner_ = owner;
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
-    listeners_.push_back(listener);
+    listeners_.emplace_hint(listeners_.end(), listener->order_, listener);
+    byOwner_.emplace(owner, listener);
     ++listenersVersion_;
     return true;
 }
 
-void InputDispatcher::forget(std::size_t index) {
-    Listener* l = listeners_[index];
-    listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(index));
+void InputDispatcher::forget(Listener* l) {
+    listeners_.erase(l->order_);
+    auto [from, to] = byOwner_.equal_range(l->owner_);
+    for (auto it = from; it != to; ++it)
+        if (it->second == l) {
+            byOwner_.erase(it);
+            break;
+        }
+    for (auto& [finger, touch] : down_)
+        std::erase(touch->claimers_, l);
     ++listenersVersion_;
     l->registered_ = false;
     l->owner_ = nullptr;
-    l->release();
+    if (delivering_ > 0)
+        removedWhileDelivering_.push_back(l);
+    else
+        l->release();
+}
+
+void InputDispatcher::endDelivery() {
+    if (--delivering_ > 0) return;
+    std::vector<Listener*> removed;
+    removed.swap(removedWhileDelivering_);
+    for (Listener* l : removed)
+        l->release();
 }
 
 void InputDispatcher::removeListener(Listener* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end()) forget(static_cast<std::size_t>(it - listeners_.begin()));
+    if (!listener || !listener->registered_) return;
+    auto it = listeners_.find(listener->order_);
+    if (it != listeners_.end() && it->second == listener) forget(listener);
 }
 
 void InputDispatcher::removeListenersFor(Node* owner) {
-    for (std::size_t i = listeners_.size(); i-- > 0;) {
-        if (i < listeners_.size() && listeners_[i]->owner_ == owner) forget(i);
-    }
+    std::vector<Listener*> found = listenersFor(owner);
+    // Latest first, as they are dropped from the end of the registration order.
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+        if ((*it)->registered_ && (*it)->owner_ == owner) forget(*it);
 }
 
 std::vector<Listener*> InputDispatcher::listenersFor(const Node* owner) const {
     std::vector<Listener*> found;
-    for (Listener* l : listeners_) {
-        if (l->owner_ == owner) found.push_back(l);
-    }
+    auto [from, to] = byOwner_.equal_range(owner);
+    for (auto it = from; it != to; ++it)
+        found.push_back(it->second);
+    std::sort(found.begin(), found.end(),
+              [](const Listener* a, const Listener* b) { return a->order_ < b->order_; });
     return found;
 }
 
@@ -118,10 +141,9 @@ bool InputDispatcher::eligible(const Listener* l) {
     return l->registered_ && l->enabled_ && l->owner_ && l->owner_->isRunning() && !l->owner_->isPaused();
 }
 
-std::vector<Retained<Listener>> InputDispatcher::ranked(bool touches) const {
-    std::vector<Retained<Listener>> out;
+std::shared_ptr<const std::vector<Listener*>> InputDispatcher::ranked(bool touches) const {
     Scene* scene = director().running();
-    if (!scene || listeners_.empty()) return out;
+    if (!scene || listeners_.empty()) return nullptr;
     Ranking& cached = rankings_[touches ? 1 : 0];
     if (!cached.valid || cached.scene != scene || cached.tree != treeVersion() ||
         cached.listeners != listenersVersion_) {
@@ -132,7 +154,7 @@ std::vector<Retained<Listener>> InputDispatcher::ranked(bool touches) const {
             rank[order[i]] = i;
 
         std::vector<std::tuple<std::size_t, std::uint64_t, Listener*>> found;
-        for (Listener* l : listeners_) {
+        for (const auto& [registered, l] : listeners_) {
             bool wanted = touches ? dynamic_cast<TouchListener*>(l) != nullptr
                                   : dynamic_cast<KeyListener*>(l) != nullptr;
             if (!wanted) continue;
@@ -145,18 +167,17 @@ std::vector<Retained<Listener>> InputDispatcher::ranked(bool touches) const {
             if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
             return std::get<1>(a) < std::get<1>(b);
         });
-        cached.order.clear();
+        auto ranking = std::make_shared<std::vector<Listener*>>();
+        ranking->reserve(found.size());
         for (auto& f : found)
-            cached.order.push_back(std::get<2>(f));
+            ranking->push_back(std::get<2>(f));
+        cached.order = std::move(ranking);
         cached.valid = true;
         cached.scene = scene;
         cached.tree = treeVersion();
         cached.listeners = listenersVersion_;
     }
-    out.reserve(cached.order.size());
-    for (Listener* l : cached.order)
-        out.emplace_back(l);
-    return out;
+    return cached.order;
 }
 
 Vec2 InputDispatcher::toDesign(Vec2 point, TouchSpace space) const {
@@ -182,6 +203,12 @@ namespace {
 // The shortest decimal that reads back as the very float the listeners saw, as a double: written
 // out, it is those digits and no more (0.1f is "0.1", not 0.100000001).
 double readsBackExactly(float v) {
+    // Screen points are mostly whole or in hundredths: below 2^16 a float's steps are finer than a
+    // hundredth, so the hundredth that rounds to v is its shortest decimal, read back directly.
+    if (std::fabs(v) < 65536.f) {
+        const double hundredth = std::nearbyint(static_cast<double>(v) * 100.0) / 100.0;
+        if (static_cast<float>(hundredth) == v) return hundredth;
+    }
     char buf[64];
     auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
     double d = 0;
@@ -190,9 +217,8 @@ double readsBackExactly(float v) {
 }
 
 void postTouch(TouchPhase phase, Vec2 p, int finger) {
-    std::vector<std::pair<std::string, FieldValue>> fields{{"phase", std::string(phaseName(phase))},
-                                                           {"x", readsBackExactly(p.x)},
-                                                           {"y", readsBackExactly(p.y)}};
+    std::vector<std::pair<std::string, FieldValue>> fields{
+        {"phase", std::string(phaseName(phase))}, {"x", readsBackExactly(p.x)}, {"y", readsBackExactly(p.y)}};
     // The first finger goes unnamed; any other is counted from 1, as a hand's are.
     if (finger != 0) fields.emplace_back("finger", std::int64_t{finger} + 1);
     journal().post("touch", std::move(fields));
@@ -227,16 +253,21 @@ void InputDispatcher::press(Vec2 gl, int finger) {
     postTouch(TouchPhase::Began, gl, finger);
     if (!enabled_) return;
 
+    const auto order = ranked(true);
+    if (!order) return;
     TouchEvent event(TouchPhase::Began);
-    for (const Retained<Listener>& l : ranked(true)) {
-        if (!eligible(l.get())) continue;
-        auto* t = static_cast<TouchListener*>(l.get());
+    beginDelivery();
+    for (Listener* l : *order) {
+        if (!eligible(l)) continue;
+        auto* t = static_cast<TouchListener*>(l);
         if (!t->onBegan) continue;
         bool claimed = t->onBegan(raw, &event);
         if (!claimed || !t->registered_) continue;
         t->claims_.insert(raw->id_);
+        raw->claimers_.push_back(t);
         if (t->swallow_) break;
     }
+    endDelivery();
 }
 
 void InputDispatcher::follow(TouchPhase phase, Vec2 gl, int finger) {
@@ -252,40 +283,47 @@ void InputDispatcher::follow(TouchPhase phase, Vec2 gl, int finger) {
     touch->gl_ = gl;
     postTouch(phase, gl, finger);
 
-    std::vector<Retained<Listener>> order;
+    std::shared_ptr<const std::vector<Listener*>> order;
     if (enabled_) order = ranked(true);
     TouchEvent event(phase);
-    for (const Retained<Listener>& l : order) {
-        auto* t = static_cast<TouchListener*>(l.get());
-        if (!t->claims_.count(touch->id_) || !eligible(t)) continue;
-        const auto& handler = phase == TouchPhase::Moved
-                                  ? t->onMoved
-                                  : (phase == TouchPhase::Ended ? t->onEnded : t->onCancelled);
-        if (handler) handler(touch.get(), &event);
-        if (t->registered_ && t->swallow_) break;
+    beginDelivery();
+    if (order) {
+        for (Listener* l : *order) {
+            auto* t = static_cast<TouchListener*>(l);
+            if (!t->claims_.count(touch->id_) || !eligible(t)) continue;
+            const auto& handler = phase == TouchPhase::Moved
+                                      ? t->onMoved
+                                      : (phase == TouchPhase::Ended ? t->onEnded : t->onCancelled);
+            if (handler) handler(touch.get(), &event);
+            if (t->registered_ && t->swallow_) break;
+        }
     }
-    if (!last) return;
-    // The touch is over: no claim on it survives, whoever did or did not hear the end.
-    for (Listener* l : listeners_) {
-        if (auto* t = dynamic_cast<TouchListener*>(l)) t->claims_.erase(touch->id_);
+    if (last) {
+        // The touch is over: no claim on it survives, whoever did or did not hear the end.
+        for (TouchListener* t : touch->claimers_)
+            t->claims_.erase(touch->id_);
+        touch->claimers_.clear();
     }
-    for (const Retained<Listener>& l : order)
-        static_cast<TouchListener*>(l.get())->claims_.erase(touch->id_);
+    endDelivery();
 }
 
 void InputDispatcher::keyReleased(KeyCode code) {
     if (!enabled_) return;
+    const auto order = ranked(false);
+    if (!order) return;
     KeyEvent event(code);
-    for (const Retained<Listener>& l : ranked(false)) {
-        if (!eligible(l.get())) continue;
-        auto* k = static_cast<KeyListener*>(l.get());
+    beginDelivery();
+    for (Listener* l : *order) {
+        if (!eligible(l)) continue;
+        auto* k = static_cast<KeyListener*>(l);
         if (k->onKeyReleased) k->onKeyReleased(code, &event);
     }
+    endDelivery();
 }
 
 void InputDispatcher::reset() {
     while (!listeners_.empty())
-        forget(listeners_.size() - 1);
+        forget(std::prev(listeners_.end())->second);
     down_.clear();
     enabled_ = true;
 }

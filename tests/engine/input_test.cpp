@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -364,6 +366,37 @@ TEST_F(InputTest, TouchesCarryLocationsInEverySpaceAndAreJournalled) {
     // A release of a finger that is not down is ignored.
     input().touchEnded({1, 1});
     EXPECT_EQ(input().activeTouch(), nullptr);
+}
+
+TEST_F(InputTest, JournalledPointsAreTheShortestDecimalsOfTheFloatsTheListenersSaw) {
+    // Hundredths take a short way to their double; every point must still be the double that the
+    // float's shortest decimal reads back as.
+    std::vector<float> points;
+    for (int c = -100000; c <= 200000; c += 7)
+        points.push_back(static_cast<float>(c) / 100.f); // hundredths, whole and not
+    for (float start : {0.f, 0.005f, 0.125f, 78.4f, 1023.99f, 32767.99f, 65535.99f, 65536.f, 262144.f, 1e7f}) {
+        float v = start;
+        for (int i = 0; i < 300; ++i, v = std::nextafter(v, 1e30f)) {
+            points.push_back(v);
+            points.push_back(-v);
+        }
+    }
+    std::vector<double> journalled;
+    int token = journal().subscribe([&](const Event& e) {
+        if (e.kind == "touch") journalled.push_back(e.number("x"));
+    });
+    for (float x : points) {
+        input().touchBegan({x, 0});
+        input().touchEnded({x, 0});
+    }
+    journal().unsubscribe(token);
+    ASSERT_EQ(journalled.size(), points.size() * 2);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        char text[32];
+        double expected = 0;
+        std::from_chars(text, std::to_chars(text, text + sizeof text, points[i]).ptr, expected);
+        ASSERT_EQ(journalled[2 * i], expected) << "for the float " << text;
+    }
 }
 
 TEST_F(InputTest, PressingAFingerThatIsDownCancelsItsTouch) {

@@ -14,13 +14,17 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace kiln {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 const char* phaseName(TouchPhase phase);
+
+class TouchListener;
 
 // One finger on the screen, from its press to its release. Every press is a new touch.
 class Touch : public Ref {
@@ -41,6 +45,7 @@ class Touch : public Ref {
     std::uint64_t id_ = 0;
     int finger_ = 0;
     Vec2 gl_, previousGl_, startGl_;
+    std::vector<TouchListener*> claimers_; // registered listeners that claimed it, for its end
 };
 
 class InputEvent {
@@ -165,13 +170,22 @@ class InputDispatcher {
     void press(Vec2 gl, int finger);
     void follow(TouchPhase phase, Vec2 gl, int finger);
     Vec2 toDesign(Vec2 point, TouchSpace space) const;
-    // Eligible touch or key listeners of the running scene, first to hear first.
-    std::vector<Retained<Listener>> ranked(bool touches) const;
+    // Touch or key listeners of the running scene, first to hear first (eligibility is the caller's
+    // to check). The list stays as it is while the delivery that asked for it runs.
+    std::shared_ptr<const std::vector<Listener*>> ranked(bool touches) const;
     static bool eligible(const Listener* l);
-    void forget(std::size_t index);
+    void forget(Listener* listener);
+    // Brackets one event's delivery: listeners removed meanwhile are released only when the
+    // outermost delivery ends, so the ranked list being walked never holds a dead listener.
+    void beginDelivery() { ++delivering_; }
+    void endDelivery();
 
     bool enabled_ = true;
-    std::vector<Listener*> listeners_; // each retained
+    // Each retained, by registration order; and the same listeners by owner, for teardown.
+    std::map<std::uint64_t, Listener*> listeners_;
+    std::unordered_multimap<const Node*, Listener*> byOwner_;
+    int delivering_ = 0;
+    std::vector<Listener*> removedWhileDelivering_; // each still holding the dispatcher's reference
     std::map<int, Retained<Touch>> down_;
     std::uint64_t nextTouchId_ = 1;
     std::uint64_t nextOrder_ = 1;
@@ -182,7 +196,8 @@ class InputDispatcher {
         const Scene* scene = nullptr;
         std::uint64_t tree = 0;
         std::uint64_t listeners = 0;
-        std::vector<Listener*> order; // registered listeners only, so each is retained by listeners_
+        // Registered listeners only; each ranking makes a new list, so one being walked stays.
+        std::shared_ptr<const std::vector<Listener*>> order;
     };
     mutable Ranking rankings_[2]; // [0] keys, [1] touches
     std::uint64_t listenersVersion_ = 0;
