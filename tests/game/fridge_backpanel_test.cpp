@@ -129,6 +129,9 @@ TEST_F(FridgePanelTest, TheCottonCannotCrossAWall) {
         toCotton(row.water);
         pickUp(row.water);
         ASSERT_EQ(s->jointCount(), 1);
+        EXPECT_TRUE(
+            (row.water ? s->waterPipeBody : s->oilPipeBody)->IsEnabled()); // only the open popup's walls
+        EXPECT_FALSE((row.water ? s->oilPipeBody : s->waterPipeBody)->IsEnabled());
         if (row.jump) {
             kiln::input().touchMoved(finger(row.to));
             h.tick();
@@ -216,6 +219,11 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
         if (end == End::Clean) {
             EXPECT_EQ(s->waterCotton->opacity(), Panel::OpacityUsed); // not to be picked up again
             h.release();
+            // The popup stays open 2 s; its close button still works meanwhile.
+            h.tap(centre(s->waterCloseButton));
+            h.advance(0.5);
+            EXPECT_EQ(s->stage, 1);
+            h.runUntil([&] { return s->stage == 3; }, 3.0, "the pending steps' stage 3");
             continue;
         }
         // The next drag follows its own finger only.
@@ -246,9 +254,18 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
     h.advance(2.0); // held still
     EXPECT_EQ(spot->opacity(), before);
 
+    // A second spot laid over the first: the first in the table's order is the one wiped.
+    s->waterDirt[1]->setPosition(spot->position());
+    const std::uint8_t second = s->waterDirt[1]->opacity();
+    kiln::input().touchMoved(at);
+    h.tick();
+    EXPECT_EQ(spot->opacity(), before - 1);
+    EXPECT_EQ(s->waterDirt[1]->opacity(), second);
+    s->waterDirt[1]->setPosition(designPoint(Panel::kWaterDirtAt[1]));
+
     h.clearRecords();
     const double rubbing = h.now();
-    for (int i = 0; i < before - 50; ++i) {
+    for (int i = 0; i < before - 1 - 50; ++i) {
         kiln::input().touchMoved(at); // the same point every time: no distance at all
         h.tick();
     }
@@ -286,6 +303,32 @@ TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) 
     h.advance(0.5);
     EXPECT_EQ(pausePopup(), nullptr);
     EXPECT_TRUE(idle(s->menuButton));
+}
+
+// A second tap during a popup's 1 s opening is not heard; a tap that starts nothing is still logged
+// at its end; with the plug box open its stage reads 5 again, and the cut wires' mark answers no tap.
+TEST_F(FridgePanelTest, TheScenesOwnRulesWaitTheirTurn) {
+    start();
+    playUntil([&] { return s->stage == 1 && takesTouches(s); });
+    h.tap(centre(s->fridgeDirt[0]));
+    h.tap(centre(s->waterCloseButton));
+    h.advance(1.0);
+    EXPECT_TRUE(s->waterPopupOpen);
+    EXPECT_EQ(s->stage, 2);
+
+    const auto logged = [&] {
+        for (const std::string& line : h.logLines())
+            if (line == "Vec2(POSX*600,POSY*40)") return true;
+        return false;
+    };
+    h.tap(s->toWorldSpace({600, 40}));
+    EXPECT_TRUE(logged());
+
+    playUntil([&] { return s->stage == 5 && s->plugPopupOpen && takesTouches(s); });
+    h.tap(centre(s->crackWireMark));
+    h.advance(1.0);
+    EXPECT_FALSE(s->wirePopupOpen);
+    EXPECT_TRUE(s->plugPopupOpen);
 }
 
 // The mended faults and the layout kept as it is, one row each, every row on a fresh scene.
@@ -361,12 +404,25 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
          [&] {
              toCotton(true);
              h.runUntil([&] { return !idle(s->waterHand); }, 1.0, "the popup's hand");
+             // Half a wipe of the first spot, the cotton left on the way, then the popup closed.
+             pickUp(true);
+             for (std::size_t i = 1; i <= 3; ++i)
+                 h.moveTo(finger(waterCottonWay()[i]));
+             for (int i = 0; i < 20; ++i)
+                 h.moveTo(finger(waterCottonWay()[3]) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
+             h.release();
+             ASSERT_LT(s->waterDirt[0]->opacity(), 255);
+             h.runUntil([&] { return takesTouches(s) && s->waterCotton->opacity() == 255; }, 1.0,
+                        "the cotton");
              h.tap(centre(s->waterCloseButton));
              h.runUntil([&] { return s->stage == 1 && takesTouches(s); }, 1.0, "stage 1");
              h.tap(centre(s->fridgeDirt[2]));
              h.runUntil([&] { return s->stage == 2 && s->waterPopup->scale() == 1.f; }, 1.5, "reopened");
              h.advance(0.6);
              EXPECT_EQ(s->waterHand->runningActionCount(), 1u);
+             for (std::size_t i = 0; i < s->waterDirt.size(); ++i)
+                 EXPECT_EQ(s->waterDirt[i]->opacity(), 255);
+             EXPECT_EQ(s->waterCotton->position(), designPoint(Panel::kWaterCottonAt));
          }},
         {"the broom brushes with one animation however long it sweeps",
          [&] {
