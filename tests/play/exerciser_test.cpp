@@ -133,9 +133,12 @@ class ExerciserTest : public ::testing::Test {
 
 TEST_F(ExerciserTest, ARecipeThatReadsTheSceneFinishesAfterEveryBurst) {
     game.recipes.add("Switches", [](play::Harness& hh) {
-        Switches* s = layer(hh);
-        for (int i = 0; i < 3 && s && !s->leaving; ++i)
+        // Look the layer up again after every tap: the tap runs frames, and the scene may have gone.
+        for (int i = 0; i < 3; ++i) {
+            Switches* s = layer(hh);
+            if (!s || s->leaving) break;
             if (!s->on[i]) hh.tap(s->sprites[i]);
+        }
         hh.runUntil([&] { return hh.runningClassName() != "Switches"; }, 1.0, "the switches to give way");
     });
     play::TraceCheck check;
@@ -154,9 +157,11 @@ TEST_F(ExerciserTest, ARecipeThatReadsTheSceneFinishesAfterEveryBurst) {
 
 TEST_F(ExerciserTest, ARecipeThatStartsOverIsCaughtAfterABurst) {
     game.recipes.add("Switches", [](play::Harness& hh) {
-        Switches* s = layer(hh);
-        for (int i = 0; i < 3 && s; ++i)
+        for (int i = 0; i < 3; ++i) {
+            Switches* s = layer(hh);
+            if (!s) break;
             hh.tap(s->sprites[i]); // as if every switch were still off
+        }
         hh.runUntil([&] { return hh.runningClassName() != "Switches"; }, 1.0, "the switches to give way");
     });
     play::ExerciseOptions options;
