@@ -10,6 +10,7 @@
 #include "kiln/journal.hpp"
 #include "kiln/particles.hpp"
 #include "kiln/plist.hpp"
+#include "kiln/ref.hpp"
 #include "kiln/settings.hpp"
 #include "kiln/skeleton.hpp"
 
@@ -195,6 +196,7 @@ std::vector<Kind> kinds() {
                  << static_cast<int>(p->positionType()) << " " << p->startSize();
              p->update(1.f / 60.f);
              out << " " << p->particleCount();
+             kiln::drainAutoreleasePool(); // no frame loop runs here to do it
              return out.str();
          }},
         {"ShapeFile", "WaterPopupPhysics.plist", kShapes, plistDeep, withNumbers(kShapes, "<dict/>"),
