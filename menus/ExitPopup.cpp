@@ -299,18 +299,6 @@ void ExitPopup::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) {
     (void)event;
 }
 
-void ExitPopup::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void ExitPopup::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void ExitPopup::EnabledKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void ExitPopup::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
 void ExitPopup::Tap_Sound() {
     PlaySFX("Other button.mp3");
 }

@@ -15,6 +15,8 @@
 // job holds back) stays paused.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -36,7 +38,7 @@ class TouchListener;
 
 class MoreAppBTNCommon;
 
-class ExitPopup : public kiln::Layer {
+class ExitPopup : public ScreenLayer {
   public:
     // A scene holding one popup (no caller: the popup always opens over a host).
     static kiln::Scene* createScene();
@@ -61,10 +63,6 @@ class ExitPopup : public kiln::Layer {
     // Pauses (true) or resumes (false) the node and every node below it, in child order.
     static void pauseRecursive(kiln::Node* node, bool pause);
 
-    void EnableTouch();
-    void DisableTouch();
-    void EnabledKeyBack(float dt);
-    void DisableKeyBack();
     void Tap_Sound(); // "Other button.mp3"
 
     // The node the freeze starts from: the scene holding the host layer (null without a parent).
@@ -78,8 +76,6 @@ class ExitPopup : public kiln::Layer {
 
     // Members in the popup's own order.
     kiln::Layer* panel = nullptr; // holds the frame, the buttons and the question
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Vec2 touchPoint;
     kiln::Node* dragNode = nullptr;        // never set
     kiln::Sprite* dimBackground = nullptr; // "PopUp_Bg.png"; it also runs the answers' 0.4 s wait

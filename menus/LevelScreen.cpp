@@ -410,28 +410,6 @@ void LevelScreen::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent*) {
 
 void LevelScreen::update(float) {}
 
-void LevelScreen::EnabledKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void LevelScreen::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
-void LevelScreen::EnableTouch(float) {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void LevelScreen::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
-void LevelScreen::TouchMethod(float delay) {
-    DisableTouch();
-    unschedule(&LevelScreen::EnableTouch);
-    scheduleOnce(&LevelScreen::EnableTouch, delay);
-}
-
 void LevelScreen::CarSet() {
     kiln::audio().playEffect(kCarSound, true);
     schedule(&LevelScreen::CarMovement);

@@ -4,6 +4,8 @@
 // the map may open one of the hero's introduction, the rating popup or the update popup.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -22,7 +24,7 @@ class TouchListener;
 
 class MoreAppBTNCommon;
 
-class LevelScreen : public kiln::Layer {
+class LevelScreen : public ScreenLayer {
   public:
     static kiln::Scene* createScene();
     static LevelScreen* create();
@@ -40,12 +42,7 @@ class LevelScreen : public kiln::Layer {
     void OpenView(float dt);
     void setParticle(kiln::Vec2 point, float delay, bool complete);
 
-    void EnabledKeyBack(float dt);
-    void DisableKeyBack();
-    void EnableTouch(float dt);
-    void DisableTouch();
-    void TouchMethod(float delay); // no caller
-    void CarSet();                 // no caller: the house tap does the same inline
+    void CarSet(); // no caller: the house tap does the same inline
     void CheckMoreApp(float dt);
     void RefreshMoreBTN();
 
@@ -77,8 +74,6 @@ class LevelScreen : public kiln::Layer {
     static constexpr int kLeavingOpacity = 254;
     static constexpr int kPopupZ = 100000;
 
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     float sideOffset = 0;  // 130 on the narrow layout
     int touchCounter = 0;  // touch ends, for the log
     kiln::Vec2 touchPoint; // the last touch, in the layer's space

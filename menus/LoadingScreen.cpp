@@ -133,28 +133,6 @@ void LoadingScreen::update(float) {}
 
 void LoadingScreen::onKeyReleased(kiln::KeyCode, kiln::KeyEvent*) {}
 
-void LoadingScreen::EnabledKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void LoadingScreen::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
-void LoadingScreen::EnableTouch(float) {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void LoadingScreen::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
-void LoadingScreen::TouchMethod(float delay) {
-    DisableTouch();
-    unschedule(&LoadingScreen::EnableTouch);
-    scheduleOnce(&LoadingScreen::EnableTouch, delay);
-}
-
 void LoadingScreen::Start_Vocal() {
     PlaySFX("");
 }

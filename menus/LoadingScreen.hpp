@@ -2,6 +2,8 @@
 // Nothing in the game opens it; it stands ready with its behaviour.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -17,7 +19,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class LoadingScreen : public kiln::Layer {
+class LoadingScreen : public ScreenLayer {
   public:
     static LoadingScreen* create();
     static kiln::Scene* createScene();
@@ -33,18 +35,11 @@ class LoadingScreen : public kiln::Layer {
 
     // The level map, without a transition.
     void Redirect(float dt);
-    void EnabledKeyBack(float dt);
-    void DisableKeyBack();
-    void EnableTouch(float dt);
-    void DisableTouch();
-    void TouchMethod(float delay); // no caller
-    void Start_Vocal();            // no caller
+    void Start_Vocal(); // no caller
 
     static constexpr float kStaySeconds = 1.8f;
     static constexpr float kFillSeconds = 1.5f;
 
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     float sideOffset = 0;
     kiln::Vec2 touchPoint;
     kiln::Node* dragNode = nullptr; // nothing sets it

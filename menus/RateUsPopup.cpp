@@ -136,28 +136,6 @@ void RateUsPopup::update(float) {}
 
 void RateUsPopup::onKeyReleased(kiln::KeyCode, kiln::KeyEvent*) {}
 
-void RateUsPopup::EnableKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void RateUsPopup::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
-void RateUsPopup::EnableTouch(float) {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void RateUsPopup::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
-void RateUsPopup::Touch_Method(float delay) {
-    DisableTouch();
-    unschedule(&RateUsPopup::EnableTouch);
-    scheduleOnce(&RateUsPopup::EnableTouch, delay);
-}
-
 void RateUsPopup::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

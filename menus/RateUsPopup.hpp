@@ -3,6 +3,8 @@
 // game's store page. Nothing is stored, so the map asks again after three more finished jobs.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -19,7 +21,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class RateUsPopup : public kiln::Layer {
+class RateUsPopup : public ScreenLayer {
   public:
     static RateUsPopup* create();
     static kiln::Scene* createScene(); // no caller
@@ -31,12 +33,9 @@ class RateUsPopup : public kiln::Layer {
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
 
     void Create_PlayArea();
-    void EnableKeyBack(float dt);
-    void DisableKeyBack();
-    void EnableTouch(float dt);
-    void DisableTouch();
-    void Touch_Method(float delay); // no caller
-    void Tap_Sound();               // no caller
+    void EnableKeyBack(float dt) { EnabledKeyBack(dt); }
+    void Touch_Method(float delay) { TouchMethod(delay); } // no caller
+    void Tap_Sound();                                      // no caller
     void Start_Vocal(float dt);
     void Entry_Sound();
 
@@ -46,8 +45,6 @@ class RateUsPopup : public kiln::Layer {
     // After an answer further taps are ignored this long.
     static constexpr float kAnswerGate = 3.f;
 
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Layer* panel = nullptr;
     kiln::Node* dragNode = nullptr; // nothing sets it
     kiln::Sprite* dimBackground = nullptr;

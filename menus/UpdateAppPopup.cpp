@@ -124,28 +124,6 @@ void UpdateAppPopup::update(float) {}
 
 void UpdateAppPopup::onKeyReleased(kiln::KeyCode, kiln::KeyEvent*) {}
 
-void UpdateAppPopup::EnabledKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void UpdateAppPopup::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
-void UpdateAppPopup::Touch_Enable(float) {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void UpdateAppPopup::Touch_Disable() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
-void UpdateAppPopup::Touch_Method(float delay) {
-    Touch_Disable();
-    unschedule(&UpdateAppPopup::Touch_Enable);
-    scheduleOnce(&UpdateAppPopup::Touch_Enable, delay);
-}
-
 void UpdateAppPopup::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

@@ -3,6 +3,8 @@
 // first opens the game's store page. Nothing is stored.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -18,7 +20,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class UpdateAppPopup : public kiln::Layer {
+class UpdateAppPopup : public ScreenLayer {
   public:
     static UpdateAppPopup* create();
     static kiln::Scene* createScene(); // no caller
@@ -32,17 +34,13 @@ class UpdateAppPopup : public kiln::Layer {
     void Create_PlayArea();
     // The entrance; it pauses nothing.
     void PauseMethod();
-    void EnabledKeyBack(float dt);
-    void DisableKeyBack();
-    void Touch_Enable(float dt);
-    void Touch_Disable();
-    void Touch_Method(float delay); // no caller
-    void Tap_Sound();               // no caller
+    void Touch_Enable(float dt) { EnableTouch(dt); }
+    void Touch_Disable() { DisableTouch(); }
+    void Touch_Method(float delay) { TouchMethod(delay); } // no caller
+    void Tap_Sound();                                      // no caller
     void Start_Vocal(float dt);
     void Entry_Sound();
 
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Node* dragNode = nullptr; // nothing sets it
     kiln::Sprite* dimBackground = nullptr;
     kiln::Vec2 touchPoint;

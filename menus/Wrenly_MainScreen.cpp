@@ -463,22 +463,6 @@ void Wrenly_MainScreen::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent*) {
 
 void Wrenly_MainScreen::update(float) {}
 
-void Wrenly_MainScreen::EnabledKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void Wrenly_MainScreen::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
-void Wrenly_MainScreen::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void Wrenly_MainScreen::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
 void Wrenly_MainScreen::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

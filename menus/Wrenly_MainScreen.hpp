@@ -3,6 +3,8 @@
 // the more-apps overlay. Nothing else leaves the scene except the back key, handed to the Java side.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/node.hpp"
 
@@ -22,7 +24,7 @@ class TouchListener;
 
 class MoreAppBTNCommon;
 
-class Wrenly_MainScreen : public kiln::Layer {
+class Wrenly_MainScreen : public ScreenLayer {
   public:
     static kiln::Scene* createScene();
     static Wrenly_MainScreen* create();
@@ -39,10 +41,6 @@ class Wrenly_MainScreen : public kiln::Layer {
     void playMainScreen(float dt);
     void IdealAnimation(float dt);
 
-    void EnabledKeyBack(float dt);
-    void DisableKeyBack();
-    void EnableTouch();
-    void DisableTouch();
     void Tap_Sound();
     void Entry_Sound();
     void CheckMoreApp(float dt);
@@ -52,8 +50,6 @@ class Wrenly_MainScreen : public kiln::Layer {
     // Builds the next scene 1 s after the play tap: the round fade, or the advert and a plain fade.
     void playRoad();
 
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     std::vector<std::string> idleList; // the hero's idle animations, drawn at random
     kiln::Node* dragNode = nullptr;    // nothing sets it: dragging does nothing
     kiln::Vec2 touchPoint;             // the last touch, in the layer's space

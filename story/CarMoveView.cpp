@@ -179,32 +179,11 @@ void CarMoveView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) {
     (void)event;
 }
 
-void CarMoveView::EnabledKeyBack(float dt) {
-    (void)dt;
-    if (keyListener) keyListener->setEnabled(true);
-}
-
 void CarMoveView::setParticle(kiln::Vec2 point, float delay, bool complete) {
     auto* particles = kiln::makeAuto<ParticleSetup>();
     if (!particles) return;
     addChild(particles, 15);
     particles->ResetParticle(complete, point, delay);
-}
-
-void CarMoveView::TouchMethod(float seconds) {
-    DisableTouch();
-    scheduleOnce(
-        "CarMoveView:touch-on", [this](float) { EnableTouch(); }, seconds);
-}
-
-void CarMoveView::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void CarMoveView::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void CarMoveView::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
 }
 
 bool CarMoveView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {

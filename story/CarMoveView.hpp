@@ -3,6 +3,8 @@
 // selects takes over.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -20,7 +22,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class CarMoveView : public kiln::Layer {
+class CarMoveView : public ScreenLayer {
   public:
     static kiln::Scene* createScene();
     ~CarMoveView() override;
@@ -34,12 +36,7 @@ class CarMoveView : public kiln::Layer {
 
     // The departure: the job hub of `whichLevel` through a 1 s round fade.
     void Start_Vocal(float dt);
-    void EnabledKeyBack(float dt);
     void setParticle(kiln::Vec2 point, float delay, bool complete);
-    void TouchMethod(float seconds);
-    void EnableTouch();
-    void DisableTouch();
-    void DisableKeyBack();
 
     // The hub scene of a level (null outside 1 to 6).
     static kiln::Scene* hubScene(int level);
@@ -47,8 +44,6 @@ class CarMoveView : public kiln::Layer {
     static constexpr kiln::Vec2 kSkipAt{926, 716};
 
     // The scene's parts, for the scene itself and for tests and recipes that aim at them.
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     float sideOffset = 0.f;
     int touchCount = 0;
     kiln::Vec2 touchPoint;

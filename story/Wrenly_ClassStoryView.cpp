@@ -380,23 +380,6 @@ void Wrenly_ClassStoryView::Start_Vocal(float dt) {
     PlaySFX("");
 }
 
-void Wrenly_ClassStoryView::EnabledKeyBack(float dt) {
-    (void)dt;
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void Wrenly_ClassStoryView::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void Wrenly_ClassStoryView::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
-void Wrenly_ClassStoryView::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
 void Wrenly_ClassStoryView::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

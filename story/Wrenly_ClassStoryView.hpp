@@ -10,6 +10,7 @@
 
 #include "story/DialogueScripts.hpp"
 #include "story/SpeakingCharacters.hpp"
+#include "toolkit/ScreenLayer.hpp"
 
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
@@ -30,7 +31,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class Wrenly_ClassStoryView : public kiln::Layer {
+class Wrenly_ClassStoryView : public ScreenLayer {
   public:
     // A scene holding one layer; the hubs build the layer inline instead.
     static kiln::Scene* createScene();
@@ -45,7 +46,6 @@ class Wrenly_ClassStoryView : public kiln::Layer {
 
     void createPlayArea();
     void Start_Vocal(float dt);
-    void EnabledKeyBack(float dt);
     // The level's whole script on `dialogueNode`, and the shorter one after Skip in the arrival lines.
     void Conversition();
     void ConversitionAfterPause();
@@ -59,9 +59,6 @@ class Wrenly_ClassStoryView : public kiln::Layer {
     void IdealAnimation(kiln::SkeletonNode* skeleton);
     void LipsingAnimation(kiln::SkeletonNode* skeleton);
 
-    void EnableTouch();
-    void DisableTouch();
-    void DisableKeyBack();
     void Tap_Sound();
     void Entry_Sound();
 
@@ -79,12 +76,10 @@ class Wrenly_ClassStoryView : public kiln::Layer {
     static constexpr int kSkipTagArrival = 0;
     static constexpr int kSkipTagClosing = 2;
 
-    kiln::KeyListener* keyListener = nullptr;
     kiln::Label* customerLabel = nullptr;
     kiln::Label* wrenlyLabel = nullptr;
     kiln::Sprite* customerBubble = nullptr;
     kiln::Sprite* wrenlyBubble = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Node* dragNode = nullptr;
     kiln::Vec2 touchPoint;
     kiln::Sprite* dialogueNode = nullptr; // carries the whole script: pausing it pauses the script

@@ -228,22 +228,6 @@ void Wrenly_IntroClass::Start_Vocal(float) {
     PlaySFX("");
 }
 
-void Wrenly_IntroClass::EnableKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-
-void Wrenly_IntroClass::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
-void Wrenly_IntroClass::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-
-void Wrenly_IntroClass::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-
 void Wrenly_IntroClass::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

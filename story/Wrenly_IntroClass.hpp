@@ -4,6 +4,7 @@
 #pragma once
 
 #include "story/SpeakingCharacters.hpp"
+#include "toolkit/ScreenLayer.hpp"
 
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
@@ -21,7 +22,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class Wrenly_IntroClass : public kiln::Layer {
+class Wrenly_IntroClass : public ScreenLayer {
   public:
     static Wrenly_IntroClass* create();
     // A scene holding one introduction; the level map does not use it.
@@ -41,10 +42,7 @@ class Wrenly_IntroClass : public kiln::Layer {
     void IdealAnimation(kiln::SkeletonNode* skeleton); // nothing schedules it
 
     void Start_Vocal(float dt);
-    void EnableKeyBack(float dt);
-    void DisableKeyBack();
-    void EnableTouch();
-    void DisableTouch();
+    void EnableKeyBack(float dt) { EnabledKeyBack(dt); }
     void Tap_Sound();
     void Entry_Sound();
 
@@ -58,8 +56,6 @@ class Wrenly_IntroClass : public kiln::Layer {
     // The whole script, from the first frame to the closing.
     static constexpr float kScriptSeconds = 18.77f;
 
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Node* dragNode = nullptr; // nothing sets it
     kiln::Vec2 touchPoint;
     kiln::Sprite* introBackground = nullptr;

@@ -252,19 +252,6 @@ void Wrenly_Phase8_BoxView::update(float dt) {
     (void)dt;
 }
 
-void Wrenly_Phase8_BoxView::EnabledKeyBack(float dt) {
-    (void)dt;
-    if (keyListener) keyListener->setEnabled(true);
-}
-void Wrenly_Phase8_BoxView::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void Wrenly_Phase8_BoxView::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void Wrenly_Phase8_BoxView::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
 void Wrenly_Phase8_BoxView::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

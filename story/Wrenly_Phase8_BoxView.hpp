@@ -5,6 +5,8 @@
 // on; the menu button opens the pause popup.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
@@ -22,7 +24,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class Wrenly_Phase8_BoxView : public kiln::Layer {
+class Wrenly_Phase8_BoxView : public ScreenLayer {
   public:
     static kiln::Scene* createScene();
     ~Wrenly_Phase8_BoxView() override;
@@ -40,10 +42,6 @@ class Wrenly_Phase8_BoxView : public kiln::Layer {
     void createParticle(bool complete, kiln::Vec2 point);
     void RedirectScene(float dt);
     void IdealAnimation(kiln::SkeletonNode* skeleton);
-    void EnabledKeyBack(float dt);
-    void EnableTouch();
-    void DisableTouch();
-    void DisableKeyBack();
     void Tap_Sound();
     void Entry_Sound();
 
@@ -63,8 +61,6 @@ class Wrenly_Phase8_BoxView : public kiln::Layer {
     static int boxIdleCounter;
 
     // The scene's parts, for the scene itself and for tests and recipes that aim at them.
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Node* dragNode = nullptr;
     kiln::Vec2 touchPoint;
     kiln::Sprite* boxBackground = nullptr;

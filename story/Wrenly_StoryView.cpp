@@ -394,20 +394,6 @@ void Wrenly_StoryView::Entry_Sound() {
     PlaySFX("");
 }
 
-void Wrenly_StoryView::EnabledKeyBack(float dt) {
-    (void)dt;
-    if (keyListener) keyListener->setEnabled(true);
-}
-void Wrenly_StoryView::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void Wrenly_StoryView::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void Wrenly_StoryView::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
-
 void Wrenly_StoryView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) {
     (void)code; // the back key is ignored here
     (void)event;

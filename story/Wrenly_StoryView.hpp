@@ -6,6 +6,7 @@
 
 #include "story/PhoneCallScripts.hpp"
 #include "story/SpeakingCharacters.hpp"
+#include "toolkit/ScreenLayer.hpp"
 
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
@@ -26,7 +27,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class Wrenly_StoryView : public kiln::Layer {
+class Wrenly_StoryView : public ScreenLayer {
   public:
     static kiln::Scene* createScene();
     ~Wrenly_StoryView() override;
@@ -51,10 +52,6 @@ class Wrenly_StoryView : public kiln::Layer {
     void Start_Vocal(float dt);
     void Tap_Sound();
     void Entry_Sound();
-    void EnabledKeyBack(float dt);
-    void EnableTouch();
-    void DisableTouch();
-    void DisableKeyBack();
 
     // The customer's skeleton file for a level ("" outside 1 to 6).
     static const char* CustomerSkeleton(int level);
@@ -66,12 +63,10 @@ class Wrenly_StoryView : public kiln::Layer {
     static constexpr int kPopupZ = 100;
 
     // The scene's parts, for the scene itself and for tests and recipes that aim at them.
-    kiln::KeyListener* keyListener = nullptr;
     kiln::Label* customerLabel = nullptr;
     kiln::Label* wrenlyLabel = nullptr;
     kiln::Sprite* customerBubble = nullptr;
     kiln::Sprite* wrenlyBubble = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
     kiln::Node* dragNode = nullptr;
     kiln::Vec2 touchPoint;
     kiln::Sprite* shopBackground = nullptr;

@@ -53,18 +53,6 @@ void JobScene::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
 
 void JobScene::Start_Vocal(float) {}
 
-void JobScene::EnabledKeyBack(float) {
-    if (keyListener) keyListener->setEnabled(true);
-}
-void JobScene::EnableTouch() {
-    if (touchListener) touchListener->setEnabled(true);
-}
-void JobScene::DisableTouch() {
-    if (touchListener) touchListener->setEnabled(false);
-}
-void JobScene::DisableKeyBack() {
-    if (keyListener) keyListener->setEnabled(false);
-}
 void JobScene::Tap_Sound() {
     PlaySFX("otherbutton.mp3");
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "toolkit/SceneTemplate.hpp"
+#include "toolkit/ScreenLayer.hpp"
 
 #include "kiln/geometry.hpp"
 #include "kiln/keycode.hpp"
@@ -29,7 +30,7 @@ class TouchListener;
 } // namespace kiln
 class ParticleSetup;
 
-class JobScene : public kiln::Layer {
+class JobScene : public ScreenLayer {
   public:
     // Builds a scene named after the layer class holding one new layer; when the layer's `init`
     // fails the scene is returned without it.
@@ -46,16 +47,10 @@ class JobScene : public kiln::Layer {
 
     virtual void createPlayArea() = 0;
     virtual void Start_Vocal(float dt);
-    void EnabledKeyBack(float dt);
-    void EnableTouch();
-    void DisableTouch();
-    void DisableKeyBack();
     void Tap_Sound();   // "otherbutton.mp3"
     void Entry_Sound(); // a nameless effect: nothing is heard
 
-    // The template's members, in its order; then each scene's own.
-    kiln::KeyListener* keyListener = nullptr;
-    kiln::TouchListener* touchListener = nullptr;
+    // The template's members after the screen's two listeners, in its order; then each scene's own.
     kiln::Node* dragNode = nullptr; // no fan scene sets it
     kiln::Vec2 touchPoint;          // the last touch in the layer's space
     kiln::Sprite* pauseButton = nullptr;

@@ -32,13 +32,13 @@ bool MoreAppBTNCommon::init() {
     imgMoreAppBTN->setVisible(false);
     addChild(imgMoreAppBTN, 20);
 
-    listener_ = kiln::TouchListener::create();
-    if (!listener_) return false;
-    listener_->setSwallowTouches(false);
-    listener_->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
-    listener_->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
-    listener_->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-    kiln::input().addListener(listener_, this);
+    touchListener = kiln::TouchListener::create();
+    if (!touchListener) return false;
+    touchListener->setSwallowTouches(false);
+    touchListener->onBegan = [this](kiln::Touch* t, kiln::TouchEvent* e) { return onTouchesBegan(t, e); };
+    touchListener->onMoved = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesMoved(t, e); };
+    touchListener->onEnded = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    kiln::input().addListener(touchListener, this);
 
     kiln::log("MoreAppBTNCommon ready, waiting for its picture");
     scheduleUpdate();
@@ -73,21 +73,6 @@ void MoreAppBTNCommon::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent*) {
     if (!touch) return;
     touchPoint_ = toNodeSpace(touch->location());
     kiln::log("%f,%f", static_cast<double>(touchPoint_.x), static_cast<double>(touchPoint_.y));
-}
-
-void MoreAppBTNCommon::EnableTouch() {
-    if (listener_) listener_->setEnabled(true);
-}
-
-void MoreAppBTNCommon::DisableTouch() {
-    if (listener_) listener_->setEnabled(false);
-}
-
-void MoreAppBTNCommon::Touch_Method(float delay) {
-    DisableTouch();
-    unschedule("EnableTouch");
-    scheduleOnce(
-        "EnableTouch", [this](float) { EnableTouch(); }, delay);
 }
 
 bool isWebAddress(const std::string& address) {

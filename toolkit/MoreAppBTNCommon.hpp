@@ -3,6 +3,8 @@
 // is handed to the Java side. Hosts place `imgMoreAppBTN` themselves after creating the overlay.
 #pragma once
 
+#include "toolkit/ScreenLayer.hpp"
+
 #include "kiln/geometry.hpp"
 #include "kiln/node.hpp"
 
@@ -17,7 +19,7 @@ class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
-class MoreAppBTNCommon : public kiln::Layer {
+class MoreAppBTNCommon : public ScreenLayer {
   public:
     static MoreAppBTNCommon* create();
     static kiln::Scene* createScene();
@@ -28,10 +30,8 @@ class MoreAppBTNCommon : public kiln::Layer {
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event);
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event);
 
-    void EnableTouch();
-    void DisableTouch();
     // Touch off now, on again after `delay` seconds (a pending switch-on is replaced).
-    void Touch_Method(float delay);
+    void Touch_Method(float delay) { TouchMethod(delay); }
 
     // Whether the overlay still polls for its picture.
     bool isWaiting() const { return isUpdateScheduled(); }
@@ -39,7 +39,6 @@ class MoreAppBTNCommon : public kiln::Layer {
     kiln::Sprite* imgMoreAppBTN = nullptr; // picture-less, invisible, at (100000, 100000), z 20
 
   private:
-    kiln::TouchListener* listener_ = nullptr;
     kiln::Vec2 touchPoint_;
 };
 

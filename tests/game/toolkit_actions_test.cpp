@@ -2,9 +2,12 @@
 
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
+#include "toolkit/ScreenLayer.hpp"
 
 #include "kiln/actions.hpp"
 #include "kiln/content.hpp"
+#include "kiln/input.hpp"
 #include "kiln/label.hpp"
 #include "kiln/skeleton_node.hpp"
 #include "kiln/sprite.hpp"
@@ -203,4 +206,34 @@ TEST(NumberedTest, FillsTheFirstPlaceholderOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(numbered(c.pattern.c_str(), c.n), c.name) << c.pattern;
+}
+
+// A screen's touch pause: a second pause before the first ends replaces it, so touch comes back
+// only when the later one runs out; the switches leave a screen without listeners alone.
+TEST_F(ActionsTest, ASecondTouchPauseReplacesThePendingSwitchOn) {
+    struct Screen : ScreenLayer {
+        bool onTouchesBegan(kiln::Touch*, kiln::TouchEvent*) { return true; }
+        void onTouchesMoved(kiln::Touch*, kiln::TouchEvent*) {}
+        void onTouchesEnded(kiln::Touch*, kiln::TouchEvent*) {}
+    };
+    auto* bare = kiln::makeAuto<Screen>();
+    stage->addChild(bare);
+    bare->TouchMethod(0.5f);
+    bare->EnabledKeyBack(0.f);
+    bare->DisableKeyBack();
+    advanceTo(h.now(), 1.0);
+
+    auto* screen = kiln::makeAuto<Screen>();
+    stage->addChild(screen);
+    screen->touchListener = listenForTouches(screen);
+    ASSERT_NE(screen->touchListener, nullptr);
+    const double t0 = h.now();
+    screen->TouchMethod(1.f);
+    EXPECT_FALSE(screen->touchListener->isEnabled());
+    advanceTo(t0, 0.5);
+    screen->TouchMethod(2.f);
+    advanceTo(t0, 1.5);
+    EXPECT_FALSE(screen->touchListener->isEnabled());
+    advanceTo(t0, 2.5 + kFrame);
+    EXPECT_TRUE(screen->touchListener->isEnabled());
 }
