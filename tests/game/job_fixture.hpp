@@ -3,10 +3,10 @@
 // job; and playing a level from the title screen with the game's whole wiring.
 #pragma once
 
+#include "app/WrenlyGame.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
 #include "play/recipes.hpp"
-#include "app/WrenlyGame.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
 #include "toolkit/HintAnimation.hpp"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,16 +120,17 @@ class JobTest : public ::testing::Test {
         return s->hintOverlay && s->hintOverlay->hand()->runningActionCount() > 0;
     }
 
-    // Runs the recipe of whatever job scene runs until the base is back on top.
+    // Runs the recipe of whatever job scene runs until the base is back on top, within `budget`
+    // virtual seconds. A recipe that returns without playing a frame gets one played after it, so
+    // the budget still runs out instead of the loop spinning for ever.
     void playBackToBase() { playBackToBase(bench_.backBudget); }
     void playBackToBase(double budget) {
         const double end = h.now() + budget;
         while (h.runningClassName() != "Base") {
             if (h.now() > end) FAIL() << "the chain did not come back to the base";
-            if (const play::Recipe* recipe = recipes.find(h.runningClassName()))
-                (*recipe)(h);
-            else
-                h.tick();
+            const std::uint64_t before = h.frame();
+            if (const play::Recipe* recipe = recipes.find(h.runningClassName())) (*recipe)(h);
+            if (h.frame() == before) h.tick();
         }
     }
 

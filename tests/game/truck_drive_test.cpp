@@ -133,10 +133,25 @@ TEST_F(TruckDriveTest, PausingStopsTheLoopingSoundsForGood) {
 }
 
 TEST_F(TruckDriveTest, TheRecipePlaysItToThePopInBothLayouts) {
-    playBackToBase();
-    boot(play::kNarrowFrame);
-    push(D::createScene());
-    playBackToBase();
+    for (const bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "narrow" : "wide");
+        if (narrow) {
+            boot(play::kNarrowFrame);
+            push(D::createScene());
+            drive = layer<D>();
+            ASSERT_NE(drive, nullptr);
+        }
+        kiln::Retained<D> keep(drive);
+        playBackToBase();
+        // The recipe's gestures reached the house and both hoses, the fire went out in all its
+        // stages, and the scene left because the truck drove off, with every sound cut.
+        EXPECT_TRUE(drive->hoseOpened(0));
+        EXPECT_TRUE(drive->hoseOpened(1));
+        EXPECT_EQ(drive->fireStage, D::kFireStages);
+        EXPECT_EQ(drive->houseSprite->pictureName(), "p2_Fire_BG_4_1.png");
+        EXPECT_EQ(drive->truckSprite->tag(), D::kTruckLeaving);
+        EXPECT_TRUE(kiln::audio().activeEffects().empty());
+    }
 }
 
 } // namespace

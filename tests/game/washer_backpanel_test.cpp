@@ -251,10 +251,17 @@ TEST_F(WasherBackPanelTest, APieceOnItsWayBackDoesNotCountAsPlaced) {
 
 TEST_F(WasherBackPanelTest, RecipePlaysToThePopOnBothLayouts) {
     for (play::Layout layout : {play::Layout::Wide, play::Layout::Narrow}) {
+        SCOPED_TRACE(layout == play::Layout::Wide ? "wide" : "narrow");
         start(play::frameOf(layout));
+        kiln::Retained<Back> keep(s);
         playBackToBase();
         EXPECT_EQ(effectCount("string tight.mp3"), 2);
         EXPECT_EQ(effectCount("Well done water is flowing perfectly.mp3"), 1);
+        // The scene left because every step was done in its turn: the belt fixed by two strokes,
+        // every pipe piece on its own place, the panel back.
+        EXPECT_EQ(s->step, Back::Finished);
+        EXPECT_EQ(s->rollShadow->opacity(), 253);
+        EXPECT_TRUE(s->allPiecesPlaced());
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(WasherHubTest, TheSocketWaitsForTheArrivalLinesAndTheFallbackIsCancelled)
     h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase3_View2"; }, 1.0, "the unplug scene");
 }
 
-TEST_F(WasherHubTest, TheMenuButtonWorksFromTheStart) {
+TEST_F(WasherHubTest, TheMenuButtonFreezesTheHubFromTheStart) {
     open();
     advanceTo(0.5);
     h.tap(centre(hub->menuButton));
@@ -91,6 +91,19 @@ TEST_F(WasherHubTest, TheMenuButtonWorksFromTheStart) {
     for (kiln::Node* n : h.nodes())
         popup = popup || h.pictureOf(n) == "Exit_Popup.png";
     EXPECT_TRUE(popup);
+    // The hub and its dialogue are frozen: the arrival lines neither go on nor end.
+    EXPECT_TRUE(hub->isPaused());
+    EXPECT_TRUE(hub->dialogueLayer->isPaused());
+    EXPECT_TRUE(dialogueNode()->isPaused());
+    const std::size_t voices = h.effects().size();
+    const int state = hub->dialogueLayer->dialogueState;
+    h.advance(12.0);
+    EXPECT_EQ(h.effects().size(), voices);
+    EXPECT_EQ(hub->dialogueLayer->dialogueState, state);
+    // "No" lets them run to their end.
+    answerPausePopupNo(h);
+    EXPECT_FALSE(hub->isPaused());
+    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 12.0, "the arrival lines");
 }
 
 TEST_F(WasherHubTest, TheDialogueIsHeldBackUntilAfterTheDryingRack) {

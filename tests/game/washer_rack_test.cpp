@@ -64,7 +64,7 @@ TEST_F(WasherRackTest, ReleasedBelowTheRackItGoesBackAndIsTakenFirstAgain) {
     h.release();
 }
 
-TEST_F(WasherRackTest, PlacesFromLeftToRightAndPopAfterTheThird) {
+TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
     advanceTo(3.05);
     const kiln::Vec2 p0 = s->rackPlaces[0], p1 = s->rackPlaces[1];
     // Held just below a place, the place's point is not in the cloth's box: no hang.
@@ -99,6 +99,27 @@ TEST_F(WasherRackTest, PlacesFromLeftToRightAndPopAfterTheThird) {
     h.advance(0.5);
     playBackToBase(30);
     EXPECT_EQ(effectCount("cloth hang.mp3"), 3);
+}
+
+// With today's pictures a cloth's box never holds two places at once, so the order in which the
+// places are tried is seen only with wider clothes: carried in one jump to where its box holds all
+// three, each cloth takes the leftmost free place.
+TEST_F(WasherRackTest, WhereTheBoxHoldsSeveralFreePlacesTheLeftmostIsTaken) {
+    for (kiln::Sprite* cloth : s->rackCloths)
+        cloth->setContentSize({1000, 200});
+    advanceTo(3.05);
+    const kiln::Vec2 above = local({s->rackPlaces[1].x, s->rackPlaces[0].y + 20});
+    for (int place = 0; place < 3; ++place) {
+        SCOPED_TRACE("cloth " + std::to_string(place + 1));
+        h.runUntil([&] { return s->dragMode == 0 && takesTouches(s); }, 2.0, "a cloth to take");
+        h.press(bucket());
+        ASSERT_EQ(s->dragMode, 1);
+        h.jumpTo(above);
+        for (int e = 0; e < 3; ++e)
+            EXPECT_EQ(s->placeTaken[e], e <= place) << "place " << e;
+        h.release();
+        h.advance(0.3);
+    }
 }
 
 TEST_F(WasherRackTest, TheThirdClothEndsTheSceneThreeSecondsLater) {
