@@ -1,9 +1,11 @@
 // The fan taken down and lying on the floor. The two cups come off, the capacitor's wire box opens
 // in a popup (two screws, two wires), the capacitor is carried aside, the pipe popup's screw comes
-// out and the pipe is pulled; then the motor interior is pushed. Afterwards everything goes back
-// in reverse and the scene pops.
+// out and the pipe is pulled (each popup's steps are its own class); then the motor interior is pushed.
+// Afterwards everything goes back in reverse and the scene pops.
 #pragma once
 
+#include "jobs/fan/FloorPipePopup.hpp"
+#include "jobs/fan/FloorWirePopup.hpp"
 #include "toolkit/JobScene.hpp"
 
 #include <array>
@@ -22,15 +24,46 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     void openPipeView();
     void ScrewOpenClose();
 
-    static constexpr int kWirePopupTag = 12016;
-    static constexpr int kPipePopupTag = 12017;
-    static constexpr int kWireScrews = 2;
-    static constexpr int kWires = 2;
+    // The background's tag.
+    enum Stage {
+        UpperOff = 0,
+        LowerOff = 1,
+        OpenWires = 2,
+        WiresOpen = 3,
+        PipeOut = 5,
+        PipeBack = 6,
+        CapacitorBack = 7,
+        CloseWires = 8,
+        WiresClosing = 9,
+        LowerBack = 10,
+        UpperBack = 11,
+        Done = 12
+    };
+
+    static constexpr int kWirePopupTag = FloorWirePopup::kTag;
+    static constexpr int kPipePopupTag = FloorPipePopup::kTag;
+    static constexpr int kWireScrews = FloorWirePopup::kScrews;
+    static constexpr int kWires = FloorWirePopup::kWires;
     static constexpr kiln::Vec2 kDriverHome{497, 65};
     static constexpr kiln::Vec2 kCapacitorHome{482, 237};
     static constexpr kiln::Vec2 kCapacitorAside{794, 119};
     static constexpr kiln::Vec2 kScrewHole{467, 509};
     static constexpr kiln::Vec2 kScrewTray{711, 282};
+    // Wire popup, by screw index: the marker and where the driver snaps on.
+    static constexpr kiln::Vec2 kMarkerAt[] = {{437, 603}, {438, 448}};
+    static constexpr kiln::Vec2 kSnapAt[] = {{604, 641}, {604, 488}};
+    // The hand over the wire to tap next, by wire index 1 and 2.
+    static constexpr kiln::Vec2 kWireHandAt[] = {{324, 551}, {323, 396}};
+    // Pipe popup: the marker over the screw (lower on the way back), where the driver snaps on, the
+    // hand over the hole and over the tray while the screw is carried, over the pipe's end, and the
+    // sparkle once the pipe is in again.
+    static constexpr kiln::Vec2 kPipeScrewMarker{440, 493};
+    static constexpr kiln::Vec2 kPipeScrewMarkerBack{454, 566};
+    static constexpr kiln::Vec2 kPipeSnap{620, 510};
+    static constexpr kiln::Vec2 kOverScrewHole{463, 465};
+    static constexpr kiln::Vec2 kOverScrewTray{690, 278};
+    static constexpr kiln::Vec2 kOverPipeEnd{535, 465};
+    static constexpr kiln::Vec2 kPipeInSparkle{580, 493};
 
     kiln::Vec2 savedHand;
     bool screwsPrompted = false;
@@ -45,21 +78,9 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     kiln::Sprite* lowerCup = nullptr;
     kiln::Sprite* upperCup = nullptr;
     kiln::Sprite* upperBlack = nullptr;
-    // Wire popup parts; null while it is not there.
-    kiln::Node* wirePopup = nullptr;
-    kiln::Sprite* wireClose = nullptr;
-    kiln::Sprite* wireDriver = nullptr;
-    std::array<kiln::Sprite*, kWires> wires{};       // wire 1 is [0]; its tag is the wire index
-    std::array<kiln::Sprite*, kWireScrews> screws{}; // screw 0's tag is the current screw index
-    // Pipe popup parts; null while it is not there.
-    kiln::Node* pipePopup = nullptr;
-    kiln::Sprite* pipeClose = nullptr;
-    kiln::Sprite* pipeDriver = nullptr;
-    kiln::Sprite* innerPipe = nullptr;
-    kiln::Sprite* outerPipe = nullptr;
-    kiln::Sprite* wireImage = nullptr;
-    kiln::Sprite* pipeScrew = nullptr;
-    kiln::Sprite* screwShadow = nullptr;
+    // The popups; null while they are not there.
+    FloorWirePopup* wirePopup = nullptr;
+    FloorPipePopup* pipePopup = nullptr;
     kiln::Sprite* hintHand = nullptr;
     bool driverSnapped = false;
     int turnStage = 0;
@@ -72,23 +93,22 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     bool pipePopupOpen() const;
 
   private:
+    friend class FloorWirePopup;
+    friend class FloorPipePopup;
+
     void setStage(int s);
-    void setScrewIndex(int i);
-    void setWireIndex(int i);
     void carryHint(kiln::Vec2 from, kiln::Vec2 to);
     void pulseAt(kiln::Vec2 layerPoint);
     bool stageTouch();
-    bool wirePopupTouch();
-    bool pipePopupTouch();
     bool movePopups();
     void moveCups();
     void moveCapacitor();
     bool releasePopups();
     void releaseItems();
-    void wireTurn();
-    void pipeTurn();
-    void wireDriverHome();
-    void pullPipe();
+    // The driver let go in a popup slides home, then the hand pulses over it.
+    void sendDriverHome(kiln::Sprite* driver);
+    // The wire box closed again: the popup goes and the lower cup is next.
+    void wiresClosed();
     void removeWirePopup();
     void removePipePopup();
     void minimise(kiln::Node* popup, kiln::Sprite* close, bool buttonSound);

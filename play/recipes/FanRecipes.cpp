@@ -290,16 +290,16 @@ void floorCapacitor(play::Harness& h, const std::string& what) {
 
 void wireScrew(play::Harness& h, const std::string& what) {
     driveScrew<F>(
-        h, kFloor, [](F* s) { return s->wireDriver; }, [](F* s) { return s->driverSnapped; },
-        [](F* s) { return s->hintHand; }, what);
+        h, kFloor, [](F* s) { return s->wirePopup ? s->wirePopup->wireDriver : nullptr; },
+        [](F* s) { return s->driverSnapped; }, [](F* s) { return s->hintHand; }, what);
     waitFor<F>(
         h, kFloor, [](F* s) { return !s->driverAway; }, what + ": the screwdriver home");
 }
 
 void pipeScrew(play::Harness& h, const std::string& what) {
     driveScrew<F>(
-        h, kFloor, [](F* s) { return s->pipeDriver; }, [](F* s) { return s->driverSnapped; },
-        [](F* s) { return s->hintHand; }, what);
+        h, kFloor, [](F* s) { return s->pipePopup ? s->pipePopup->pipeDriver : nullptr; },
+        [](F* s) { return s->driverSnapped; }, [](F* s) { return s->hintHand; }, what);
     waitFor<F>(
         h, kFloor, [](F* s) { return !s->driverAway; }, what + ": the screwdriver home");
 }
@@ -309,13 +309,14 @@ void floorWires(play::Harness& h, int count) {
         waitFor<F>(
             h, kFloor,
             [](F* s) {
-                return s->hintHand->isVisible() && s->wireDriver && s->wireDriver->runningActionCount() == 0;
+                return s->hintHand->isVisible() && s->wirePopup &&
+                       s->wirePopup->wireDriver->runningActionCount() == 0;
             },
             "the hand at a wire");
         F* s = ready<F>(h, kFloor);
         const int wire = s->wireIndex();
         if (wire < 1 || wire > F::kWires) h.fail("no wire to tap");
-        tapAt(h, s, centreOf(s->wires[wire - 1]));
+        tapAt(h, s, centreOf(s->wirePopup->wires[wire - 1]));
     }
 }
 
@@ -323,12 +324,12 @@ void movePipeScrew(play::Harness& h, const std::string& what) {
     waitFor<F>(
         h, kFloor,
         [](F* s) {
-            return s->pipeScrew && s->pipeScrew->tag() == 1 && s->pipePopupOpen() &&
-                   s->pipeScrew->runningActionCount() == 0;
+            return s->pipePopup && s->pipePopup->pipeScrew->tag() == 1 && s->pipePopupOpen() &&
+                   s->pipePopup->pipeScrew->runningActionCount() == 0;
         },
         what);
     F* s = ready<F>(h, kFloor);
-    carry(h, s, centreOf(s->pipeScrew), [&] { return centreOf(s->hintHand); });
+    carry(h, s, centreOf(s->pipePopup->pipeScrew), [&] { return centreOf(s->hintHand); });
 }
 } // namespace
 
@@ -354,10 +355,12 @@ void playFloorZoomView(play::Harness& h) {
         movePipeScrew(h, "the pipe screw to the tray");
         waitFor<F>(
             h, kFloor,
-            [](F* s) { return s->outerPipe && s->outerPipe->tag() == 1 && s->hintHand->isVisible(); },
+            [](F* s) {
+                return s->pipePopup && s->pipePopup->outerPipe->tag() == 1 && s->hintHand->isVisible();
+            },
             "the hand at the pipe's end");
         F* s = ready<F>(h, kFloor);
-        tapAt(h, s, centreOf(s->outerPipe));
+        tapAt(h, s, centreOf(s->pipePopup->outerPipe));
         waitGone(h, kFloor, kStepBudget, "the motor pushed");
         return;
     }

@@ -101,7 +101,7 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
                         0.7});
         cues.push_back({[](kiln::Node* n) {
                             auto* f = dynamic_cast<Wrenly_Phase4_FloorZoomView*>(n);
-                            return f && f->outerPipe && f->outerPipe->tag() == 2; // pulled
+                            return f && f->pipePopup && f->pipePopup->outerPipe->tag() == 2; // pulled
                         },
                         1.7});
         // A pop is queued too: the floor leaves 1 s after the upper cup is back (stage 12).
