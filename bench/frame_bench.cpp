@@ -68,4 +68,26 @@ void TouchDispatch(benchmark::State& state) {
 }
 BENCHMARK(TouchDispatch)->Arg(100)->Arg(300);
 
+// Removing a scene of `count` sprites, each with a running action and a touch listener: the cost
+// per node should not grow with the number of nodes.
+void TeardownOfAScene(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        kiln::Scene* scene = busyScene(count);
+        for (kiln::Node* n : kiln::drawOrder(scene)) {
+            auto* l = kiln::TouchListener::create();
+            l->onBegan = [](kiln::Touch*, kiln::TouchEvent*) { return false; };
+            kiln::input().addListener(l, n);
+        }
+        kiln::Scene* next = kiln::Scene::create();
+        kiln::director().replace(next);
+        state.ResumeTiming();
+        kiln::director().tick(); // the switch cleans the old scene up and releases it
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    kiln::resetEngine();
+}
+BENCHMARK(TeardownOfAScene)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -67,7 +67,9 @@ void ActionManager::add(Action* action, Node* target) {
     }
     action->retain();
     action->managed_ = true;
+    action->slot_ = entries_.size();
     entries_.push_back({action, target});
+    byTarget_[target].push_back(action);
     ++target->actionCount_;
     action->startWithTarget(target);
 }
@@ -76,75 +78,75 @@ void ActionManager::drop(std::size_t index, bool stopHook) {
     Entry e = entries_[index];
     if (!e.action) return;
     entries_[index].action = nullptr;
-    dirty_ = true;
+    ++holes_;
     --e.target->actionCount_;
+    auto mine = byTarget_.find(e.target);
+    std::erase(mine->second, e.action);
+    if (mine->second.empty()) byTarget_.erase(mine);
     e.action->managed_ = false;
     if (stopHook && !e.action->isStopped()) e.action->stop();
     e.action->release();
 }
 
-void ActionManager::compact() {
-    if (stepping_ || busy_ > 0 || !dirty_) return;
-    dirty_ = false;
+void ActionManager::compact(bool always) {
+    if (stepping_ || busy_ > 0 || holes_ == 0) return;
+    // Outside the pass, holes are closed only once they are half the list: removing actions one
+    // by one then costs a constant each, however many others run.
+    if (!always && holes_ * 2 < entries_.size()) return;
     std::erase_if(entries_, [](const Entry& e) { return e.action == nullptr; });
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        entries_[i].action->slot_ = i;
+    holes_ = 0;
 }
 
 void ActionManager::remove(Action* action) {
     if (!action || !action->managed_) return;
     ++busy_;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].action == action) {
-            drop(i, true);
-            break;
-        }
+    if (entries_[action->slot_].action == action) drop(action->slot_, true);
     --busy_;
-    compact();
+    compact(false);
+}
+
+void ActionManager::dropAllOf(Node* target, bool stopHook, const int* tag) {
+    if (!target || target->actionCount_ == 0) return;
+    auto mine = byTarget_.find(target);
+    if (mine == byTarget_.end()) return;
+    // Their entries are taken first: a stop hook may start or remove actions meanwhile, and the
+    // entries do not move until the loop is over.
+    std::vector<std::size_t> slots;
+    slots.reserve(mine->second.size());
+    for (const Action* a : mine->second)
+        slots.push_back(a->slot_);
+    ++busy_;
+    for (std::size_t i : slots)
+        if (entries_[i].action && entries_[i].target == target && (!tag || entries_[i].action->tag() == *tag))
+            drop(i, stopHook);
+    --busy_;
+    compact(false);
 }
 
 void ActionManager::removeAllFromTarget(Node* target) {
-    if (!target || target->actionCount_ == 0) return;
-    ++busy_;
-    for (std::size_t i = 0, n = entries_.size(); i < n; ++i)
-        if (entries_[i].action && entries_[i].target == target) drop(i, true);
-    --busy_;
-    compact();
+    dropAllOf(target, true, nullptr);
 }
 
 void ActionManager::forget(Node* target) {
-    if (!target || target->actionCount_ == 0) return;
-    ++busy_;
-    for (std::size_t i = 0, n = entries_.size(); i < n; ++i)
-        if (entries_[i].action && entries_[i].target == target) drop(i, false);
-    --busy_;
-    compact();
+    dropAllOf(target, false, nullptr);
 }
 
 void ActionManager::removeByTag(int tag, Node* target) {
-    if (!target || target->actionCount_ == 0) return;
-    ++busy_;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].action && entries_[i].target == target && entries_[i].action->tag() == tag) {
-            drop(i, true);
-            break;
-        }
-    --busy_;
-    compact();
+    if (Action* a = getByTag(tag, target)) remove(a);
 }
 
 void ActionManager::removeAllByTag(int tag, Node* target) {
-    if (!target || target->actionCount_ == 0) return;
-    ++busy_;
-    for (std::size_t i = 0, n = entries_.size(); i < n; ++i)
-        if (entries_[i].action && entries_[i].target == target && entries_[i].action->tag() == tag)
-            drop(i, true);
-    --busy_;
-    compact();
+    dropAllOf(target, true, &tag);
 }
 
 Action* ActionManager::getByTag(int tag, const Node* target) const {
     if (!target || target->actionCount_ == 0) return nullptr;
-    for (const Entry& e : entries_)
-        if (e.action && e.target == target && e.action->tag() == tag) return e.action;
+    auto mine = byTarget_.find(target);
+    if (mine == byTarget_.end()) return nullptr;
+    for (Action* a : mine->second)
+        if (a->tag() == tag) return a;
     return nullptr;
 }
 
@@ -153,8 +155,7 @@ std::size_t ActionManager::countFor(const Node* target) const {
 }
 
 std::size_t ActionManager::size() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.action != nullptr; }));
+    return entries_.size() - holes_;
 }
 
 bool ActionManager::contains(const Action* action) const {
@@ -174,13 +175,14 @@ void ActionManager::update(float dt) {
         if (entries_[i].action == e.action && e.action->isDone()) drop(i, true);
     }
     if (outer) stepping_ = false;
-    compact();
+    compact(true);
 }
 
 void ActionManager::reset() {
     std::vector<Entry> old;
     old.swap(entries_);
-    dirty_ = false;
+    byTarget_.clear();
+    holes_ = 0;
     for (Entry& e : old) {
         if (!e.action) continue;
         --e.target->actionCount_;

@@ -3,6 +3,7 @@
 #include "kiln/progress.hpp"
 #include "kiln/sprite.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -202,6 +203,52 @@ TEST_F(ActionTest, SequenceDrivenBackAndForthStartsAndStopsEachPartInOrder) {
         seq->drive(s.t);
         EXPECT_EQ(log, s.added) << "at t = " << s.t;
     }
+}
+
+TEST_F(ActionTest, RemovalsLeaveTheOthersRunningInTheOrderTheyStarted) {
+    Log log;
+    Node* a = node();
+    Node* b = node();
+    auto probe = [&](Node* n, const char* name, int tag = Action::kNoTag) {
+        Action* p = n->runAction(Probe::create(1, &log, name));
+        p->setTag(tag);
+        return p;
+    };
+    probe(a, "a1");
+    probe(b, "b1");
+    probe(a, "a2", 7);
+    probe(b, "b2");
+    Action* a3 = probe(a, "a3", 7);
+    std::vector<Action*> many;
+    for (int i = 0; i < 12; ++i)
+        many.push_back(probe(b, "many"));
+    log.clear();
+
+    frame(0.25f);
+    b->stopAllActions();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "many:stop"), 12);
+    log.erase(std::remove(log.begin(), log.end(), "many:stop"), log.end());
+    EXPECT_EQ(log, (Log{"b1:stop", "b2:stop"})) << "in the order they started";
+    log.clear();
+    a->stopActionByTag(7); // the first with the tag only
+    EXPECT_EQ(log, Log{"a2:stop"});
+    EXPECT_EQ(a->getActionByTag(7), a3);
+    EXPECT_EQ(actionManager().size(), 2u);
+    EXPECT_EQ(a->runningActionCount(), 2u);
+    EXPECT_EQ(b->runningActionCount(), 0u);
+
+    // One by one, with new ones started between: each removal finds its own action.
+    for (int i = 0; i < 12; ++i)
+        many[static_cast<std::size_t>(i)] = probe(b, "again");
+    for (int i = 0; i < 11; ++i)
+        b->stopAction(many[static_cast<std::size_t>(i)]);
+    probe(b, "last");
+    EXPECT_EQ(actionManager().size(), 4u);
+    log.clear();
+    frame(1.f);
+    EXPECT_EQ(log, (Log{"a1:end", "a1:stop", "a3:end", "a3:stop", "again:end", "again:stop", "last:end",
+                        "last:stop"}));
+    EXPECT_EQ(actionManager().size(), 0u);
 }
 
 TEST_F(ActionTest, StoppingFromInsideTheActionsOwnCallbackIsSafe) {

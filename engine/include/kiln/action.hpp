@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace kiln {
@@ -54,6 +55,7 @@ class Action : public Ref {
     int tag_ = kNoTag;
     bool stopped_ = false;
     bool managed_ = false; // running under the action manager
+    std::size_t slot_ = 0; // its entry in the manager's list while managed
 };
 
 // An action of a given, finite length (0 allowed: it starts, takes one update with time 1, and is done).
@@ -108,11 +110,15 @@ class ActionManager {
         Node* target;
     };
     void drop(std::size_t index, bool stopHook);
-    void compact();
+    // Drops the target's actions (with or without stop hooks), in the order they were started.
+    void dropAllOf(Node* target, bool stopHook, const int* tag);
+    void compact(bool always);
     std::vector<Entry> entries_;
+    // Each node's running actions in start order, so that removing them never scans the others.
+    std::unordered_map<const Node*, std::vector<Action*>> byTarget_;
+    std::size_t holes_ = 0; // dropped entries not yet compacted away
     bool stepping_ = false;
     int busy_ = 0; // removal loops in progress (entries must not move)
-    bool dirty_ = false;
 };
 
 ActionManager& actionManager();
