@@ -313,9 +313,10 @@ kiln::Scene* Harness::runningScene() const {
     return kiln::director().running();
 }
 
-std::string Harness::runningClassName() const {
+const std::string& Harness::runningClassName() const {
+    static const std::string none;
     kiln::Scene* s = runningScene();
-    return s ? s->className() : std::string();
+    return s ? s->className() : none;
 }
 
 std::vector<std::string> Harness::sceneStack() const {

@@ -127,7 +127,7 @@ class Harness {
 
     // --- queries ---
     kiln::Scene* runningScene() const;
-    std::string runningClassName() const;        // "" when no scene runs
+    const std::string& runningClassName() const; // "" when no scene runs
     std::vector<std::string> sceneStack() const; // bottom first
     // Nodes of the running scene's tree in draw order (a transition's scenes included).
     std::vector<kiln::Node*> nodes() const;

@@ -20,7 +20,10 @@ class TransitionRoundFade : public kiln::Transition {
     void onEnter() override;
     void onExit() override;
 
-    std::string className() const override { return "TransitionRoundFade"; }
+    const std::string& className() const override {
+        static const std::string name = "TransitionRoundFade";
+        return name;
+    }
 
     // The picture's tag, 0xFADEFADE stored as its 32-bit pattern.
     static constexpr int kPictureTag = static_cast<int>(0xFADEFADEu);

@@ -49,8 +49,8 @@ void Audio::retire(Record& r, EffectState state) const {
     r.info.position = r.info.loop ? played : std::min(played, r.info.length);
     r.info.state = state;
     finished_.push_back(r);
-    if (finished_.size() > kFinishedKept)
-        finished_.erase(finished_.begin(), finished_.begin() + (finished_.size() - kFinishedKept));
+    while (finished_.size() > kFinishedKept)
+        finished_.pop_front();
 }
 
 void Audio::settle() const {
@@ -91,7 +91,8 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
         r.info.loop = false;
         r.info.state = EffectState::Ended;
         finished_.push_back(r);
-        if (finished_.size() > kFinishedKept) finished_.erase(finished_.begin());
+        while (finished_.size() > kFinishedKept)
+            finished_.pop_front();
         return r.info.id;
     }
     double length = content().soundLength(file);

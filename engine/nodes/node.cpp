@@ -455,6 +455,11 @@ std::vector<Node*> drawOrder(Node* root) {
 
 // ---- Layer, scene ----------------------------------------------------------------------------------
 
+const std::string& Scene::className() const {
+    static const std::string unnamed = "Scene";
+    return className_.empty() ? unnamed : className_;
+}
+
 Layer* Layer::create() {
     return makeAuto<Layer>();
 }

@@ -7,7 +7,9 @@
 #include "kiln/input.hpp"
 #include "kiln/journal.hpp"
 #include "kiln/sprite.hpp"
+#include "kiln/transition.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -33,9 +35,24 @@ int highFivesGiven() {
 }
 
 Wrenly_ClassStoryView* dialogueLayerOf(play::Harness& h) {
+    // The hub waits ask every frame: the last answer stands while the harness, the running scene
+    // and its tree are the same (a transition shows scenes outside its tree, so it is looked up).
+    struct Answer {
+        const play::Harness* harness = nullptr;
+        const kiln::Scene* scene = nullptr;
+        std::uint64_t tree = 0;
+        Wrenly_ClassStoryView* layer = nullptr;
+    };
+    static Answer last;
+    kiln::Scene* scene = h.runningScene();
+    if (scene && last.harness == &h && last.scene == scene && last.tree == kiln::treeVersion() &&
+        !dynamic_cast<kiln::Transition*>(scene))
+        return last.layer;
+    Wrenly_ClassStoryView* found = nullptr;
     for (kiln::Node* node : h.nodes())
-        if (auto* layer = dynamic_cast<Wrenly_ClassStoryView*>(node)) return layer;
-    return nullptr;
+        if ((found = dynamic_cast<Wrenly_ClassStoryView*>(node))) break;
+    last = {&h, scene, kiln::treeVersion(), found};
+    return found;
 }
 
 void waitForHandOver(play::Harness& h, bool skip) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ class Audio {
     void retire(Record& r, EffectState state) const;
 
     mutable std::vector<Record> active_;
-    mutable std::vector<Record> finished_;
+    mutable std::deque<Record> finished_; // oldest first, forgotten from the front
     unsigned nextId_ = 1;
     float effectsVolume_ = 1.f;
     float musicVolume_ = 1.f;

@@ -299,8 +299,9 @@ class Scene : public Node {
   public:
     static Scene* create();
     bool init() override;
-    // The name the trace uses: the class of the layer the scene holds ("Scene" unless set).
-    virtual std::string className() const { return className_.empty() ? std::string("Scene") : className_; }
+    // The name the trace uses: the class of the layer the scene holds ("Scene" unless set). A
+    // reference, since waits compare it every frame; it lives as long as the scene's name stays.
+    virtual const std::string& className() const;
     void setClassName(std::string n) { className_ = std::move(n); }
 
   private:

@@ -38,7 +38,10 @@ class Transition : public Scene {
     void finish();
     bool isFinished() const { return finished_; }
 
-    std::string className() const override { return "Transition"; }
+    const std::string& className() const override {
+        static const std::string name = "Transition";
+        return name;
+    }
     // The request that brought the transition in; the incoming scene is reported with it.
     SceneSwitch origin() const { return origin_; }
     void setOrigin(SceneSwitch via) { origin_ = via; }
@@ -67,7 +70,10 @@ class FadeTransition : public Transition {
     bool initWithDuration(float seconds, Scene* incoming, Color3 color);
     void onEnter() override;
     void onExit() override;
-    std::string className() const override { return "FadeTransition"; }
+    const std::string& className() const override {
+        static const std::string name = "FadeTransition";
+        return name;
+    }
     Color3 color() const { return color_; }
 
     static constexpr int kCoverTag = 0x7ADE;
