@@ -6,6 +6,7 @@
 // over a waiting script, and the rating popup after three finished jobs.
 #include "dialogue_fixture.hpp"
 
+#include "app/WrenlyGame.hpp"
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
@@ -17,7 +18,6 @@
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
-#include "app/WrenlyGame.hpp"
 
 #include "kiln/scheduler.hpp"
 
@@ -223,6 +223,20 @@ TEST_F(HubTest, PausePopupAtTheHandOverLeavesTheScriptWaiting) {
     // The repair still ends the job afterwards.
     playToTheMap();
     EXPECT_TRUE(std::isfinite(playedAt(c.closingVoice)));
+}
+
+// The waits look the layer up every frame; a layer that leaves the scene or comes back is seen.
+TEST_F(HubTest, TheDialogueLayerIsFoundAgainAfterTheTreeChanges) {
+    ASSERT_NE(startHub(kHubs[0]), nullptr);
+    kiln::Retained<Wrenly_ClassStoryView> kept(layer);
+    kiln::Node* parent = layer->parent();
+    ASSERT_EQ(dialogueLayerOf(h), layer);
+    layer->removeFromParent(false);
+    EXPECT_EQ(dialogueLayerOf(h), nullptr);
+    h.tick();
+    EXPECT_EQ(dialogueLayerOf(h), nullptr);
+    parent->addChild(layer);
+    EXPECT_EQ(dialogueLayerOf(h), layer);
 }
 
 // The whole loop three times from the title screen; the fourth entry of the map asks for a rating.
