@@ -2,17 +2,16 @@
 // opens the belt popup, removes the broken belt, fits the new one and tightens it with two strokes
 // on the small roll; then taps the leak, joins six pieces of the water pipe in its popup and turns
 // the valve wheel until the water flows; and finally drags the back panel back onto the machine.
-// The scene then fades to black and pops itself.
+// The scene then fades to black and pops itself. Each popup's steps are a class of its own.
 #pragma once
 
+#include "jobs/washer/WasherBeltPopup.hpp"
+#include "jobs/washer/WasherPipePopup.hpp"
 #include "jobs/washer/WasherScene.hpp"
-
-#include "kiln/ref.hpp"
 
 #include <array>
 
 namespace kiln {
-class Animation;
 class Layer;
 } // namespace kiln
 
@@ -48,15 +47,51 @@ class Wrenly_Phase3_View3 : public WasherScene {
     };
     // Drag modes.
     enum Drag { None = 0, BeltHeld = 1, RollStroke = 2, PieceHeld = 3, WheelHeld = 4, PanelHeld = 5 };
-    static constexpr int kPieces = 6;
+
+    // The hand's paths and the sparkles, in step order (design units).
+    struct Path {
+        kiln::Vec2 from, to;
+    };
+    struct Points {
+        kiln::Vec2 panel;             // the back panel to take off
+        kiln::Vec2 panelOffSparkle;   //
+        kiln::Vec2 pulley;            // the pulley centre that opens the belt popup
+        kiln::Vec2 brokenBeltSparkle; //
+        Path newBelt;                 // the new belt from the tray onto the roll
+        kiln::Vec2 beltOnSparkle;     //
+        Path stroke;                  // a stroke down and to the left on the roll
+        kiln::Vec2 beltFixedSparkle;  //
+        kiln::Vec2 leak;              // the leak that opens the pipe popup
+        kiln::Vec2 leakSparkle;       //
+        Path wheel;                   // the valve wheel's turn
+        kiln::Vec2 waterSparkle;      //
+        Path panelBack;               // the back panel from its waiting place onto the machine
+    };
+    static constexpr kiln::Vec2 kPanelHome{505, 362};
+    static constexpr kiln::Vec2 kPanelWaiting{850, 200};
+    static constexpr Points kPoints{{501, 368},
+                                    {513, 384},
+                                    {512, 380},
+                                    {448, 456},
+                                    {{516, 85}, {409, 424}},
+                                    {568, 471},
+                                    {{478, 456}, {363, 350}},
+                                    {501, 417},
+                                    {317, 433},
+                                    {543, 392},
+                                    {{662, 602}, {578, 540}},
+                                    {495, 450},
+                                    {kPanelWaiting, {512, 384}}};
+
+    static constexpr int kPieces = WasherPipePopup::kPieces;
     static constexpr kiln::Vec2 kTrayPositions[kPieces] = {{151, 34}, {274, 34}, {405, 40},
                                                            {557, 46}, {680, 30}, {827, 16}};
     static constexpr kiln::Vec2 kTargets[kPieces] = {{635, 257}, {193, 413}, {324, 368},
                                                      {581, 409}, {369, 258}, {501, 258}};
     static constexpr kiln::Vec2 kRollContact{342, 462};
     static constexpr float kRollContactRadius = 5.f;
-    static constexpr kiln::Vec2 kPanelHome{505, 362};
-    static constexpr kiln::Vec2 kPanelWaiting{850, 200};
+    static constexpr kiln::Vec2 kBrokenBeltAt{495, 418};
+    static constexpr kiln::Vec2 kFittedBeltAt{496, 418};
     static constexpr kiln::Vec2 kBeltThumbInTray{503, 13};
     static constexpr float kBeltThumbBelowTray = 500.f;
 
@@ -83,54 +118,24 @@ class Wrenly_Phase3_View3 : public WasherScene {
     kiln::Sprite* backPanel = nullptr;
     kiln::Sprite* wire = nullptr;
 
+    // Which popup takes the touches; each popup is shrunk to nothing while it is closed.
     bool beltPopupOpen = false;
-    kiln::Layer* beltPopup = nullptr;
-    kiln::Sprite* beltBackground = nullptr;
-    kiln::Sprite* beltTray = nullptr;
-    kiln::Sprite* rollShadow = nullptr; // its opacity counts the strokes: 255 none, 254 one, 253 two
-    kiln::Sprite* roll = nullptr;
-    kiln::Sprite* brokenBelt = nullptr;
-    kiln::Sprite* fittedBelt = nullptr;
-    kiln::Sprite* largePulley = nullptr;
-    kiln::Sprite* closeButton = nullptr;
-    kiln::Sprite* beltThumb = nullptr;
-
+    WasherBeltPopup* beltPopup = nullptr;
     bool pipePopupOpen = false;
-    kiln::Layer* pipePopup = nullptr;
-    std::array<kiln::Vec2, kPieces> trayPositions{};
-    std::array<kiln::Vec2, kPieces> targets{};
-    std::array<kiln::Sprite*, kPieces> pieceThumbs{};
-    std::array<kiln::Sprite*, kPieces> movingPieces{};
-    // Pieces snapped onto their places. A thumb also stays hidden while its piece slides back to
-    // the tray, so the thumbs alone do not tell a placed piece from a returning one.
-    std::array<bool, kPieces> piecePlaced{};
-    kiln::Sprite* valveWheel = nullptr;
-    kiln::Sprite* wheelShadow = nullptr;
-    kiln::Sprite* popupMenuButton = nullptr;
-    kiln::Sprite* waterSprite = nullptr;
-    kiln::Retained<kiln::Animation> waterFlowStart; // frames 8 to 46
-    kiln::Retained<kiln::Animation> waterFlowLoop;  // frames 47 to 66
-    unsigned waterSoundId = 0;
+    WasherPipePopup* pipePopup = nullptr;
 
-    // The hand from the lowest-numbered free piece to its place; none when no piece is free.
     void pieceHint();
     bool allPiecesPlaced() const;
 
   private:
-    bool beganInPipePopup();
-    bool beganInBeltPopup();
+    friend class WasherBeltPopup;
+    friend class WasherPipePopup;
+
     void beganInScene();
     void takeOffPanel();
-    void removeBrokenBelt();
-    void fitBelt();
-    void stroke(kiln::Touch* touch);
-    void beltFixed();
-    void closeBeltPopup();
-    void placePiece(int k);
-    void turnWheel();
-    void waterFlows();
+    void beltHint();
+    void strokeHint();
+    void panelComesBack();
     void panelHint();
     void panelBack();
-    // A point of the pipe popup in this layer's space.
-    kiln::Vec2 fromPopup(kiln::Vec2 popupPoint) const;
 };

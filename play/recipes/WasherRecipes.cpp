@@ -118,23 +118,25 @@ void playWasherBackPanel(play::Harness& h) {
     s = waitReady<V>(
         h, kBack, [](V* l) { return l->beltPopupOpen && hinting(l) && l->step == V::BrokenBelt; },
         "the belt popup open");
-    h.tap(worldCentre(s->brokenBelt));
+    h.tap(worldCentre(s->beltPopup->brokenBelt));
     s = waitReady<V>(
         h, kBack,
-        [](V* l) { return hinting(l) && l->step == V::NewBelt && l->beltThumb->runningActionCount() == 0; },
+        [](V* l) {
+            return hinting(l) && l->step == V::NewBelt && l->beltPopup->beltThumb->runningActionCount() == 0;
+        },
         "the new belt in the tray");
     // The belt hangs above the finger: the finger goes just below the roll's contact point.
     const kiln::Vec2 contact = designPoint(V::kRollContact);
-    drag(h, worldCentre(s->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
-    if (s->fittedBelt->runningActionCount() == 0) h.fail("the new belt did not go onto the roll");
+    drag(h, worldCentre(s->beltPopup->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
+    if (s->beltPopup->fittedBelt->runningActionCount() == 0) h.fail("the new belt did not go onto the roll");
     for (int strokeNo = 1; strokeNo <= 2; ++strokeNo) {
         s = waitReady<V>(
             h, kBack, [](V* l) { return l->beltPopupOpen && hinting(l) && l->step == V::Strokes; },
             "the hand at the roll for stroke " + std::to_string(strokeNo));
-        const kiln::Vec2 r = s->roll->position();
+        const kiln::Vec2 r = s->beltPopup->roll->position();
         drag(h, world(s, r), {world(s, {r.x - 100.f, r.y - 60.f})});
     }
-    if (s->rollShadow->opacity() != 253) h.fail("the belt was not tightened");
+    if (s->beltPopup->rollShadow->opacity() != 253) h.fail("the belt was not tightened");
 
     s = waitReady<V>(
         h, kBack, [](V* l) { return !l->beltPopupOpen && hinting(l) && l->step == V::Strokes; },
@@ -146,19 +148,21 @@ void playWasherBackPanel(play::Harness& h) {
             [](V* l) { return l->pipePopupOpen && l->dragMode == V::None && l->step == V::Strokes; },
             "the pipe popup taking a piece");
         int k = 0;
-        while (k < V::kPieces && !s->pieceThumbs[k]->isVisible())
+        while (k < V::kPieces && !s->pipePopup->pieceThumbs[k]->isVisible())
             ++k;
         if (k == V::kPieces) h.fail("no pipe piece left in the tray");
         // The piece stands on the finger: the finger just below and left of its place.
-        const kiln::Vec2 target = s->targets[k] - kiln::Vec2{25.f, 25.f};
-        drag(h, worldCentre(s->pieceThumbs[k]), {s->pipePopup->toWorldSpace(target)});
-        if (s->pieceThumbs[k]->isVisible()) h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
+        const kiln::Vec2 target = s->pipePopup->targets[k] - kiln::Vec2{25.f, 25.f};
+        drag(h, worldCentre(s->pipePopup->pieceThumbs[k]), {s->pipePopup->toWorldSpace(target)});
+        if (s->pipePopup->pieceThumbs[k]->isVisible())
+            h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
     }
     s = waitReady<V>(
-        h, kBack, [](V* l) { return l->step == V::Wheel && l->valveWheel->opacity() == V::OpacityLive; },
+        h, kBack,
+        [](V* l) { return l->step == V::Wheel && l->pipePopup->valveWheel->opacity() == V::OpacityLive; },
         "the valve wheel free");
     {
-        const kiln::Vec2 w = s->valveWheel->position();
+        const kiln::Vec2 w = s->pipePopup->valveWheel->position();
         drag(h, s->pipePopup->toWorldSpace({w.x, w.y - 24.f}),
              {s->pipePopup->toWorldSpace({w.x - 40.f, w.y - 24.f})});
     }

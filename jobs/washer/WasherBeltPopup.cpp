@@ -1,0 +1,230 @@
+#include "jobs/washer/WasherBeltPopup.hpp"
+
+#include "jobs/washer/Wrenly_Phase3_View3.hpp"
+#include "toolkit/SoundHelpers.hpp"
+
+#include "kiln/actions.hpp"
+#include "kiln/input.hpp"
+#include "kiln/sprite.hpp"
+
+#include <cmath>
+
+namespace {
+
+using Back = Wrenly_Phase3_View3;
+constexpr float kDegreesPerRadian = -57.29578f;
+
+} // namespace
+
+WasherBeltPopup* WasherBeltPopup::create(Back* scene) {
+    auto* popup = kiln::makeAuto<WasherBeltPopup>();
+    if (!popup) return nullptr;
+    popup->scene_ = scene;
+    popup->setScale(0.f);
+    scene->addChild(popup, 100);
+    popup->beltBackground = JobScene::sprite(popup, "RingPopup_BG.png", {512, 456}, 1);
+    popup->beltTray = JobScene::sprite(popup, "RingPopup_panel.png", {514, 0}, 1);
+    popup->beltTray->setAnchor({0.5f, 0.f});
+    popup->rollShadow = JobScene::sprite(popup, "RingPopup_roll-Shadow.png", {352, 458}, 1);
+    popup->roll = JobScene::sprite(popup, "RingPopup_roll.png", {348, 468}, 1);
+    popup->brokenBelt = JobScene::sprite(popup, "RingPopup_Ring_Broken.png", Back::kBrokenBeltAt, 1);
+    popup->largePulley = JobScene::sprite(popup, "RingPopup_round.png", {756, 463}, 1);
+    popup->closeButton = JobScene::sprite(popup, "RingPopup_close.png", {845, 690}, 1);
+    popup->beltThumb = JobScene::sprite(popup, "RingPopup_Ring_Thumb.png", Back::kBeltThumbInTray, 1);
+    popup->beltThumb->setAnchor({0.5f, 0.f});
+    popup->beltThumb->setPosition(designPoint(Back::kBeltThumbInTray) -
+                                  kiln::Vec2{0, Back::kBeltThumbBelowTray});
+    popup->fittedBelt = JobScene::sprite(popup, "RingPopup_Ring_1.png", Back::kFittedBeltAt, 1);
+    popup->fittedBelt->setOpacity(0);
+    return popup;
+}
+
+void WasherBeltPopup::show() {
+    Back& b = *scene_;
+    PopupOpenSound();
+    b.DisableTouch();
+    b.dimSprite->runAction(kiln::FadeIn::create(1.f));
+    brokenBelt->stopAllActions();
+    brokenBelt->setOpacity(Back::OpacityLive);
+    brokenBelt->setPosition(designPoint(Back::kBrokenBeltAt));
+    beltThumb->stopAllActions();
+    beltThumb->setPosition(designPoint(Back::kBeltThumbInTray) - kiln::Vec2{0, Back::kBeltThumbBelowTray});
+    beltThumb->setVisible(false);
+    beltThumb->setOpacity(Back::OpacityLive);
+    fittedBelt->stopAllActions();
+    fittedBelt->setPosition(designPoint(Back::kFittedBeltAt));
+    fittedBelt->setOpacity(0);
+    b.beltPopupOpen = true;
+    runAction(kiln::Sequence::create(
+        kiln::Delay::create(0.2f), kiln::EaseBackOut::create(kiln::ScaleTo::create(0.f, 1.f, 1.f)),
+        kiln::Callback::create([this] {
+            scene_->blinkHint(Back::kPoints.pulley);
+            scene_->voice("Remove the broken belt.mp3");
+            beltThumb->setVisible(true);
+        }),
+        kiln::Delay::create(2.f), kiln::Callback::create([this] { scene_->EnableTouch(); })));
+}
+
+bool WasherBeltPopup::touchBegan() {
+    Back& b = *scene_;
+    const kiln::Vec2 at = b.touchPoint;
+    if (b.step == Back::BrokenBelt && brokenBelt->opacity() == Back::OpacityLive &&
+        brokenBelt->boundingBox().containsPoint(at)) {
+        removeBrokenBelt();
+        return true;
+    }
+    if (b.step == Back::NewBelt && beltThumb->opacity() == Back::OpacityLive &&
+        beltThumb->boundingBox().containsPoint(at)) {
+        TapSound();
+        b.hideHint();
+        b.dragMode = Back::BeltHeld;
+        b.Hide_Setting();
+        beltThumb->stopAllActions();
+        beltThumb->setPosition(at);
+        return true;
+    }
+    if (b.step == Back::Strokes && roll->opacity() == Back::OpacityLive &&
+        roll->boundingBox().containsPoint(at)) {
+        b.dragMode = Back::RollStroke;
+        b.gestureStart = at;
+        b.Hide_Setting();
+        b.hideHint();
+        return true;
+    }
+    if (closeButton->opacity() == Back::OpacityLive && closeButton->boundingBox().containsPoint(at)) {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void WasherBeltPopup::removeBrokenBelt() {
+    Back& b = *scene_;
+    TapSound();
+    b.hideHint();
+    b.sparkleAt(designPoint(Back::kPoints.brokenBeltSparkle));
+    AppreciationVocal();
+    brokenBelt->setOpacity(Back::OpacityUsed);
+    brokenBelt->runAction(kiln::Sequence::create(
+        kiln::Spawn::create(kiln::MoveBy::create(1.f, {700, 0}), kiln::FadeOut::create(1.f)),
+        kiln::Place::create(JobScene::kParked)));
+    beltThumb->runAction(
+        kiln::Sequence::create(kiln::EaseBackOut::create(kiln::MoveBy::create(0.5f, {0, 500})),
+                               kiln::Delay::create(1.f), kiln::Callback::create([this] {
+                                   scene_->beltHint();
+                                   scene_->step = Back::NewBelt;
+                                   scene_->voice("Put the new one.mp3");
+                               })));
+}
+
+void WasherBeltPopup::moveBelt() {
+    beltThumb->setPosition(scene_->touchPoint);
+    if (beltThumb->boundingBox().intersectsCircle(designPoint(Back::kRollContact), Back::kRollContactRadius))
+        fitBelt();
+}
+
+void WasherBeltPopup::fitBelt() {
+    Back& b = *scene_;
+    b.dragMode = Back::None;
+    b.Show_Setting();
+    beltThumb->stopAllActions();
+    beltThumb->runAction(kiln::Sequence::create(
+        kiln::Spawn::create(kiln::MoveTo::create(0.5f, designPoint(Back::kRollContact)),
+                            kiln::FadeOut::create(0.5f)),
+        kiln::Callback::create([this] { scene_->sparkleAt(designPoint(Back::kPoints.beltOnSparkle)); }),
+        kiln::Place::create(JobScene::kParked)));
+    AppreciationVocal();
+    fittedBelt->runAction(kiln::Sequence::create(kiln::FadeIn::create(0.5f), kiln::Delay::create(1.f),
+                                                 kiln::Callback::create([this] {
+                                                     scene_->strokeHint();
+                                                     scene_->step = Back::Strokes;
+                                                     scene_->voice("Spin the wheel to fix it.mp3");
+                                                 })));
+}
+
+void WasherBeltPopup::stroke(kiln::Touch* touch) {
+    Back& b = *scene_;
+    const kiln::Vec2 at = b.touchPoint;
+    const kiln::Vec2 previous = b.toNodeSpace(touch->previousLocation());
+    // Only a move to the left and down at once turns the roll.
+    if (!(at.x < previous.x && at.y < previous.y)) return;
+    const kiln::Vec2 r = roll->position();
+    const float angle = std::atan2(r.y - at.y, r.x - at.x) * kDegreesPerRadian - 90.f;
+    roll->setRotation(angle);
+    rollShadow->setRotation(angle);
+    if (!(b.gestureStart.x - at.x > 80.f && b.gestureStart.y - at.y > 40.f)) return;
+    b.dragMode = Back::None;
+    b.Show_Setting();
+    if (rollShadow->opacity() == 255) {
+        rollShadow->setOpacity(254);
+        b.strokeHint();
+        fittedBelt->setPicture("RingPopup_Ring_2.png");
+        PlaySFX("string tight.mp3");
+        return;
+    }
+    if (rollShadow->opacity() == 254) beltFixed();
+}
+
+void WasherBeltPopup::beltFixed() {
+    Back& b = *scene_;
+    b.DisableTouch();
+    rollShadow->setOpacity(253);
+    fittedBelt->setPicture("RingPopup_Ring_3.png");
+    PlaySFX("string tight.mp3");
+    b.step = Back::Strokes;
+    b.dragMode = Back::None;
+    b.Show_Setting();
+    b.sparkleAt(designPoint(Back::kPoints.beltFixedSparkle));
+    AppreciationVocal();
+    b.belt->setPicture("Ph3_V3_Ring_2.png");
+    runAction(kiln::Sequence::create(
+        kiln::Delay::create(1.5f), kiln::EaseBackIn::create(kiln::ScaleTo::create(0.f, 0.f, 0.f)),
+        kiln::Callback::create([this] {
+            PopupCloseSound();
+            scene_->beltPopupOpen = false;
+            scene_->dimSprite->runAction(kiln::FadeOut::create(0.5f));
+        }),
+        kiln::Delay::create(1.f), kiln::Callback::create([this] {
+            scene_->blinkHint(Back::kPoints.leak);
+            scene_->sparkleAt(designPoint(Back::kPoints.leakSparkle));
+            scene_->voice("Fix the pipe.mp3");
+        }),
+        kiln::Delay::create(1.5f), kiln::Callback::create([this] { scene_->EnableTouch(); })));
+}
+
+void WasherBeltPopup::close() {
+    Back& b = *scene_;
+    b.DisableTouch();
+    TapSound();
+    b.hideHint();
+    beltThumb->stopAllActions();
+    // A belt step still on its way must not land after the popup has gone.
+    fittedBelt->stopAllActions();
+    closeButton->stopAllActions();
+    closeButton->setOpacity(Back::OpacityUsed);
+    closeButton->runAction(kiln::Sequence::create(
+        kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.f), kiln::FadeTo::create(0.f, 255)));
+    beltThumb->setVisible(false);
+    b.beltPopupOpen = false;
+    runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
+                                     kiln::EaseBackOut::create(kiln::ScaleTo::create(0.f, 0.f, 0.f)),
+                                     kiln::Callback::create([this] {
+                                         Back& s = *scene_;
+                                         s.dimSprite->runAction(kiln::FadeOut::create(0.5f));
+                                         s.hideHint();
+                                         s.blinkHint(Back::kPoints.pulley);
+                                         s.step = Back::OpenBelt;
+                                         s.EnableTouch();
+                                     })));
+}
+
+void WasherBeltPopup::dropBelt() {
+    beltThumb->stopAllActions();
+    beltThumb->runAction(
+        kiln::Sequence::create(kiln::MoveTo::create(0.5f, designPoint(Back::kBeltThumbInTray)),
+                               kiln::Callback::create([this] { scene_->beltHint(); })));
+}
+
+void WasherBeltPopup::endStroke() {
+    scene_->strokeHint();
+}
