@@ -41,7 +41,7 @@ bool Wrenly_Phase1_View1::init() {
 }
 
 void Wrenly_Phase1_View1::createPlayArea() {
-    createBlackOverlay(kOverlayZ, 0);
+    createBlackOverlay(0);
     background = JobScene::background("Ph1_V1_bg.png");
     createMenuButton();
     plug = scaled(this, "Ph1_V1_plug.png", {372, 434});
@@ -70,8 +70,8 @@ void Wrenly_Phase1_View1::promptPlug(float delay) {
     stopAllActionsByTag(kPromptTag);
     kiln::Action* prompt =
         kiln::Sequence::create(kiln::Delay::create(delay), kiln::Callback::create([this] {
-                                   if (hintLayer)
-                                       hintLayer->BlinkHintWithRotation(designPoint(kPlugAt), kHintAngle);
+                                   if (hintOverlay)
+                                       hintOverlay->BlinkHintWithRotation(designPoint(kPlugAt), kHintAngle);
                                }),
                                kiln::Delay::create(0.5f), kiln::Callback::create([this] {
                                    stage = PlugPrompted;
@@ -122,7 +122,7 @@ void Wrenly_Phase1_View1::startChain() {
     // A prompt of the handshake still on its way would switch touches back on under the chain.
     stopAllActionsByTag(kPromptTag);
     TapSound();
-    if (hintLayer) hintLayer->Hide_All_Hint();
+    if (hintOverlay) hintOverlay->Hide_All_Hint();
     fadeOverlay(0.5f, OpacityLive);
     auto push = [](kiln::Scene* (*make)()) { return kiln::Callback::create([make] { pushPlain(make()); }); };
     runAction(kiln::Sequence::create(
@@ -138,7 +138,7 @@ void Wrenly_Phase1_View1::startChain() {
             EnableTouch();
             TapSound();
             stage = FridgePrompted;
-            if (hintLayer) hintLayer->BlinkHintWithRotation(designPoint(kFridgeHintAt), kHintAngle);
+            if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kFridgeHintAt), kHintAngle);
         })));
 }
 
@@ -146,12 +146,12 @@ void Wrenly_Phase1_View1::fridgeOpen() {
     fridge->setPicture("Ph1_V1_Fridge_1.png");
     fridgeInside = scaled(this, "Ph1_V1_Fridge_2.png", kInsideAt, 1.f, 1);
     fridgeInside->setTag(kInsideTag);
-    if (hintLayer) hintLayer->BlinkHintWithRotation(designPoint(kInsideAt), kHintAngle);
+    if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kInsideAt), kHintAngle);
 }
 
 void Wrenly_Phase1_View1::fridgeClose() {
     fridge->setPicture("Ph1_V1_Fridge.png");
     if (fridgeInside) fridgeInside->setVisible(false);
-    if (hintLayer) hintLayer->setVisible(false);
+    if (hintOverlay) hintOverlay->setVisible(false);
     if (kiln::Sprite* node = dialogueNode()) node->resume(); // the closing lines
 }

@@ -2,30 +2,29 @@
 // fridge's plug out of it. The scene pops itself when the plug is out.
 #pragma once
 
-#include "jobs/fridge/FridgeScene.hpp"
+#include "toolkit/SocketOffScene.hpp"
 
-class Wrenly_Phase1_View2 : public FridgeScene {
+class Wrenly_Phase1_View2 : public SocketOffScene {
   public:
+    static constexpr SocketOffSteps kSteps{
+        .background = "Ph1_V2_bg.png",
+        .firstVoice = "Tap on the switch.mp3",
+        .touchAfterVoice = 3.f,
+        .switchAt = {687, 482},
+        .switchRadius = 10.f,
+        .switchSparkleAt = {670, 424},
+        .plugPromptAfter = 1.f,
+        .touchAfterPlugPrompt = 0.5f,
+        .plugAt = {370, 424},
+        .plugRadius = 8.f,
+        .plugSound = "plug tap.mp3",
+        .plugSparkleAt = {370, 424},
+        .plugTurn = 30.f,
+        .plugShift = -20.f,
+        .popWait = 0.1f,
+        .coverFade = 0.5f,
+    };
+
+    Wrenly_Phase1_View2() : SocketOffScene(kSteps) {}
     static kiln::Scene* createScene();
-    bool init() override;
-    void createPlayArea() override;
-    void Start_Vocal(float dt) override;
-    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
-    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
-
-    // Hit circles in design units; their radii in window units.
-    static constexpr kiln::Vec2 kSwitchAt{687, 482};
-    static constexpr float kSwitchRadius = 10.f;
-    static constexpr kiln::Vec2 kPlugAt{370, 424};
-    static constexpr float kPlugRadius = 8.f;
-    static constexpr kiln::Vec2 kSwitchSparkleAt{670, 424};
-
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* plug = nullptr;
-    kiln::Sprite* wallSwitch = nullptr;  // 253 locked, 255 live, 254 off
-    kiln::Sprite* switchLight = nullptr; // plug: 255 live, 254 pulled out
-
-  private:
-    void switchOff();
-    void pullPlug();
 };

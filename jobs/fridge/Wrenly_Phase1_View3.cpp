@@ -66,7 +66,7 @@ void Wrenly_Phase1_View3::createPlayArea() {
         s->setScale(POSX(), POSY());
         return s;
     };
-    createBlackOverlay(1000, OpacityLive);
+    createBlackOverlay(OpacityLive);
     createMenuButton();
     background = JobScene::background("Ph1_V3_bg.png");
     lampGlow = place(kLampGlow);
@@ -87,11 +87,7 @@ void Wrenly_Phase1_View3::createPlayArea() {
         kiln::log("fridge: the fault's fire \"FridgeFireParticle.plist\" could not be made");
     }
     createHintLayer();
-    particleLayer = ParticleSetup::create();
-    if (particleLayer)
-        addChild(particleLayer, kParticleLayerZ);
-    else
-        kiln::log("fridge: the sparkle layer could not be built");
+    if (!createSparkleLayer(kParticleLayerZ)) kiln::log("fridge: the sparkle layer could not be built");
 
     fadeOverlay(1.f, 0);
     narrowLayout(background, 1.25f);

@@ -68,7 +68,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
     stage = 0;
 
     const kiln::Size window = kiln::director().windowSize();
-    createBlackOverlay(49, OpacityLive);
+    createBlackOverlay(OpacityLive, 49);
     popupShade = spriteAt(this, "Complete_PopupBg.png", {window.width / 2, window.height / 2}, 49);
     popupShade->setScale(POSX(), POSY());
     popupShade->setOpacity(0);

@@ -85,7 +85,7 @@ void Wrenly_Phase1_View4::Vaccum_In() {
     vacuumPipe->stopAllActions();
     vacuumPipe->runAction(kiln::Sequence::create(
         kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {0, kPipeAway}), kiln::Callback::create([this] {
-            hintBetween(hintLayer, 1.f, designPoint(kVacuumHintFrom), designPoint(kVacuumHintTo), 2);
+            hintBetween(hintOverlay, 1.f, designPoint(kVacuumHintFrom), designPoint(kVacuumHintTo), 2);
             voice("Use the vaccume clener to remove the dust settled on the machines.mp3");
         })));
     if (vacuumDust) {
@@ -180,7 +180,7 @@ void Wrenly_Phase1_View4::vacuumDone(int mark) {
             kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt.x + 4, kVacuumPipeAt.y + 128)));
     const kiln::Vec2 at = machineDust[static_cast<std::size_t>(mark)]->position();
     runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, at] {
-                                         if (particleLayer) particleLayer->ResetParticle(false, at, 0.f);
+                                         sparkleAt(at);
                                          AppreciationVocal();
                                          stage = 14;
                                          SkrubView_In();
@@ -194,7 +194,7 @@ void Wrenly_Phase1_View4::releaseVacuum() {
     vacuumPipe->stopAllActions();
     vacuumPipe->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt)), kiln::Callback::create([this] {
-            hintBetween(hintLayer, 1.f, designPoint(kVacuumHintFrom), designPoint(kVacuumHintTo), 2);
+            hintBetween(hintOverlay, 1.f, designPoint(kVacuumHintFrom), designPoint(kVacuumHintTo), 2);
         }),
         kiln::FadeIn::create(0.1f)));
     if (vacuumDust) {
@@ -213,7 +213,7 @@ void Wrenly_Phase1_View4::SkrubView_In() {
     broom->stopAllActions();
     broom->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.3f, {kBroomAway, 0}),
                                             kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                                hintBetween(hintLayer, 0.5f, designPoint(kBroomHintFrom),
+                                                hintBetween(hintOverlay, 0.5f, designPoint(kBroomHintFrom),
                                                             designPoint(kBroomHintTo), 2);
                                                 voice("With the help of broom  wipe the dirt.mp3");
                                             })));
@@ -298,7 +298,7 @@ void Wrenly_Phase1_View4::broomDone(int mark) {
                                             })));
     const kiln::Vec2 at = broomDirt[static_cast<std::size_t>(mark)]->position();
     runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, at] {
-                                         if (particleLayer) particleLayer->ResetParticle(false, at, 0.f);
+                                         sparkleAt(at);
                                          AppreciationVocal();
                                          stage = 15;
                                      })));
@@ -312,6 +312,6 @@ void Wrenly_Phase1_View4::releaseBroom() {
     broom->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.3f, designPoint(kBroomAt)), kiln::FadeIn::create(0.1f),
         kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-            hintBetween(hintLayer, 0.5f, designPoint(kBroomHintFrom), designPoint(kBroomHintTo), 2);
+            hintBetween(hintOverlay, 0.5f, designPoint(kBroomHintFrom), designPoint(kBroomHintTo), 2);
         })));
 }

@@ -298,7 +298,7 @@ void Wrenly_Phase1_View4::dragCotton(bool water, kiln::Touch* touch) {
         cotton->setPicture("Ph1_V4_WP_Cotton_2.png");
         if (waterDust) waterDust->stopSystem();
     }
-    if (particleLayer) particleLayer->ResetParticle(false, spot->position(), 0.f);
+    sparkleAt(spot->position());
     AppreciationVocal();
     spot->stopAllActions();
     spot->setOpacity(0);

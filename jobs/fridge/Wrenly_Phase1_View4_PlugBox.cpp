@@ -149,7 +149,7 @@ void Wrenly_Phase1_View4::screwHint(int wantedState) {
     for (std::size_t i = 0; i < plugScrews.size(); ++i)
         if (screwState[i] == wantedState) {
             const kiln::Vec2 from = designPoint(kTrayHintFrom), to = plugScrews[i]->position();
-            if (hintLayer) hintLayer->OneWayHintAnimation(0.5f, from.x, from.y, to.x, to.y, -1, 1);
+            if (hintOverlay) hintOverlay->OneWayHintAnimation(0.5f, from.x, from.y, to.x, to.y, -1, 1);
             return;
         }
 }
@@ -298,7 +298,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
         driver->stopAllActions();
         const kiln::Vec2 screw = plugScrews[static_cast<std::size_t>(i)]->position();
         driver->setPosition(screw + designPoint(out ? 83.f : 83.f + 40.f, -8.f));
-        swipeHint(hintLayer, driver, 0.5f);
+        swipeHint(hintOverlay, driver, 0.5f);
         return;
     }
     case TurnOut:
@@ -312,7 +312,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
         touchMode = None;
         Show_Setting();
         const kiln::Vec2 drop = screwDish->position() + designPoint(-50.f, 50.f);
-        if (particleLayer) particleLayer->ResetParticle(false, drop, 0.f);
+        sparkleAt(drop);
         AppreciationVocal();
         screw->stopAllActions();
         screw->runAction(kiln::Sequence::create(
@@ -328,7 +328,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
                 for (int s : screwState)
                     if (s == 0) return screwHint(0);
                 kiln::log("DOne");
-                hintBetween(hintLayer, 0.5f, designPoint(kCoverHintFrom), designPoint(kCoverHintTo), 1);
+                hintBetween(hintOverlay, 0.5f, designPoint(kCoverHintFrom), designPoint(kCoverHintTo), 1);
                 driverThumb->stopAllActions();
                 driverThumb->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {0, -500}),
                                                               kiln::Callback::create([this] {
@@ -395,7 +395,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
             hole->setVisible(true);
             activeScrew = static_cast<int>(i);
             screwState[i] = 3;
-            hintBetween(hintLayer, 1.f, designPoint(kRefitHintFrom), hole->position(), 2);
+            hintBetween(hintOverlay, 1.f, designPoint(kRefitHintFrom), hole->position(), 2);
             return;
         }
         return;
@@ -428,11 +428,11 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
 
     const bool done = out ? before >= 4 : before <= 2;
     if (!done) {
-        swipeHint(hintLayer, driver, 1.f);
+        swipeHint(hintOverlay, driver, 1.f);
         return;
     }
     // Out: loose, to be carried to the dish. In: tight again.
-    if (particleLayer) particleLayer->ResetParticle(false, screw->position(), 0.f);
+    sparkleAt(screw->position());
     AppreciationVocal();
     hideHint();
     DisableTouch();
@@ -461,7 +461,8 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
                     screwDish->stopAllActions();
                     screwDish->runAction(kiln::Sequence::create(
                         kiln::MoveTo::create(0.2f, dishPlace(false)), kiln::Callback::create([this, i] {
-                            hintBetween(hintLayer, 0.5f, plugScrews[i]->position(), screwDish->position(), 1);
+                            hintBetween(hintOverlay, 0.5f, plugScrews[i]->position(), screwDish->position(),
+                                        1);
                             EnableTouch();
                         })));
                 })));
@@ -488,7 +489,7 @@ void Wrenly_Phase1_View4::screwsBackStart() {
 void Wrenly_Phase1_View4::spareScrewHint() {
     for (std::size_t i = 0; i < plugScrews.size(); ++i)
         if (screwState[i] == 2) {
-            hintBetween(hintLayer, 0.5f, spareScrew->position(), plugScrews[i]->position(), 1);
+            hintBetween(hintOverlay, 0.5f, spareScrew->position(), plugScrews[i]->position(), 1);
             return;
         }
 }
@@ -525,7 +526,7 @@ void Wrenly_Phase1_View4::plugBoxDone() {
     screwDish->stopAllActions();
     screwDish->runAction(kiln::Sequence::create(
         kiln::MoveBy::create(0.2f, {kDishAway, 0}), kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            if (particleLayer) particleLayer->ResetParticle(false, crackPlugMark->position(), 0.f);
+            sparkleAt(crackPlugMark->position());
             AppreciationVocal();
             EnableTouch();
             stage = 13;
@@ -559,7 +560,7 @@ void Wrenly_Phase1_View4::releasePlugBox() {
             kiln::Callback::create([this] {
                 for (std::size_t i = 0; i < plugScrews.size(); ++i)
                     if (screwState[i] == 1) {
-                        hintBetween(hintLayer, 1.f, plugScrews[i]->position(), screwDish->position(), 1);
+                        hintBetween(hintOverlay, 1.f, plugScrews[i]->position(), screwDish->position(), 1);
                         break;
                     }
                 EnableTouch();
@@ -567,14 +568,14 @@ void Wrenly_Phase1_View4::releasePlugBox() {
         return;
     }
     case CoverSwipe:
-        hintBetween(hintLayer, 1.f, designPoint(kCoverHintFrom), designPoint(kCoverHintTo), 1);
+        hintBetween(hintOverlay, 1.f, designPoint(kCoverHintFrom), designPoint(kCoverHintTo), 1);
         return;
     case CoverBack:
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(
             kiln::Sequence::create(kiln::MoveTo::create(0.2f, designPoint(kCoverAside)),
                                    kiln::FadeIn::create(0.1f), kiln::Callback::create([this] {
-                                       hintBetween(hintLayer, 1.f, designPoint(kCoverBackHintFrom),
+                                       hintBetween(hintOverlay, 1.f, designPoint(kCoverBackHintFrom),
                                                    designPoint(kCoverBackHintTo), 1);
                                    })));
         return;

@@ -2,28 +2,29 @@
 // taps the machine's plug out of it. The scene pops itself when both are done.
 #pragma once
 
-#include "jobs/washer/WasherScene.hpp"
+#include "toolkit/SocketOffScene.hpp"
 
-class Wrenly_Phase3_View2 : public WasherScene {
+class Wrenly_Phase3_View2 : public SocketOffScene {
   public:
+    static constexpr SocketOffSteps kSteps{
+        .background = "Ph3_V2_bg.png",
+        .firstVoice = "Turn off the switch.mp3",
+        .touchAfterVoice = 2.f,
+        .switchAt = {694, 475},
+        .switchRadius = 10.f,
+        .switchSparkleAt = {687, 374},
+        .plugPromptAfter = 2.f,
+        .touchAfterPlugPrompt = 0.f,
+        .plugAt = {370, 429},
+        .plugRadius = 10.f,
+        .plugSound = "common pick.mp3",
+        .plugSparkleAt = {342, 508},
+        .plugTurn = 50.f,
+        .plugShift = 0.f,
+        .popWait = 0.f,
+        .coverFade = 0.1f,
+    };
+
+    Wrenly_Phase3_View2() : SocketOffScene(kSteps) {}
     static kiln::Scene* createScene();
-    bool init() override;
-    void createPlayArea() override;
-    void Start_Vocal(float dt) override;
-    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
-    void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
-
-    static constexpr kiln::Vec2 kSwitchAt{694, 475};
-    static constexpr float kSwitchRadius = 10.f;
-    static constexpr kiln::Vec2 kPlugAt{370, 429};
-    static constexpr float kPlugRadius = 10.f;
-
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* plug = nullptr;
-    kiln::Sprite* switchSprite = nullptr;
-    kiln::Sprite* light = nullptr;
-
-  private:
-    void switchOff();
-    void pullPlug();
 };

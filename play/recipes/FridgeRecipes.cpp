@@ -52,7 +52,7 @@ void playFridgeUnplug(play::Harness& h) {
     V* s = waitReady<V>(
         h, kUnplug, [](V* l) { return hinting(l) && l->wallSwitch->opacity() == V::OpacityLive; },
         "the hand at the fridge's switch");
-    h.tap(world(s, V::kSwitchAt));
+    h.tap(world(s, V::kSteps.switchAt));
     s = waitReady<V>(
         h, kUnplug,
         [](V* l) {
@@ -60,7 +60,7 @@ void playFridgeUnplug(play::Harness& h) {
                    l->plug->opacity() == V::OpacityLive;
         },
         "the hand at the fridge's plug");
-    h.tap(world(s, V::kPlugAt));
+    h.tap(world(s, V::kSteps.plugAt));
     waitGone(h, kUnplug, "the unplug scene popped");
 }
 

@@ -74,17 +74,17 @@ void playWasherUnplug(play::Harness& h) {
     using V = Wrenly_Phase3_View2;
     if (!sceneLayer<V>(h, kUnplug)) h.fail("the unplug scene is not running");
     V* s = waitReady<V>(
-        h, kUnplug, [](V* l) { return hinting(l) && l->switchSprite->opacity() == V::OpacityLive; },
+        h, kUnplug, [](V* l) { return hinting(l) && l->wallSwitch->opacity() == V::OpacityLive; },
         "the hand at the socket's switch");
-    h.tap(world(s, designPoint(V::kSwitchAt)));
+    h.tap(world(s, designPoint(V::kSteps.switchAt)));
     s = waitReady<V>(
         h, kUnplug,
         [](V* l) {
-            return hinting(l) && l->switchSprite->opacity() == V::OpacityUsed &&
+            return hinting(l) && l->wallSwitch->opacity() == V::OpacityUsed &&
                    l->plug->opacity() == V::OpacityLive;
         },
         "the hand at the plug");
-    h.tap(world(s, designPoint(V::kPlugAt)));
+    h.tap(world(s, designPoint(V::kSteps.plugAt)));
     waitGone(h, kUnplug, "the unplug scene popped");
 }
 
@@ -93,14 +93,15 @@ void playWasherReplug(play::Harness& h) {
     if (!sceneLayer<V>(h, kReplug)) h.fail("the re-plug scene is not running");
     V* s = waitReady<V>(
         h, kReplug,
-        [](V* l) { return hinting(l) && l->step == V::PlugFree && l->plug->runningActionCount() == 0; },
+        [](V* l) { return hinting(l) && l->stage == V::PlugPrompted && l->plug->runningActionCount() == 0; },
         "the hand from the plug to the socket");
     // The plug is held by its head: bring the finger onto the socket.
     drag(h, worldCentre(s->plug), {world(s, designPoint(V::kSocketAt))});
-    if (s->step != V::PlugFree || s->plug->opacity() != V::OpacityUsed || s->dragFlag != 0)
+    if (s->stage != V::PlugPrompted || s->plug->opacity() != V::OpacityUsed || s->isDragging != 0)
         h.fail("the plug did not go into the socket");
     s = waitReady<V>(
-        h, kReplug, [](V* l) { return hinting(l) && l->step == V::SwitchFree; }, "the hand at the switch");
+        h, kReplug, [](V* l) { return hinting(l) && l->stage == V::SwitchPrompted; },
+        "the hand at the switch");
     h.tap(world(s, designPoint(V::kSwitchAt)));
     waitGone(h, kReplug, "the re-plug scene popped");
 }

@@ -46,16 +46,16 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
 
     // Until 4 s nothing is taken, the menu button included.
     advanceTo(3.8);
-    h.tap(at(s, Unplug::kSwitchAt));
+    h.tap(at(s, Unplug::kSteps.switchAt));
     h.tap(centre(s->menuButton));
     EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLive);
     EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0), 4.0, 0.05);
 
     // The plug before the switch: nothing. A tap 55 units beside the switch meets its circle.
-    h.tap(at(s, Unplug::kPlugAt));
+    h.tap(at(s, Unplug::kSteps.plugAt));
     EXPECT_EQ(s->plug->opacity(), Unplug::OpacityLive);
-    h.tap(at(s, Unplug::kSwitchAt) + kiln::Vec2{55, 0});
+    h.tap(at(s, Unplug::kSteps.switchAt) + kiln::Vec2{55, 0});
     const double switched = h.now() - t0;
     EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityUsed);
     EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
@@ -68,7 +68,7 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
     EXPECT_TRUE(hinting(s));
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0) - switched, 1.5, 0.05);
 
-    h.tap(at(s, Unplug::kPlugAt));
+    h.tap(at(s, Unplug::kSteps.plugAt));
     const double pulled = h.now() - t0;
     EXPECT_EQ(s->plug->opacity(), Unplug::OpacityUsed);
     EXPECT_FALSE(s->touchListener->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
 
     // The drag hint at 1.1 s, stage 1 at 2 s, input at 3 s.
-    const kiln::Sprite* hand = s->hintLayer->hand();
+    const kiln::Sprite* hand = s->hintOverlay->hand();
     EXPECT_NEAR(when([&] { return hand->isVisible() && hand->opacity() == 255; }, 2.0), 1.1, 0.05);
     EXPECT_NEAR(when([&] { return s->stage == Replug::PlugPrompted; }, 2.0), 2.0, 0.05);
     h.tap(centre(s->plug));

@@ -50,7 +50,7 @@ class FridgeHubTest : public JobTest {
     kiln::Vec2 plugPoint() const { return at(hub, Hub::kPlugAt); }
     // The hand blinks, turned, at a design point of the hub.
     bool handAt(kiln::Vec2 design) const {
-        const kiln::Sprite* hand = hub->hintLayer->hand();
+        const kiln::Sprite* hand = hub->hintOverlay->hand();
         return hinting(hub) && hand->position() == designPoint(design) && hand->rotation() == Hub::kHintAngle;
     }
     void waitHandOver(double budget = 25.0) {
@@ -156,7 +156,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_EQ(hub->stage, Hub::Done);
     EXPECT_EQ(hub->fridge->pictureName(), "Ph1_V1_Fridge.png");
     EXPECT_FALSE(hub->fridgeInside->isVisible());
-    EXPECT_FALSE(hub->hintLayer->isVisible());
+    EXPECT_FALSE(hub->hintOverlay->isVisible());
     EXPECT_FALSE(story->dialogueNode->isPaused());
     // A third tap opens nothing and plays nothing.
     const int picks = effectCount("common pick.mp3");
@@ -262,7 +262,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         if (c.promptedAgain) {
             h.runUntil([&] { return story->dialogueState == 3 || since() > handOverEstimate(c) - 0.3; }, 25.0,
                        "just before the hand-over");
-            hub->hintLayer->Hide_All_Hint();
+            hub->hintOverlay->Hide_All_Hint();
         }
         waitHandOver();
         h.tick();
@@ -270,7 +270,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
             EXPECT_TRUE(handAt(Hub::kPlugAt));
             EXPECT_EQ(hub->stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
             // That was the last prompt: a hand hidden now stays hidden up to the tap.
-            hub->hintLayer->Hide_All_Hint();
+            hub->hintOverlay->Hide_All_Hint();
         }
         const double tapAt = handOver + c.plugAfterHandOver;
         while (since() < tapAt - 1e-9)
