@@ -3,18 +3,12 @@
 #include "bridge/demoClass.hpp"
 #include "menus/LevelScreen.hpp"
 #include "shell/Globals.hpp"
+#include "shell/LevelHubs.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
+#include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
-
-#include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
-#include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
-#include "jobs/fridge/Wrenly_Phase1_View1.hpp"
-#include "jobs/stove/Wrenly_Phase5_MainView.hpp"
-#include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
-#include "jobs/washer/Wrenly_Phase3_View1.hpp"
-#include "toolkit/SceneTemplate.hpp"
 
 #include "kiln/actions.hpp"
 #include "kiln/audio.hpp"
@@ -62,23 +56,9 @@ kiln::Scene* CarMoveView::createScene() {
 CarMoveView::~CarMoveView() = default;
 
 kiln::Scene* CarMoveView::hubScene(int level) {
-    switch (level) {
-    case 1:
-        return Wrenly_Phase4_FanMainView::createScene();
-    case 2:
-        return Wrenly_Phase3_View1::createScene();
-    case 3:
-        return Wrenly_Phase5_MainView::createScene();
-    case 4:
-        return Wrenly_Phase1_View1::createScene();
-    case 5:
-        return Wrenly_Phase2_TruckRepair::createScene();
-    case 6:
-        return Wrenly_Phase6_MainView::createScene();
-    default:
-        kiln::log("CarMoveView: no job hub for level %d", level);
-        return nullptr;
-    }
+    if (const LevelHub* hub = levelHub(level)) return hub->createScene();
+    kiln::log("CarMoveView: no job hub for level %d", level);
+    return nullptr;
 }
 
 bool CarMoveView::init() {

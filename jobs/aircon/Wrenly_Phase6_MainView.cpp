@@ -53,7 +53,7 @@ kiln::Action* pulseOnce(float low, float seconds) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase6_MainView::createScene() {
-    return makeScene<Wrenly_Phase6_MainView>("Wrenly_Phase6_MainView");
+    return makeScene<Wrenly_Phase6_MainView>(kClassName);
 }
 
 Wrenly_Phase6_MainView::Wrenly_Phase6_MainView() {

@@ -21,6 +21,7 @@ class Wrenly_ClassStoryView;
 
 class Wrenly_Phase6_MainView : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase6_MainView";
     static kiln::Scene* createScene();
     Wrenly_Phase6_MainView();
     bool init() override;

@@ -42,7 +42,7 @@ kiln::Vec2 Wrenly_Phase4_FanMainView::handPoint() {
 }
 
 kiln::Scene* Wrenly_Phase4_FanMainView::createScene() {
-    return makeScene<Wrenly_Phase4_FanMainView>("Wrenly_Phase4_FanMainView");
+    return makeScene<Wrenly_Phase4_FanMainView>(kClassName);
 }
 
 bool Wrenly_Phase4_FanMainView::init() {

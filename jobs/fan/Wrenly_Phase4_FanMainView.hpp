@@ -19,6 +19,7 @@ class Wrenly_ClassStoryView;
 
 class Wrenly_Phase4_FanMainView : public JobScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase4_FanMainView";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

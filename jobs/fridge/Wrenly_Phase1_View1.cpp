@@ -28,7 +28,7 @@ kiln::Sprite* scaled(kiln::Node* parent, const char* picture, kiln::Vec2 design,
 } // namespace
 
 kiln::Scene* Wrenly_Phase1_View1::createScene() {
-    return makeScene<Wrenly_Phase1_View1>("Wrenly_Phase1_View1");
+    return makeScene<Wrenly_Phase1_View1>(kClassName);
 }
 
 bool Wrenly_Phase1_View1::init() {

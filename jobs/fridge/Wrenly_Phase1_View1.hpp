@@ -27,6 +27,7 @@ class Wrenly_Phase1_View1 : public FridgeScene {
   public:
     enum Stage { Arrival = 0, PlugPrompted = 1, FridgePrompted = 2, FridgeOpen = 3, Done = 4 };
 
+    static constexpr const char* kClassName = "Wrenly_Phase1_View1";
     static kiln::Scene* createScene();
     bool init() override;
     void createPlayArea() override;

@@ -49,7 +49,7 @@ void pulseOnce(kiln::Node* node) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase5_MainView::createScene() {
-    return makeScene<Wrenly_Phase5_MainView>("Wrenly_Phase5_MainView");
+    return makeScene<Wrenly_Phase5_MainView>(kClassName);
 }
 
 Wrenly_Phase5_MainView::Wrenly_Phase5_MainView() {

@@ -22,6 +22,7 @@ class Wrenly_ClassStoryView;
 
 class Wrenly_Phase5_MainView : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_MainView";
     static kiln::Scene* createScene();
     Wrenly_Phase5_MainView();
     ~Wrenly_Phase5_MainView() override;

@@ -91,7 +91,7 @@ void restart(kiln::ParticleSystem* p) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase2_TruckRepair::createScene() {
-    return makeScene<Wrenly_Phase2_TruckRepair>("Wrenly_Phase2_TruckRepair");
+    return makeScene<Wrenly_Phase2_TruckRepair>(kClassName);
 }
 
 bool Wrenly_Phase2_TruckRepair::init() {

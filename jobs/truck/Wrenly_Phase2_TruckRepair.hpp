@@ -29,6 +29,7 @@ class Wrenly_ClassStoryView;
 
 class Wrenly_Phase2_TruckRepair : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase2_TruckRepair";
     static kiln::Scene* createScene();
 
     bool init() override;

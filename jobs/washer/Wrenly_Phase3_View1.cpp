@@ -43,7 +43,7 @@ kiln::Animation* doorFrames(bool opening) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase3_View1::createScene() {
-    return makeScene<Wrenly_Phase3_View1>("Wrenly_Phase3_View1");
+    return makeScene<Wrenly_Phase3_View1>(kClassName);
 }
 
 bool Wrenly_Phase3_View1::init() {

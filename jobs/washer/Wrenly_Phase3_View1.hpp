@@ -24,6 +24,7 @@ class Wrenly_ClassStoryView;
 
 class Wrenly_Phase3_View1 : public WasherScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase3_View1";
     static kiln::Scene* createScene();
     bool init() override;
     void createPlayArea() override;

@@ -3,6 +3,7 @@
 #include "menus/ExitPopup.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "shell/LevelHubs.hpp"
 
 #include "kiln/node.hpp"
 #include "kiln/sprite.hpp"
@@ -17,10 +18,6 @@ constexpr double kOpenBudget = 2.0;
 constexpr double kCloseBudget = 2.0;
 // "Yes": 0.4 s, 0.1 s, then the 0.1 s plain fade.
 constexpr double kLeaveBudget = 3.0;
-
-constexpr const char* kHubs[] = {"Wrenly_Phase4_FanMainView", "Wrenly_Phase3_View1",
-                                 "Wrenly_Phase5_MainView",    "Wrenly_Phase1_View1",
-                                 "Wrenly_Phase2_TruckRepair", "Wrenly_Phase6_MainView"};
 
 bool anyPopup(play::Harness& h) {
     for (kiln::Node* node : h.nodes())
@@ -62,7 +59,8 @@ void answerPausePopupYes(play::Harness& h) {
 }
 
 const char* hubClassName(int level) {
-    return level >= 1 && level <= 6 ? kHubs[level - 1] : "";
+    const LevelHub* hub = levelHub(level);
+    return hub ? hub->className : "";
 }
 
 namespace {
@@ -76,8 +74,9 @@ bool hubReached(const play::Harness& h, int level) {
 }
 
 void installHubRecipes(play::Recipes& recipes) {
-    for (int level = 1; level <= 6; ++level) {
-        const std::string hub = hubClassName(level);
+    for (const LevelHub& levelHub : levelHubs()) {
+        const int level = levelHub.level;
+        const std::string hub = levelHub.className;
         recipes.add(hub, [level](play::Harness& h) {
             h.step("at the hub of level " + std::to_string(level));
             h.note(hubNote(level));

@@ -46,17 +46,17 @@ void PrintTo(const HubCase& c, std::ostream* os) {
 }
 
 constexpr HubCase kHubs[] = {
-    {1, Wrenly_Phase4_FanMainView::createScene, "Wrenly_Phase4_FanMainView", 0, false, false, 14.31, 1.0,
-     "Your fan is operating as smooth as before Mr Jack.mp3", true, 0},
-    {2, Wrenly_Phase3_View1::createScene, "Wrenly_Phase3_View1", 1, true, false, 9.8, 1.0,
+    {1, Wrenly_Phase4_FanMainView::createScene, Wrenly_Phase4_FanMainView::kClassName, 0, false, false, 14.31,
+     1.0, "Your fan is operating as smooth as before Mr Jack.mp3", true, 0},
+    {2, Wrenly_Phase3_View1::createScene, Wrenly_Phase3_View1::kClassName, 1, true, false, 9.8, 1.0,
      "This machine is working as smoothly as before.mp3", false, 0},
-    {3, Wrenly_Phase5_MainView::createScene, "Wrenly_Phase5_MainView", 101, true, false, 10.14, 1.0,
+    {3, Wrenly_Phase5_MainView::createScene, Wrenly_Phase5_MainView::kClassName, 101, true, false, 10.14, 1.0,
      "Your stove is in perfect condition nowYou can cook whatever on it.mp3", true, 0},
-    {4, Wrenly_Phase1_View1::createScene, "Wrenly_Phase1_View1", 0, true, false, 15.08, 1.0,
+    {4, Wrenly_Phase1_View1::createScene, Wrenly_Phase1_View1::kClassName, 0, true, false, 15.08, 1.0,
      "Alright this works perfectly now.mp3", false, 0},
-    {5, Wrenly_Phase2_TruckRepair::createScene, "Wrenly_Phase2_TruckRepair", 4, true, true, 26.93, 2.5,
-     "Mr George,fire truck is ready to for all the emergencies.mp3", true, 2},
-    {6, Wrenly_Phase6_MainView::createScene, "Wrenly_Phase6_MainView", 101, true, false, 18.64, 1.0,
+    {5, Wrenly_Phase2_TruckRepair::createScene, Wrenly_Phase2_TruckRepair::kClassName, 4, true, true, 26.93,
+     2.5, "Mr George,fire truck is ready to for all the emergencies.mp3", true, 2},
+    {6, Wrenly_Phase6_MainView::createScene, Wrenly_Phase6_MainView::kClassName, 101, true, false, 18.64, 1.0,
      "You Air conditioner is operating perfectly.mp3", false, 0},
 };
 

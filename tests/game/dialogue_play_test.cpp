@@ -1,6 +1,8 @@
 // The built `wrenly` command plays the whole loop of all six jobs in turn, in both layouts: title
 // screen, level map, phone call, tool box, drive, hub, arrival lines, the repair's step scenes,
 // closing lines, high five, level map.
+#include "shell/LevelHubs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,10 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kWrenly = WRENLY_BINARY_DIR "/app/wrenly";
-
-constexpr const char* kHubs[] = {"Wrenly_Phase4_FanMainView", "Wrenly_Phase3_View1",
-                                 "Wrenly_Phase5_MainView",    "Wrenly_Phase1_View1",
-                                 "Wrenly_Phase2_TruckRepair", "Wrenly_Phase6_MainView"};
 
 std::string read(const fs::path& p) {
     std::ifstream in(p);
@@ -50,7 +48,8 @@ TEST_P(PlayAll, FinishesAllSixJobsThroughTheirStepScenes) {
 
     // Each hub in turn, then the level map again, with the hub's step scenes pushed in between.
     std::size_t from = 0;
-    for (const char* hub : kHubs) {
+    for (const LevelHub& levelHub : levelHubs()) {
+        const char* hub = levelHub.className;
         const std::size_t at = out.find(std::string("== ") + hub, from);
         ASSERT_NE(at, std::string::npos) << hub << "\n" << out;
         const std::size_t map = out.find("== LevelScreen", at);

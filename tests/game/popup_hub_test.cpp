@@ -26,12 +26,12 @@ struct HubCase {
 };
 
 constexpr HubCase kHubs[] = {
-    {1, Wrenly_Phase4_FanMainView::createScene, "Wrenly_Phase4_FanMainView", 4, 4}, // left as it is
-    {2, Wrenly_Phase3_View1::createScene, "Wrenly_Phase3_View1", 4, 2},
-    {3, Wrenly_Phase5_MainView::createScene, "Wrenly_Phase5_MainView", 4, 3},
-    {4, Wrenly_Phase1_View1::createScene, "Wrenly_Phase1_View1", 1, 4},
-    {5, Wrenly_Phase2_TruckRepair::createScene, "Wrenly_Phase2_TruckRepair", 4, 5},
-    {6, Wrenly_Phase6_MainView::createScene, "Wrenly_Phase6_MainView", 4, 6},
+    {1, Wrenly_Phase4_FanMainView::createScene, Wrenly_Phase4_FanMainView::kClassName, 4, 4}, // left as it is
+    {2, Wrenly_Phase3_View1::createScene, Wrenly_Phase3_View1::kClassName, 4, 2},
+    {3, Wrenly_Phase5_MainView::createScene, Wrenly_Phase5_MainView::kClassName, 4, 3},
+    {4, Wrenly_Phase1_View1::createScene, Wrenly_Phase1_View1::kClassName, 1, 4},
+    {5, Wrenly_Phase2_TruckRepair::createScene, Wrenly_Phase2_TruckRepair::kClassName, 4, 5},
+    {6, Wrenly_Phase6_MainView::createScene, Wrenly_Phase6_MainView::kClassName, 4, 6},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "story_fixture.hpp"
 
+#include "shell/LevelHubs.hpp"
 #include "story/CarMoveView.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
 
@@ -10,11 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// The hub class each level's drive leads to.
-constexpr const char* kHubs[] = {"Wrenly_Phase4_FanMainView", "Wrenly_Phase3_View1",
-                                 "Wrenly_Phase5_MainView",    "Wrenly_Phase1_View1",
-                                 "Wrenly_Phase2_TruckRepair", "Wrenly_Phase6_MainView"};
 
 class DriveTest : public StoryTest {
   protected:
@@ -47,7 +43,7 @@ TEST_F(DriveTest, LeavesForTheLevelsHubFiveToJustUnderEightSecondsIn) {
         h.runUntil([&] { return departedAt() >= 0; }, 9, "the departure");
         EXPECT_NEAR(departedAt(), c.departure, 2 * kFrame);
         EXPECT_TRUE(isFirstTimeBoxOpn[c.level]);
-        const char* hub = kHubs[c.level - 1];
+        const char* hub = levelHub(c.level)->className;
         h.runUntilScene(hub, 2);
         EXPECT_NEAR(switchesTo(hub)[0], c.departure + 1.0, 3 * kFrame);
     }

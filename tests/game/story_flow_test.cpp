@@ -3,15 +3,12 @@
 #include "play/player.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/StoryRecipes.hpp"
+#include "shell/LevelHubs.hpp"
 #include "story/Wrenly_StoryView.hpp"
 
 #include <algorithm>
 
 namespace {
-
-constexpr const char* kHubs[] = {"Wrenly_Phase4_FanMainView", "Wrenly_Phase3_View1",
-                                 "Wrenly_Phase5_MainView",    "Wrenly_Phase1_View1",
-                                 "Wrenly_Phase2_TruckRepair", "Wrenly_Phase6_MainView"};
 
 class StoryFlowTest : public StoryTest, public ::testing::WithParamInterface<play::Layout> {
   protected:
@@ -21,7 +18,7 @@ class StoryFlowTest : public StoryTest, public ::testing::WithParamInterface<pla
         installStoryRecipes(recipes, pace);
         play::LevelHooks hooks;
         hooks.atHub = [](play::Harness& harness, int n) {
-            return harness.runningClassName() == kHubs[n - 1];
+            return harness.runningClassName() == levelHub(n)->className;
         };
         hooks.finished = [](play::Harness&, int) { return false; };
         whichLevel = level;
@@ -47,7 +44,7 @@ TEST_P(StoryFlowTest, TheStoryReachesTheHubAndOnlyTheRunsFirstToolBoxMustBeSolve
     play::PlayResult second = callToHub(4, skipping);
     ASSERT_TRUE(second.complete) << second.message;
     EXPECT_EQ(count("Lets arrange the tool box.mp3"), 0); // skipped
-    EXPECT_EQ(h.runningClassName(), kHubs[3]);
+    EXPECT_EQ(h.runningClassName(), levelHub(4)->className);
 }
 
 TEST_P(StoryFlowTest, TheWholeStoryPlaysThroughWithoutSkip) {
