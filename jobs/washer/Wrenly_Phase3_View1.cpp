@@ -262,145 +262,192 @@ void Wrenly_Phase3_View1::wetHint() {
     glideHint(0.5f, {207, 303}, {685, 79}, 1);
 }
 
+// One touch test per stage, in the stages' order.
 bool Wrenly_Phase3_View1::laundryBegan() {
+    switch (stage) {
+    case OpenDoor:
+        return openDoorTouch();
+    case DirtyClothes:
+        return dirtyClothTouch();
+    case CloseDoor:
+        return closeDoorTouch();
+    case OpenBox:
+        return openBoxTouch();
+    case Detergent:
+        return detergentTouch();
+    case StainRemover:
+        return stainRemoverTouch();
+    case CloseBox:
+        return closeBoxTouch();
+    case PowerOn:
+        return powerOnTouch();
+    case OpenDoorAgain:
+        return openDoorAgainTouch();
+    case WetClothes:
+        return wetClothTouch();
+    case CloseDoorAgain:
+        return closeDoorAgainTouch();
+    default:
+        return false;
+    }
+}
+
+bool Wrenly_Phase3_View1::openDoorTouch() {
+    if (!tapOn(kFirstOpen.at, kFirstOpen.radius)) return false;
+    DisableTouch();
+    TapSound();
+    hideHint();
+    doorAnimation(true, kiln::Sequence::create(kiln::Callback::create([this] {
+                                                   PlaySFX("washing machine open.mp3");
+                                                   dirtyHint();
+                                                   voice("Put the dirty clothes inside the machine.mp3");
+                                               }),
+                                               kiln::Delay::create(2.f), kiln::Callback::create([this] {
+                                                   stage = DirtyClothes;
+                                                   EnableTouch();
+                                               })));
+    return true;
+}
+
+bool Wrenly_Phase3_View1::dirtyClothTouch() {
+    // The cloth that came back last carries the highest tag and is taken first.
+    for (int n = basketTagCounter; n >= kBasketTagBase; --n) {
+        auto* cloth = dynamic_cast<kiln::Sprite*>(getChildByTag(n));
+        if (!cloth || !cloth->boundingBox().containsPoint(touchPoint) || cloth->opacity() != OpacityLive)
+            continue;
+        PickSound();
+        hideHint();
+        dragTag = n;
+        dragMode = DirtyCloth;
+        menuButton->setVisible(false);
+        cloth->stopAllActions();
+        cloth->setOpacity(OpacityUsed);
+        cloth->setLocalZ(kHeldClothZ);
+        cloth->setPosition(touchPoint);
+        break;
+    }
+    return true;
+}
+
+bool Wrenly_Phase3_View1::closeDoorTouch() {
+    if (!tapOn(kFirstClose.at, kFirstClose.radius)) return false;
+    DisableTouch();
+    TapSound();
+    hideHint();
+    doorAnimation(false, kiln::Callback::create([this] {
+                      PlaySFX("washing machine close.mp3");
+                      stage = OpenBox;
+                      blinkHint({86, 474});
+                      EnableTouch();
+                  }));
+    return true;
+}
+
+bool Wrenly_Phase3_View1::openBoxTouch() {
     const kiln::Vec2 inMachine = machineTouch();
-    if (stage == OpenDoor && tapOn(kFirstOpen.at, kFirstOpen.radius)) {
-        DisableTouch();
-        TapSound();
-        hideHint();
-        doorAnimation(true, kiln::Sequence::create(kiln::Callback::create([this] {
-                                                       PlaySFX("washing machine open.mp3");
-                                                       dirtyHint();
-                                                       voice("Put the dirty clothes inside the machine.mp3");
-                                                   }),
-                                                   kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                                       stage = DirtyClothes;
-                                                       EnableTouch();
-                                                   })));
-        return true;
+    if (!powderBoxLid->boundingBox().containsPoint(inMachine)) return false;
+    DisableTouch();
+    hideHint();
+    TapSound();
+    powderBoxLid->stopAllActions();
+    powderBoxLid->setPicture("Ph3_V1_powderbox_open.png");
+    powderBoxBack->stopAllActions();
+    powderBoxBack->setVisible(true);
+    powderBoxBack->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
+                                                        glideHint(1.f, {935, 567}, {81, 496}, 2);
+                                                        voice("Put some detergent into it.mp3");
+                                                    }),
+                                                    kiln::Delay::create(2.f), kiln::Callback::create([this] {
+                                                        stage = Detergent;
+                                                        EnableTouch();
+                                                    })));
+    return true;
+}
+
+bool Wrenly_Phase3_View1::detergentTouch() {
+    if (!(detergent->boundingBox().containsPoint(touchPoint) && detergent->opacity() == OpacityLive))
+        return false;
+    takeBottle(detergent, DetergentBottle);
+    return true;
+}
+
+bool Wrenly_Phase3_View1::stainRemoverTouch() {
+    if (!(stainRemover->boundingBox().containsPoint(touchPoint) && stainRemover->opacity() == OpacityLive))
+        return false;
+    takeBottle(stainRemover, StainBottle);
+    stainRemover->setPicture("Ph3_V1_Thumb_color_1.png");
+    return true;
+}
+
+bool Wrenly_Phase3_View1::closeBoxTouch() {
+    const kiln::Vec2 inMachine = machineTouch();
+    if (!powderBoxLid->boundingBox().containsPoint(inMachine)) return false;
+    DisableTouch();
+    TapSound();
+    hideHint();
+    powderBoxLid->stopAllActions();
+    powderBoxLid->setPicture("Ph3_V1_powderbox_close.png");
+    sparkleAt(toNodeSpace(machineLayer->toWorldSpace(powderBoxLid->position())));
+    powderFill->stopAllActions();
+    powderFill->setVisible(false);
+    powderBoxBack->stopAllActions();
+    powderBoxBack->setVisible(false);
+    powderBoxBack->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
+                                                        blinkHint({178, 496});
+                                                        voice("Switch on the machine.mp3");
+                                                    }),
+                                                    kiln::Delay::create(1.5f), kiln::Callback::create([this] {
+                                                        stage = PowerOn;
+                                                        EnableTouch();
+                                                    })));
+    return true;
+}
+
+bool Wrenly_Phase3_View1::powerOnTouch() {
+    const kiln::Vec2 inMachine = machineTouch();
+    if (!(powerButton->boundingBox().containsPoint(inMachine) && powerButton->opacity() == OpacityLive))
+        return false;
+    startMachine();
+    return true;
+}
+
+bool Wrenly_Phase3_View1::openDoorAgainTouch() {
+    if (!tapOn(kSecondOpen.at, kSecondOpen.radius)) return false;
+    DisableTouch();
+    PlaySFX("washing machine open.mp3");
+    hideHint();
+    doorAnimation(true, kiln::Callback::create([this] {
+                      stage = WetClothes;
+                      wetHint();
+                      EnableTouch();
+                  }));
+    return true;
+}
+
+bool Wrenly_Phase3_View1::wetClothTouch() {
+    const kiln::Vec2 inMachine = machineTouch();
+    for (int i = machineTagCounter; i >= kMachineTagBase; --i) {
+        auto* cloth = dynamic_cast<kiln::Sprite*>(machineLayer->getChildByTag(i));
+        if (!cloth || !cloth->boundingBox().containsPoint(inMachine) || cloth->opacity() != OpacityLive)
+            continue;
+        takeWetCloth(cloth);
+        break;
     }
-    if (stage == DirtyClothes) {
-        // The cloth that came back last carries the highest tag and is taken first.
-        for (int n = basketTagCounter; n >= kBasketTagBase; --n) {
-            auto* cloth = dynamic_cast<kiln::Sprite*>(getChildByTag(n));
-            if (!cloth || !cloth->boundingBox().containsPoint(touchPoint) || cloth->opacity() != OpacityLive)
-                continue;
-            PickSound();
-            hideHint();
-            dragTag = n;
-            dragMode = DirtyCloth;
-            menuButton->setVisible(false);
-            cloth->stopAllActions();
-            cloth->setOpacity(OpacityUsed);
-            cloth->setLocalZ(kHeldClothZ);
-            cloth->setPosition(touchPoint);
-            break;
-        }
-        return true;
-    }
-    if (stage == CloseDoor && tapOn(kFirstClose.at, kFirstClose.radius)) {
-        DisableTouch();
-        TapSound();
-        hideHint();
-        doorAnimation(false, kiln::Callback::create([this] {
-                          PlaySFX("washing machine close.mp3");
-                          stage = OpenBox;
-                          blinkHint({86, 474});
-                          EnableTouch();
-                      }));
-        return true;
-    }
-    if (stage == OpenBox && powderBoxLid->boundingBox().containsPoint(inMachine)) {
-        DisableTouch();
-        hideHint();
-        TapSound();
-        powderBoxLid->stopAllActions();
-        powderBoxLid->setPicture("Ph3_V1_powderbox_open.png");
-        powderBoxBack->stopAllActions();
-        powderBoxBack->setVisible(true);
-        powderBoxBack->runAction(
-            kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                       glideHint(1.f, {935, 567}, {81, 496}, 2);
-                                       voice("Put some detergent into it.mp3");
-                                   }),
-                                   kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                       stage = Detergent;
-                                       EnableTouch();
-                                   })));
-        return true;
-    }
-    if (stage == Detergent && detergent->boundingBox().containsPoint(touchPoint) &&
-        detergent->opacity() == OpacityLive) {
-        takeBottle(detergent, DetergentBottle);
-        return true;
-    }
-    if (stage == StainRemover && stainRemover->boundingBox().containsPoint(touchPoint) &&
-        stainRemover->opacity() == OpacityLive) {
-        takeBottle(stainRemover, StainBottle);
-        stainRemover->setPicture("Ph3_V1_Thumb_color_1.png");
-        return true;
-    }
-    if (stage == CloseBox && powderBoxLid->boundingBox().containsPoint(inMachine)) {
-        DisableTouch();
-        TapSound();
-        hideHint();
-        powderBoxLid->stopAllActions();
-        powderBoxLid->setPicture("Ph3_V1_powderbox_close.png");
-        sparkleAt(toNodeSpace(machineLayer->toWorldSpace(powderBoxLid->position())));
-        powderFill->stopAllActions();
-        powderFill->setVisible(false);
-        powderBoxBack->stopAllActions();
-        powderBoxBack->setVisible(false);
-        powderBoxBack->runAction(
-            kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                       blinkHint({178, 496});
-                                       voice("Switch on the machine.mp3");
-                                   }),
-                                   kiln::Delay::create(1.5f), kiln::Callback::create([this] {
-                                       stage = PowerOn;
-                                       EnableTouch();
-                                   })));
-        return true;
-    }
-    if (stage == PowerOn && powerButton->boundingBox().containsPoint(inMachine) &&
-        powerButton->opacity() == OpacityLive) {
-        startMachine();
-        return true;
-    }
-    if (stage == OpenDoorAgain && tapOn(kSecondOpen.at, kSecondOpen.radius)) {
-        DisableTouch();
-        PlaySFX("washing machine open.mp3");
-        hideHint();
-        doorAnimation(true, kiln::Callback::create([this] {
-                          stage = WetClothes;
-                          wetHint();
-                          EnableTouch();
-                      }));
-        return true;
-    }
-    if (stage == WetClothes) {
-        for (int i = machineTagCounter; i >= kMachineTagBase; --i) {
-            auto* cloth = dynamic_cast<kiln::Sprite*>(machineLayer->getChildByTag(i));
-            if (!cloth || !cloth->boundingBox().containsPoint(inMachine) || cloth->opacity() != OpacityLive)
-                continue;
-            takeWetCloth(cloth);
-            break;
-        }
-        return true;
-    }
-    if (stage == CloseDoorAgain && tapOn(kSecondClose.at, kSecondClose.radius)) {
-        TapSound();
-        DisableTouch();
-        hideHint();
-        doorAnimation(false, kiln::Callback::create([this] {
-                          PlaySFX("washing machine close.mp3");
-                          stage = Done;
-                          sparkleAt(designPoint(144, 332));
-                      }));
-        endOfJob();
-        return true;
-    }
-    return false;
+    return true;
+}
+
+bool Wrenly_Phase3_View1::closeDoorAgainTouch() {
+    if (!tapOn(kSecondClose.at, kSecondClose.radius)) return false;
+    TapSound();
+    DisableTouch();
+    hideHint();
+    doorAnimation(false, kiln::Callback::create([this] {
+                      PlaySFX("washing machine close.mp3");
+                      stage = Done;
+                      sparkleAt(designPoint(144, 332));
+                  }));
+    endOfJob();
+    return true;
 }
 
 void Wrenly_Phase3_View1::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {

@@ -125,7 +125,19 @@ class Wrenly_Phase3_View1 : public WasherScene {
     void firstRepause();
     void secondRepause();
     void endOfJob();
+    // The laundry's touch tests: a dispatch on the stage, then one test per stage.
     bool laundryBegan();
+    bool openDoorTouch();
+    bool dirtyClothTouch();
+    bool closeDoorTouch();
+    bool openBoxTouch();
+    bool detergentTouch();
+    bool stainRemoverTouch();
+    bool closeBoxTouch();
+    bool powerOnTouch();
+    bool openDoorAgainTouch();
+    bool wetClothTouch();
+    bool closeDoorAgainTouch();
     void doorAnimation(bool opening, kiln::Action* then);
     void dropDirtyCloth(kiln::Sprite* cloth);
     void returnDirtyCloth();
