@@ -22,7 +22,6 @@ constexpr kiln::Vec2 kUpperCupAt{484, 590};
 constexpr kiln::Vec2 kLowerCupAt{492, 286};
 constexpr kiln::Vec2 kUpperTrayAt{990, 124};
 constexpr kiln::Vec2 kLowerTrayAt{41, 124};
-constexpr kiln::Vec2 kOverCapacitor{408, 294};
 constexpr float kPlaceRadius = 20.f;
 
 using fan::held;
@@ -172,7 +171,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             PickSound();
             capacitor->setTag(1);
             capacitor->setLocalZ(2);
-            hintHand->setPosition(designPoint(866, 181));
+            hintHand->setPosition(designPoint(kCapacitorPlace));
         }
         break;
     case PipeOut:
@@ -188,7 +187,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             PickSound();
             PlaySFX("Join the capacitor.mp3");
             capacitor->setTag(1);
-            hintHand->setPosition(designPoint(481, 252));
+            hintHand->setPosition(designPoint(kCapacitorBack));
         }
         break;
     case CloseWires:
@@ -198,7 +197,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             setStage(WiresClosing);
             wirePopup->setWireIndex(wirePopup->wireIndex() - 1);
             hintHand->setRotation(250);
-            hintHand->setPosition(designPoint(289, 379));
+            hintHand->setPosition(designPoint(kFirstWireBack));
         }
         break;
     case LowerBack:
@@ -297,7 +296,7 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
         praiseAt(lowerTray->position());
         setStage(OpenWires);
         lowerTray->setVisible(true);
-        pulseAt(designPoint(432, 281));
+        pulseAt(designPoint(kCapacitorTap));
     } else if (s == LowerBack && box.intersectsCircle(lowerCup->position(), kPlaceRadius)) {
         park();
         lowerCup->setTag(-1);
@@ -339,7 +338,7 @@ void Wrenly_Phase4_FloorZoomView::moveCapacitor() {
         setStage(CloseWires);
         capacitor->setPicture("Ph4_FloorZoom_Open_1.png");
         capacitor->setPosition(designPoint(kCapacitorHome));
-        hintHand->setPosition(designPoint(426, 266));
+        hintHand->setPosition(designPoint(kCapacitorTapAgain));
     }
     praiseAt(touchPoint);
 }
@@ -411,7 +410,7 @@ void Wrenly_Phase4_FloorZoomView::releaseItems() {
     } else if (held(capacitor) && (s == WiresOpen || s == CapacitorBack)) {
         capacitor->setTag(0);
         const kiln::Vec2 back = designPoint(s == WiresOpen ? kCapacitorHome : kCapacitorAside);
-        const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kiln::Vec2{493, 250} : kCapacitorAside);
+        const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kCapacitorLetGo : kCapacitorAside);
         capacitor->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.4f, back),
             kiln::Callback::create([this, handTo] { hintHand->setPosition(handTo); })));
