@@ -19,7 +19,10 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        root_ = fs::path(WRENLY_BINARY_DIR) / "tests" / "audio_content";
+        // One folder per test: ctest runs the cases in parallel, and a case rewriting the
+        // catalogue another one is reading would hand it half a file.
+        root_ = fs::path(WRENLY_BINARY_DIR) / "tests" / "audio_content" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(root_);
         std::ofstream(root_ / "catalogue.json") << R"({"sounds": {"voice.mp3": 2.0, "click.mp3": 0.25}})";
         content().setRoot(root_.string());
