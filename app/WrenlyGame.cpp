@@ -68,4 +68,17 @@ void installWrenly(play::Game& game) {
     };
     // A tap on another house would play another level than the one asked for.
     game.hooks.calmScenes = {"LevelScreen"};
+    // Recipes that still play their scene from its first step, whatever random input did first.
+    game.hooks.unsteadyScenes = {
+        "Wrenly_Phase1_View1",           "Wrenly_Phase1_View2",           "Wrenly_Phase1_View5",
+        "Wrenly_Phase2_BuildingFire",    "Wrenly_Phase2_FanRepair",       "Wrenly_Phase2_PipeRepair",
+        "Wrenly_Phase2_TruckRepair",     "Wrenly_Phase3_View1",           "Wrenly_Phase3_View2",
+        "Wrenly_Phase3_View3",           "Wrenly_Phase3_View4",           "Wrenly_Phase3_View5",
+        "Wrenly_Phase4_CellingZoomView", "Wrenly_Phase4_FanInnerView",    "Wrenly_Phase4_FanMainView",
+        "Wrenly_Phase4_FloorZoomView",   "Wrenly_Phase4_PlugView",        "Wrenly_Phase5_BurnerJigsaw",
+        "Wrenly_Phase5_BurnerRepair",    "Wrenly_Phase5_MainView",        "Wrenly_Phase5_StovRepair",
+        "Wrenly_Phase5_StovView",        "Wrenly_Phase5_SwichView",       "Wrenly_Phase5_ValvView",
+        "Wrenly_Phase6_CompressorInner", "Wrenly_Phase6_CompressorOuter", "Wrenly_Phase6_MainView",
+        "Wrenly_Phase6_SwitchView",      "Wrenly_Phase8_BoxView",
+    };
 }

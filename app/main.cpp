@@ -247,6 +247,8 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     exerciseCmd->add_option("--level", exerciseLevels, "a level to play (repeat for more; default all six)")
         ->check(CLI::Range(1, play::kLevels));
+    exerciseCmd->add_flag("--every-scene", exercise.everyScene,
+                          "burst also at the scenes whose recipes do not yet carry on after random input");
     addCommonOptions(*exerciseCmd, exerciseOptions);
 
     try {

@@ -14,6 +14,8 @@ namespace {
 constexpr float kScreenW = 1024.f, kScreenH = 768.f;
 // Points the exerciser remembers per scene from the recipes' presses.
 constexpr std::size_t kRecipePointsPerScene = 24;
+// Longer than any menu button's press animation before its popup is added.
+constexpr double kPopupDelay = 0.6;
 
 bool usable(const kiln::Rect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
@@ -149,6 +151,11 @@ void Exerciser::burst(long count) {
         ++report_.events;
         keepInPlay();
     }
+    // A menu button tapped last opens its popup a moment later: that one is answered too.
+    if (h_.runningScene() == scene) {
+        h_.advance(kPopupDelay);
+        keepInPlay();
+    }
 }
 
 ExerciseReport Exerciser::run() {
@@ -174,8 +181,11 @@ ExerciseReport Exerciser::run() {
     player.onSceneEntry = [&](Harness& h) {
         if (left_ <= 0) return;
         const std::string name = h.runningClassName();
-        const auto& calm = game_.hooks.calmScenes;
-        if (std::find(calm.begin(), calm.end(), name) != calm.end()) return;
+        auto listed = [&name](const std::vector<std::string>& scenes) {
+            return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
+        };
+        if (listed(game_.hooks.calmScenes)) return;
+        if (!options_.everyScene && listed(game_.hooks.unsteadyScenes)) return;
         const long count = std::min(left_, 1 + dice_.below(2 * std::max(options_.burst, 1L)));
         report_.scenes.insert(name);
         ++report_.bursts;

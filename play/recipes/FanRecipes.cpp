@@ -171,6 +171,12 @@ void playPlugView(play::Harness& h) {
         s = ready<V>(h, kPlug);
         tapAt(h, s, centreOf(s->switchSprite));
         if (step(s) != V::SwitchedOff) h.fail("the switch did not go off");
+    }
+    if (step(s) == V::SwitchedOff) {
+        // The switch may have gone off by a stray tap: the regulator waits wherever it was left.
+        waitFor<V>(
+            h, kPlug, [](V*) { return true; }, "the regulator free to turn");
+        s = ready<V>(h, kPlug);
         h.step("turning the regulator down");
         turnKnob(h, s, 160.f, 5.f);
         if (step(s) != V::TurnedDown) h.fail("the regulator did not reach 0");
@@ -187,9 +193,12 @@ void playPlugView(play::Harness& h) {
         if (step(s) != V::TurnedUp) h.fail("the regulator did not come back up");
     }
     if (step(s) == V::TurnedUp) {
+        waitFor<V>(
+            h, kPlug, [](V*) { return true; }, "the switch free to tap");
+        s = ready<V>(h, kPlug);
         tapAt(h, s, centreOf(s->switchSprite));
-        waitGone(h, kPlug, kStepBudget, "the wall switch popped");
     }
+    waitGone(h, kPlug, kStepBudget, "the wall switch popped");
 }
 
 // ---- The ceiling -------------------------------------------------------------------------------

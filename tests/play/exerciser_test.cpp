@@ -1,6 +1,7 @@
 // The random-input exerciser and the trace check it runs with.
 #include "kit/log_faults.hpp"
 
+#include "app/WrenlyGame.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/node.hpp"
@@ -11,6 +12,7 @@
 #include "play/trace_check.hpp"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -177,3 +179,45 @@ TEST_F(ExerciserTest, ARecipeThatStartsOverIsCaughtAfterABurst) {
 }
 
 } // namespace
+
+// The game itself: a short pass per level and layout with a fixed seed. Every burst must leave a
+// level its recipes can finish, and every trace line must be sound.
+struct GameCase {
+    int level;
+    play::Layout layout;
+};
+
+class ExerciseTheGame : public ::testing::TestWithParam<GameCase> {};
+
+TEST_P(ExerciseTheGame, EveryLevelIsFinishedAfterItsBurstsAndTheTraceHolds) {
+    play::Game game;
+    installWrenly(game);
+    play::BootOptions o;
+    o.frame = play::frameOf(GetParam().layout);
+    o.install = game.install;
+    o.keepRecord = false;
+    play::Harness h;
+    play::TraceCheck check;
+    h.boot(o);
+    h.tick();
+    play::ExerciseOptions options;
+    options.seed = 11;
+    options.events = 120;
+    options.levels = {GetParam().level};
+    const play::ExerciseReport r = play::Exerciser(h, game, options).run();
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(r.events, options.events);
+    EXPECT_TRUE(check.ok()) << check.problem();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ExerciseTheGame, ::testing::ValuesIn([] {
+                             std::vector<GameCase> cases;
+                             for (play::Layout layout : {play::Layout::Wide, play::Layout::Narrow})
+                                 for (int level = 1; level <= 6; ++level)
+                                     cases.push_back({level, layout});
+                             return cases;
+                         }()),
+                         [](const ::testing::TestParamInfo<GameCase>& info) {
+                             return std::string(info.param.layout == play::Layout::Wide ? "Wide" : "Narrow") +
+                                    "Level" + std::to_string(info.param.level);
+                         });
