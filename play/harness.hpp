@@ -30,6 +30,14 @@ class Stuck : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The scene a recipe waits in is no longer the running one: the steps it still meant to play there
+// were done by other hands (random input, say). The player goes on with whatever scene runs now;
+// anywhere else it is a stop like any other.
+class SceneMovedOn : public Stuck {
+  public:
+    using Stuck::Stuck;
+};
+
 enum class Layout { Wide, Narrow };
 
 // The device frame the game classifies: exactly 1216 x 800 is the wide layout, any other frame

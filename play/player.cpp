@@ -72,7 +72,11 @@ bool Player::walk(int level, const std::function<bool()>& reached, PlayResult& o
             }
             const std::uint64_t before = h_.frame();
             h_.step("");
-            (*recipe)(h_);
+            try {
+                (*recipe)(h_);
+            } catch (const SceneMovedOn&) {
+                // Its scene went on without it: the next recipe picks up from there.
+            }
             // A recipe that plays no frame would spin here for ever.
             if (h_.frame() == before && !reached()) h_.tick();
         }

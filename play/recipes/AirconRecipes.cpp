@@ -44,6 +44,7 @@ T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)
     h.step(what);
     h.runUntil(
         [&] {
+            recipe::stillRunning(h, className);
             T* layer = ready<T>(h, className);
             return layer && done(layer);
         },

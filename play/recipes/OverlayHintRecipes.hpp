@@ -34,6 +34,7 @@ T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& d
     h.step(what);
     h.runUntil(
         [&] {
+            recipe::stillRunning(h, cls);
             T* s = sceneLayer<T>(h, cls);
             return s && takesTouches(s) && done(s);
         },

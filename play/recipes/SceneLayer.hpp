@@ -21,6 +21,16 @@ template <class T> T* sceneLayer(play::Harness& h, const char* className) {
     return nullptr;
 }
 
+// Throws play::SceneMovedOn once `className` is not the running scene (a transition away counts):
+// every wait of a recipe calls it, so a recipe whose scene has already moved on ends there.
+inline void stillRunning(const play::Harness& h, const char* className) {
+    const std::string running = h.runningClassName();
+    if (running != className)
+        throw play::SceneMovedOn("the scene " + std::string(className) + " gave way to " +
+                                 (running.empty() ? std::string("no scene") : running) +
+                                 "; step: " + h.currentStep());
+}
+
 // Runs until scene `className` is no longer the running one, for at most `budget` seconds.
 inline void waitGone(play::Harness& h, const char* className, const std::string& what, double budget) {
     h.step(what);

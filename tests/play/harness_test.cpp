@@ -10,6 +10,7 @@
 #include "kit/log_faults.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "play/script_runner.hpp"
 #include "play/trace.hpp"
 
@@ -424,6 +425,45 @@ TEST_F(PlayerTest, ARecipeLoopingInsideItselfStopsAtTheLevelBudget) {
         EXPECT_LE(h.now() - start, 5.0 + 2.0 / 60);
         // The bound belongs to the level: plain harness waits run on after it.
         EXPECT_FALSE(h.waitFor([] { return false; }, 10.0));
+    }
+}
+
+// A recipe whose scene gives way while it waits (its steps done by other hands) ends there, and
+// play goes on with the scene that came; outside the player it is a stop that says so.
+TEST_F(PlayerTest, ARecipeWhoseSceneMovesOnEndsAndPlayGoesOn) {
+    stage("Leaving");
+    layer->scheduleOnce(
+        "leave", [this](float) { kiln::director().replace(makeScene("Next")); }, 0.5f);
+    auto leavingRecipe = [](Harness& hh) {
+        hh.step("waiting for a lever that never comes");
+        hh.runUntil(
+            [&] {
+                recipe::stillRunning(hh, "Leaving");
+                return false;
+            },
+            5.0, "the lever");
+    };
+    recipes.add("Leaving", leavingRecipe);
+    bool next = false;
+    recipes.add("Next", [&](Harness& hh) {
+        next = true;
+        hh.tick();
+    });
+    hooks.finished = [&](Harness&, int) { return next; };
+    play::Player player(h, recipes, hooks);
+    play::PlayResult r = player.play({1});
+    EXPECT_TRUE(r.complete) << r.message;
+    EXPECT_LT(h.now(), 1.0);
+
+    stage("Leaving");
+    layer->scheduleOnce(
+        "leave", [this](float) { kiln::director().replace(makeScene("Next")); }, 0.5f);
+    try {
+        leavingRecipe(h);
+        FAIL() << "expected SceneMovedOn";
+    } catch (const play::SceneMovedOn& e) {
+        EXPECT_STREQ(e.what(),
+                     "the scene Leaving gave way to Next; step: waiting for a lever that never comes");
     }
 }
 
