@@ -1,6 +1,7 @@
 #include "play/recipes/DialogueRecipes.hpp"
 
 #include "play/harness.hpp"
+#include "story/RewardPanel.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/director.hpp"
@@ -25,13 +26,24 @@ bool shown(const kiln::Node* node) {
     return node && play::Harness::isShown(node) && node->scaleX() != 0.f && node->scaleY() != 0.f;
 }
 
-// Counted by the recipe, from the panel's own state: the tap that took the high five.
-int gHighFives = 0;
+// Counted from what the game does, not from the recipe's own taps: a high five given by any
+// finger (random input's too) plays the clap.
+struct HighFives {
+    int count = 0;
+    int token = kiln::journal().subscribe([this](const kiln::Event& e) {
+        if (e.kind == "effect" && e.text("file") == kHighFiveClap) ++count;
+    });
+};
+
+HighFives& highFives() {
+    static HighFives counted;
+    return counted;
+}
 
 } // namespace
 
 int highFivesGiven() {
-    return gHighFives;
+    return highFives().count;
 }
 
 Wrenly_ClassStoryView* dialogueLayerOf(play::Harness& h) {
@@ -85,17 +97,24 @@ void waitForHandOver(play::Harness& h, bool skip) {
 
 void giveHighFive(play::Harness& h) {
     h.step("waiting for the high five");
+    const int before = highFivesGiven();
+    const kiln::Scene* hub = h.runningScene();
     h.runUntil(
         [&] {
+            // The hub went on (its repair was still under way, or the high five is given): so does play.
+            if (highFivesGiven() == before && h.runningScene() != hub)
+                throw play::SceneMovedOn("the hub gave way before its high five; step: " + h.currentStep());
             Wrenly_ClassStoryView* l = dialogueLayerOf(h);
-            return l && l->highFiveArmed && h.runningScene() == l->root();
+            return highFivesGiven() > before || (l && l->highFiveArmed && h.runningScene() == l->root());
         },
         kClosingBudget, "the reward panel to wait for the high five");
-    Wrenly_ClassStoryView* layer = dialogueLayerOf(h);
-    h.step("giving the high five");
-    h.tap(layer->toWorldSpace(layer->highFiveTarget().center()));
-    if (layer->highFiveArmed) h.fail("the high five was not taken");
-    ++gHighFives;
+    // Another finger may have given it already.
+    if (highFivesGiven() == before) {
+        Wrenly_ClassStoryView* layer = dialogueLayerOf(h);
+        h.step("giving the high five");
+        h.tap(layer->toWorldSpace(layer->highFiveTarget().center()));
+        if (layer->highFiveArmed) h.fail("the high five was not taken");
+    }
     h.step("waiting for the level map");
     h.runUntilScene("LevelScreen", kLeaveBudget);
 }

@@ -73,10 +73,14 @@ constexpr const char* kRack = "Wrenly_Phase3_View5";
 void playWasherUnplug(play::Harness& h) {
     using V = Wrenly_Phase3_View2;
     if (!sceneLayer<V>(h, kUnplug)) h.fail("the unplug scene is not running");
-    V* s = waitReady<V>(
-        h, kUnplug, [](V* l) { return hinting(l) && l->wallSwitch->opacity() == V::OpacityLive; },
-        "the hand at the socket's switch");
-    h.tap(world(s, designPoint(V::kSteps.switchAt)));
+    V* s = sceneLayer<V>(h, kUnplug);
+    // A stray tap may have switched the socket off already.
+    if (s->wallSwitch->opacity() != V::OpacityUsed) {
+        s = waitReady<V>(
+            h, kUnplug, [](V* l) { return hinting(l) && l->wallSwitch->opacity() == V::OpacityLive; },
+            "the hand at the socket's switch");
+        h.tap(world(s, designPoint(V::kSteps.switchAt)));
+    }
     s = waitReady<V>(
         h, kUnplug,
         [](V* l) {
