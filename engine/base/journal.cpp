@@ -31,20 +31,36 @@ double Event::number(const std::string& name) const {
 
 int Journal::subscribe(Listener l) {
     int token = next_++;
-    listeners_.emplace_back(token, std::move(l));
+    listeners_.push_back({token, std::move(l)});
     return token;
 }
 
 void Journal::unsubscribe(int token) {
-    std::erase_if(listeners_, [token](const auto& p) { return p.first == token; });
+    for (Subscriber& s : listeners_)
+        if (s.token == token && s.goneAfter == kSubscribed) {
+            s.goneAfter = posts_;
+            anyGone_ = true;
+        }
+    if (delivering_ == 0) dropGone();
+}
+
+void Journal::dropGone() {
+    if (!anyGone_) return;
+    anyGone_ = false;
+    std::erase_if(listeners_, [](const Subscriber& s) { return s.goneAfter != kSubscribed; });
 }
 
 void Journal::post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields) {
     Event e{clock().now, clock().frame, std::move(kind), std::move(fields)};
-    // Copy: a listener may subscribe or unsubscribe while we deliver.
-    auto snapshot = listeners_;
-    for (auto& [token, l] : snapshot)
-        l(e);
+    // Whoever was subscribed when the post began hears it, even one that unsubscribes meanwhile;
+    // one that subscribes meanwhile does not.
+    const std::uint64_t post = ++posts_;
+    ++delivering_;
+    for (std::size_t i = 0, n = listeners_.size(); i < n; ++i) {
+        Subscriber& s = listeners_[i];
+        if (s.goneAfter >= post) s.listener(e);
+    }
+    if (--delivering_ == 0) dropGone();
 }
 
 Journal& journal() {

@@ -170,7 +170,7 @@ void Director::runFrameTasks() {
         FrameTask& task = frameTasks_[i];
         if (!task.removed && task.run) task.run();
     }
-    if (--frameTaskPasses_ == 0) std::erase_if(frameTasks_, [](const FrameTask& t) { return t.removed; });
+    if (--frameTaskPasses_ == 0 && frameTasksRemoved_) dropRemovedFrameTasks();
 }
 
 int Director::addFrameStartTask(std::function<void()> task) {
@@ -186,8 +186,14 @@ void Director::removeFrameStartTask(int token) {
 void Director::removeFrameTasks(int token) {
     for (FrameTask& t : frameTasks_)
         if (token == 0 || t.token == token) t.removed = true;
+    frameTasksRemoved_ = true;
     // Outside a pass nothing runs a task, so the marked ones can go at once.
-    if (frameTaskPasses_ == 0) std::erase_if(frameTasks_, [](const FrameTask& t) { return t.removed; });
+    if (frameTaskPasses_ == 0) dropRemovedFrameTasks();
+}
+
+void Director::dropRemovedFrameTasks() {
+    frameTasksRemoved_ = false;
+    std::erase_if(frameTasks_, [](const FrameTask& t) { return t.removed; });
 }
 
 // ---- Director: scene requests -------------------------------------------------------------------

@@ -100,3 +100,22 @@ TEST(Journal, JsonLineWritesEveryValueAsTheJsonLibraryDoes) {
         EXPECT_EQ(toJsonLine(Event{t, std::numeric_limits<std::uint64_t>::max(), "k", {}}), want);
     }
 }
+
+TEST(Journal, SubscribersChangedDuringAPostHearWhatWasSubscribedWhenItBegan) {
+    std::vector<std::string> heard;
+    int later = 0, added = 0;
+    int first = journal().subscribe([&](const Event& e) {
+        heard.push_back("first " + e.kind);
+        if (e.kind != "a") return;
+        journal().unsubscribe(later);
+        added = journal().subscribe([&](const Event& n) { heard.push_back("added " + n.kind); });
+        journal().post("nested"); // begun after the change: the new set hears it
+    });
+    later = journal().subscribe([&](const Event& e) { heard.push_back("later " + e.kind); });
+    journal().post("a");
+    journal().post("b");
+    journal().unsubscribe(first);
+    journal().unsubscribe(added);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first a", "first nested", "added nested", "later a",
+                                               "first b", "added b"}));
+}

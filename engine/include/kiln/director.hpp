@@ -166,9 +166,11 @@ class Director {
     };
     void runFrameTasks();
     void removeFrameTasks(int token); // every task when token is 0
+    void dropRemovedFrameTasks();
     // A deque keeps each task in place while a running task adds others.
     std::deque<FrameTask> frameTasks_;
-    int frameTaskPasses_ = 0; // passes in progress: removal then only marks the task
+    int frameTaskPasses_ = 0;        // passes in progress: removal then only marks the task
+    bool frameTasksRemoved_ = false; // marked tasks wait to be dropped
     int nextTaskToken_ = 1;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,18 @@ class Journal {
     void post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields = {});
 
   private:
-    std::vector<std::pair<int, Listener>> listeners_;
+    static constexpr std::uint64_t kSubscribed = ~std::uint64_t{0};
+    struct Subscriber {
+        int token;
+        Listener listener;
+        std::uint64_t goneAfter = kSubscribed; // posts begun when it unsubscribed
+    };
+    void dropGone();
+    // A deque keeps each subscriber in place while another subscribes during a delivery.
+    std::deque<Subscriber> listeners_;
+    std::uint64_t posts_ = 0; // posts begun
+    int delivering_ = 0;      // posts in progress: unsubscribing then only marks the subscriber
+    bool anyGone_ = false;    // marked subscribers wait to be dropped
     int next_ = 1;
 };
 
