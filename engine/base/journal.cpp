@@ -109,12 +109,30 @@ void appendValue(std::string& out, const FieldValue& v) {
     }
 }
 
+// The time with three decimals, rounded as printf rounds.
+void appendTime(std::string& out, double t) {
+    const double millis = std::nearbyint(t * 1000.0);
+    // Far from a tie, the product's own rounding cannot change the result: whole milliseconds.
+    if (std::fabs(t) < 1e12 && std::fabs(std::fabs(t * 1000.0 - millis) - 0.5) > 1e-3) {
+        const auto whole = static_cast<std::uint64_t>(std::fabs(millis));
+        if (std::signbit(t)) out += '-';
+        appendNumber(out, whole / 1000);
+        const auto part = static_cast<unsigned>(whole % 1000);
+        out += '.';
+        out += static_cast<char>('0' + part / 100);
+        out += static_cast<char>('0' + part / 10 % 10);
+        out += static_cast<char>('0' + part % 10);
+        return;
+    }
+    char text[32];
+    out.append(text, std::to_chars(text, text + sizeof text, t, std::chars_format::fixed, 3).ptr);
+}
+
 } // namespace
 
 void appendJsonHead(std::string& out, const Event& e) {
-    char t[32];
     out += "{\"t\":";
-    out.append(t, std::to_chars(t, t + sizeof t, e.t, std::chars_format::fixed, 3).ptr);
+    appendTime(out, e.t);
     out += ",\"frame\":";
     appendNumber(out, e.frame);
     out += ",\"kind\":";

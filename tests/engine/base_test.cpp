@@ -94,8 +94,11 @@ TEST(Journal, JsonLineWritesEveryValueAsTheJsonLibraryDoes) {
                                      R"(,"odd \"name\"":)" + expected + "}");
     }
     // The time keeps printf's three decimals, rounding included.
-    for (double t : {0.0005, 0.0015, 2.675, 52.41666666, 1e9 + 0.0625, -0.0}) {
-        char want[64];
+    std::vector<double> times{0.0005, 0.0015, 1.2345, 2.675, 52.41666666, 1e9 + 0.0625, -0.0, -0.0004, 1e13};
+    for (double t = 0; times.size() < 200000;) // a clock's own sums of frame intervals
+        times.push_back(t += static_cast<double>(1.f / 60.f));
+    for (double t : times) {
+        char want[128];
         std::snprintf(want, sizeof want, "{\"t\":%.3f,\"frame\":18446744073709551615,\"kind\":\"k\"}", t);
         EXPECT_EQ(toJsonLine(Event{t, std::numeric_limits<std::uint64_t>::max(), "k", {}}), want);
     }
