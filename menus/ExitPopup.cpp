@@ -52,7 +52,7 @@ kiln::Sprite* makeButton(kiln::Node* panel, kiln::Vec2 at, const std::string& te
 } // namespace
 
 kiln::Scene* ExitPopup::createScene() {
-    return sceneHolding<ExitPopup>("ExitPopup");
+    return sceneHolding<ExitPopup>(kClassName);
 }
 
 ExitPopup* ExitPopup::create() {

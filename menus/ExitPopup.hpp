@@ -41,6 +41,7 @@ class MoreAppBTNCommon;
 class ExitPopup : public ScreenLayer {
   public:
     // A scene holding one popup (no caller: the popup always opens over a host).
+    static constexpr const char* kClassName = "ExitPopup";
     static kiln::Scene* createScene();
     static ExitPopup* create();
     ~ExitPopup() override;

@@ -84,7 +84,7 @@ kiln::Sprite* LanguageMenu::itemAt(kiln::Vec2 world) const {
 // ---- The popup -----------------------------------------------------------------------------------
 
 kiln::Scene* LanguageSelection::createScene() {
-    return sceneHolding<LanguageSelection>("LanguageSelection");
+    return sceneHolding<LanguageSelection>(kClassName);
 }
 
 LanguageSelection* LanguageSelection::create() {

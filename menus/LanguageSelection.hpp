@@ -48,6 +48,7 @@ class LanguageMenu : public kiln::Node {
 
 class LanguageSelection : public kiln::Layer {
   public:
+    static constexpr const char* kClassName = "LanguageSelection";
     static kiln::Scene* createScene(); // no caller
     static LanguageSelection* create();
     bool init() override;

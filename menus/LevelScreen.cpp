@@ -91,7 +91,7 @@ LevelScreen* LevelScreen::create() {
 }
 
 kiln::Scene* LevelScreen::createScene() {
-    return sceneHolding<LevelScreen>("LevelScreen");
+    return sceneHolding<LevelScreen>(kClassName);
 }
 
 bool LevelScreen::init() {

@@ -26,6 +26,7 @@ class MoreAppBTNCommon;
 
 class LevelScreen : public ScreenLayer {
   public:
+    static constexpr const char* kClassName = "LevelScreen";
     static kiln::Scene* createScene();
     static LevelScreen* create();
 

@@ -37,7 +37,7 @@ LoadingScreen* LoadingScreen::create() {
 }
 
 kiln::Scene* LoadingScreen::createScene() {
-    return sceneHolding<LoadingScreen>("LoadingScreen");
+    return sceneHolding<LoadingScreen>(kClassName);
 }
 
 kiln::Scene* LoadingScreen::createScene(int mode) {

@@ -22,6 +22,7 @@ class TouchListener;
 class LoadingScreen : public ScreenLayer {
   public:
     static LoadingScreen* create();
+    static constexpr const char* kClassName = "LoadingScreen";
     static kiln::Scene* createScene();
     // The same, with a mode kept in the layer (read by nothing).
     static kiln::Scene* createScene(int mode);

@@ -37,7 +37,7 @@ RateUsPopup* RateUsPopup::create() {
 }
 
 kiln::Scene* RateUsPopup::createScene() {
-    return sceneHolding<RateUsPopup>("RateUsPopup");
+    return sceneHolding<RateUsPopup>(kClassName);
 }
 
 bool RateUsPopup::init() {

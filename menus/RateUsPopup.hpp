@@ -24,6 +24,7 @@ class TouchListener;
 class RateUsPopup : public ScreenLayer {
   public:
     static RateUsPopup* create();
+    static constexpr const char* kClassName = "RateUsPopup";
     static kiln::Scene* createScene(); // no caller
     bool init() override;
     void update(float dt) override;

@@ -16,7 +16,7 @@ SplashScreen* SplashScreen::create() {
 }
 
 kiln::Scene* SplashScreen::createScene() {
-    return sceneHolding<SplashScreen>("SplashScreen");
+    return sceneHolding<SplashScreen>(kClassName);
 }
 
 bool SplashScreen::init() {

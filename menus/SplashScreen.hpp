@@ -11,6 +11,7 @@ class Sprite;
 
 class SplashScreen : public kiln::Layer {
   public:
+    static constexpr const char* kClassName = "SplashScreen";
     static kiln::Scene* createScene();
     static SplashScreen* create();
     bool init() override;

@@ -34,7 +34,7 @@ UpdateAppPopup* UpdateAppPopup::create() {
 }
 
 kiln::Scene* UpdateAppPopup::createScene() {
-    return sceneHolding<UpdateAppPopup>("UpdateAppPopup");
+    return sceneHolding<UpdateAppPopup>(kClassName);
 }
 
 bool UpdateAppPopup::init() {

@@ -23,6 +23,7 @@ class TouchListener;
 class UpdateAppPopup : public ScreenLayer {
   public:
     static UpdateAppPopup* create();
+    static constexpr const char* kClassName = "UpdateAppPopup";
     static kiln::Scene* createScene(); // no caller
     bool init() override;
     void update(float dt) override;

@@ -137,7 +137,7 @@ Wrenly_MainScreen* Wrenly_MainScreen::create() {
 }
 
 kiln::Scene* Wrenly_MainScreen::createScene() {
-    return sceneHolding<Wrenly_MainScreen>("Wrenly_MainScreen");
+    return sceneHolding<Wrenly_MainScreen>(kClassName);
 }
 
 bool Wrenly_MainScreen::init() {

@@ -26,6 +26,7 @@ class MoreAppBTNCommon;
 
 class Wrenly_MainScreen : public ScreenLayer {
   public:
+    static constexpr const char* kClassName = "Wrenly_MainScreen";
     static kiln::Scene* createScene();
     static Wrenly_MainScreen* create();
 

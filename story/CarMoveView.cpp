@@ -50,7 +50,7 @@ kiln::Sprite* picture(kiln::Node* parent, const std::string& file, kiln::Vec2 wh
 } // namespace
 
 kiln::Scene* CarMoveView::createScene() {
-    return sceneHolding<CarMoveView>("CarMoveView");
+    return sceneHolding<CarMoveView>(kClassName);
 }
 
 CarMoveView::~CarMoveView() = default;

@@ -24,6 +24,7 @@ class TouchListener;
 
 class CarMoveView : public ScreenLayer {
   public:
+    static constexpr const char* kClassName = "CarMoveView";
     static kiln::Scene* createScene();
     ~CarMoveView() override;
 

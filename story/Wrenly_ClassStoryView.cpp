@@ -72,7 +72,7 @@ void setAnimation(kiln::SkeletonNode* skeleton, const char* name, bool loop) {
 } // namespace
 
 kiln::Scene* Wrenly_ClassStoryView::createScene() {
-    return sceneHolding<Wrenly_ClassStoryView>("Wrenly_ClassStoryView");
+    return sceneHolding<Wrenly_ClassStoryView>(kClassName);
 }
 
 Wrenly_ClassStoryView::~Wrenly_ClassStoryView() = default;

@@ -34,6 +34,7 @@ class TouchListener;
 class Wrenly_ClassStoryView : public ScreenLayer {
   public:
     // A scene holding one layer; the hubs build the layer inline instead.
+    static constexpr const char* kClassName = "Wrenly_ClassStoryView";
     static kiln::Scene* createScene();
     ~Wrenly_ClassStoryView() override;
 

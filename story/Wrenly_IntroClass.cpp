@@ -71,7 +71,7 @@ Wrenly_IntroClass* Wrenly_IntroClass::create() {
 }
 
 kiln::Scene* Wrenly_IntroClass::createScene() {
-    return sceneHolding<Wrenly_IntroClass>("Wrenly_IntroClass");
+    return sceneHolding<Wrenly_IntroClass>(kClassName);
 }
 
 Wrenly_IntroClass::~Wrenly_IntroClass() = default;

@@ -26,6 +26,7 @@ class Wrenly_IntroClass : public ScreenLayer {
   public:
     static Wrenly_IntroClass* create();
     // A scene holding one introduction; the level map does not use it.
+    static constexpr const char* kClassName = "Wrenly_IntroClass";
     static kiln::Scene* createScene();
     ~Wrenly_IntroClass() override;
 

@@ -58,7 +58,7 @@ kiln::Vec2 trayHandAway() {
 } // namespace
 
 kiln::Scene* Wrenly_Phase8_BoxView::createScene() {
-    return sceneHolding<Wrenly_Phase8_BoxView>("Wrenly_Phase8_BoxView");
+    return sceneHolding<Wrenly_Phase8_BoxView>(kClassName);
 }
 
 Wrenly_Phase8_BoxView::~Wrenly_Phase8_BoxView() = default;

@@ -26,6 +26,7 @@ class TouchListener;
 
 class Wrenly_Phase8_BoxView : public ScreenLayer {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase8_BoxView";
     static kiln::Scene* createScene();
     ~Wrenly_Phase8_BoxView() override;
 

@@ -76,7 +76,7 @@ const char* Wrenly_StoryView::CustomerSkeleton(int level) {
 }
 
 kiln::Scene* Wrenly_StoryView::createScene() {
-    return sceneHolding<Wrenly_StoryView>("Wrenly_StoryView");
+    return sceneHolding<Wrenly_StoryView>(kClassName);
 }
 
 Wrenly_StoryView::~Wrenly_StoryView() = default;

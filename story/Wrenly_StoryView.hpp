@@ -29,6 +29,7 @@ class TouchListener;
 
 class Wrenly_StoryView : public ScreenLayer {
   public:
+    static constexpr const char* kClassName = "Wrenly_StoryView";
     static kiln::Scene* createScene();
     ~Wrenly_StoryView() override;
 

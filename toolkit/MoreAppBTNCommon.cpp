@@ -18,7 +18,7 @@ MoreAppBTNCommon* MoreAppBTNCommon::create() {
 }
 
 kiln::Scene* MoreAppBTNCommon::createScene() {
-    return sceneHolding<MoreAppBTNCommon>("MoreAppBTNCommon");
+    return sceneHolding<MoreAppBTNCommon>(kClassName);
 }
 
 bool MoreAppBTNCommon::init() {

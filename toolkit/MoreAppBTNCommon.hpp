@@ -22,6 +22,7 @@ class TouchListener;
 class MoreAppBTNCommon : public ScreenLayer {
   public:
     static MoreAppBTNCommon* create();
+    static constexpr const char* kClassName = "MoreAppBTNCommon";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

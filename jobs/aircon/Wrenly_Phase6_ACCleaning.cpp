@@ -50,7 +50,7 @@ kiln::Vec2 lowered(kiln::Vec2 design) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase6_ACCleaning::createScene() {
-    return makeScene<Wrenly_Phase6_ACCleaning>("Wrenly_Phase6_ACCleaning");
+    return makeScene<Wrenly_Phase6_ACCleaning>(kClassName);
 }
 
 Wrenly_Phase6_ACCleaning::~Wrenly_Phase6_ACCleaning() = default; // the list lets go of the patches

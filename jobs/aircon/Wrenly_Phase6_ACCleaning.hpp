@@ -21,6 +21,7 @@ class Sprite;
 
 class Wrenly_Phase6_ACCleaning : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase6_ACCleaning";
     static kiln::Scene* createScene();
     ~Wrenly_Phase6_ACCleaning() override;
     bool init() override;

@@ -96,7 +96,7 @@ float Wrenly_Phase6_CompressorInner::seatRotation(int i) {
 }
 
 kiln::Scene* Wrenly_Phase6_CompressorInner::createScene() {
-    return makeScene<Wrenly_Phase6_CompressorInner>("Wrenly_Phase6_CompressorInner");
+    return makeScene<Wrenly_Phase6_CompressorInner>(kClassName);
 }
 
 Wrenly_Phase6_CompressorInner::~Wrenly_Phase6_CompressorInner() = default; // the lists let go of theirs

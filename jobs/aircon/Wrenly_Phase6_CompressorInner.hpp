@@ -29,6 +29,7 @@ class Sprite;
 
 class Wrenly_Phase6_CompressorInner : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase6_CompressorInner";
     static kiln::Scene* createScene();
     ~Wrenly_Phase6_CompressorInner() override;
     bool init() override;

@@ -51,7 +51,7 @@ kiln::Action* dripLoop() {
 } // namespace
 
 kiln::Scene* Wrenly_Phase6_CompressorOuter::createScene() {
-    return makeScene<Wrenly_Phase6_CompressorOuter>("Wrenly_Phase6_CompressorOuter");
+    return makeScene<Wrenly_Phase6_CompressorOuter>(kClassName);
 }
 
 Wrenly_Phase6_CompressorOuter::~Wrenly_Phase6_CompressorOuter() = default; // the list lets go of the drops

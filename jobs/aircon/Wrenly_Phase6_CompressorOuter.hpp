@@ -19,6 +19,7 @@ class Sprite;
 
 class Wrenly_Phase6_CompressorOuter : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase6_CompressorOuter";
     static kiln::Scene* createScene();
     ~Wrenly_Phase6_CompressorOuter() override;
     bool init() override;

@@ -22,7 +22,7 @@ constexpr const char* kLightOff = "p6_SwitchView_Light_0.png";
 } // namespace
 
 kiln::Scene* Wrenly_Phase6_SwitchView::createScene() {
-    return makeScene<Wrenly_Phase6_SwitchView>("Wrenly_Phase6_SwitchView");
+    return makeScene<Wrenly_Phase6_SwitchView>(kClassName);
 }
 
 bool Wrenly_Phase6_SwitchView::init() {

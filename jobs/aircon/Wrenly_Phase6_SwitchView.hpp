@@ -14,6 +14,7 @@ class Sprite;
 
 class Wrenly_Phase6_SwitchView : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase6_SwitchView";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

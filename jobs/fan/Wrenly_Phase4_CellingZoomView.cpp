@@ -28,7 +28,7 @@ constexpr kiln::Vec2 kWireBoxHandAt{390, 446};
 } // namespace
 
 kiln::Scene* Wrenly_Phase4_CellingZoomView::createScene() {
-    return makeScene<Wrenly_Phase4_CellingZoomView>("Wrenly_Phase4_CellingZoomView");
+    return makeScene<Wrenly_Phase4_CellingZoomView>(kClassName);
 }
 
 bool Wrenly_Phase4_CellingZoomView::init() {

@@ -13,6 +13,7 @@ class ParticleSystem;
 
 class Wrenly_Phase4_CellingZoomView : public JobScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase4_CellingZoomView";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

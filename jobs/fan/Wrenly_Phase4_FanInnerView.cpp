@@ -57,7 +57,7 @@ kiln::Action* tapAway(kiln::Node* node, kiln::Action* then) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase4_FanInnerView::createScene() {
-    return makeScene<Wrenly_Phase4_FanInnerView>("Wrenly_Phase4_FanInnerView");
+    return makeScene<Wrenly_Phase4_FanInnerView>(kClassName);
 }
 
 bool Wrenly_Phase4_FanInnerView::init() {

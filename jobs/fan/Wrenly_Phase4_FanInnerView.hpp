@@ -15,6 +15,7 @@ class ParticleSystem;
 
 class Wrenly_Phase4_FanInnerView : public JobScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase4_FanInnerView";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

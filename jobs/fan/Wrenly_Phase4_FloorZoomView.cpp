@@ -29,7 +29,7 @@ using fan::held;
 } // namespace
 
 kiln::Scene* Wrenly_Phase4_FloorZoomView::createScene() {
-    return makeScene<Wrenly_Phase4_FloorZoomView>("Wrenly_Phase4_FloorZoomView");
+    return makeScene<Wrenly_Phase4_FloorZoomView>(kClassName);
 }
 
 bool Wrenly_Phase4_FloorZoomView::init() {

@@ -12,6 +12,7 @@
 
 class Wrenly_Phase4_FloorZoomView : public JobScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase4_FloorZoomView";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

@@ -34,7 +34,7 @@ kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
 }
 
 kiln::Scene* Wrenly_Phase4_PlugView::createScene() {
-    return makeScene<Wrenly_Phase4_PlugView>("Wrenly_Phase4_PlugView");
+    return makeScene<Wrenly_Phase4_PlugView>(kClassName);
 }
 
 bool Wrenly_Phase4_PlugView::init() {

@@ -7,6 +7,7 @@
 
 class Wrenly_Phase4_PlugView : public JobScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase4_PlugView";
     static kiln::Scene* createScene();
     bool init() override;
     void update(float dt) override;

@@ -46,7 +46,7 @@ kiln::Action* arrowPulse() {
 } // namespace
 
 kiln::Scene* Wrenly_Phase1_View3::createScene() {
-    return makeScene<Wrenly_Phase1_View3>("Wrenly_Phase1_View3");
+    return makeScene<Wrenly_Phase1_View3>(kClassName);
 }
 
 bool Wrenly_Phase1_View3::init() {

@@ -14,6 +14,7 @@ class ParticleSystem;
 
 class Wrenly_Phase1_View3 : public FridgeScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase1_View3";
     static kiln::Scene* createScene();
     bool init() override;
     void createPlayArea() override;

@@ -23,7 +23,7 @@ constexpr float kRadiansToDegrees = 57.29578f;
 } // namespace
 
 kiln::Scene* Wrenly_Phase1_View4::createScene() {
-    return makeScene<Wrenly_Phase1_View4>("Wrenly_Phase1_View4");
+    return makeScene<Wrenly_Phase1_View4>(kClassName);
 }
 
 Wrenly_Phase1_View4::Wrenly_Phase1_View4() {

@@ -29,6 +29,7 @@ class ParticleSystem;
 
 class Wrenly_Phase1_View4 : public FridgeScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase1_View4";
     static kiln::Scene* createScene();
     Wrenly_Phase1_View4();
     ~Wrenly_Phase1_View4() override;

@@ -3,7 +3,7 @@
 #include "shell/Globals.hpp"
 
 kiln::Scene* Wrenly_Phase1_View5::createScene() {
-    return makeScene<Wrenly_Phase1_View5>("Wrenly_Phase1_View5");
+    return makeScene<Wrenly_Phase1_View5>(kClassName);
 }
 
 kiln::Vec2 Wrenly_Phase1_View5::plugStart() {

@@ -27,5 +27,6 @@ class Wrenly_Phase1_View5 : public SocketOnScene {
     };
 
     Wrenly_Phase1_View5() : SocketOnScene(kSteps) {}
+    static constexpr const char* kClassName = "Wrenly_Phase1_View5";
     static kiln::Scene* createScene();
 };

@@ -136,7 +136,7 @@ kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::tubeDown() {
 }
 
 kiln::Scene* Wrenly_Phase5_BurnerJigsaw::createScene() {
-    return makeScene<Wrenly_Phase5_BurnerJigsaw>("Wrenly_Phase5_BurnerJigsaw");
+    return makeScene<Wrenly_Phase5_BurnerJigsaw>(kClassName);
 }
 
 Wrenly_Phase5_BurnerJigsaw::~Wrenly_Phase5_BurnerJigsaw() {

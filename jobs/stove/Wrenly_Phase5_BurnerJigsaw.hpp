@@ -17,6 +17,7 @@ class Sprite;
 
 class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_BurnerJigsaw";
     static kiln::Scene* createScene();
     ~Wrenly_Phase5_BurnerJigsaw() override;
     bool init() override;

@@ -35,7 +35,7 @@ kiln::Action* after(float seconds, std::function<void()> fn) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase5_BurnerRepair::createScene() {
-    return makeScene<Wrenly_Phase5_BurnerRepair>("Wrenly_Phase5_BurnerRepair");
+    return makeScene<Wrenly_Phase5_BurnerRepair>(kClassName);
 }
 
 Wrenly_Phase5_BurnerRepair::~Wrenly_Phase5_BurnerRepair() {

@@ -19,6 +19,7 @@ class Sprite;
 
 class Wrenly_Phase5_BurnerRepair : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_BurnerRepair";
     static kiln::Scene* createScene();
     ~Wrenly_Phase5_BurnerRepair() override;
     bool init() override;

@@ -28,7 +28,7 @@ constexpr float kOffScreen = 100000.f;
 } // namespace
 
 kiln::Scene* Wrenly_Phase5_NetCleaning::createScene() {
-    return makeScene<Wrenly_Phase5_NetCleaning>("Wrenly_Phase5_NetCleaning");
+    return makeScene<Wrenly_Phase5_NetCleaning>(kClassName);
 }
 
 Wrenly_Phase5_NetCleaning::~Wrenly_Phase5_NetCleaning() {

@@ -19,6 +19,7 @@ class Sprite;
 
 class Wrenly_Phase5_NetCleaning : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_NetCleaning";
     static kiln::Scene* createScene();
     ~Wrenly_Phase5_NetCleaning() override;
     bool init() override;

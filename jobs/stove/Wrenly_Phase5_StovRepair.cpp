@@ -74,7 +74,7 @@ kiln::Vec2 Wrenly_Phase5_StovRepair::platePlace() {
 }
 
 kiln::Scene* Wrenly_Phase5_StovRepair::createScene() {
-    return makeScene<Wrenly_Phase5_StovRepair>("Wrenly_Phase5_StovRepair");
+    return makeScene<Wrenly_Phase5_StovRepair>(kClassName);
 }
 
 Wrenly_Phase5_StovRepair::~Wrenly_Phase5_StovRepair() {

@@ -22,6 +22,7 @@ class Sprite;
 
 class Wrenly_Phase5_StovRepair : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_StovRepair";
     static kiln::Scene* createScene();
     ~Wrenly_Phase5_StovRepair() override;
     bool init() override;

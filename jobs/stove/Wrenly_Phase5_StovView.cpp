@@ -66,7 +66,7 @@ kiln::Vec2 Wrenly_Phase5_StovView::vesselAside() {
 }
 
 kiln::Scene* Wrenly_Phase5_StovView::createScene() {
-    return makeScene<Wrenly_Phase5_StovView>("Wrenly_Phase5_StovView");
+    return makeScene<Wrenly_Phase5_StovView>(kClassName);
 }
 
 Wrenly_Phase5_StovView::~Wrenly_Phase5_StovView() = default;

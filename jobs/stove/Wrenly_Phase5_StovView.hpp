@@ -18,6 +18,7 @@ class Sprite;
 
 class Wrenly_Phase5_StovView : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_StovView";
     static kiln::Scene* createScene();
     ~Wrenly_Phase5_StovView() override;
     bool init() override;

@@ -29,11 +29,11 @@ kiln::Action* afterTwoSeconds(std::function<void()> fn) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase5_SwichView::createScene() {
-    return makeScene<Wrenly_Phase5_SwichView>("Wrenly_Phase5_SwichView");
+    return makeScene<Wrenly_Phase5_SwichView>(kClassName);
 }
 
 kiln::Scene* Wrenly_Phase5_SwichView::createScene(int mode) {
-    kiln::Scene* scene = makeScene<Wrenly_Phase5_SwichView>("Wrenly_Phase5_SwichView");
+    kiln::Scene* scene = makeScene<Wrenly_Phase5_SwichView>(kClassName);
     if (!scene) return nullptr;
     if (auto* layer = sceneLayer<Wrenly_Phase5_SwichView>(scene)) {
         layer->mode = mode;

@@ -26,11 +26,11 @@ std::string knobPicture(int state) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase5_ValvView::createScene() {
-    return makeScene<Wrenly_Phase5_ValvView>("Wrenly_Phase5_ValvView");
+    return makeScene<Wrenly_Phase5_ValvView>(kClassName);
 }
 
 kiln::Scene* Wrenly_Phase5_ValvView::createScene(int mode) {
-    kiln::Scene* scene = makeScene<Wrenly_Phase5_ValvView>("Wrenly_Phase5_ValvView");
+    kiln::Scene* scene = makeScene<Wrenly_Phase5_ValvView>(kClassName);
     if (!scene) return nullptr;
     auto* layer = sceneLayer<Wrenly_Phase5_ValvView>(scene);
     if (!layer) return scene;

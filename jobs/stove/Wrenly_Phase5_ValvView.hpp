@@ -13,6 +13,7 @@ class Sprite;
 
 class Wrenly_Phase5_ValvView : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase5_ValvView";
     static kiln::Scene* createScene();
     static kiln::Scene* createScene(int mode);
     bool init() override;

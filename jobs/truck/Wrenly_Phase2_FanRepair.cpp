@@ -73,7 +73,7 @@ const kiln::Vec2 Wrenly_Phase2_FanRepair::kDropPath[kPathPoints] = {
 };
 
 kiln::Scene* Wrenly_Phase2_FanRepair::createScene() {
-    return makeScene<Wrenly_Phase2_FanRepair>("Wrenly_Phase2_FanRepair");
+    return makeScene<Wrenly_Phase2_FanRepair>(kClassName);
 }
 
 kiln::Vec2 Wrenly_Phase2_FanRepair::dropTarget(int index) {

@@ -20,6 +20,7 @@ class SpriteBatch;
 
 class Wrenly_Phase2_FanRepair : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase2_FanRepair";
     static kiln::Scene* createScene();
 
     bool init() override;

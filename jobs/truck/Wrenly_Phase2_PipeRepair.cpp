@@ -79,7 +79,7 @@ kiln::Rect boxAround(kiln::Vec2 c, float side) {
 } // namespace
 
 kiln::Scene* Wrenly_Phase2_PipeRepair::createScene() {
-    return makeScene<Wrenly_Phase2_PipeRepair>("Wrenly_Phase2_PipeRepair");
+    return makeScene<Wrenly_Phase2_PipeRepair>(kClassName);
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::looseningPoint(int k) {

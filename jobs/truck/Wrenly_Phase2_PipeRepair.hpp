@@ -19,6 +19,7 @@ class Sprite;
 
 class Wrenly_Phase2_PipeRepair : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase2_PipeRepair";
     static kiln::Scene* createScene();
 
     bool init() override;

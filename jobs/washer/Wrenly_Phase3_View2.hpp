@@ -26,5 +26,6 @@ class Wrenly_Phase3_View2 : public SocketOffScene {
     };
 
     Wrenly_Phase3_View2() : SocketOffScene(kSteps) {}
+    static constexpr const char* kClassName = "Wrenly_Phase3_View2";
     static kiln::Scene* createScene();
 };

@@ -8,7 +8,7 @@
 #include "kiln/sprite.hpp"
 
 kiln::Scene* Wrenly_Phase3_View3::createScene() {
-    return makeScene<Wrenly_Phase3_View3>("Wrenly_Phase3_View3");
+    return makeScene<Wrenly_Phase3_View3>(kClassName);
 }
 
 Wrenly_Phase3_View3::~Wrenly_Phase3_View3() = default;

@@ -17,6 +17,7 @@ class Layer;
 
 class Wrenly_Phase3_View3 : public WasherScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase3_View3";
     static kiln::Scene* createScene();
     ~Wrenly_Phase3_View3() override;
     bool init() override;

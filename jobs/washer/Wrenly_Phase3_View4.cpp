@@ -3,7 +3,7 @@
 #include "shell/Globals.hpp"
 
 kiln::Scene* Wrenly_Phase3_View4::createScene() {
-    return makeScene<Wrenly_Phase3_View4>("Wrenly_Phase3_View4");
+    return makeScene<Wrenly_Phase3_View4>(kClassName);
 }
 
 kiln::Vec2 Wrenly_Phase3_View4::plugHome() {

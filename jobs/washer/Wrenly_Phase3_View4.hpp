@@ -24,5 +24,6 @@ class Wrenly_Phase3_View4 : public SocketOnScene {
     };
 
     Wrenly_Phase3_View4() : SocketOnScene(kSteps) {}
+    static constexpr const char* kClassName = "Wrenly_Phase3_View4";
     static kiln::Scene* createScene();
 };

@@ -11,7 +11,7 @@
 #include <string>
 
 kiln::Scene* Wrenly_Phase3_View5::createScene() {
-    return makeScene<Wrenly_Phase3_View5>("Wrenly_Phase3_View5");
+    return makeScene<Wrenly_Phase3_View5>(kClassName);
 }
 
 bool Wrenly_Phase3_View5::init() {

@@ -9,6 +9,7 @@
 
 class Wrenly_Phase3_View5 : public WasherScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase3_View5";
     static kiln::Scene* createScene();
     bool init() override;
     void createPlayArea() override;

@@ -32,11 +32,11 @@ constexpr double kStepBudget = 8.0;
 // A scene that pushes or replaces itself: it leaves within this.
 constexpr double kLeaveBudget = 6.0;
 
-constexpr const char* kHub = "Wrenly_Phase6_MainView";
-constexpr const char* kSwitch = "Wrenly_Phase6_SwitchView";
-constexpr const char* kWash = "Wrenly_Phase6_CompressorOuter";
-constexpr const char* kCompressor = "Wrenly_Phase6_CompressorInner";
-constexpr const char* kCleaning = "Wrenly_Phase6_ACCleaning";
+constexpr const char* kHub = Wrenly_Phase6_MainView::kClassName;
+constexpr const char* kSwitch = Wrenly_Phase6_SwitchView::kClassName;
+constexpr const char* kWash = Wrenly_Phase6_CompressorOuter::kClassName;
+constexpr const char* kCompressor = Wrenly_Phase6_CompressorInner::kClassName;
+constexpr const char* kCleaning = Wrenly_Phase6_ACCleaning::kClassName;
 
 template <class T>
 T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,

@@ -110,7 +110,7 @@ void waitGone(play::Harness& h, const char* className, double budget, const std:
 
 // ---- The hub -----------------------------------------------------------------------------------
 
-constexpr const char* kHub = "Wrenly_Phase4_FanMainView";
+constexpr const char* kHub = Wrenly_Phase4_FanMainView::kClassName;
 
 } // namespace
 
@@ -138,7 +138,7 @@ namespace {
 
 // ---- The wall switch ---------------------------------------------------------------------------
 
-constexpr const char* kPlug = "Wrenly_Phase4_PlugView";
+constexpr const char* kPlug = Wrenly_Phase4_PlugView::kClassName;
 
 // An arc above the knob from one angle to another (0 level at the left, 90 above, 180 at the right).
 void turnKnob(play::Harness& h, Wrenly_Phase4_PlugView* s, float fromDeg, float toDeg) {
@@ -205,7 +205,7 @@ void playPlugView(play::Harness& h) {
 // ---- The ceiling -------------------------------------------------------------------------------
 
 namespace {
-constexpr const char* kCeiling = "Wrenly_Phase4_CellingZoomView";
+constexpr const char* kCeiling = Wrenly_Phase4_CellingZoomView::kClassName;
 using C = Wrenly_Phase4_CellingZoomView;
 
 void ceilingScrew(play::Harness& h, const std::string& what) {
@@ -271,7 +271,7 @@ void playCellingZoomView(play::Harness& h) {
 // ---- The floor ---------------------------------------------------------------------------------
 
 namespace {
-constexpr const char* kFloor = "Wrenly_Phase4_FloorZoomView";
+constexpr const char* kFloor = Wrenly_Phase4_FloorZoomView::kClassName;
 using F = Wrenly_Phase4_FloorZoomView;
 
 int floorStage(play::Harness& h) {
@@ -398,7 +398,7 @@ void playFloorZoomView(play::Harness& h) {
 // ---- The motor ---------------------------------------------------------------------------------
 
 namespace {
-constexpr const char* kInner = "Wrenly_Phase4_FanInnerView";
+constexpr const char* kInner = Wrenly_Phase4_FanInnerView::kClassName;
 using M = Wrenly_Phase4_FanInnerView;
 
 // Items held a little above the finger on narrow layouts.
@@ -480,8 +480,8 @@ void playFanInnerView(play::Harness& h) {
 
 void installFanRecipes(play::Recipes& recipes) {
     recipes.add(kHub, playFanMainView);
-    recipes.add("Wrenly_Phase4_PlugView", playPlugView);
-    recipes.add("Wrenly_Phase4_CellingZoomView", playCellingZoomView);
-    recipes.add("Wrenly_Phase4_FloorZoomView", playFloorZoomView);
-    recipes.add("Wrenly_Phase4_FanInnerView", playFanInnerView);
+    recipes.add(Wrenly_Phase4_PlugView::kClassName, playPlugView);
+    recipes.add(Wrenly_Phase4_CellingZoomView::kClassName, playCellingZoomView);
+    recipes.add(Wrenly_Phase4_FloorZoomView::kClassName, playFloorZoomView);
+    recipes.add(Wrenly_Phase4_FanInnerView::kClassName, playFanInnerView);
 }

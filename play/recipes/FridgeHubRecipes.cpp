@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kHub = "Wrenly_Phase1_View1";
+constexpr const char* kHub = Wrenly_Phase1_View1::kClassName;
 
 // The plug is prompted 0.5 s after the hand-over (about 15.6 s), or by the fallback at 17.5 s.
 constexpr double kPlugBudget = 25.0;

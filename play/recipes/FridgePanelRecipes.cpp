@@ -17,7 +17,7 @@
 namespace {
 
 using V = Wrenly_Phase1_View4;
-constexpr const char* kPanel = "Wrenly_Phase1_View4";
+constexpr const char* kPanel = Wrenly_Phase1_View4::kClassName;
 // Rubs on one mark before the recipe gives up on it (a spot takes 206, a dust mark 40).
 constexpr int kMaxRubs = 400;
 

@@ -32,8 +32,8 @@ void waitGone(play::Harness& h, const char* cls, const std::string& what) {
     overlayhint::waitGone(h, cls, what, kStepBudget);
 }
 
-constexpr const char* kUnplug = "Wrenly_Phase1_View2";
-constexpr const char* kReplug = "Wrenly_Phase1_View5";
+constexpr const char* kUnplug = Wrenly_Phase1_View2::kClassName;
+constexpr const char* kReplug = Wrenly_Phase1_View5::kClassName;
 
 kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 design) {
     return layer->toWorldSpace(designPoint(design));

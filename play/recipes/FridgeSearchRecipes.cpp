@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSearch = "Wrenly_Phase1_View3";
+constexpr const char* kSearch = Wrenly_Phase1_View3::kClassName;
 // The longest wait between two gestures: 5 s until input comes on, 5 s from picture 5 to the hand.
 constexpr double kStepBudget = 8.0;
 

@@ -44,7 +44,7 @@ bool grown(const kiln::Node* node) {
 } // namespace
 
 LevelScreen* levelMap(play::Harness& h) {
-    return sceneLayer<LevelScreen>(h, "LevelScreen");
+    return sceneLayer<LevelScreen>(h, LevelScreen::kClassName);
 }
 
 void dismissMapPopups(play::Harness& h) {
@@ -94,7 +94,7 @@ void chooseHouse(play::Harness& h, int level) {
 }
 
 void installMapRecipes(play::Recipes& recipes) {
-    recipes.add("LevelScreen", [](play::Harness& h) {
+    recipes.add(LevelScreen::kClassName, [](play::Harness& h) {
         dismissMapPopups(h);
         chooseHouse(h, std::clamp(h.wantedLevel, 1, LevelScreen::kHouses));
         h.step("driving to the house");
@@ -103,6 +103,6 @@ void installMapRecipes(play::Recipes& recipes) {
 
     recipes.add("LoadingScreen", [](play::Harness& h) {
         h.step("waiting for the loading screen to end");
-        h.runUntilScene("LevelScreen", kLoadingBudget);
+        h.runUntilScene(LevelScreen::kClassName, kLoadingBudget);
     });
 }

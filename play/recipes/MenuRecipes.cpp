@@ -19,7 +19,7 @@ constexpr double kLeaveBudget = 5.0;
 // The title screen's layer, when the running scene is the title screen.
 Wrenly_MainScreen* titleScreen(play::Harness& h) {
     kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != "Wrenly_MainScreen") return nullptr;
+    if (!scene || h.runningClassName() != Wrenly_MainScreen::kClassName) return nullptr;
     for (kiln::Node* child : scene->children())
         if (auto* layer = dynamic_cast<Wrenly_MainScreen*>(child)) return layer;
     return nullptr;
@@ -42,7 +42,7 @@ void installMenuRecipes(play::Recipes& recipes) {
                    "the splash to give way to the title screen");
     });
 
-    recipes.add("Wrenly_MainScreen", [](play::Harness& h) {
+    recipes.add(Wrenly_MainScreen::kClassName, [](play::Harness& h) {
         h.step("waiting for the play button");
         h.runUntil([&] { return playButtonReady(h); }, kPlayReadyBudget, "the play button to be ready");
         h.step("tapping play");

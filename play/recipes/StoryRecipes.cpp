@@ -48,7 +48,7 @@ bool toolReady(const Wrenly_Phase8_BoxView* box) {
 } // namespace
 
 void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer) {
-    auto box = [&] { return sceneLayer<Wrenly_Phase8_BoxView>(h, "Wrenly_Phase8_BoxView"); };
+    auto box = [&] { return sceneLayer<Wrenly_Phase8_BoxView>(h, Wrenly_Phase8_BoxView::kClassName); };
     if (!box()) h.fail("the tool box is not running");
     if (box()->lidSprite->tag() == 0) {
         h.step("waiting for the hint at the lid");
@@ -79,40 +79,40 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
 }
 
 void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
-    recipes.add("Wrenly_StoryView", [pace](play::Harness& h) {
-        auto* call = sceneLayer<Wrenly_StoryView>(h, "Wrenly_StoryView");
+    recipes.add(Wrenly_StoryView::kClassName, [pace](play::Harness& h) {
+        auto* call = sceneLayer<Wrenly_StoryView>(h, Wrenly_StoryView::kClassName);
         if (pace.skipCall && call && call->skipButton && kiln::input().isEnabled()) {
             h.step("skipping the phone call");
             h.tap(call->skipButton);
-            leave(h, "Wrenly_StoryView", kSkipBudget, "the tool box after Skip");
+            leave(h, Wrenly_StoryView::kClassName, kSkipBudget, "the tool box after Skip");
             return;
         }
         h.step("listening to the phone call");
-        leave(h, "Wrenly_StoryView", kCallBudget, "the phone call to end");
+        leave(h, Wrenly_StoryView::kClassName, kCallBudget, "the phone call to end");
     });
 
-    recipes.add("Wrenly_Phase8_BoxView", [pace](play::Harness& h) {
-        auto* box = sceneLayer<Wrenly_Phase8_BoxView>(h, "Wrenly_Phase8_BoxView");
+    recipes.add(Wrenly_Phase8_BoxView::kClassName, [pace](play::Harness& h) {
+        auto* box = sceneLayer<Wrenly_Phase8_BoxView>(h, Wrenly_Phase8_BoxView::kClassName);
         if (pace.skipBox && box && shown(box->skipButton)) {
             h.step("skipping the tool box");
             h.tap(box->skipButton);
-            leave(h, "Wrenly_Phase8_BoxView", kSkipBudget, "the drive after Skip");
+            leave(h, Wrenly_Phase8_BoxView::kClassName, kSkipBudget, "the drive after Skip");
             return;
         }
         solveToolBox(h);
         h.step("waiting for the drive");
-        leave(h, "Wrenly_Phase8_BoxView", kBoxEndBudget, "the drive after the sixth tool");
+        leave(h, Wrenly_Phase8_BoxView::kClassName, kBoxEndBudget, "the drive after the sixth tool");
     });
 
-    recipes.add("CarMoveView", [pace](play::Harness& h) {
-        auto* drive = sceneLayer<CarMoveView>(h, "CarMoveView");
+    recipes.add(CarMoveView::kClassName, [pace](play::Harness& h) {
+        auto* drive = sceneLayer<CarMoveView>(h, CarMoveView::kClassName);
         if (pace.skipDrive && drive && drive->skipButton) {
             h.step("skipping the drive");
             h.tap(drive->skipButton);
-            leave(h, "CarMoveView", kSkipBudget, "the job hub after Skip");
+            leave(h, CarMoveView::kClassName, kSkipBudget, "the job hub after Skip");
             return;
         }
         h.step("driving to the customer");
-        leave(h, "CarMoveView", kDriveBudget, "the job hub after the drive");
+        leave(h, CarMoveView::kClassName, kDriveBudget, "the job hub after the drive");
     });
 }

@@ -72,7 +72,7 @@ void carry(play::Harness& h, kiln::Vec2 from, kiln::Vec2 to) {
 // ---- The overview
 // ------------------------------------------------------------------------------
 
-constexpr const char* kOverview = "Wrenly_Phase5_StovView";
+constexpr const char* kOverview = Wrenly_Phase5_StovView::kClassName;
 using O = Wrenly_Phase5_StovView;
 
 bool live(const kiln::Node* n) {
@@ -82,12 +82,12 @@ bool live(const kiln::Node* n) {
 // ---- The valve, the switch
 // ---------------------------------------------------------------------
 
-constexpr const char* kValve = "Wrenly_Phase5_ValvView";
-constexpr const char* kSwitch = "Wrenly_Phase5_SwichView";
-constexpr const char* kStoveTop = "Wrenly_Phase5_StovRepair";
-constexpr const char* kBurner = "Wrenly_Phase5_BurnerRepair";
-constexpr const char* kJigsaw = "Wrenly_Phase5_BurnerJigsaw";
-constexpr const char* kHub = "Wrenly_Phase5_MainView";
+constexpr const char* kValve = Wrenly_Phase5_ValvView::kClassName;
+constexpr const char* kSwitch = Wrenly_Phase5_SwichView::kClassName;
+constexpr const char* kStoveTop = Wrenly_Phase5_StovRepair::kClassName;
+constexpr const char* kBurner = Wrenly_Phase5_BurnerRepair::kClassName;
+constexpr const char* kJigsaw = Wrenly_Phase5_BurnerJigsaw::kClassName;
+constexpr const char* kHub = Wrenly_Phase5_MainView::kClassName;
 
 } // namespace
 

@@ -33,9 +33,9 @@ constexpr double kSceneBudget = 240.0;
 // 4 s to the edge, the scroll and 2 s out.
 constexpr double kFireBudget = 60.0;
 
-constexpr const char* kHub = "Wrenly_Phase2_TruckRepair";
-constexpr const char* kFan = "Wrenly_Phase2_FanRepair";
-constexpr const char* kPipe = "Wrenly_Phase2_PipeRepair";
+constexpr const char* kHub = Wrenly_Phase2_TruckRepair::kClassName;
+constexpr const char* kFan = Wrenly_Phase2_FanRepair::kClassName;
+constexpr const char* kPipe = Wrenly_Phase2_PipeRepair::kClassName;
 constexpr const char* kDrive = "Wrenly_Phase2_BuildingFire";
 
 // A point of a node's parent space, on the screen.

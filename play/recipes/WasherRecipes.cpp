@@ -62,11 +62,11 @@ void drag(play::Harness& h, kiln::Vec2 from, const std::vector<kiln::Vec2>& path
 
 // ---- Unplug ---------------------------------------------------------------------------------------
 
-constexpr const char* kHub = "Wrenly_Phase3_View1";
-constexpr const char* kUnplug = "Wrenly_Phase3_View2";
-constexpr const char* kBack = "Wrenly_Phase3_View3";
-constexpr const char* kReplug = "Wrenly_Phase3_View4";
-constexpr const char* kRack = "Wrenly_Phase3_View5";
+constexpr const char* kHub = Wrenly_Phase3_View1::kClassName;
+constexpr const char* kUnplug = Wrenly_Phase3_View2::kClassName;
+constexpr const char* kBack = Wrenly_Phase3_View3::kClassName;
+constexpr const char* kReplug = Wrenly_Phase3_View4::kClassName;
+constexpr const char* kRack = Wrenly_Phase3_View5::kClassName;
 
 } // namespace
 

@@ -29,17 +29,18 @@ TEST_P(AirconChainTest, TheWholeChainRunsAndComesBackThroughTheSwitch) {
     push(S::createScene());
     // Watch the stack while the compressor service runs: the wash has left it.
     std::vector<std::string> stackAtCompressor;
-    recipes.add("Wrenly_Phase6_CompressorInner", [&](play::Harness& hh) {
+    recipes.add(Wrenly_Phase6_CompressorInner::kClassName, [&](play::Harness& hh) {
         stackAtCompressor = hh.sceneStack();
         playAirconCompressor(hh);
     });
     playBackToBase();
-    EXPECT_EQ(scenesEntered(),
-              (std::vector<std::string>{"Wrenly_Phase6_SwitchView", "Wrenly_Phase6_CompressorOuter",
-                                        "Wrenly_Phase6_CompressorInner", "Wrenly_Phase6_ACCleaning",
-                                        "Wrenly_Phase6_SwitchView", "Base"}));
-    EXPECT_EQ(stackAtCompressor, (std::vector<std::string>{"Base", "Wrenly_Phase6_SwitchView",
-                                                           "Wrenly_Phase6_CompressorInner"}));
+    EXPECT_EQ(scenesEntered(), (std::vector<std::string>{Wrenly_Phase6_SwitchView::kClassName,
+                                                         Wrenly_Phase6_CompressorOuter::kClassName,
+                                                         Wrenly_Phase6_CompressorInner::kClassName,
+                                                         Wrenly_Phase6_ACCleaning::kClassName,
+                                                         Wrenly_Phase6_SwitchView::kClassName, "Base"}));
+    EXPECT_EQ(stackAtCompressor, (std::vector<std::string>{"Base", Wrenly_Phase6_SwitchView::kClassName,
+                                                           Wrenly_Phase6_CompressorInner::kClassName}));
     for (const char* line :
          {"Switch it off.mp3", "Wash out the dust.mp3", "Remove the cover.mp3",
           "Use the vacuum cleaner to dust it.mp3", "Put the back cover back.mp3", "Open the front cover.mp3",
@@ -58,7 +59,7 @@ class AirconSwitchTest : public AirconTest {
     S* start() {
         boot();
         push(S::createScene());
-        S* s = layer<S>("Wrenly_Phase6_SwitchView");
+        S* s = layer<S>(Wrenly_Phase6_SwitchView::kClassName);
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -89,7 +90,7 @@ TEST_F(AirconSwitchTest, TapsBesideTheSwitchAndDuringTheFadeDoNothing) {
     h.advance(0.5);
     tapAt(s, switchCentre(s));
     EXPECT_EQ(s->stage, 2) << "the second tap came through the closed gate";
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase6_SwitchView");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase6_SwitchView::kClassName);
 }
 
 TEST_F(AirconSwitchTest, AfterSwitchingOnNoTouchIsTakenUntilThePop) {
@@ -97,10 +98,11 @@ TEST_F(AirconSwitchTest, AfterSwitchingOnNoTouchIsTakenUntilThePop) {
     advanceTo(1.5);
     // The chain below is not the point here: come back at once from whatever the switch pushes.
     tapAt(s, switchCentre(s));
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_CompressorOuter"; }, 5.0, "the wash");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_CompressorOuter::kClassName; }, 5.0,
+               "the wash");
     kiln::director().pop();
     h.tick();
-    ASSERT_EQ(h.runningClassName(), "Wrenly_Phase6_SwitchView");
+    ASSERT_EQ(h.runningClassName(), Wrenly_Phase6_SwitchView::kClassName);
     const double back = h.now();
     h.runUntil([&] { return effectAt("Switch it on.mp3") >= 0; }, 2.0, "the prompt to switch on");
     EXPECT_NEAR(effectAt("Switch it on.mp3") + t0 - back, 0.2, 0.05);

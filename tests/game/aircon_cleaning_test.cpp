@@ -11,7 +11,7 @@
 namespace {
 
 using A = Wrenly_Phase6_ACCleaning;
-constexpr const char* kCleaning = "Wrenly_Phase6_ACCleaning";
+constexpr const char* kCleaning = Wrenly_Phase6_ACCleaning::kClassName;
 
 class AirconCleaningTest : public AirconTest {
   protected:

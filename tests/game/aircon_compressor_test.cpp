@@ -11,7 +11,7 @@
 namespace {
 
 using C = Wrenly_Phase6_CompressorInner;
-constexpr const char* kCompressor = "Wrenly_Phase6_CompressorInner";
+constexpr const char* kCompressor = Wrenly_Phase6_CompressorInner::kClassName;
 
 class AirconCompressorTest : public AirconTest {
   protected:

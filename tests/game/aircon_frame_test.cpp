@@ -23,7 +23,7 @@ class AirconFrameTest : public AirconTest {
         boot(frame);
         push(S::createScene());
         advanceTo(1.1);
-        S* s = layer<S>("Wrenly_Phase6_SwitchView");
+        S* s = layer<S>(Wrenly_Phase6_SwitchView::kClassName);
         EXPECT_NE(s, nullptr);
         return s;
     }
@@ -55,7 +55,7 @@ TEST_F(AirconFrameTest, AnyOpacityButTwoFiftyFiveRefusesEveryTouch) {
 TEST_F(AirconFrameTest, ThePauseButtonFreezesThePendingStepUntilNo) {
     boot();
     push(S::createScene());
-    S* s = layer<S>("Wrenly_Phase6_SwitchView");
+    S* s = layer<S>(Wrenly_Phase6_SwitchView::kClassName);
     ASSERT_NE(s, nullptr);
     advanceTo(0.2); // the first prompt is 0.8 s away
     tapAt(s, s->menuButton->position());

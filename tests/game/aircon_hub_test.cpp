@@ -15,7 +15,7 @@
 namespace {
 
 using M = Wrenly_Phase6_MainView;
-constexpr const char* kHub = "Wrenly_Phase6_MainView";
+constexpr const char* kHub = Wrenly_Phase6_MainView::kClassName;
 constexpr const char* kClosingLine = "You Air conditioner is operating perfectly.mp3";
 
 class AirconHubTest : public AirconTest {
@@ -38,7 +38,7 @@ class AirconHubTest : public AirconTest {
         waitForSwitchHint();
         tapAt(hub, hub->wallSwitch->position());
         EXPECT_EQ(hub->stage, 2);
-        h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_SwitchView"; }, 3.0,
+        h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_SwitchView::kClassName; }, 3.0,
                    "the switch scene");
         kiln::director().pop();
         h.tick();
@@ -133,7 +133,8 @@ TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteCo
     ASSERT_EQ(hub->stage, 2);
     EXPECT_EQ(hub->menuButton->opacity(), 254);
     EXPECT_TRUE(handParked(hub));
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_SwitchView"; }, 3.0, "the switch scene");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_SwitchView::kClassName; }, 3.0,
+               "the switch scene");
     kiln::director().pop();
     h.tick();
     const double back = h.now();
@@ -229,11 +230,11 @@ TEST_P(AirconLevelPlay, LevelSixPlaysToTheLevelMap) {
 
     const std::vector<std::string> fromHub = scenesEnteredFrom(scenesEntered(h), kHub);
     const std::vector<std::string> expected{kHub,
-                                            "Wrenly_Phase6_SwitchView",
+                                            Wrenly_Phase6_SwitchView::kClassName,
                                             "Wrenly_Phase6_CompressorOuter",
                                             "Wrenly_Phase6_CompressorInner",
                                             "Wrenly_Phase6_ACCleaning",
-                                            "Wrenly_Phase6_SwitchView",
+                                            Wrenly_Phase6_SwitchView::kClassName,
                                             kHub,
                                             "LevelScreen"};
     EXPECT_EQ(fromHub, expected);

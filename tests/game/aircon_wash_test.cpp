@@ -9,7 +9,7 @@
 namespace {
 
 using W = Wrenly_Phase6_CompressorOuter;
-constexpr const char* kWash = "Wrenly_Phase6_CompressorOuter";
+constexpr const char* kWash = Wrenly_Phase6_CompressorOuter::kClassName;
 
 class AirconWashTest : public AirconTest {
   protected:

@@ -22,10 +22,11 @@ TEST_P(FanChainTest, TheWholeChainComesBackToTheWallSwitchAndPops) {
     for (const std::string& name : h.sceneNames())
         if (name != "TransitionRoundFade" && (entered.empty() || entered.back() != name))
             entered.push_back(name);
-    const std::vector<std::string> expected{"Wrenly_Phase4_PlugView",      "Wrenly_Phase4_CellingZoomView",
-                                            "Wrenly_Phase4_FloorZoomView", "Wrenly_Phase4_FanInnerView",
-                                            "Wrenly_Phase4_FloorZoomView", "Wrenly_Phase4_CellingZoomView",
-                                            "Wrenly_Phase4_PlugView",      "Base"};
+    const std::vector<std::string> expected{
+        Wrenly_Phase4_PlugView::kClassName, "Wrenly_Phase4_CellingZoomView",
+        "Wrenly_Phase4_FloorZoomView",      "Wrenly_Phase4_FanInnerView",
+        "Wrenly_Phase4_FloorZoomView",      "Wrenly_Phase4_CellingZoomView",
+        Wrenly_Phase4_PlugView::kClassName, "Base"};
     EXPECT_EQ(entered, expected);
 
     // The prompts come in the job's order.

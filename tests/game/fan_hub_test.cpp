@@ -18,7 +18,7 @@
 namespace {
 
 using Hub = Wrenly_Phase4_FanMainView;
-constexpr const char* kHubName = "Wrenly_Phase4_FanMainView";
+constexpr const char* kHubName = Wrenly_Phase4_FanMainView::kClassName;
 constexpr const char* kFirstClosingLine = "Your fan is operating as smooth as before Mr Jack.mp3";
 constexpr double kFrame = 1.0 / 60;
 
@@ -56,7 +56,7 @@ class FanHubTest : public FanTest {
     }
     int pushesOfWallSwitch() const {
         const std::vector<std::string> names = h.sceneNames();
-        return static_cast<int>(std::count(names.begin(), names.end(), "Wrenly_Phase4_PlugView"));
+        return static_cast<int>(std::count(names.begin(), names.end(), Wrenly_Phase4_PlugView::kClassName));
     }
 
     kiln::Scene* scene = nullptr;
@@ -97,11 +97,11 @@ TEST_F(FanHubTest, TheSocketWaitsForTheArrivalLinesAndCountsOnce) {
     // The switch scene runs once its 1 s round fade is over.
     double arrivedAt = -1;
     for (const kiln::Event& e : h.sceneSwitches())
-        if (arrivedAt < 0 && e.text("name") == "Wrenly_Phase4_PlugView") arrivedAt = e.t - t0;
+        if (arrivedAt < 0 && e.text("name") == Wrenly_Phase4_PlugView::kClassName) arrivedAt = e.t - t0;
     EXPECT_NEAR(arrivedAt - tappedAt, 0.5 + 1.0, 2 * kFrame);
     h.advance(2.0);
     EXPECT_EQ(pushesOfWallSwitch(), 1);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase4_PlugView");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase4_PlugView::kClassName);
 }
 
 // The fan's start and the closing lines are timed from the return to the hub, however long the chain
@@ -110,7 +110,8 @@ TEST_F(FanHubTest, TheFanStartsHalfASecondAfterTheReturnAndTheClosingLinesASecon
     startHub();
     waitForSocket();
     tapLayer(Hub::socketRect().center());
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase4_PlugView"; }, 3.0, "the wall switch");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase4_PlugView::kClassName; }, 3.0,
+               "the wall switch");
     h.advance(30.0);
     EXPECT_FALSE(hub->fanSpinning());
     EXPECT_EQ(effectAfter(Hub::kFanLoop, 0), -1);
@@ -165,13 +166,13 @@ TEST_P(FanLevelPlay, LevelOnePlaysToTheLevelMap) {
     // The hub, then the chain down to the motor and back up, then the level map.
     const std::vector<std::string> fromHub = scenesEnteredFrom(scenesEntered(h), kHubName);
     const std::vector<std::string> expected{kHubName,
-                                            "Wrenly_Phase4_PlugView",
+                                            Wrenly_Phase4_PlugView::kClassName,
                                             "Wrenly_Phase4_CellingZoomView",
                                             "Wrenly_Phase4_FloorZoomView",
                                             "Wrenly_Phase4_FanInnerView",
                                             "Wrenly_Phase4_FloorZoomView",
                                             "Wrenly_Phase4_CellingZoomView",
-                                            "Wrenly_Phase4_PlugView",
+                                            Wrenly_Phase4_PlugView::kClassName,
                                             kHubName,
                                             "LevelScreen"};
     EXPECT_EQ(fromHub, expected);

@@ -45,7 +45,7 @@ class FrameTask {
 TEST_F(FanTest, NoInTheWallSwitchResumesItsOwnTimeline) {
     boot();
     push(V::createScene());
-    V* plug = layer<V>("Wrenly_Phase4_PlugView");
+    V* plug = layer<V>(Wrenly_Phase4_PlugView::kClassName);
     ASSERT_NE(plug, nullptr);
     advanceTo(1.5);
     ASSERT_NE(openPausePopup(h), nullptr); // the press animation takes 0.4 s
@@ -65,7 +65,7 @@ TEST_F(FanTest, YesInTheCeilingLeavesForTheMapWithNothingBelow) {
     boot();
     push(V::createScene());
     playPlugView(h); // up to the push of the ceiling
-    h.runUntilScene("Wrenly_Phase4_CellingZoomView", 3.0);
+    h.runUntilScene(Wrenly_Phase4_CellingZoomView::kClassName, 3.0);
     h.advance(1.0);
     ASSERT_NE(openPausePopup(h), nullptr);
     answerPausePopupYes(h);

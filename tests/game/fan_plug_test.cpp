@@ -19,7 +19,7 @@ class FanPlugTest : public FanTest {
     void SetUp() override {
         boot();
         push(V::createScene());
-        plug = layer<V>("Wrenly_Phase4_PlugView");
+        plug = layer<V>(Wrenly_Phase4_PlugView::kClassName);
         ASSERT_NE(plug, nullptr);
     }
 

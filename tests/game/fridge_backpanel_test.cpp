@@ -24,7 +24,7 @@ class FridgePanelTest : public JobTest {
 
     void start(kiln::Size frame = play::kWideFrame) {
         boot(frame);
-        s = push<Panel>(Panel::createScene(), "Wrenly_Phase1_View4");
+        s = push<Panel>(Panel::createScene(), Wrenly_Phase1_View4::kClassName);
         ASSERT_NE(s, nullptr);
     }
     // The recipe plays on until `stop` holds (asked before each of its gestures).

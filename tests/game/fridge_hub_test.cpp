@@ -28,9 +28,10 @@ void installFridgeJob(play::Recipes& recipes) {
     installFridgeHubRecipes(recipes);
 }
 
-const std::vector<std::string> kChain = {"Wrenly_Phase1_View1", "Wrenly_Phase1_View2", "Wrenly_Phase1_View1",
-                                         "Wrenly_Phase1_View3", "Wrenly_Phase1_View1", "Wrenly_Phase1_View4",
-                                         "Wrenly_Phase1_View1", "Wrenly_Phase1_View5", "Wrenly_Phase1_View1"};
+const std::vector<std::string> kChain = {
+    Wrenly_Phase1_View1::kClassName, "Wrenly_Phase1_View2",           Wrenly_Phase1_View1::kClassName,
+    "Wrenly_Phase1_View3",           Wrenly_Phase1_View1::kClassName, "Wrenly_Phase1_View4",
+    Wrenly_Phase1_View1::kClassName, "Wrenly_Phase1_View5",           Wrenly_Phase1_View1::kClassName};
 
 class FridgeHubTest : public JobTest {
   protected:
@@ -40,13 +41,13 @@ class FridgeHubTest : public JobTest {
         boot(frame);
         whichLevel = 1; // the hub writes its own
         replaceWith(Hub::createScene());
-        hub = layer<Hub>("Wrenly_Phase1_View1");
+        hub = layer<Hub>(Wrenly_Phase1_View1::kClassName);
         ASSERT_NE(hub, nullptr);
         ASSERT_NE(hub->storyLayer, nullptr);
         story = hub->storyLayer;
     }
     double since() const { return h.now() - t0; }
-    bool onTop() const { return layer<Hub>("Wrenly_Phase1_View1") == hub; }
+    bool onTop() const { return layer<Hub>(Wrenly_Phase1_View1::kClassName) == hub; }
     kiln::Vec2 plugPoint() const { return at(hub, Hub::kPlugAt); }
     // The hand blinks, turned, at a design point of the hub.
     bool handAt(kiln::Vec2 design) const {
@@ -198,7 +199,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_LT(effectAt("Alright this works perfectly now.mp3"), 0);
     EXPECT_EQ(hub->stage, Hub::FridgePrompted);
-    (*recipes.find("Wrenly_Phase1_View1"))(h);
+    (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), "LevelScreen");
 }
 
@@ -293,7 +294,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
     EXPECT_TRUE(handAt(Hub::kFridgeHintAt));
     EXPECT_EQ(hub->runningActionCount(), 0u); // no prompt of the plug left waiting
-    (*recipes.find("Wrenly_Phase1_View1"))(h);
+    (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), "LevelScreen");
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 using Search = Wrenly_Phase1_View3;
-constexpr const char* kSearch = "Wrenly_Phase1_View3";
+constexpr const char* kSearch = Wrenly_Phase1_View3::kClassName;
 
 class FridgeSearchTest : public JobTest {
   protected:

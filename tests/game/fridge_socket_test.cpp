@@ -30,7 +30,7 @@ class FridgeSocketTest : public JobTest {
 
 TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
     boot();
-    Unplug* s = push<Unplug>(Unplug::createScene(), "Wrenly_Phase1_View2");
+    Unplug* s = push<Unplug>(Unplug::createScene(), Wrenly_Phase1_View2::kClassName);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLocked);
     EXPECT_EQ(s->blackOverlay->opacity(), 255);
@@ -85,7 +85,7 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
 // pause popup over the scene, which holds the scene's pending steps.
 TEST_F(FridgeSocketTest, UnplugMenuButtonTakesOnePressAtATime) {
     boot();
-    Unplug* s = push<Unplug>(Unplug::createScene(), "Wrenly_Phase1_View2");
+    Unplug* s = push<Unplug>(Unplug::createScene(), Wrenly_Phase1_View2::kClassName);
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return takesTouches(s); }, 5.0, "touches on");
     s->touchPoint = s->menuButton->position();
@@ -95,7 +95,7 @@ TEST_F(FridgeSocketTest, UnplugMenuButtonTakesOnePressAtATime) {
     h.advance(0.5);
     EXPECT_TRUE(kiln::input().isEnabled());
     EXPECT_FLOAT_EQ(s->menuButton->scaleX(), 1.f);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase1_View2");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase1_View2::kClassName);
     int popups = 0;
     for (kiln::Node* child : s->children())
         popups += dynamic_cast<ExitPopup*>(child) != nullptr;
@@ -105,7 +105,7 @@ TEST_F(FridgeSocketTest, UnplugMenuButtonTakesOnePressAtATime) {
 
 TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     boot();
-    Replug* s = push<Replug>(Replug::createScene(), "Wrenly_Phase1_View5");
+    Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->stage, Replug::Starting);
     EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
@@ -180,7 +180,7 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
 TEST_F(FridgeSocketTest, ReplugNarrowLayoutReleaseRestsAtHome) {
     boot(play::kNarrowFrame);
     ASSERT_TRUE(isIphone5);
-    Replug* s = push<Replug>(Replug::createScene(), "Wrenly_Phase1_View5");
+    Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
     ASSERT_NE(s, nullptr);
     const kiln::Vec2 start = s->plug->position();
     EXPECT_FLOAT_EQ(start.x, designPoint(Replug::kPlugHome).x - static_cast<float>(I5_Width / 2));
@@ -198,9 +198,9 @@ TEST_F(FridgeSocketTest, RecipesPlayBothScenes) {
     for (kiln::Size frame : {play::kWideFrame, play::kNarrowFrame}) {
         SCOPED_TRACE(frame.width);
         boot(frame);
-        ASSERT_NE(push<Unplug>(Unplug::createScene(), "Wrenly_Phase1_View2"), nullptr);
+        ASSERT_NE(push<Unplug>(Unplug::createScene(), Wrenly_Phase1_View2::kClassName), nullptr);
         playBackToBase();
-        ASSERT_NE(push<Replug>(Replug::createScene(), "Wrenly_Phase1_View5"), nullptr);
+        ASSERT_NE(push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName), nullptr);
         playBackToBase();
         EXPECT_EQ(effectCount("Switch it on.mp3"), 1);
     }

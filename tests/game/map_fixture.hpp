@@ -42,7 +42,7 @@ class MapTest : public ::testing::Test {
 
     LevelScreen* map() const {
         kiln::Scene* scene = h.runningScene();
-        if (!scene || h.runningClassName() != "LevelScreen") return nullptr;
+        if (!scene || h.runningClassName() != LevelScreen::kClassName) return nullptr;
         for (kiln::Node* child : scene->children())
             if (auto* layer = dynamic_cast<LevelScreen*>(child)) return layer;
         return nullptr;

@@ -27,7 +27,7 @@ class PeripheryTest : public MapTest {
 
 TEST_F(PeripheryTest, LoadingScreenFillsItsBarThenGivesWayToTheMapWhateverTheTouches) {
     isFirstTimeIntro = false;
-    LoadingScreen* loading = start<LoadingScreen>(&LoadingScreen::createScene, "LoadingScreen");
+    LoadingScreen* loading = start<LoadingScreen>(&LoadingScreen::createScene, LoadingScreen::kClassName);
     ASSERT_NE(loading, nullptr);
     ASSERT_NE(loading->progressBar, nullptr);
     advanceTo(0.75);
@@ -38,7 +38,7 @@ TEST_F(PeripheryTest, LoadingScreenFillsItsBarThenGivesWayToTheMapWhateverTheTou
     EXPECT_FLOAT_EQ(loading->progressBar->percentage(), 100.f);
     EXPECT_EQ(loading->progressBar->opacity(), 255);
     advanceTo(1.75);
-    EXPECT_EQ(h.runningClassName(), "LoadingScreen");
+    EXPECT_EQ(h.runningClassName(), LoadingScreen::kClassName);
     advanceTo(1.8 + 3 * kFrame);
     EXPECT_EQ(h.runningClassName(), "LevelScreen") << "a plain replace, no transition";
 }
@@ -52,7 +52,7 @@ TEST_F(PeripheryTest, LanguageButtonsStoreTheirIdAndLeaveThePopupOpenWithItsButt
         SCOPED_TRACE(c.button);
         boot();
         LanguageSelection* popup =
-            start<LanguageSelection>(&LanguageSelection::createScene, "LanguageSelection");
+            start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
         ASSERT_NE(popup, nullptr);
         ASSERT_NE(popup->languageItems[c.button], nullptr);
         h.tap(popup->languageItems[c.button]);
@@ -72,7 +72,8 @@ TEST_F(PeripheryTest, LanguageButtonsStoreTheirIdAndLeaveThePopupOpenWithItsButt
 }
 
 TEST_F(PeripheryTest, LanguageCloseRemovesThePopupAfterItsPulse) {
-    LanguageSelection* popup = start<LanguageSelection>(&LanguageSelection::createScene, "LanguageSelection");
+    LanguageSelection* popup =
+        start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
     ASSERT_NE(popup, nullptr);
     kiln::Retained<LanguageSelection> keep(popup);
     h.tap(popup->closeItem);
@@ -106,10 +107,10 @@ TEST_F(PeripheryTest, EveryFileTheseScreensLoadIsInTheContent) {
     h.tap(map()->houses[0]);
     h.advance(2); // the drive and the sparkle
     gather();
-    start<LoadingScreen>(&LoadingScreen::createScene, "LoadingScreen");
+    start<LoadingScreen>(&LoadingScreen::createScene, LoadingScreen::kClassName);
     h.advance(1);
     gather();
-    start<LanguageSelection>(&LanguageSelection::createScene, "LanguageSelection");
+    start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
     h.advance(1);
     gather();
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);

@@ -31,7 +31,7 @@ TEST_F(MapRecipeTest, EveryHouseIsReachedFromTheTitleInBothLayouts) {
             h.runUntilScene("Wrenly_MainScreen", 3);
             play("Wrenly_MainScreen");
             h.wantedLevel = level;
-            ASSERT_NO_THROW(play("LevelScreen"));
+            ASSERT_NO_THROW(play(LevelScreen::kClassName));
             EXPECT_EQ(h.runningClassName(), "Wrenly_StoryView");
             EXPECT_EQ(whichLevel, level);
         }
@@ -45,13 +45,13 @@ TEST_F(MapRecipeTest, EntryPopupsAreAnsweredOnTheWay) {
     HowManyTimePlayLevels = 3;
     enterMap();
     h.wantedLevel = 4;
-    ASSERT_NO_THROW(play("LevelScreen"));
+    ASSERT_NO_THROW(play(LevelScreen::kClassName));
     EXPECT_EQ(HowManyTimePlayLevels, 0);
     EXPECT_FALSE(isFirstTimeOpenVersion) << "only one entry popup per entry";
 
     enterMap();
     h.wantedLevel = 6;
-    ASSERT_NO_THROW(play("LevelScreen"));
+    ASSERT_NO_THROW(play(LevelScreen::kClassName));
     EXPECT_TRUE(isFirstTimeOpenVersion);
     EXPECT_EQ(whichLevel, 6);
 }

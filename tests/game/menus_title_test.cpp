@@ -43,7 +43,7 @@ class TitleTest : public ShellTest {
     // Boots and plays until the title screen runs; `start` is then the time it came in.
     void toTitle(kiln::Size frame = play::kWideFrame) {
         boot(frame);
-        h.runUntilScene("Wrenly_MainScreen", 2.0);
+        h.runUntilScene(Wrenly_MainScreen::kClassName, 2.0);
         start = h.now();
         title = layer();
         ASSERT_NE(title, nullptr);
@@ -92,7 +92,7 @@ TEST_F(TitleTest, SplashGivesWayToTheTitleAfterHalfASecondWithoutTransition) {
     ASSERT_EQ(h.runningClassName(), "SplashScreen");
     ASSERT_NE(h.nodeWithPicture("Splash.png"), nullptr);
     const double splashAt = firstTime("scene", "name", "SplashScreen");
-    h.runUntilScene("Wrenly_MainScreen", 2.0);
+    h.runUntilScene(Wrenly_MainScreen::kClassName, 2.0);
     const auto switches = h.sceneSwitches();
     ASSERT_EQ(switches.size(), 2u);
     EXPECT_EQ(switches[1].text("via"), "replace");
@@ -142,7 +142,7 @@ TEST_F(TitleTest, VoiceAndMusicStartOneSecondInAndTheEntranceRunsOnTime) {
     at(5.05); // shutter rolls up from 3 s to 5 s, the van drives in from 3.5 s to 4.5 s
     EXPECT_NEAR(title->sprShutter->scaleY(), 0.f, 1e-4);
     EXPECT_FLOAT_EQ(title->sprCar->positionX(), 913.f);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_MainScreen");
+    EXPECT_EQ(h.runningClassName(), Wrenly_MainScreen::kClassName);
 }
 
 TEST_F(TitleTest, NarrowLayoutSqueezesTheLayerAndShiftsTheGarage) {
@@ -199,7 +199,7 @@ TEST_P(SwitchTest, FlipsOncePerSecondAndTouchesOnlyTheGlobalAndTheVolume) {
     EXPECT_EQ(h.settingWrites().size(), settingsBefore); // nothing is stored
 
     restart();
-    h.runUntilScene("Wrenly_MainScreen", 2.0);
+    h.runUntilScene(Wrenly_MainScreen::kClassName, 2.0);
     EXPECT_EQ(music, 1);
     EXPECT_EQ(effects, 1);
     EXPECT_EQ(layer()->sprMusic->pictureName(), "UI_sound_on.png");
@@ -246,9 +246,9 @@ TEST_F(TitleTest, PlayTapLeavesOneSecondLaterThroughTheRoundFade) {
     auto* fade = dynamic_cast<TransitionRoundFade*>(h.runningScene());
     EXPECT_FLOAT_EQ(fade->duration(), 0.6f);
     ASSERT_NE(fade->incoming(), nullptr);
-    EXPECT_EQ(fade->incoming()->className(), "LevelScreen");
+    EXPECT_EQ(fade->incoming()->className(), LevelScreen::kClassName);
 
-    h.runUntilScene("LevelScreen", 2.0);
+    h.runUntilScene(LevelScreen::kClassName, 2.0);
     EXPECT_NEAR(h.now() - tapped, 1.6, 3 * kFrame);
     EXPECT_EQ(h.sceneSwitches().back().text("via"), "replace");
     EXPECT_EQ(kiln::audio().backgroundMusic(), "main screen.mp3"); // the music plays on
@@ -266,7 +266,7 @@ TEST_F(TitleTest, WithTheAdFlagTheAdvertComesFirstAndThePlainFadeIsShort) {
     ASSERT_NE(fade, nullptr) << h.runningClassName();
     EXPECT_FLOAT_EQ(fade->duration(), 0.1f);
     EXPECT_EQ(javaCalls("showInterstitialAd"), 1);
-    h.runUntilScene("LevelScreen", 1.0);
+    h.runUntilScene(LevelScreen::kClassName, 1.0);
     EXPECT_NEAR(h.now() - tapped, 1.1, 3 * kFrame);
 }
 
@@ -342,7 +342,7 @@ TEST_F(TitleTest, BackKeyIsHandedToTheJavaSideAtOnce) {
     toTitle();
     h.back();
     EXPECT_EQ(javaCalls("getInstance"), 1);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_MainScreen");
+    EXPECT_EQ(h.runningClassName(), Wrenly_MainScreen::kClassName);
 }
 
 TEST_F(TitleTest, MoreAppsPlaceholderHasNoAreaSoItsLinkNeverOpens) {
@@ -359,8 +359,9 @@ TEST_F(TitleTest, RecipesPlayFromTheSplashToTheLevelMapAndSayWhereTheGameStops) 
     play::Player player(h, recipes, {});
     const play::PlayResult result = player.play({1});
     EXPECT_FALSE(result.complete);
-    EXPECT_EQ(result.scene, "LevelScreen");
+    EXPECT_EQ(result.scene, LevelScreen::kClassName);
     EXPECT_NE(result.message.find("the level map is not built yet"), std::string::npos) << result.message;
-    const std::vector<std::string> expected{"SplashScreen", "Wrenly_MainScreen", "LevelScreen"};
+    const std::vector<std::string> expected{"SplashScreen", Wrenly_MainScreen::kClassName,
+                                            LevelScreen::kClassName};
     EXPECT_EQ(h.sceneNames(), expected);
 }

@@ -66,7 +66,7 @@ TEST_F(PopupTest, YesFromAPushedStepSceneDropsTheCoveredHubWithoutEnteringIt) {
         kiln::Sequence::create(kiln::Delay::create(1.5f), kiln::Callback::create([&] { ++followUps; })));
     JobScene::pushStep(PopupHost::createScene(), true);
     h.runUntilScene("PopupHost", 3.0);
-    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Wrenly_Phase3_View1", "PopupHost"}));
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{Wrenly_Phase3_View1::kClassName, "PopupHost"}));
     EXPECT_EQ(followUps, 0);
 
     openPausePopup(h);
@@ -80,7 +80,7 @@ TEST_F(PopupTest, YesFromAPushedStepSceneDropsTheCoveredHubWithoutEnteringIt) {
     EXPECT_FALSE(hub->isRunning());
     EXPECT_EQ(hub->runningActionCount(), 0u);
     const auto names = h.sceneNames();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Wrenly_Phase3_View1"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), Wrenly_Phase3_View1::kClassName), 0);
     EXPECT_EQ(h.runningClassName(), "LevelScreen");
 }
 
@@ -92,7 +92,7 @@ TEST_F(PopupTest, NoFromAHubGoesBackToTheHubOnBothLayouts) {
         openPausePopup(h);
         EXPECT_TRUE(layer<Wrenly_Phase5_MainView>()->isPaused());
         answerPausePopupNo(h);
-        EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_MainView");
+        EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_MainView::kClassName);
         EXPECT_FALSE(layer<Wrenly_Phase5_MainView>()->isPaused());
     }
 }

@@ -17,7 +17,7 @@ class DriveTest : public StoryTest {
     CarMoveView* startDrive(int level) {
         whichLevel = level;
         start(&CarMoveView::createScene);
-        return layer<CarMoveView>("CarMoveView");
+        return layer<CarMoveView>(CarMoveView::kClassName);
     }
     // When every sound was stopped for the departure (seconds after t0; -1: not yet).
     double departedAt() const {
@@ -78,7 +78,7 @@ TEST_F(DriveTest, TheBackKeyDoesNothingAndTheNarrowLayoutSqueezesOnlyTheVan) {
     advanceTo(2);
     h.back();
     h.advance(1);
-    EXPECT_EQ(h.runningClassName(), "CarMoveView");
+    EXPECT_EQ(h.runningClassName(), CarMoveView::kClassName);
     EXPECT_EQ(departedAt(), -1);
 }
 

@@ -43,7 +43,7 @@ class PhoneCallTest : public StoryTest {
     Wrenly_StoryView* startCall(int level) {
         whichLevel = level;
         start(&Wrenly_StoryView::createScene);
-        return layer<Wrenly_StoryView>("Wrenly_StoryView");
+        return layer<Wrenly_StoryView>(Wrenly_StoryView::kClassName);
     }
     // The last time a file started playing, seconds after t0 (-1: never).
     double lastEffectAt(const std::string& file) const {
@@ -60,7 +60,7 @@ TEST_F(PhoneCallTest, EachLevelRingsAnswersAndPlaysItsScriptToTheToolBox) {
         boot();
         Wrenly_StoryView* call = startCall(c.level);
         ASSERT_NE(call, nullptr);
-        h.runUntilScene("Wrenly_Phase8_BoxView", 45);
+        h.runUntilScene(Wrenly_Phase8_BoxView::kClassName, 45);
 
         EXPECT_NEAR(effectAt("telephone ring.mp3"), 1.0, kFrame);
         EXPECT_NEAR(effectAt("Hello_1.mp3"), kScriptStart, kFrame);
@@ -79,7 +79,7 @@ TEST_F(PhoneCallTest, EachLevelRingsAnswersAndPlaysItsScriptToTheToolBox) {
         EXPECT_NEAR(stops.back(), kScriptStart + c.endAt + kHalfAnswer, kFrame);
 
         // The window closes in 0.5 s, 0.5 s more, then the 1 s round fade.
-        std::vector<double> boxes = switchesTo("Wrenly_Phase8_BoxView");
+        std::vector<double> boxes = switchesTo(Wrenly_Phase8_BoxView::kClassName);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NEAR(boxes[0], kScriptStart + c.endAt + 1.0 + 1.0, 2 * kFrame);
     }
@@ -110,8 +110,8 @@ TEST_F(PhoneCallTest, SkipWhileRingingSilencesTheRingAtOnceAndTheToolBoxFollowsT
     EXPECT_FALSE(kiln::audio().isPlaying(ring));
     EXPECT_FALSE(call->wrenlyBubble->isVisible());
     const double tapAt = h.now() - t0;
-    h.runUntilScene("Wrenly_Phase8_BoxView", 3);
-    std::vector<double> boxes = switchesTo("Wrenly_Phase8_BoxView");
+    h.runUntilScene(Wrenly_Phase8_BoxView::kClassName, 3);
+    std::vector<double> boxes = switchesTo(Wrenly_Phase8_BoxView::kClassName);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NEAR(boxes[0], tapAt + 1.0, 2 * kFrame);
 }
@@ -123,10 +123,10 @@ TEST_F(PhoneCallTest, SkipDuringTheHangUpStillSwitchesOnce) {
     advanceTo(kScriptStart + 26.99 + 0.3);
     h.tap(call->skipButton, 0);
     h.advance(4);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase8_BoxView");
-    EXPECT_EQ(switchesTo("Wrenly_Phase8_BoxView").size(), 1u);
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase8_BoxView::kClassName);
+    EXPECT_EQ(switchesTo(Wrenly_Phase8_BoxView::kClassName).size(), 1u);
     // Only one tool box was built: the one that runs is the run's first and hides its Skip.
-    auto* box = layer<Wrenly_Phase8_BoxView>("Wrenly_Phase8_BoxView");
+    auto* box = layer<Wrenly_Phase8_BoxView>(Wrenly_Phase8_BoxView::kClassName);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->skipButton->scaleX(), 0.f);
 }
@@ -146,12 +146,12 @@ TEST_F(PhoneCallTest, CharactersThatCannotBeBuiltLeadToTheToolBoxDespiteTheMapsP
     kiln::director().replace(TransitionRoundFade::create(0.5f, call));
     kiln::setSkeletonFailure(false);
 
-    h.runUntilScene("Wrenly_Phase8_BoxView", 4);
+    h.runUntilScene(Wrenly_Phase8_BoxView::kClassName, 4);
     std::vector<std::string> names = h.sceneNames();
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], "Wrenly_StoryView");
-    EXPECT_EQ(names[1], "Wrenly_Phase8_BoxView");
-    EXPECT_NEAR(switchesTo("Wrenly_Phase8_BoxView")[0], 0.5 + 1.0, 3 * kFrame);
+    EXPECT_EQ(names[0], Wrenly_StoryView::kClassName);
+    EXPECT_EQ(names[1], Wrenly_Phase8_BoxView::kClassName);
+    EXPECT_NEAR(switchesTo(Wrenly_Phase8_BoxView::kClassName)[0], 0.5 + 1.0, 3 * kFrame);
     EXPECT_EQ(effectAt("telephone ring.mp3"), -1);
 }
 

@@ -18,7 +18,7 @@ class ToolBoxTest : public StoryTest {
     Wrenly_Phase8_BoxView* startBox(int level = 1) {
         whichLevel = level;
         start(&Wrenly_Phase8_BoxView::createScene);
-        return layer<Wrenly_Phase8_BoxView>("Wrenly_Phase8_BoxView");
+        return layer<Wrenly_Phase8_BoxView>(Wrenly_Phase8_BoxView::kClassName);
     }
     // The hint shows 6.18 s in; the lid then opens on a tap.
     void openLid(Wrenly_Phase8_BoxView* box) {
@@ -61,8 +61,8 @@ TEST_F(ToolBoxTest, ToolsComeInRandomOrderFallingBackToTheLowestFreeOneAndTheBox
     advanceTo(drop + 0.85);
     EXPECT_FALSE(box->touchListener->isEnabled());
     EXPECT_NEAR(effectAt("View Complate Particle.mp3"), drop + 0.8, 2 * kFrame);
-    h.runUntilScene("CarMoveView", 3);
-    std::vector<double> drives = switchesTo("CarMoveView");
+    h.runUntilScene(CarMoveView::kClassName, 3);
+    std::vector<double> drives = switchesTo(CarMoveView::kClassName);
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_NEAR(drives[0], drop + 2.8, 3 * kFrame);
 }
@@ -108,7 +108,7 @@ TEST_F(ToolBoxTest, SkipShowsFromTheRunsSecondToolBoxOnWhateverTheLevel) {
     advanceTo(2);
     h.tap(Wrenly_Phase8_BoxView::kSkipAt, 0);
     h.advance(2);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase8_BoxView");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase8_BoxView::kClassName);
 
     Wrenly_Phase8_BoxView* second = startBox(3);
     ASSERT_NE(second, nullptr);
@@ -116,8 +116,8 @@ TEST_F(ToolBoxTest, SkipShowsFromTheRunsSecondToolBoxOnWhateverTheLevel) {
     advanceTo(2);
     h.tap(second->skipButton, 0);
     const double tapAt = h.now() - t0;
-    h.runUntilScene("CarMoveView", 3);
-    EXPECT_NEAR(switchesTo("CarMoveView")[0], tapAt + 0.5 + 1.0, 3 * kFrame);
+    h.runUntilScene(CarMoveView::kClassName, 3);
+    EXPECT_NEAR(switchesTo(CarMoveView::kClassName)[0], tapAt + 0.5 + 1.0, 3 * kFrame);
 }
 
 TEST_F(ToolBoxTest, SkipJustAfterTheSixthDropStillSwitchesOnce) {
@@ -130,8 +130,8 @@ TEST_F(ToolBoxTest, SkipJustAfterTheSixthDropStillSwitchesOnce) {
     ASSERT_TRUE(box->touchListener->isEnabled());
     h.tap(box->skipButton, 0);
     h.advance(4);
-    EXPECT_EQ(h.runningClassName(), "CarMoveView");
-    EXPECT_EQ(switchesTo("CarMoveView").size(), 1u);
+    EXPECT_EQ(h.runningClassName(), CarMoveView::kClassName);
+    EXPECT_EQ(switchesTo(CarMoveView::kClassName).size(), 1u);
     // One drive was built: its engine started once.
     const std::vector<std::string> files = h.effectFiles();
     EXPECT_EQ(std::count(files.begin(), files.end(), "fire truck idle.mp3"), 1);

@@ -23,7 +23,7 @@ class StoveBurnerTest : public StoveTest {
     void SetUp() override {
         boot();
         push(B::createScene());
-        s = layer<B>("Wrenly_Phase5_BurnerRepair");
+        s = layer<B>(Wrenly_Phase5_BurnerRepair::kClassName);
         ASSERT_NE(s, nullptr);
         advanceTo(1.1);
     }

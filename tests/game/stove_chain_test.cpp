@@ -23,12 +23,14 @@ TEST_P(StoveChainTest, TheOverviewRunsItsWholeChainAndPops) {
     for (const std::string& name : h.sceneNames())
         if (name.rfind("Wrenly_Phase5_", 0) == 0 && (entered.empty() || entered.back() != name))
             entered.push_back(name);
-    const std::vector<std::string> order = {
-        "Wrenly_Phase5_StovView",     "Wrenly_Phase5_ValvView",     "Wrenly_Phase5_StovView",
-        "Wrenly_Phase5_SwichView",    "Wrenly_Phase5_StovView",     "Wrenly_Phase5_StovRepair",
-        "Wrenly_Phase5_BurnerRepair", "Wrenly_Phase5_BurnerJigsaw", "Wrenly_Phase5_BurnerRepair",
-        "Wrenly_Phase5_StovRepair",   "Wrenly_Phase5_StovView",     "Wrenly_Phase5_SwichView",
-        "Wrenly_Phase5_StovView",     "Wrenly_Phase5_ValvView",     "Wrenly_Phase5_StovView"};
+    const std::vector<std::string> order = {Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_ValvView",
+                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_SwichView",
+                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_StovRepair",
+                                            "Wrenly_Phase5_BurnerRepair",       "Wrenly_Phase5_BurnerJigsaw",
+                                            "Wrenly_Phase5_BurnerRepair",       "Wrenly_Phase5_StovRepair",
+                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_SwichView",
+                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_ValvView",
+                                            Wrenly_Phase5_StovView::kClassName};
     // The trace names each scene as it comes on top; the chain's order must be among them.
     auto it = entered.begin();
     for (const std::string& want : order) {

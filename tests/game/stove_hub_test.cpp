@@ -17,7 +17,7 @@
 namespace {
 
 using Hub = Wrenly_Phase5_MainView;
-constexpr const char* kHubName = "Wrenly_Phase5_MainView";
+constexpr const char* kHubName = Wrenly_Phase5_MainView::kClassName;
 
 class StoveHubTest : public StoveTest {
   protected:

@@ -18,7 +18,7 @@ class StoveJigsawTest : public StoveTest {
     void SetUp() override {
         boot();
         push(J::createScene());
-        s = layer<J>("Wrenly_Phase5_BurnerJigsaw");
+        s = layer<J>(Wrenly_Phase5_BurnerJigsaw::kClassName);
         ASSERT_NE(s, nullptr);
         advanceTo(1.0);
     }
@@ -106,7 +106,7 @@ class StoveJigsawLayoutTest : public StoveTest, public ::testing::WithParamInter
 TEST_P(StoveJigsawLayoutTest, EveryLoosePieceLiesWhollyOnScreen) {
     boot(GetParam());
     push(J::createScene());
-    J* s = layer<J>("Wrenly_Phase5_BurnerJigsaw");
+    J* s = layer<J>(Wrenly_Phase5_BurnerJigsaw::kClassName);
     ASSERT_NE(s, nullptr);
     const kiln::Size window = kiln::director().windowSize();
     for (const kiln::Sprite* piece : s->loosePieces) {

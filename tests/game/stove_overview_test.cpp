@@ -16,7 +16,7 @@ class StoveOverviewTest : public StoveTest {
     void SetUp() override {
         boot();
         push(O::createScene());
-        s = layer<O>("Wrenly_Phase5_StovView");
+        s = layer<O>(Wrenly_Phase5_StovView::kClassName);
         ASSERT_NE(s, nullptr);
     }
     kiln::Vec2 at(kiln::Vec2 layerPoint) const { return s->toWorldSpace(layerPoint); }
@@ -102,7 +102,7 @@ TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
         h.runUntilScene(c.closeUp, 3.0);
         EXPECT_EQ(c.target->pictureName(), c.before) << "changed before the close-up came on top";
         c.play(h);
-        ASSERT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+        ASSERT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
         EXPECT_EQ(c.target->pictureName(), c.before) << "changed while the close-up was on top";
         const double back = h.now();
         h.runUntil([&] { return c.target->pictureName() == std::string(c.after); }, 1.0, "the new picture");
@@ -126,7 +126,7 @@ TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
     ASSERT_TRUE(s->stove->boundingBox().containsPoint(below));
     h.tap(at(below));
     h.advance(0.5);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
     EXPECT_EQ(s->burnerFlames->tag(), O::kForward);
     h.tap(at(r.center()));
     EXPECT_EQ(s->burnerFlames->tag(), O::kSpent);
@@ -141,7 +141,7 @@ TEST_F(StoveOverviewTest, TheFinishBurnsAndPops) {
     EXPECT_EQ(s->burnerFlames->opacity(), 255);
     EXPECT_GE(effectAt("Well done the stove is working properly again.mp3"), 0);
     h.advance(4.0);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_StovView");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
     h.runUntilScene("Base", 2.0);
 }
 

@@ -16,7 +16,7 @@ class StoveTopTest : public StoveTest {
     void SetUp() override {
         boot();
         push(R::createScene());
-        s = layer<R>("Wrenly_Phase5_StovRepair");
+        s = layer<R>(Wrenly_Phase5_StovRepair::kClassName);
         ASSERT_NE(s, nullptr);
     }
     kiln::Vec2 inPopup(kiln::Vec2 p) const { return s->stovePopup->toWorldSpace(p); }

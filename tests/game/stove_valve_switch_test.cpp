@@ -20,7 +20,7 @@ TEST_P(StoveValveTest, OneTapAfterTwoSecondsTurnsTheKnobAndTheScenePops) {
     const int mode = GetParam();
     boot();
     push(V::createScene(mode));
-    V* v = layer<V>("Wrenly_Phase5_ValvView");
+    V* v = layer<V>(Wrenly_Phase5_ValvView::kClassName);
     ASSERT_NE(v, nullptr);
     const std::string entry = "p5_GaseValve_Valve_" + std::to_string(mode) + ".png";
     const std::string exit = "p5_GaseValve_Valve_" + std::to_string(1 - mode) + ".png";
@@ -44,7 +44,7 @@ TEST_P(StoveValveTest, OneTapAfterTwoSecondsTurnsTheKnobAndTheScenePops) {
     h.tap(v->toWorldSpace(v->menuButton->position()));
     h.tap(knob);
     EXPECT_EQ(v->knob->pictureName(), exit);
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase5_ValvView");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_ValvView::kClassName);
     h.runUntilScene("Base", 2.1);
     EXPECT_GE(effectAt("handle on off.mp3"), 0);
 }
@@ -56,7 +56,7 @@ class StoveSwitchTest : public StoveTest {
     W* start(int mode) {
         boot();
         push(W::createScene(mode));
-        return layer<W>("Wrenly_Phase5_SwichView");
+        return layer<W>(Wrenly_Phase5_SwichView::kClassName);
     }
     kiln::Vec2 switchAt(W* w) const { return w->toWorldSpace(w->wallSwitch->position()); }
     kiln::Vec2 plugAt(W* w) const { return w->toWorldSpace(w->plugHintStart()); }

@@ -45,7 +45,7 @@ TEST_F(TruckHubTest, TheDialogueWaitsAndTheShuttersRollUpOneTapEach) {
     EXPECT_FLOAT_EQ(hub->truckSprite->positionX(), Hub::truckInBay().x);
     // The fan is no target yet.
     h.tap(centre(hub->truck.fan()));
-    EXPECT_EQ(h.runningClassName(), "Wrenly_Phase2_TruckRepair");
+    EXPECT_EQ(h.runningClassName(), Wrenly_Phase2_TruckRepair::kClassName);
     kiln::Sprite* handle = hub->truck.bodyParts[4].get();
     h.tap(centre(handle));
     EXPECT_EQ(handle->tag(), Hub::kSpent);
@@ -145,7 +145,7 @@ TEST_F(TruckHubTest, ASecondFingerOnAHeldArrowIsIgnored) {
 }
 
 TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepair) {
-    const play::Recipe* bay = recipes.find("Wrenly_Phase2_TruckRepair");
+    const play::Recipe* bay = recipes.find(Wrenly_Phase2_TruckRepair::kClassName);
     ASSERT_NE(bay, nullptr);
     (*bay)(h); // up to the fan close-up
     // The pipe spot is no target before the fan has come back.
@@ -153,7 +153,8 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_FanRepair"; }, 2.0, "the fan close-up");
     EXPECT_NE(hub->truck.fan()->pictureName(), TruckParts::kRepairedFan) << "repaired before the close-up";
     (*recipes.find("Wrenly_Phase2_FanRepair"))(h);
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_TruckRepair"; }, 2.0, "back in the bay");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
+               "back in the bay");
     // The engine's resume let the dialogue run; 0.2 s after the return the fan is repaired, 1 s
     // later the dialogue waits again.
     EXPECT_FALSE(hub->dialogueNode()->isPaused());
@@ -169,7 +170,8 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     (*bay)(h); // up to the pipe close-up
     h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_PipeRepair"; }, 2.0, "the pipe close-up");
     (*recipes.find("Wrenly_Phase2_PipeRepair"))(h);
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_TruckRepair"; }, 2.0, "back in the bay");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
+               "back in the bay");
     h.advance(1.25);
     EXPECT_TRUE(hub->dialogueNode()->isPaused());
     // 2 s after step 9 the water comes, and the body-down step starts while the bars still fill.
@@ -182,7 +184,8 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_BuildingFire"; }, 2.0, "the drive");
     EXPECT_GT(hub->truckSprite->positionX(), kiln::director().windowSize().width);
     (*recipes.find("Wrenly_Phase2_BuildingFire"))(h);
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_TruckRepair"; }, 2.0, "back in the bay");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
+               "back in the bay");
     h.advance(0.2);
     // The street and the people are back in the middle; the truck stays away; the closing lines run.
     const kiln::Size window = kiln::director().windowSize();
@@ -218,10 +221,11 @@ TEST_F(TruckHubTest, AnEarlySkipLeavesTheClosingLinesToTheEndOfTheRepair) {
                 else
                     h.tick();
             }
-            const std::vector<std::string> expected{"Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_FanRepair",
-                                                    "Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_PipeRepair",
-                                                    "Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_BuildingFire",
-                                                    "Wrenly_Phase2_TruckRepair", "LevelScreen"};
+            const std::vector<std::string> expected{
+                Wrenly_Phase2_TruckRepair::kClassName, "Wrenly_Phase2_FanRepair",
+                Wrenly_Phase2_TruckRepair::kClassName, "Wrenly_Phase2_PipeRepair",
+                Wrenly_Phase2_TruckRepair::kClassName, "Wrenly_Phase2_BuildingFire",
+                Wrenly_Phase2_TruckRepair::kClassName, "LevelScreen"};
             EXPECT_EQ(scenesEntered(h), expected);
         }
 }

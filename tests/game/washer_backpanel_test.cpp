@@ -15,7 +15,7 @@ class WasherBackPanelTest : public WasherTest {
   protected:
     void start(kiln::Size frame = play::kWideFrame) {
         boot(frame);
-        s = push<Back>(Back::createScene(), "Wrenly_Phase3_View3");
+        s = push<Back>(Back::createScene(), Wrenly_Phase3_View3::kClassName);
         ASSERT_NE(s, nullptr);
         h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
     }

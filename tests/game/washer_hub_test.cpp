@@ -24,7 +24,7 @@ class WasherHubTest : public WasherTest {
         ASSERT_NE(hub, nullptr);
         ASSERT_NE(hub->dialogueLayer, nullptr);
     }
-    Hub* hubLayer() const { return layer<Hub>("Wrenly_Phase3_View1"); }
+    Hub* hubLayer() const { return layer<Hub>(Wrenly_Phase3_View1::kClassName); }
     kiln::Sprite* dialogueNode() const { return hub->dialogueLayer->dialogueNode; }
     bool onTop() const { return hubLayer() == hub; }
 
@@ -40,7 +40,8 @@ class WasherHubTest : public WasherTest {
         while (!(onTop() && !hub->subScenesPending)) {
             ASSERT_LT(h.now(), end);
             const std::string name = h.runningClassName();
-            const play::Recipe* recipe = name == "Wrenly_Phase3_View1" ? nullptr : recipes.find(name);
+            const play::Recipe* recipe =
+                name == Wrenly_Phase3_View1::kClassName ? nullptr : recipes.find(name);
             if (recipe)
                 (*recipe)(h);
             else
@@ -126,7 +127,7 @@ TEST_F(WasherHubTest, TheDialogueIsHeldBackUntilAfterTheDryingRack) {
     waitStage(Hub::OpenDoor);
 
     // The rest of the laundry and the drying rack by their recipes.
-    (*recipes.find("Wrenly_Phase3_View1"))(h);
+    (*recipes.find(Wrenly_Phase3_View1::kClassName))(h);
     ASSERT_EQ(h.runningClassName(), "Wrenly_Phase3_View5");
     EXPECT_TRUE(dialogueNode()->isPaused());
     (*recipes.find("Wrenly_Phase3_View5"))(h);

@@ -13,7 +13,7 @@ class WasherRackTest : public WasherTest {
   protected:
     void SetUp() override {
         boot();
-        s = push<Rack>(Rack::createScene(), "Wrenly_Phase3_View5");
+        s = push<Rack>(Rack::createScene(), Wrenly_Phase3_View5::kClassName);
         ASSERT_NE(s, nullptr);
     }
     kiln::Vec2 local(kiln::Vec2 layerPoint) const { return s->toWorldSpace(layerPoint); }

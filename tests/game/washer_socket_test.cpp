@@ -15,7 +15,7 @@ class WasherSocketTest : public WasherTest {};
 
 TEST_F(WasherSocketTest, UnplugGatesAndTiming) {
     boot();
-    Unplug* s = push<Unplug>(Unplug::createScene(), "Wrenly_Phase3_View2");
+    Unplug* s = push<Unplug>(Unplug::createScene(), Wrenly_Phase3_View2::kClassName);
     ASSERT_NE(s, nullptr);
     // Nothing is delivered for 3 s, the menu button included.
     advanceTo(2.8);
@@ -47,7 +47,7 @@ TEST_F(WasherSocketTest, UnplugGatesAndTiming) {
 
 TEST_F(WasherSocketTest, ReplugDragRulesAndTiming) {
     boot();
-    Replug* s = push<Replug>(Replug::createScene(), "Wrenly_Phase3_View4");
+    Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase3_View4::kClassName);
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
     EXPECT_EQ(s->stage, Replug::PlugPrompted);
@@ -97,9 +97,9 @@ TEST_F(WasherSocketTest, ReplugDragRulesAndTiming) {
 TEST_F(WasherSocketTest, RecipesPlayBothOnNarrowLayout) {
     boot(play::kNarrowFrame);
     ASSERT_TRUE(isIphone5);
-    ASSERT_NE(push<Unplug>(Unplug::createScene(), "Wrenly_Phase3_View2"), nullptr);
+    ASSERT_NE(push<Unplug>(Unplug::createScene(), Wrenly_Phase3_View2::kClassName), nullptr);
     playBackToBase();
-    ASSERT_NE(push<Replug>(Replug::createScene(), "Wrenly_Phase3_View4"), nullptr);
+    ASSERT_NE(push<Replug>(Replug::createScene(), Wrenly_Phase3_View4::kClassName), nullptr);
     playBackToBase();
     EXPECT_EQ(effectCount("wire plug in.mp3"), 1);
 }
