@@ -1,8 +1,8 @@
 #include "kiln/content.hpp"
 #include "kiln/journal.hpp"
+#include "kit/png.hpp"
 
 #include <gtest/gtest.h>
-#include <spng.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,25 +15,9 @@ using namespace kiln;
 
 namespace {
 
-// A real PNG made with libspng's encoder, so the size reader meets a genuine header.
 std::string tinyPng(std::uint32_t w, std::uint32_t h) {
-    spng_ctx* enc = spng_ctx_new(SPNG_CTX_ENCODER);
-    spng_set_option(enc, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = w;
-    ihdr.height = h;
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-    spng_set_ihdr(enc, &ihdr);
-    std::vector<unsigned char> pixels(std::size_t(w) * h * 4, 0x7f);
-    int rc = spng_encode_image(enc, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-    EXPECT_EQ(rc, 0) << spng_strerror(rc);
-    std::size_t len = 0;
-    int error = 0;
-    void* buf = spng_get_png_buffer(enc, &len, &error);
-    std::string png(static_cast<char*>(buf), len);
-    std::free(buf);
-    spng_ctx_free(enc);
+    std::string png = test_kit::encodePng(w, h);
+    EXPECT_FALSE(png.empty());
     return png;
 }
 

@@ -3,6 +3,7 @@
 // the game then reads, and none crashes or hangs. A directory or a pipe in the file's place
 // counts among the corruptions: a loader that opened a pipe would wait for ever.
 #include "kit/log_faults.hpp"
+#include "kit/png.hpp"
 #include "shell/Config.hpp"
 #include "toolkit/GB2ShapeCache.hpp"
 
@@ -15,7 +16,6 @@
 #include "kiln/skeleton.hpp"
 
 #include <gtest/gtest.h>
-#include <spng.h>
 
 #include <array>
 #include <cstdlib>
@@ -42,23 +42,7 @@ std::string describe(const kiln::PlistValue& v) {
 }
 
 std::string png(std::uint32_t w, std::uint32_t h) {
-    spng_ctx* enc = spng_ctx_new(SPNG_CTX_ENCODER);
-    spng_set_option(enc, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{};
-    ihdr.width = w;
-    ihdr.height = h;
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_GRAYSCALE;
-    spng_set_ihdr(enc, &ihdr);
-    std::vector<unsigned char> pixels(std::size_t(w) * h, 0x40);
-    spng_encode_image(enc, pixels.data(), pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
-    std::size_t len = 0;
-    int error = 0;
-    void* buf = spng_get_png_buffer(enc, &len, &error);
-    std::string out(static_cast<char*>(buf), len);
-    std::free(buf);
-    spng_ctx_free(enc);
-    return out;
+    return test_kit::encodePng(w, h);
 }
 
 std::uint32_t crc32(const std::string& bytes) {
