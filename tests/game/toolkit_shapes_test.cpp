@@ -262,8 +262,8 @@ TEST_F(ShapesTest, ShapesBox2DWouldAbortOnAreRefusedBeforeItSeesThem) {
         {"DensityPastAFloat", oneBody("32", "1e39", circle("16", "{0,0}")), "malformed value"},
         {"NegativeDensity", oneBody("32", "-1", circle("16", "{0,0}")), "below 0"},
         {"InfiniteMass", oneBody("32", "1e37", circle("32000", "{0,0}")), "mass or inertia"},
-        // A speck far from its body: its inertia about its own centre vanishes in float.
-        {"FarSpeck", oneBody("32", "1", circle("0.01", "{31999,0}")), "mass or inertia"},
+        // A tiny circle far from its body: its inertia about its own centre vanishes in float.
+        {"FarTinyCircle", oneBody("32", "1", circle("0.01", "{31999,0}")), "mass or inertia"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
