@@ -88,6 +88,8 @@ class JobScene : public ScreenLayer {
     // The pause button's tap, when the touch point lies in its box: effects stopped, input off while
     // the button fades to 150 and back, then input on and the pause popup over the scene.
     bool handlePauseButton();
+    // Whether the last touch lies in the node's box (no node: no).
+    bool touchIn(const kiln::Node* n) const { return n && n->boundingBox().containsPoint(touchPoint); }
     void openPausePopup();
     // Praise and the sparkle at a point of the layer; or the sparkle alone.
     void praiseAt(kiln::Vec2 point);

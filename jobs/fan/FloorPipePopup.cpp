@@ -53,7 +53,7 @@ void FloorPipePopup::restore() {
 }
 
 bool FloorPipePopup::in(const kiln::Node* n) const {
-    return n && n->boundingBox().containsPoint(floor_->touchPoint);
+    return floor_->touchIn(n);
 }
 
 // ---- Touches ------------------------------------------------------------------------------------

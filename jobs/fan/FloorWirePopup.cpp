@@ -65,7 +65,7 @@ void FloorWirePopup::setWireIndex(int i) {
 }
 
 bool FloorWirePopup::in(const kiln::Node* n) const {
-    return n && n->boundingBox().containsPoint(floor_->touchPoint);
+    return floor_->touchIn(n);
 }
 
 // ---- Touches ------------------------------------------------------------------------------------

@@ -131,7 +131,7 @@ bool Wrenly_Phase4_FloorZoomView::onTouchesBegan(kiln::Touch* touch, kiln::Touch
 }
 
 bool Wrenly_Phase4_FloorZoomView::stageTouch() {
-    auto in = [this](const kiln::Node* n) { return n && n->boundingBox().containsPoint(touchPoint); };
+    auto in = [this](const kiln::Node* n) { return touchIn(n); };
     const bool capacitorIdle = !held(capacitor) && idle(capacitor);
     switch (stage()) {
     case UpperOff:
