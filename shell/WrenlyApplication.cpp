@@ -1,8 +1,8 @@
 #include "shell/WrenlyApplication.hpp"
 
 #include "bridge/demoClass.hpp"
-#include "menus/SplashScreen.hpp"
 #include "shell/Globals.hpp"
+#include "shell/Screens.hpp"
 #include "shell/SkeletonCache.hpp"
 #include "shell/StoredKeys.hpp"
 
@@ -61,7 +61,7 @@ bool WrenlyApplication::applicationDidFinishLaunching() {
     director.setFrameInterval(1.f / 60.f);
     director.surface()->setDesignSize(kiln::Size(1024, 768), kiln::FitPolicy::ExactFit);
     // 9. The first scene.
-    director.runFirst(SplashScreen::createScene());
+    director.runFirst(createFirstScene());
     // 10.
     demoClass::Initialize_AdmobBanner();
     demoClass::LoadQIVPromotion();

@@ -1,9 +1,9 @@
 #include "story/CarMoveView.hpp"
 
 #include "bridge/demoClass.hpp"
-#include "menus/LevelScreen.hpp"
 #include "shell/Globals.hpp"
 #include "shell/LevelHubs.hpp"
+#include "shell/Screens.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
@@ -143,7 +143,7 @@ void CarMoveView::Start_Vocal(float dt) {
     if (!hub) {
         // Rather than a drive that never ends (it has no menu button), back to the map.
         kiln::log("CarMoveView: no job hub for level %d; back to the level map", whichLevel);
-        hub = LevelScreen::createScene();
+        hub = createMapScene();
         if (!hub) return;
     }
     left_ = true;

@@ -5,8 +5,8 @@
 #include "story/RewardPanel.hpp"
 
 #include "bridge/demoClass.hpp"
-#include "menus/LevelScreen.hpp"
 #include "shell/Globals.hpp"
+#include "shell/Screens.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 #include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
@@ -171,7 +171,7 @@ void Wrenly_ClassStoryView::highFive() {
 void Wrenly_ClassStoryView::leaveForLevelMap() {
     kiln::audio().stopAllEffects();
     demoClass::ShowFullScreenAd();
-    kiln::Scene* map = LevelScreen::createScene();
+    kiln::Scene* map = createMapScene();
     if (!map) {
         kiln::log("Wrenly_ClassStoryView: the level map could not be built");
         return;

@@ -1,7 +1,6 @@
 #include "story/Wrenly_Phase8_BoxView.hpp"
 
 #include "bridge/demoClass.hpp"
-#include "menus/ExitPopup.hpp"
 #include "shell/Globals.hpp"
 #include "story/CarMoveView.hpp"
 #include "story/SpeakingCharacters.hpp"
@@ -265,7 +264,7 @@ void Wrenly_Phase8_BoxView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* ev
 }
 
 void Wrenly_Phase8_BoxView::openPopup() {
-    if (ExitPopup* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
+    if (kiln::Node* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
 }
 
 void Wrenly_Phase8_BoxView::restoreMenu() {

@@ -1,7 +1,6 @@
 #include "story/Wrenly_StoryView.hpp"
 
 #include "bridge/demoClass.hpp"
-#include "menus/ExitPopup.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
 #include "toolkit/PausePopupHost.hpp"
@@ -400,7 +399,7 @@ void Wrenly_StoryView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* event) 
 }
 
 void Wrenly_StoryView::openPopup() {
-    if (ExitPopup* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
+    if (kiln::Node* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
 }
 
 bool Wrenly_StoryView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {

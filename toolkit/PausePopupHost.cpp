@@ -1,6 +1,6 @@
 #include "toolkit/PausePopupHost.hpp"
 
-#include "menus/ExitPopup.hpp"
+#include "shell/Screens.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -54,7 +54,7 @@ const kiln::Node* rootOf(const kiln::Node* node) {
 }
 } // namespace
 
-ExitPopup* showPausePopup(kiln::Node* host, int z) {
+kiln::Node* showPausePopup(kiln::Node* host, int z) {
     // The press lasts 0.4 s, and a push, pop or replace asked for meanwhile has begun to cover the
     // host. A popup over a covered scene would freeze a scene nobody sees and come back with it,
     // swallowing every touch; so none opens. A transition that runs keeps input off and switches
@@ -66,9 +66,5 @@ ExitPopup* showPausePopup(kiln::Node* host, int z) {
         return nullptr;
     }
     kiln::input().setEnabled(true);
-    auto* popup = kiln::makeAuto<ExitPopup>();
-    if (!popup) return nullptr;
-    host->addChild(popup, z);
-    popup->PauseMethod();
-    return popup;
+    return addPausePopup(host, z);
 }

@@ -8,7 +8,6 @@ namespace kiln {
 class Action;
 class Node;
 } // namespace kiln
-class ExitPopup;
 
 // The press: all effects stopped, the button's tap sound, and input off while the button runs
 // `press`; then `open` runs (it switches input back on). A press cut short because the button's
@@ -21,4 +20,4 @@ void pressPauseButton(kiln::Node* button, std::function<void()> open);
 // Null, with the scene running on, when no popup can be made, and when the host's scene is no
 // longer the running one or a switch away from it is pending (then input comes back, at once or
 // at the end of the transition that runs).
-ExitPopup* showPausePopup(kiln::Node* host, int z);
+kiln::Node* showPausePopup(kiln::Node* host, int z);
