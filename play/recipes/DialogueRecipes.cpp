@@ -1,4 +1,5 @@
 #include "play/recipes/DialogueRecipes.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "play/harness.hpp"
 #include "story/RewardPanel.hpp"
@@ -116,5 +117,5 @@ void giveHighFive(play::Harness& h) {
         if (layer->highFiveArmed) h.fail("the high five was not taken");
     }
     h.step("waiting for the level map");
-    h.runUntilScene("LevelScreen", kLeaveBudget);
+    h.runUntilScene(LevelScreen::kClassName, kLeaveBudget);
 }

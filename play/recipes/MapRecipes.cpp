@@ -1,4 +1,6 @@
 #include "play/recipes/MapRecipes.hpp"
+#include "menus/LoadingScreen.hpp"
+#include "story/Wrenly_StoryView.hpp"
 
 #include "menus/LevelScreen.hpp"
 #include "menus/RateUsPopup.hpp"
@@ -98,10 +100,10 @@ void installMapRecipes(play::Recipes& recipes) {
         dismissMapPopups(h);
         chooseHouse(h, std::clamp(h.wantedLevel, 1, LevelScreen::kHouses));
         h.step("driving to the house");
-        h.runUntilScene("Wrenly_StoryView", kDriveBudget);
+        h.runUntilScene(Wrenly_StoryView::kClassName, kDriveBudget);
     });
 
-    recipes.add("LoadingScreen", [](play::Harness& h) {
+    recipes.add(LoadingScreen::kClassName, [](play::Harness& h) {
         h.step("waiting for the loading screen to end");
         h.runUntilScene(LevelScreen::kClassName, kLoadingBudget);
     });

@@ -1,4 +1,6 @@
 #include "play/recipes/MenuRecipes.hpp"
+#include "menus/LevelScreen.hpp"
+#include "menus/SplashScreen.hpp"
 
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/harness.hpp"
@@ -36,9 +38,9 @@ bool playButtonReady(play::Harness& h) {
 } // namespace
 
 void installMenuRecipes(play::Recipes& recipes) {
-    recipes.add("SplashScreen", [](play::Harness& h) {
+    recipes.add(SplashScreen::kClassName, [](play::Harness& h) {
         h.step("waiting for the title screen");
-        h.runUntil([&] { return h.runningClassName() != "SplashScreen"; }, kSplashBudget,
+        h.runUntil([&] { return h.runningClassName() != SplashScreen::kClassName; }, kSplashBudget,
                    "the splash to give way to the title screen");
     });
 
@@ -48,10 +50,10 @@ void installMenuRecipes(play::Recipes& recipes) {
         h.step("tapping play");
         h.tap(titleScreen(h)->sprPlay);
         h.step("waiting for the level map");
-        h.runUntilScene("LevelScreen", kLeaveBudget);
+        h.runUntilScene(LevelScreen::kClassName, kLeaveBudget);
     });
 
-    recipes.add("LevelScreen", [](play::Harness& h) {
+    recipes.add(LevelScreen::kClassName, [](play::Harness& h) {
         h.step("the level map");
         h.fail("the game stops at LevelScreen: the level map is not built yet");
     });

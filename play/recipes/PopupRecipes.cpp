@@ -1,4 +1,5 @@
 #include "play/recipes/PopupRecipes.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "menus/ExitPopup.hpp"
 #include "play/harness.hpp"
@@ -55,7 +56,7 @@ void answerPausePopupYes(play::Harness& h) {
     if (!popup) h.fail("no pause popup is open");
     h.step("answering Yes");
     h.tap(popup->yesButton);
-    h.runUntilScene("LevelScreen", kLeaveBudget);
+    h.runUntilScene(LevelScreen::kClassName, kLeaveBudget);
 }
 
 const char* hubClassName(int level) {

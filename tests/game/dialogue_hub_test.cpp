@@ -5,6 +5,7 @@
 // hub's repair is played by the game's own recipes. Also Skip in the arrival lines, the pause popup
 // over a waiting script, and the rating popup after three finished jobs.
 #include "dialogue_fixture.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "app/WrenlyGame.hpp"
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
@@ -100,7 +101,7 @@ class HubTest : public DialogueTest {
     // Plays whatever runs by the game's recipes until the level map is back.
     void playToTheMap() {
         const double end = h.now() + kJobBudget;
-        while (h.runningClassName() != "LevelScreen") {
+        while (h.runningClassName() != LevelScreen::kClassName) {
             ASSERT_LT(h.now(), end) << "the job did not end (at " << h.runningClassName() << ")";
             if (const play::Recipe* recipe = game.recipes.find(h.runningClassName()))
                 (*recipe)(h);
@@ -246,7 +247,7 @@ TEST_F(HubTest, ThreeFinishedJobsThenTheMapOpensTheRatingPopup) {
     auto mark = std::make_shared<int>(highFivesGiven());
     play::LevelHooks hooks;
     hooks.finished = [mark](play::Harness& hh, int) {
-        if (highFivesGiven() <= *mark || hh.runningClassName() != "LevelScreen") return false;
+        if (highFivesGiven() <= *mark || hh.runningClassName() != LevelScreen::kClassName) return false;
         *mark = highFivesGiven();
         return true;
     };

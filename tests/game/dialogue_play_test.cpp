@@ -1,6 +1,12 @@
 // The built `wrenly` command plays the whole loop of all six jobs in turn, in both layouts: title
 // screen, level map, phone call, tool box, drive, hub, arrival lines, the repair's step scenes,
 // closing lines, high five, level map.
+#include "jobs/fridge/Wrenly_Phase1_View1.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View2.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View3.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View4.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View5.hpp"
+#include "menus/LevelScreen.hpp"
 #include "shell/LevelHubs.hpp"
 
 #include <gtest/gtest.h>
@@ -58,9 +64,10 @@ TEST_P(PlayAll, FinishesAllSixJobsThroughTheirStepScenes) {
         from = map;
     }
     // The fridge's four, one after the other.
-    std::size_t step = out.find("== Wrenly_Phase1_View1");
-    for (const char* scene : {"Wrenly_Phase1_View2", "Wrenly_Phase1_View3", "Wrenly_Phase1_View4",
-                              "Wrenly_Phase1_View5", "LevelScreen"}) {
+    std::size_t step = out.find(std::string("== ") + Wrenly_Phase1_View1::kClassName);
+    for (const char* scene :
+         {Wrenly_Phase1_View2::kClassName, Wrenly_Phase1_View3::kClassName, Wrenly_Phase1_View4::kClassName,
+          Wrenly_Phase1_View5::kClassName, LevelScreen::kClassName}) {
         const std::size_t next = out.find(std::string("== ") + scene, step);
         ASSERT_NE(next, std::string::npos) << scene << " after the fridge's hub";
         step = next;

@@ -1,6 +1,7 @@
 // The reward panel that ends every job: what reaches the job under it, the high-five target's
 // rectangle-against-circle test, the one count per job and the way back to the level map.
 #include "dialogue_fixture.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "story/RewardPanel.hpp"
 #include "toolkit/SceneHelpers.hpp"
@@ -85,7 +86,7 @@ TEST_F(RewardTest, OneHighFiveCountsOnceThenTheAdAndTheLevelMap) {
     EXPECT_EQ(HowManyTimePlayLevels, 1);
 
     const double clap = GetAnimationDuration(layer->rewardHero, "Hi_fi_3");
-    h.runUntilScene("LevelScreen", clap + 3.0);
+    h.runUntilScene(LevelScreen::kClassName, clap + 3.0);
     EXPECT_EQ(HowManyTimePlayLevels, 1);
     EXPECT_NEAR(playedAt(kHighFiveHappy), hit + clap / 2, kSlack);
 

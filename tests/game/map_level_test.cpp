@@ -1,6 +1,8 @@
 // The level map played on the virtual clock: which entry popup opens, the 2 s touch gate, the van
 // stepping along the road both ways and keeping its place between visits, and the back key.
 #include "map_fixture.hpp"
+#include "menus/Wrenly_MainScreen.hpp"
+#include "story/Wrenly_StoryView.hpp"
 
 #include "menus/RateUsPopup.hpp"
 #include "menus/UpdateAppPopup.hpp"
@@ -167,7 +169,7 @@ TEST_F(MapTest, VanStepsAlongTheRoadWithTheDirectionOfEachStep) {
 
         // 1 s after the arrival the 0.5 s round fade to the phone call.
         const double arrivedAt = h.now();
-        h.runUntilScene("Wrenly_StoryView", 3.0);
+        h.runUntilScene(Wrenly_StoryView::kClassName, 3.0);
         EXPECT_NEAR(h.now() - arrivedAt, 1.5, 3 * kFrame);
 
         // The next visit finds the van where it stopped, facing as it last drove.
@@ -191,7 +193,7 @@ TEST_F(MapTest, HouseWhereTheVanStandsOpensTheCallWithoutADrive) {
     EXPECT_EQ(map()->car->position(), at);
     EXPECT_EQ(map()->car->runningActionCount(), 0u);
     EXPECT_EQ(carLastIndex, 3);
-    h.runUntilScene("Wrenly_StoryView", 3.0);
+    h.runUntilScene(Wrenly_StoryView::kClassName, 3.0);
     EXPECT_NEAR(h.now() - tapped, 1.5, 4 * kFrame);
     EXPECT_EQ(whichLevel, 2);
 }
@@ -204,7 +206,7 @@ TEST_F(MapTest, HomeButtonFadesToTheTitle) {
     h.press(play::Harness::screenBox(m->homeButton).center());
     EXPECT_EQ(m->homeButton->opacity(), LevelScreen::kLeavingOpacity);
     h.release();
-    h.runUntilScene("Wrenly_MainScreen", 1.2);
+    h.runUntilScene(Wrenly_MainScreen::kClassName, 1.2);
 }
 
 namespace {
@@ -253,7 +255,7 @@ TEST_F(MapTest, BackKeyClosesTheIntroductionAndNeverLeavesTheMapWithoutInput) {
         h.back();
         h.tick();
         EXPECT_EQ(h.runningClassName(), "TransitionRoundFade");
-        EXPECT_TRUE(h.waitFor([&] { return h.runningClassName() == "Wrenly_MainScreen"; }, 1.2));
+        EXPECT_TRUE(h.waitFor([&] { return h.runningClassName() == Wrenly_MainScreen::kClassName; }, 1.2));
     }
 }
 

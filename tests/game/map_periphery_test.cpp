@@ -1,5 +1,6 @@
 // The two screens nothing in the game opens yet: the loading screen and the language popup.
 #include "map_fixture.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "menus/LanguageSelection.hpp"
 #include "menus/LoadingScreen.hpp"
@@ -40,7 +41,7 @@ TEST_F(PeripheryTest, LoadingScreenFillsItsBarThenGivesWayToTheMapWhateverTheTou
     advanceTo(1.75);
     EXPECT_EQ(h.runningClassName(), LoadingScreen::kClassName);
     advanceTo(1.8 + 3 * kFrame);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen") << "a plain replace, no transition";
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName) << "a plain replace, no transition";
 }
 
 TEST_F(PeripheryTest, LanguageButtonsStoreTheirIdAndLeaveThePopupOpenWithItsButtonsOff) {

@@ -1,6 +1,8 @@
 // The scripted player's way through the level map: from the title screen, past whatever the map
 // opens on entry, to the phone call of each house, in both layouts.
 #include "map_fixture.hpp"
+#include "menus/Wrenly_MainScreen.hpp"
+#include "story/Wrenly_StoryView.hpp"
 
 #include "play/recipes.hpp"
 #include "play/recipes/MapRecipes.hpp"
@@ -28,11 +30,11 @@ TEST_F(MapRecipeTest, EveryHouseIsReachedFromTheTitleInBothLayouts) {
         for (int level = 1; level <= LevelScreen::kHouses; ++level) {
             SCOPED_TRACE(std::to_string(level) + (frame == play::kWideFrame ? " wide" : " narrow"));
             boot(frame);
-            h.runUntilScene("Wrenly_MainScreen", 3);
-            play("Wrenly_MainScreen");
+            h.runUntilScene(Wrenly_MainScreen::kClassName, 3);
+            play(Wrenly_MainScreen::kClassName);
             h.wantedLevel = level;
             ASSERT_NO_THROW(play(LevelScreen::kClassName));
-            EXPECT_EQ(h.runningClassName(), "Wrenly_StoryView");
+            EXPECT_EQ(h.runningClassName(), Wrenly_StoryView::kClassName);
             EXPECT_EQ(whichLevel, level);
         }
     }

@@ -1,6 +1,7 @@
 // The splash and the title screen played through the harness on the virtual clock: the splash's
 // half second, the title's entrance, voice and music at their times, the switches, the hero, the
 // privacy link, the back key, and the play button's road to the level map.
+#include "menus/SplashScreen.hpp"
 #include "shell_fixture.hpp"
 
 #include "menus/LevelScreen.hpp"
@@ -89,9 +90,9 @@ class TitleTest : public ShellTest {
 TEST_F(TitleTest, SplashGivesWayToTheTitleAfterHalfASecondWithoutTransition) {
     boot();
     h.tick();
-    ASSERT_EQ(h.runningClassName(), "SplashScreen");
+    ASSERT_EQ(h.runningClassName(), SplashScreen::kClassName);
     ASSERT_NE(h.nodeWithPicture("Splash.png"), nullptr);
-    const double splashAt = firstTime("scene", "name", "SplashScreen");
+    const double splashAt = firstTime("scene", "name", SplashScreen::kClassName);
     h.runUntilScene(Wrenly_MainScreen::kClassName, 2.0);
     const auto switches = h.sceneSwitches();
     ASSERT_EQ(switches.size(), 2u);
@@ -361,7 +362,7 @@ TEST_F(TitleTest, RecipesPlayFromTheSplashToTheLevelMapAndSayWhereTheGameStops) 
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.scene, LevelScreen::kClassName);
     EXPECT_NE(result.message.find("the level map is not built yet"), std::string::npos) << result.message;
-    const std::vector<std::string> expected{"SplashScreen", Wrenly_MainScreen::kClassName,
+    const std::vector<std::string> expected{SplashScreen::kClassName, Wrenly_MainScreen::kClassName,
                                             LevelScreen::kClassName};
     EXPECT_EQ(h.sceneNames(), expected);
 }

@@ -1,5 +1,6 @@
 // The pause popup over a small job scene: what the freeze holds, what "No" gives back and when,
 // what "Yes" does on the way to the level map; a press whose scene leaves before it ends.
+#include "menus/LevelScreen.hpp"
 #include "popup_fixture.hpp"
 
 #include "toolkit/MoreAppBTNCommon.hpp"
@@ -138,12 +139,12 @@ TEST_F(PopupTest, YesShowsTheBannerThenTheAdAndTheMapWithTheSceneDeafOnTheWayOut
 
     h.runUntil([&] { return javaCalls("showInterstitialAd") > 0; }, 1.0, "the advertisement");
     EXPECT_NEAR(h.now() - t0 - yesAt, 0.5, 4 * kFrame);
-    h.runUntilScene("LevelScreen", 1.0);
+    h.runUntilScene(LevelScreen::kClassName, 1.0);
     EXPECT_NEAR(h.now() - t0 - yesAt, 0.6, 5 * kFrame);
     EXPECT_EQ(javaCalls("showInterstitialAd"), 1u);
-    EXPECT_EQ(count(h.sceneNames(), "LevelScreen"), 1u);
+    EXPECT_EQ(count(h.sceneNames(), LevelScreen::kClassName), 1u);
     EXPECT_EQ(count(h.effectFiles(), "Other button.mp3"), 1u);
-    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{"LevelScreen"});
+    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{LevelScreen::kClassName});
 }
 
 TEST_F(PopupTest, TheRowLeavesTheThirdPlaceToNoUntilTheMoreAppsButtonShows) {

@@ -1,5 +1,6 @@
 // The six job hubs: each writes its level and leaves through the pause popup; and the pause popup's
 // "Yes" from a step scene that a hub pushed.
+#include "menus/LevelScreen.hpp"
 #include "popup_fixture.hpp"
 
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
@@ -51,7 +52,7 @@ TEST_F(PopupTest, EachHubSetsItsLevelAndLeavesThroughThePopup) {
         ASSERT_NE(recipe, nullptr);
         (*recipe)(h);
         EXPECT_TRUE(hubReached(h, c.level));
-        EXPECT_EQ(h.runningClassName(), "LevelScreen");
+        EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
     }
 }
 
@@ -72,7 +73,7 @@ TEST_F(PopupTest, YesFromAPushedStepSceneDropsTheCoveredHubWithoutEnteringIt) {
     openPausePopup(h);
     h.clearRecords();
     answerPausePopupYes(h);
-    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{"LevelScreen"});
+    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{LevelScreen::kClassName});
     EXPECT_FALSE(kiln::director().isOnStack(hubScene));
     h.advance(3);
     // The hub was never entered again: its follow-up is gone with it.
@@ -81,7 +82,7 @@ TEST_F(PopupTest, YesFromAPushedStepSceneDropsTheCoveredHubWithoutEnteringIt) {
     EXPECT_EQ(hub->runningActionCount(), 0u);
     const auto names = h.sceneNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), Wrenly_Phase3_View1::kClassName), 0);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
 
 TEST_F(PopupTest, NoFromAHubGoesBackToTheHubOnBothLayouts) {

@@ -1,3 +1,4 @@
+#include "jobs/washer/Wrenly_Phase3_View1.hpp"
 #include "story_fixture.hpp"
 
 #include "shell/LevelHubs.hpp"
@@ -61,7 +62,7 @@ TEST_F(DriveTest, SkipLeavesOnceHalfASecondLaterAndASecondTapDoesNothing) {
     h.tap(drive->skipButton, 0);
     // Well past the cancelled timed departure at 5 s.
     h.advance(7);
-    std::vector<double> hubs = switchesTo("Wrenly_Phase3_View1");
+    std::vector<double> hubs = switchesTo(Wrenly_Phase3_View1::kClassName);
     ASSERT_EQ(hubs.size(), 1u);
     EXPECT_NEAR(hubs[0], tapAt + 0.5 + 1.0, 3 * kFrame);
     EXPECT_TRUE(isFirstTimeBoxOpn[2]);
