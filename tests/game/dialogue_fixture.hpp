@@ -3,6 +3,7 @@
 // are measured from the frame the stage came on.
 #pragma once
 
+#include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
@@ -41,13 +42,7 @@ class DialogueHost : public kiln::Layer {
 
 class DialogueTest : public ::testing::Test {
   protected:
-    void bootGame(kiln::Size frame = play::kWideFrame) {
-        play::BootOptions options;
-        options.frame = frame;
-        options.install = installWrenlyGame;
-        h.boot(options);
-        h.tick();
-    }
+    void bootGame(kiln::Size frame = play::kWideFrame) { test_kit::bootGame(h, frame); }
 
     // The dialogue layer of `level` on a stage of its own, running from now on.
     // With `brokenSkeletons` every skeleton build fails while the layer is made.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/WrenlyGame.hpp"
+#include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
 #include "play/recipes.hpp"
@@ -58,11 +59,7 @@ class JobTest : public ::testing::Test {
 
     // The game booted on `frame`, `whichLevel` set to the job's level, the plain base scene running.
     void boot(kiln::Size frame = play::kWideFrame) {
-        play::BootOptions options;
-        options.frame = frame;
-        options.install = installWrenlyGame;
-        h.boot(options);
-        h.tick();
+        test_kit::bootGame(h, frame);
         whichLevel = bench_.level;
         base = kiln::Scene::create();
         base->setClassName("Base");

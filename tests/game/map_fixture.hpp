@@ -3,6 +3,7 @@
 // the map's entry popups are set by each test before it enters.
 #pragma once
 
+#include "kit/game_boot.hpp"
 #include "menus/LevelScreen.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
@@ -21,13 +22,7 @@ class MapTest : public ::testing::Test {
   protected:
     void SetUp() override { boot(); }
 
-    void boot(kiln::Size frame = play::kWideFrame) {
-        play::BootOptions options;
-        options.frame = frame;
-        options.install = installWrenlyGame;
-        h.boot(options);
-        h.tick();
-    }
+    void boot(kiln::Size frame = play::kWideFrame) { test_kit::bootGame(h, frame); }
 
     // A new map replaces whatever runs, without a transition.
     void enterMap() {

@@ -3,6 +3,7 @@
 // 1.2 s, and a node the test can hold paused itself. Times are seconds after the host came in.
 #pragma once
 
+#include "kit/game_boot.hpp"
 #include "menus/ExitPopup.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
@@ -79,13 +80,7 @@ class PopupTest : public ::testing::Test {
         boot();
     }
 
-    void boot(kiln::Size frame = play::kWideFrame) {
-        play::BootOptions options;
-        options.frame = frame;
-        options.install = installWrenlyGame;
-        h.boot(options);
-        h.tick();
-    }
+    void boot(kiln::Size frame = play::kWideFrame) { test_kit::bootGame(h, frame); }
 
     // Runs a scene made now in place of whatever runs; `t0` is its arrival.
     void start(kiln::Scene* (*make)()) {

@@ -2,6 +2,7 @@
 // clock time it came in is `t0`, and the sounds and switches since then are in the recorders.
 #pragma once
 
+#include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
@@ -20,13 +21,7 @@ class StoryTest : public ::testing::Test {
   protected:
     void SetUp() override { boot(); }
 
-    void boot(kiln::Size frame = play::kWideFrame) {
-        play::BootOptions options;
-        options.frame = frame;
-        options.install = installWrenlyGame;
-        h.boot(options);
-        h.tick();
-    }
+    void boot(kiln::Size frame = play::kWideFrame) { test_kit::bootGame(h, frame); }
 
     // Replaces whatever runs by a scene made now, without a transition. Timelines that start in
     // `init` count from the scene's coming on stage at the next frame's switch, `t0`; the records
