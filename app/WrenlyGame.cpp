@@ -70,9 +70,6 @@ void installWrenly(play::Game& game) {
     game.hooks.calmScenes = {"LevelScreen"};
     // Recipes that still play their scene from its first step, whatever random input did first.
     game.hooks.unsteadyScenes = {
-        "Wrenly_Phase1_View1",
-        "Wrenly_Phase1_View2",
-        "Wrenly_Phase1_View5",
         "Wrenly_Phase2_BuildingFire",
         "Wrenly_Phase2_FanRepair",
         "Wrenly_Phase2_PipeRepair",

@@ -6,6 +6,17 @@
 #include "kiln/actions.hpp"
 #include "kiln/sprite.hpp"
 
+SocketOffScene::View SocketOffScene::view() const {
+    Step step = Step::Starting;
+    if (plug && plug->opacity() == OpacityUsed)
+        step = Step::PlugPulled;
+    else if (wallSwitch && wallSwitch->opacity() == OpacityUsed)
+        step = Step::PlugLive;
+    else if (wallSwitch && wallSwitch->opacity() == OpacityLive)
+        step = Step::SwitchLive;
+    return {step, steps_.switchAt, steps_.plugAt};
+}
+
 bool SocketOffScene::init() {
     if (!JobScene::init()) return false;
     DisableTouch(); // Start_Vocal lets touches in after the first prompt

@@ -34,6 +34,21 @@ struct SocketOffSteps {
 
 class SocketOffScene : public OverlayHintScene {
   public:
+    // What a player can see of the scene: which of its two taps it waits for, and the points its
+    // prompts point at (design units).
+    enum class Step {
+        Starting = 0,   // the switch is locked until the first prompt
+        SwitchLive = 1, // the switch is prompted (touches come 4 s after the start)
+        PlugLive = 2,   // the switch is off: the plug is prompted (touches back 1.5 s later)
+        PlugPulled = 3, // the plug is out: the scene is leaving
+    };
+    struct View {
+        Step step;
+        kiln::Vec2 switchAt;
+        kiln::Vec2 plugAt;
+    };
+    View view() const;
+
     bool init() override;
     void createPlayArea() override;
     void Start_Vocal(float dt) override;

@@ -6,6 +6,15 @@
 #include "kiln/actions.hpp"
 #include "kiln/sprite.hpp"
 
+SocketOnScene::View SocketOnScene::view() const {
+    View v{static_cast<Stage>(stage), isDragging == 1, false, {}};
+    if (plug) {
+        v.plugFree = !v.plugHeld && plug->opacity() == OpacityLive && plug->runningActionCount() == 0;
+        v.plugBox = plug->boundingBox();
+    }
+    return v;
+}
+
 bool SocketOnScene::init() {
     if (!JobScene::init()) return false;
     DisableTouch(); // Start_Vocal lets touches in after the first prompt

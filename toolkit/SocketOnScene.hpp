@@ -30,6 +30,16 @@ class SocketOnScene : public OverlayHintScene {
   public:
     enum Stage { Starting = 0, PlugPrompted = 1, SwitchPrompted = 2, SwitchedOn = 3 };
 
+    // What a player can see of the scene: its stage, whether the plug is held or lies free to be
+    // picked up (live and at rest), and where it is (its box in layer units).
+    struct View {
+        Stage stage;
+        bool plugHeld;
+        bool plugFree;
+        kiln::Rect plugBox;
+    };
+    View view() const;
+
     bool init() override;
     void createPlayArea() override;
     void Start_Vocal(float dt) override;

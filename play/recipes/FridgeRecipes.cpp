@@ -5,10 +5,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
-#include "toolkit/HintAnimation.hpp"
-
-#include "kiln/input.hpp"
-#include "kiln/sprite.hpp"
+#include "play/recipes/SceneLayer.hpp"
 
 #include <functional>
 #include <string>
@@ -20,24 +17,15 @@ namespace {
 constexpr double kStepBudget = 8.0;
 
 using overlayhint::hinting;
-using overlayhint::sceneLayer;
-using overlayhint::takesTouches;
+using recipe::sceneLayer;
 
 template <class T>
-T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& done,
-             const std::string& what) {
+T* waitFor(play::Harness& h, const char* cls, const std::function<bool(T*)>& done, const std::string& what) {
     return overlayhint::waitReady<T>(h, cls, done, what, kStepBudget);
-}
-void waitGone(play::Harness& h, const char* cls, const std::string& what) {
-    overlayhint::waitGone(h, cls, what, kStepBudget);
 }
 
 constexpr const char* kUnplug = Wrenly_Phase1_View2::kClassName;
 constexpr const char* kReplug = Wrenly_Phase1_View5::kClassName;
-
-kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 design) {
-    return layer->toWorldSpace(designPoint(design));
-}
 
 } // namespace
 
@@ -48,50 +36,63 @@ void installFridgeRecipes(play::Recipes& recipes) {
 
 void playFridgeUnplug(play::Harness& h) {
     using V = Wrenly_Phase1_View2;
-    if (!sceneLayer<V>(h, kUnplug)) h.fail("the unplug scene is not running");
-    V* s = waitReady<V>(
-        h, kUnplug, [](V* l) { return hinting(l) && l->wallSwitch->opacity() == V::OpacityLive; },
-        "the hand at the fridge's switch");
-    h.tap(world(s, V::kSteps.switchAt));
-    s = waitReady<V>(
-        h, kUnplug,
-        [](V* l) {
-            return hinting(l) && l->wallSwitch->opacity() == V::OpacityUsed &&
-                   l->plug->opacity() == V::OpacityLive;
-        },
-        "the hand at the fridge's plug");
-    h.tap(world(s, V::kSteps.plugAt));
-    waitGone(h, kUnplug, "the unplug scene popped");
+    using Step = V::Step;
+    V* s = sceneLayer<V>(h, kUnplug);
+    if (!s) h.fail("the unplug scene is not running");
+    // Stray taps may have switched the socket off, or pulled the plug, already.
+    if (s->view().step < Step::PlugLive) {
+        s = waitFor<V>(
+            h, kUnplug, [](V* l) { return hinting(l) && l->view().step == Step::SwitchLive; },
+            "the hand at the fridge's switch");
+        recipe::tapAt(h, s, designPoint(s->view().switchAt));
+    }
+    if (s->view().step < Step::PlugPulled) {
+        s = waitFor<V>(
+            h, kUnplug, [](V* l) { return hinting(l) && l->view().step == Step::PlugLive; },
+            "the hand at the fridge's plug");
+        recipe::tapAt(h, s, designPoint(s->view().plugAt));
+    }
+    recipe::waitGone(h, kUnplug, "the unplug scene popped", kStepBudget);
 }
 
 void playFridgeReplug(play::Harness& h) {
     using V = Wrenly_Phase1_View5;
-    if (!sceneLayer<V>(h, kReplug)) h.fail("the plug-in scene is not running");
-    V* s = waitReady<V>(
-        h, kReplug,
-        [](V* l) {
-            return l->stage == V::PlugPrompted && l->plug->opacity() == V::OpacityLive &&
-                   l->plug->runningActionCount() == 0;
-        },
-        "the plug free to pick up");
-    // Pick the plug up inside its box and walk the finger towards the socket until it snaps.
-    const kiln::Vec2 from = s->toWorldSpace(s->plug->boundingBox().center());
-    const kiln::Vec2 to = world(s, V::kSocketAt);
-    h.press(from);
-    h.tick();
-    constexpr int kSteps = 20;
-    for (int i = 1; i <= kSteps && s->isDragging == 1; ++i) {
-        const float k = static_cast<float>(i) / kSteps;
-        h.moveTo({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
-        h.tick();
+    V* s = sceneLayer<V>(h, kReplug);
+    if (!s) h.fail("the plug-in scene is not running");
+    if (s->view().stage <= V::PlugPrompted) {
+        // The plug lies free, or is still held after a pause popup took its finger's release (then
+        // any finger moves it); or stray input has already put it in.
+        s = waitFor<V>(
+            h, kReplug,
+            [](V* l) {
+                const V::View v = l->view();
+                return v.stage >= V::SwitchPrompted ||
+                       (v.stage == V::PlugPrompted && (v.plugFree || v.plugHeld));
+            },
+            "the plug free to pick up");
     }
-    h.release();
-    h.tick();
-    if (s->plug->opacity() != V::OpacityUsed || s->isDragging != 0)
-        h.fail("the plug did not go into the socket");
-    s = waitReady<V>(
-        h, kReplug, [](V* l) { return hinting(l) && l->stage == V::SwitchPrompted; },
-        "the hand at the switch");
-    h.tap(world(s, V::kSwitchAt));
-    waitGone(h, kReplug, "the plug-in scene popped");
+    if (s->view().stage == V::PlugPrompted) {
+        // Pick the plug up inside its box and walk the finger towards the socket until it snaps.
+        const kiln::Vec2 from = recipe::world(s, s->view().plugBox.center());
+        const kiln::Vec2 to = recipe::world(s, designPoint(V::kSocketAt));
+        h.press(from);
+        h.tick();
+        constexpr int kMoves = 20;
+        for (int i = 1; i <= kMoves && s->view().plugHeld; ++i) {
+            const float k = static_cast<float>(i) / kMoves;
+            h.moveTo({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
+            h.tick();
+        }
+        h.release();
+        h.tick();
+        const V::View v = s->view();
+        if (v.plugHeld || v.plugFree) h.fail("the plug did not go into the socket");
+    }
+    if (s->view().stage <= V::SwitchPrompted) {
+        s = waitFor<V>(
+            h, kReplug, [](V* l) { return hinting(l) && l->view().stage == V::SwitchPrompted; },
+            "the hand at the switch");
+        recipe::tapAt(h, s, designPoint(V::kSwitchAt));
+    }
+    recipe::waitGone(h, kReplug, "the plug-in scene popped", kStepBudget);
 }
