@@ -87,6 +87,7 @@ bool Wrenly_Phase6_CompressorOuter::init() {
     }
     createMenuButton(100);
     createHintHand();
+    endTouchesOnCancel();
     return true;
 }
 
@@ -114,8 +115,15 @@ void Wrenly_Phase6_CompressorOuter::moveHose(kiln::Vec2 p) {
 bool Wrenly_Phase6_CompressorOuter::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;
-    if (pauseTapped()) return true;
-    if (restingHose->boundingBox().containsPoint(touchPoint) && dust->opacity() != 0) {
+    if (pauseTapped()) {
+        // A finger on the hose lifted while the press and the popup hold input is never heard: the
+        // hose is put down now rather than left spraying in the air.
+        putHoseDown();
+        return true;
+    }
+    // A second finger on the resting hose while the first holds it picks nothing up (its own
+    // water sound would outlive both fingers).
+    if (!hoseInHand() && touchIn(restingHose) && dust->opacity() != 0) {
         TapSound();
         waterSoundId = kiln::audio().playEffect("water pipe.mp3", true);
         hideHand();
@@ -154,14 +162,17 @@ void Wrenly_Phase6_CompressorOuter::washDone() {
                                      })));
 }
 
-void Wrenly_Phase6_CompressorOuter::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+void Wrenly_Phase6_CompressorOuter::putHoseDown() {
     menuButton->setVisible(true);
-    if (hoseInHand()) {
-        if (waterJet) waterJet->stopSystem();
-        kiln::audio().stopEffect(waterSoundId);
-        setIndication(1);
-        restingHose->setOpacity(255);
-        handHose->setOpacity(0);
-    }
+    if (!hoseInHand()) return;
+    if (waterJet) waterJet->stopSystem();
+    kiln::audio().stopEffect(waterSoundId);
+    setIndication(1);
+    restingHose->setOpacity(255);
+    handHose->setOpacity(0);
+}
+
+void Wrenly_Phase6_CompressorOuter::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    putHoseDown();
     TagStepScene::onTouchesEnded(touch, event);
 }

@@ -50,4 +50,6 @@ class Wrenly_Phase6_CompressorOuter : public TagStepScene {
   private:
     void moveHose(kiln::Vec2 p);
     void washDone();
+    // The touch-end handling: the pause button shown, and the hose, when in hand, back at rest.
+    void putHoseDown();
 };

@@ -4,7 +4,12 @@
 
 #include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
 
+#include "play/recipes/PopupRecipes.hpp"
+
+#include "kiln/audio.hpp"
 #include "kiln/particles.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -127,6 +132,66 @@ TEST_F(AirconWashTest, TheDropsDripOutOfStepWhileHidden) {
     // Each drop waits its own 0.5 to 1.5 s before it stretches: some have started, not all.
     EXPECT_GT(falling, 0);
     EXPECT_LT(falling, 61);
+}
+
+// The hose sounds still looping.
+int hoseSounds() {
+    const auto active = kiln::audio().activeEffects();
+    return static_cast<int>(std::count_if(active.begin(), active.end(), [](const kiln::EffectInfo& e) {
+        return e.file == "water pipe.mp3" && e.state == kiln::EffectState::Playing;
+    }));
+}
+
+// Touch ends the scene never hears (the system cancelling the touch, the finger lifted while the
+// pause button's press and its popup hold input) and a second finger on the hose leave no hose
+// spraying in the air: it is back at rest, silent, with the hint out.
+TEST_F(AirconWashTest, NoHoseIsLeftInTheAirByATouchEndNeverHeard) {
+    enum class Lost { Cancelled, PausedBySecondFinger, SecondFingerOnTheHose };
+    for (Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger, Lost::SecondFingerOnTheHose}) {
+        SCOPED_TRACE(static_cast<int>(lost));
+        W* s = start();
+        pickUp(s);
+        sweep(s, 300.f, 500.f);
+        const int washed = s->dust->opacity();
+        ASSERT_EQ(hoseSounds(), 1);
+        switch (lost) {
+        case Lost::Cancelled:
+            h.cancel();
+            h.tick();
+            break;
+        case Lost::PausedBySecondFinger:
+            h.press(s->toWorldSpace(s->menuButton->position()), 2);
+            h.tick();
+            h.release(2);
+            h.advance(0.2);
+            h.release(); // during the button's press: input is off
+            h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
+            answerPausePopupNo(h);
+            h.tick();
+            break;
+        case Lost::SecondFingerOnTheHose:
+            pressAt(s, s->restingHose->boundingBox().center()); // the first finger, still down
+            h.press(s->toWorldSpace(s->restingHose->boundingBox().center()), 2);
+            h.tick();
+            EXPECT_EQ(hoseSounds(), 1);
+            h.release(2);
+            h.tick();
+            h.release();
+            h.tick();
+            break;
+        }
+        EXPECT_FALSE(s->hoseInHand());
+        EXPECT_EQ(s->handHose->opacity(), 0);
+        EXPECT_FALSE(handParked(s));
+        EXPECT_TRUE(s->menuButton->isVisible());
+        EXPECT_EQ(hoseSounds(), 0);
+        EXPECT_EQ(s->dust->opacity(), washed);
+        // And the wash goes on from there.
+        pickUp(s);
+        sweep(s, 300.f, 320.f);
+        EXPECT_LT(s->dust->opacity(), washed);
+        h.release();
+    }
 }
 
 } // namespace
