@@ -49,9 +49,9 @@ void Wrenly_Phase1_View1::createPlayArea() {
     fridge = scaled(this, "Ph1_V1_Fridge.png", {296, 305});
     table = scaled(this, "Ph1_V1_table.png", {512, 384});
     createHintLayer();
-    storyLayer = kiln::makeAuto<Wrenly_ClassStoryView>();
-    if (storyLayer)
-        addChild(storyLayer, kDialogueZ); // added last: drawn above the table
+    storyLayer_ = kiln::makeAuto<Wrenly_ClassStoryView>();
+    if (storyLayer_)
+        addChild(storyLayer_, kDialogueZ); // added last: drawn above the table
     else
         kiln::log("Wrenly_Phase1_View1: the dialogue layer could not be built; this job cannot end");
 
@@ -62,8 +62,12 @@ void Wrenly_Phase1_View1::createPlayArea() {
     menuButton->runAction(kiln::Delay::create(3.f));
 }
 
+Wrenly_Phase1_View1::View Wrenly_Phase1_View1::view() const {
+    return {stage, chainStarted, idle(menuButton), fridge, fridgeInside, background};
+}
+
 kiln::Sprite* Wrenly_Phase1_View1::dialogueNode() const {
-    return storyLayer ? storyLayer->dialogueNode : nullptr;
+    return storyLayer_ ? storyLayer_->dialogueNode : nullptr;
 }
 
 void Wrenly_Phase1_View1::promptPlug(float delay) {
@@ -82,7 +86,7 @@ void Wrenly_Phase1_View1::promptPlug(float delay) {
 }
 
 void Wrenly_Phase1_View1::update(float) {
-    if (!storyLayer || storyLayer->dialogueState != 3) return;
+    if (!storyLayer_ || storyLayer_->dialogueState != 3) return;
     unscheduleUpdate();
     // A chain under way is left alone: no second prompt, no cut of its sounds.
     if (chainStarted) return;
@@ -98,7 +102,7 @@ bool Wrenly_Phase1_View1::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
         startChain();
         return true;
     }
-    if (fridge->boundingBox().containsPoint(touchPoint)) {
+    if (touchIn(fridge)) {
         if (stage == FridgePrompted) {
             TapSound();
             fridgeOpen();

@@ -34,10 +34,9 @@ class Wrenly_Phase1_View1 : public FridgeScene {
     void update(float dt) override;
     bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
-    void fridgeOpen();
-    void fridgeClose();
 
-    // Design units; the radius in window units. The hand is turned by kHintAngle at every point.
+    // The hub's points, in the order of its steps (design units; the radius in window units). The
+    // hand is turned by kHintAngle at every point.
     static constexpr kiln::Vec2 kPlugAt{393, 440};
     static constexpr float kPlugRadius = 5.f;
     static constexpr kiln::Vec2 kFridgeHintAt{186, 281};
@@ -49,20 +48,35 @@ class Wrenly_Phase1_View1 : public FridgeScene {
     // handshake may drop.
     static constexpr int kPromptTag = 4017;
 
-    int stage = Arrival;
-    bool chainStarted = false; // the plug was tapped: the sub-scenes are on their way
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* plug = nullptr;
-    kiln::Sprite* socketLight = nullptr;
-    kiln::Sprite* fridge = nullptr;
-    kiln::Sprite* table = nullptr;
-    kiln::Sprite* fridgeInside = nullptr; // made when the door opens
-    Wrenly_ClassStoryView* storyLayer = nullptr;
-
+    // What a player can see of the hub: its step, whether the plug has started the repair's chain,
+    // whether taps besides the menu button are taken yet, and the pictures the steps are played on.
+    struct View {
+        Stage stage;
+        bool chainStarted; // the plug was tapped: the sub-scenes are on their way
+        bool menuIdle;     // the menu button runs nothing: other taps count
+        const kiln::Sprite* fridge;
+        const kiln::Sprite* fridgeInside; // null until the door opens
+        const kiln::Sprite* background;
+    };
+    View view() const;
+    // The dialogue layer the hub hosts (null when it could not be built).
+    Wrenly_ClassStoryView* storyLayer() const { return storyLayer_; }
     // The dialogue's script carrier, or null without a dialogue layer.
     kiln::Sprite* dialogueNode() const;
 
   private:
     void promptPlug(float delay);
     void startChain();
+    void fridgeOpen();
+    void fridgeClose();
+
+    Stage stage = Arrival;
+    bool chainStarted = false;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* plug = nullptr;
+    kiln::Sprite* socketLight = nullptr;
+    kiln::Sprite* fridge = nullptr;
+    kiln::Sprite* table = nullptr;
+    kiln::Sprite* fridgeInside = nullptr; // made when the door opens
+    Wrenly_ClassStoryView* storyLayer_ = nullptr;
 };

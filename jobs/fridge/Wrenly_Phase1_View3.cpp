@@ -49,6 +49,10 @@ kiln::Scene* Wrenly_Phase1_View3::createScene() {
     return makeScene<Wrenly_Phase1_View3>(kClassName);
 }
 
+Wrenly_Phase1_View3::View Wrenly_Phase1_View3::view() const {
+    return {searchStage, fridgeFrame, lampOn, leftButton, rightButton, fridge, lamp, lampGlow, faultParticle};
+}
+
 bool Wrenly_Phase1_View3::init() {
     if (!JobScene::init()) return false;
     DisableTouch(); // Start_Vocal lets touches in 4 s after the prompt
@@ -103,13 +107,11 @@ void Wrenly_Phase1_View3::Start_Vocal(float) {
 bool Wrenly_Phase1_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (pressMenuButton(true)) return true;
-    if (searchStage == Turning && leftButton->opacity() == OpacityLive &&
-        leftButton->boundingBox().containsPoint(touchPoint)) {
+    if (searchStage == Turning && leftButton->opacity() == OpacityLive && touchIn(leftButton)) {
         turn(leftButton, fridgeFrame < kFrames ? fridgeFrame + 1 : 1, true);
         return true;
     }
-    if (searchStage == Turning && rightButton->opacity() == OpacityLive &&
-        rightButton->boundingBox().containsPoint(touchPoint)) {
+    if (searchStage == Turning && rightButton->opacity() == OpacityLive && touchIn(rightButton)) {
         turn(rightButton, fridgeFrame >= 2 ? fridgeFrame - 1 : kFrames, false);
         return true;
     }
@@ -117,7 +119,7 @@ bool Wrenly_Phase1_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
         faultTapped();
         return true;
     }
-    if (lamp->boundingBox().containsPoint(touchPoint)) toggleLamp();
+    if (touchIn(lamp)) toggleLamp();
     return true;
 }
 

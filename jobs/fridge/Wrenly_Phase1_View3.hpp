@@ -38,6 +38,22 @@ class Wrenly_Phase1_View3 : public FridgeScene {
     static constexpr int FaultLive = 2;
     static constexpr int Leaving = 3;
 
+    // What a player can see of the search: its stage, the fridge's picture (1 to 8), the lamp, and
+    // the pictures it is played on.
+    struct View {
+        int searchStage;
+        int fridgeFrame;
+        bool lampOn;
+        const kiln::Sprite* leftButton;
+        const kiln::Sprite* rightButton;
+        const kiln::Sprite* fridge;
+        const kiln::Sprite* lamp;
+        const kiln::Sprite* lampGlow;
+        const kiln::ParticleSystem* faultParticle;
+    };
+    View view() const;
+
+  private:
     int fridgeFrame = 1;
     int searchStage = Turning;
     bool lampOn = true;
@@ -49,7 +65,6 @@ class Wrenly_Phase1_View3 : public FridgeScene {
     kiln::Sprite* lampGlow = nullptr;
     kiln::ParticleSystem* faultParticle = nullptr;
 
-  private:
     // A press of an arrow: the fridge shows picture `frame`.
     void turn(kiln::Sprite* button, int frame, bool byLeft);
     void faultShows(bool byLeft);

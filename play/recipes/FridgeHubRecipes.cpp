@@ -6,6 +6,7 @@
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 
 #include "kiln/sprite.hpp"
 
@@ -41,39 +42,40 @@ void waitCovered(play::Harness& h, const std::string& what) {
 void playFridgeHub(play::Harness& h) {
     Hub* s = sceneLayer<Hub>(h, kHub);
     if (!s) h.fail("the kitchen is not running");
-    if (!s->chainStarted) {
+    if (!s->view().chainStarted) {
         s = waitHub(
-            h, [](Hub* l) { return l->stage == Hub::PlugPrompted && hinting(l) && Hub::idle(l->menuButton); },
+            h,
+            [](Hub* l) { return l->view().stage == Hub::PlugPrompted && hinting(l) && l->view().menuIdle; },
             "the hand at the plug", kPlugBudget);
-        h.tap(s->toWorldSpace(designPoint(Hub::kPlugAt)));
-        if (!s->chainStarted) h.fail("the plug did not answer");
+        recipe::tapAt(h, s, designPoint(Hub::kPlugAt));
+        if (!s->view().chainStarted) h.fail("the plug did not answer");
         waitCovered(h, "the unplug scene pushed");
         return;
     }
-    if (s->stage == Hub::PlugPrompted) {
+    if (s->view().stage == Hub::PlugPrompted) {
         // Between two sub-scenes, or back from the last: the next push, or the fridge prompted.
         h.step("the repair's next scene");
         h.runUntil(
             [&] {
                 Hub* l = sceneLayer<Hub>(h, kHub);
-                return !l || (l->stage == Hub::FridgePrompted && takesTouches(l));
+                return !l || (l->view().stage == Hub::FridgePrompted && takesTouches(l));
             },
             kStepBudget, "the repair's next scene");
         if (!sceneLayer<Hub>(h, kHub)) return;
     }
-    if (s->stage == Hub::FridgePrompted) {
+    if (s->view().stage == Hub::FridgePrompted) {
         s = waitHub(
-            h, [](Hub* l) { return l->stage == Hub::FridgePrompted && hinting(l); }, "the hand at the fridge",
-            kStepBudget);
-        h.tap(s->fridge);
-        if (s->stage != Hub::FridgeOpen) h.fail("the fridge did not open");
+            h, [](Hub* l) { return l->view().stage == Hub::FridgePrompted && hinting(l); },
+            "the hand at the fridge", kStepBudget);
+        h.tap(s->view().fridge);
+        if (s->view().stage != Hub::FridgeOpen) h.fail("the fridge did not open");
     }
-    if (s->stage == Hub::FridgeOpen) {
+    if (s->view().stage == Hub::FridgeOpen) {
         s = waitHub(
-            h, [](Hub* l) { return l->stage == Hub::FridgeOpen && hinting(l); }, "the hand inside the fridge",
-            kStepBudget);
-        h.tap(s->fridge);
-        if (s->stage != Hub::Done) h.fail("the fridge did not close");
+            h, [](Hub* l) { return l->view().stage == Hub::FridgeOpen && hinting(l); },
+            "the hand inside the fridge", kStepBudget);
+        h.tap(s->view().fridge);
+        if (s->view().stage != Hub::Done) h.fail("the fridge did not close");
     }
     giveHighFive(h);
 }

@@ -7,6 +7,10 @@
 #include "job_fixture.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View2.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View3.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View4.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View5.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/FridgeHubRecipes.hpp"
 #include "play/recipes/FridgeRecipes.hpp"
@@ -29,9 +33,9 @@ void installFridgeJob(play::Recipes& recipes) {
 }
 
 const std::vector<std::string> kChain = {
-    Wrenly_Phase1_View1::kClassName, "Wrenly_Phase1_View2",           Wrenly_Phase1_View1::kClassName,
-    "Wrenly_Phase1_View3",           Wrenly_Phase1_View1::kClassName, "Wrenly_Phase1_View4",
-    Wrenly_Phase1_View1::kClassName, "Wrenly_Phase1_View5",           Wrenly_Phase1_View1::kClassName};
+    Wrenly_Phase1_View1::kClassName, Wrenly_Phase1_View2::kClassName, Wrenly_Phase1_View1::kClassName,
+    Wrenly_Phase1_View3::kClassName, Wrenly_Phase1_View1::kClassName, Wrenly_Phase1_View4::kClassName,
+    Wrenly_Phase1_View1::kClassName, Wrenly_Phase1_View5::kClassName, Wrenly_Phase1_View1::kClassName};
 
 class FridgeHubTest : public JobTest {
   protected:
@@ -43,8 +47,8 @@ class FridgeHubTest : public JobTest {
         replaceWith(Hub::createScene());
         hub = layer<Hub>(Wrenly_Phase1_View1::kClassName);
         ASSERT_NE(hub, nullptr);
-        ASSERT_NE(hub->storyLayer, nullptr);
-        story = hub->storyLayer;
+        ASSERT_NE(hub->storyLayer(), nullptr);
+        story = hub->storyLayer();
     }
     double since() const { return h.now() - t0; }
     bool onTop() const { return layer<Hub>(Wrenly_Phase1_View1::kClassName) == hub; }
@@ -62,7 +66,7 @@ class FridgeHubTest : public JobTest {
     // scene came back from each and how long the script ran in the meantime.
     void playChain() {
         const double end = h.now() + 200.0;
-        while (!(onTop() && hub->stage == Hub::FridgePrompted && takesTouches(hub))) {
+        while (!(onTop() && hub->view().stage == Hub::FridgePrompted && takesTouches(hub))) {
             ASSERT_LT(h.now(), end) << "the chain did not come back to the fridge";
             const bool wasOnTop = onTop();
             if (!wasOnTop) {
@@ -74,7 +78,8 @@ class FridgeHubTest : public JobTest {
             }
             if (wasOnTop && !story->dialogueNode->isSuspended()) scriptRan += h.frameDelta();
             // Until the fridge is prompted the plug is neither taken nor pointed at again.
-            if (wasOnTop && hub->stage != Hub::FridgePrompted && (takesTouches(hub) || handAt(Hub::kPlugAt)))
+            if (wasOnTop && hub->view().stage != Hub::FridgePrompted &&
+                (takesTouches(hub) || handAt(Hub::kPlugAt)))
                 ++chainBreaches;
             h.tick();
         }
@@ -108,27 +113,27 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     for (EarlyTap tap :
          {EarlyTap{0.5, true}, EarlyTap{0.6, false}, EarlyTap{5.0, true}, EarlyTap{5.1, false}}) {
         advanceTo(tap.at);
-        h.tap(tap.plug ? plugPoint() : centre(hub->fridge));
-        EXPECT_EQ(hub->stage, Hub::Arrival) << tap.at;
-        EXPECT_FALSE(hub->chainStarted) << tap.at;
+        h.tap(tap.plug ? plugPoint() : centre(hub->view().fridge));
+        EXPECT_EQ(hub->view().stage, Hub::Arrival) << tap.at;
+        EXPECT_FALSE(hub->view().chainStarted) << tap.at;
     }
     EXPECT_EQ(effectCount("common pick.mp3"), 0);
 
     waitHandOver();
     EXPECT_NEAR(handOver, 15.08, 0.05);
-    h.runUntil([&] { return hub->stage == Hub::PlugPrompted; }, 1.0, "the plug prompted");
+    h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted; }, 1.0, "the plug prompted");
     EXPECT_NEAR(since() - handOver, 0.5, 0.05);
     EXPECT_TRUE(handAt(Hub::kPlugAt));
     // The fridge is not taken before the chain; the plug starts it, and a second tap does nothing.
-    h.tap(centre(hub->fridge));
-    EXPECT_EQ(hub->stage, Hub::PlugPrompted);
+    h.tap(centre(hub->view().fridge));
+    EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
     const double tapped = since();
     h.tap(plugPoint());
-    ASSERT_TRUE(hub->chainStarted);
+    ASSERT_TRUE(hub->view().chainStarted);
     EXPECT_FALSE(takesTouches(hub));
     EXPECT_FALSE(hinting(hub));
     h.tap(plugPoint());
-    h.tap(centre(hub->fridge));
+    h.tap(centre(hub->view().fridge));
     h.runUntil([&] { return !onTop(); }, 2.0, "the unplug scene pushed");
     EXPECT_NEAR(since() - tapped, 0.5, 0.05);
     EXPECT_EQ(hub->blackOverlay->opacity(), 255);
@@ -143,27 +148,27 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
     EXPECT_TRUE(handAt(Hub::kFridgeHintAt));
 
-    h.tap(centre(hub->fridge));
-    EXPECT_EQ(hub->stage, Hub::FridgeOpen);
-    EXPECT_EQ(hub->fridge->pictureName(), "Ph1_V1_Fridge_1.png");
-    ASSERT_NE(hub->fridgeInside, nullptr);
-    EXPECT_EQ(hub->getChildByTag(Hub::kInsideTag), hub->fridgeInside);
-    EXPECT_EQ(hub->fridgeInside->localZ(), 1);
+    h.tap(centre(hub->view().fridge));
+    EXPECT_EQ(hub->view().stage, Hub::FridgeOpen);
+    EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge_1.png");
+    ASSERT_NE(hub->view().fridgeInside, nullptr);
+    EXPECT_EQ(hub->getChildByTag(Hub::kInsideTag), hub->view().fridgeInside);
+    EXPECT_EQ(hub->view().fridgeInside->localZ(), 1);
     EXPECT_TRUE(handAt(Hub::kInsideAt));
     EXPECT_TRUE(story->dialogueNode->isPaused());
 
     const double closed = since();
-    h.tap(centre(hub->fridge));
-    EXPECT_EQ(hub->stage, Hub::Done);
-    EXPECT_EQ(hub->fridge->pictureName(), "Ph1_V1_Fridge.png");
-    EXPECT_FALSE(hub->fridgeInside->isVisible());
+    h.tap(centre(hub->view().fridge));
+    EXPECT_EQ(hub->view().stage, Hub::Done);
+    EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge.png");
+    EXPECT_FALSE(hub->view().fridgeInside->isVisible());
     EXPECT_FALSE(hub->hintOverlay->isVisible());
     EXPECT_FALSE(story->dialogueNode->isPaused());
     // A third tap opens nothing and plays nothing.
     const int picks = effectCount("common pick.mp3");
-    h.tap(centre(hub->fridge));
-    EXPECT_EQ(hub->stage, Hub::Done);
-    EXPECT_EQ(hub->fridge->pictureName(), "Ph1_V1_Fridge.png");
+    h.tap(centre(hub->view().fridge));
+    EXPECT_EQ(hub->view().stage, Hub::Done);
+    EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge.png");
     EXPECT_EQ(effectCount("common pick.mp3"), picks);
     // The closing lines keep the 1 s lead, less what ran in the gaps.
     h.runUntil([&] { return effectAt("Alright this works perfectly now.mp3") >= 0; }, 3.0,
@@ -178,7 +183,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
         SCOPED_TRACE(frame.width);
         open(frame);
         EXPECT_FLOAT_EQ(hub->scaleX(), isIphone5 ? 0.8f : 1.f);
-        EXPECT_FLOAT_EQ(hub->background->scaleX(), POSX());
+        EXPECT_FLOAT_EQ(hub->view().background->scaleX(), POSX());
         h.tap(centre(hub->menuButton));
         h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
         EXPECT_LT(since(), 0.6);
@@ -188,7 +193,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     }
 
     waitHandOver();
-    h.runUntil([&] { return hub->stage == Hub::PlugPrompted && takesTouches(hub); }, 1.0, "the plug");
+    h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted && takesTouches(hub); }, 1.0, "the plug");
     h.tap(plugPoint());
     playChain();
     ASSERT_NE(openPausePopup(h), nullptr);
@@ -198,7 +203,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     h.advance(3.0);
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_LT(effectAt("Alright this works perfectly now.mp3"), 0);
-    EXPECT_EQ(hub->stage, Hub::FridgePrompted);
+    EXPECT_EQ(hub->view().stage, Hub::FridgePrompted);
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), "LevelScreen");
 }
@@ -249,16 +254,16 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         // The fallback prompts the plug at 17 s, and takes it at 17.5 s.
         advanceTo(17.2);
         EXPECT_NE(story->dialogueState, 3);
-        EXPECT_EQ(hub->stage, Hub::Arrival);
+        EXPECT_EQ(hub->view().stage, Hub::Arrival);
         EXPECT_TRUE(handAt(Hub::kPlugAt));
         advanceTo(17.55);
-        EXPECT_EQ(hub->stage, Hub::PlugPrompted);
+        EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
         EXPECT_TRUE(takesTouches(hub));
     }
     if (c.plugAt >= 0) {
         advanceTo(c.plugAt);
         h.tap(plugPoint());
-        ASSERT_TRUE(hub->chainStarted);
+        ASSERT_TRUE(hub->view().chainStarted);
     } else {
         if (c.promptedAgain) {
             h.runUntil([&] { return story->dialogueState == 3 || since() > handOverEstimate(c) - 0.3; }, 25.0,
@@ -269,7 +274,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         h.tick();
         if (c.promptedAgain) {
             EXPECT_TRUE(handAt(Hub::kPlugAt));
-            EXPECT_EQ(hub->stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
+            EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
             // That was the last prompt: a hand hidden now stays hidden up to the tap.
             hub->hintOverlay->Hide_All_Hint();
         }
@@ -280,7 +285,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
             EXPECT_FALSE(hinting(hub));
         }
         h.tap(plugPoint());
-        ASSERT_TRUE(hub->chainStarted);
+        ASSERT_TRUE(hub->view().chainStarted);
         // The hand-over's prompt, 0.5 s after it, has been dropped with the tap.
         h.advance(0.6);
         EXPECT_FALSE(takesTouches(hub));

@@ -30,7 +30,7 @@ class FridgeSearchTest : public JobTest {
         return layer<Search>(kSearch);
     }
     // Taps `button` `times` times, each once it is live again.
-    void press(Search* s, kiln::Sprite* button, int times) {
+    void press(Search* s, const kiln::Sprite* button, int times) {
         for (int i = 0; i < times; ++i) {
             h.runUntil([&] { return button->opacity() == Search::OpacityLive && takesTouches(s); }, 1.0,
                        "the arrow live");
@@ -59,24 +59,24 @@ TEST_F(FridgeSearchTest, NothingAnswersForFiveSeconds) {
     EXPECT_EQ(s->blackOverlay->opacity(), 255);
     advanceTo(4.6); // three taps, each held a moment, all before 5 s
     EXPECT_EQ(s->blackOverlay->opacity(), 0);
-    h.tap(s->leftButton);
-    h.tap(s->lamp);
+    h.tap(s->view().leftButton);
+    h.tap(s->view().lamp);
     h.tap(s->menuButton);
-    EXPECT_EQ(s->fridgeFrame, 1);
-    EXPECT_TRUE(s->lampOn);
+    EXPECT_EQ(s->view().fridgeFrame, 1);
+    EXPECT_TRUE(s->view().lampOn);
     EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
     EXPECT_FALSE(hinting(s)); // the arrows' pulse is the only prompt
     advanceTo(5.05);
     EXPECT_TRUE(takesTouches(s));
     // The spot before the fire shows: nothing; the lamp: off and on again.
     h.tap(at(s, Search::kFaultAt));
-    EXPECT_EQ(s->searchStage, Search::Turning);
+    EXPECT_EQ(s->view().searchStage, Search::Turning);
     EXPECT_EQ(effectCount("particleSound.mp3"), 0);
-    h.tap(s->lamp);
-    EXPECT_FALSE(s->lampOn);
-    EXPECT_FALSE(s->lampGlow->isVisible());
-    h.tap(s->lamp);
-    EXPECT_TRUE(s->lampGlow->isVisible());
+    h.tap(s->view().lamp);
+    EXPECT_FALSE(s->view().lampOn);
+    EXPECT_FALSE(s->view().lampGlow->isVisible());
+    h.tap(s->view().lamp);
+    EXPECT_TRUE(s->view().lampGlow->isVisible());
 }
 
 TEST_F(FridgeSearchTest, ArrowsWrapAndStayBusyForHalfASecond) {
@@ -84,22 +84,22 @@ TEST_F(FridgeSearchTest, ArrowsWrapAndStayBusyForHalfASecond) {
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return takesTouches(s); }, 6.0, "touches on");
     // From picture 1 the right arrow shows 8; the left arrow from 8 shows 1.
-    h.tap(s->rightButton);
-    EXPECT_EQ(s->fridgeFrame, 8);
-    EXPECT_EQ(s->fridge->pictureName(), "Ph1_V3_Fridge_8.png");
-    EXPECT_EQ(s->rightButton->opacity(), Search::OpacityUsed);
+    h.tap(s->view().rightButton);
+    EXPECT_EQ(s->view().fridgeFrame, 8);
+    EXPECT_EQ(s->view().fridge->pictureName(), "Ph1_V3_Fridge_8.png");
+    EXPECT_EQ(s->view().rightButton->opacity(), Search::OpacityUsed);
     // Pressed again while busy: nothing; the other button still turns.
-    h.tap(s->rightButton);
-    EXPECT_EQ(s->fridgeFrame, 8);
-    h.tap(s->leftButton);
-    EXPECT_EQ(s->fridgeFrame, 1);
-    EXPECT_EQ(s->fridge->pictureName(), "Ph1_V3_Fridge_1.png");
+    h.tap(s->view().rightButton);
+    EXPECT_EQ(s->view().fridgeFrame, 8);
+    h.tap(s->view().leftButton);
+    EXPECT_EQ(s->view().fridgeFrame, 1);
+    EXPECT_EQ(s->view().fridge->pictureName(), "Ph1_V3_Fridge_1.png");
     h.advance(0.52);
-    EXPECT_EQ(s->rightButton->opacity(), Search::OpacityLive);
+    EXPECT_EQ(s->view().rightButton->opacity(), Search::OpacityLive);
     // A pressed button never pulses again.
     h.advance(5.0);
-    EXPECT_EQ(s->rightButton->runningActionCount(), 0u);
-    EXPECT_EQ(s->leftButton->runningActionCount(), 0u);
+    EXPECT_EQ(s->view().rightButton->runningActionCount(), 0u);
+    EXPECT_EQ(s->view().leftButton->runningActionCount(), 0u);
 }
 
 TEST_F(FridgeSearchTest, EachButtonDrawsItsOwnPulseWait) {
@@ -109,17 +109,17 @@ TEST_F(FridgeSearchTest, EachButtonDrawsItsOwnPulseWait) {
     Search* s = layer<Search>(kSearch);
     ASSERT_NE(s, nullptr);
     advanceTo(1.55);
-    EXPECT_GT(s->leftButton->scaleX(), 1.f);
-    EXPECT_FLOAT_EQ(s->rightButton->scaleX(), 1.f);
+    EXPECT_GT(s->view().leftButton->scaleX(), 1.f);
+    EXPECT_FLOAT_EQ(s->view().rightButton->scaleX(), 1.f);
     advanceTo(3.05);
-    EXPECT_GT(s->rightButton->scaleX(), 1.f);
+    EXPECT_GT(s->view().rightButton->scaleX(), 1.f);
 }
 
 TEST_F(FridgeSearchTest, PauseButtonFreezesTheScene) {
     Search* s = start();
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return takesTouches(s); }, 6.0, "touches on");
-    h.tap(s->leftButton);
+    h.tap(s->view().leftButton);
     h.tap(s->menuButton);
     h.advance(0.5);
     bool popupOpen = false;
@@ -128,7 +128,7 @@ TEST_F(FridgeSearchTest, PauseButtonFreezesTheScene) {
     EXPECT_TRUE(popupOpen);
     // The arrow's press animation waits with the scene: the button stays busy.
     h.advance(2.0);
-    EXPECT_EQ(s->leftButton->opacity(), Search::OpacityUsed);
+    EXPECT_EQ(s->view().leftButton->opacity(), Search::OpacityUsed);
     EXPECT_EQ(h.runningClassName(), kSearch);
 }
 
@@ -146,30 +146,30 @@ TEST_P(FridgeFaultTest, FourTurnsShowTheFireThenTheSpotTakesOneTap) {
     Search* s = start();
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return takesTouches(s); }, 6.0, "touches on");
-    kiln::Sprite* button = c.left ? s->leftButton : s->rightButton;
+    const kiln::Sprite* button = c.left ? s->view().leftButton : s->view().rightButton;
     for (int k = 0; k < 3; ++k) {
         press(s, button, 1);
-        EXPECT_EQ(s->fridgeFrame, c.expectedFrames[k]);
-        EXPECT_FALSE(s->faultParticle->isVisible());
+        EXPECT_EQ(s->view().fridgeFrame, c.expectedFrames[k]);
+        EXPECT_FALSE(s->view().faultParticle->isVisible());
     }
     press(s, button, 1);
     const double shown = h.now();
-    EXPECT_EQ(s->fridgeFrame, Search::kFaultFrame);
-    EXPECT_TRUE(s->faultParticle->isVisible());
+    EXPECT_EQ(s->view().fridgeFrame, Search::kFaultFrame);
+    EXPECT_TRUE(s->view().faultParticle->isVisible());
     EXPECT_FALSE(takesTouches(s));
-    EXPECT_EQ(s->leftButton->opacity(), Search::OpacityDead);
-    EXPECT_EQ(s->rightButton->opacity(), Search::OpacityDead);
+    EXPECT_EQ(s->view().leftButton->opacity(), Search::OpacityDead);
+    EXPECT_EQ(s->view().rightButton->opacity(), Search::OpacityDead);
 
     h.runUntil([&] { return effectAt("Oh something is wrong with this frid.mp3") >= 0; }, 2.0,
                "the voice line");
     EXPECT_NEAR(h.now() - shown, 1.0, 0.05);
     h.runUntil([&] { return takesTouches(s); }, 5.0, "the spot live");
     EXPECT_NEAR(h.now() - shown, 1.0 + c.hintAfterVoice, 0.05);
-    EXPECT_EQ(s->searchStage, Search::FaultLive);
+    EXPECT_EQ(s->view().searchStage, Search::FaultLive);
     EXPECT_TRUE(hinting(s));
     // Dead arrows fall through: the fridge stays on picture 5.
     h.tap(button);
-    EXPECT_EQ(s->fridgeFrame, Search::kFaultFrame);
+    EXPECT_EQ(s->view().fridgeFrame, Search::kFaultFrame);
 
     // A tap 55 units beside the spot still meets it through the 100 x 100 box.
     h.tap(at(s, Search::kFaultAt + kiln::Vec2{55, 0}));
