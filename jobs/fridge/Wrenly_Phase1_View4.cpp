@@ -46,6 +46,66 @@ int Wrenly_Phase1_View4::worldsAlive() {
     return liveWorlds;
 }
 
+namespace {
+template <std::size_t N>
+Wrenly_Phase1_View4::Pictures<N> readOnly(const std::array<kiln::Sprite*, N>& sprites) {
+    Wrenly_Phase1_View4::Pictures<N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = sprites[i];
+    return out;
+}
+} // namespace
+
+Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
+    return {
+        .stage = stage,
+        .drag = touchMode,
+        .anyPopupOpen = anyPopupOpen(),
+        .fridgeDirt = readOnly(fridgeDirt),
+        .oilDirtMark = oilDirtMark,
+        .crackWireMark = crackWireMark,
+        .crackPlugMark = crackPlugMark,
+        .waterPopupOpen = waterPopupOpen,
+        .waterPopup = waterPopup,
+        .waterCotton = waterCotton,
+        .waterDirt = readOnly(waterDirt),
+        .oilPopupOpen = oilPopupOpen,
+        .oilPopup = oilPopup,
+        .oilCotton = oilCotton,
+        .oilDirt = readOnly(oilDirt),
+        .wirePopupOpen = wirePopupOpen,
+        .wirePopup = wirePopup,
+        .wires = readOnly(wires),
+        .plugPopupOpen = plugPopupOpen,
+        .plugPopup = plugPopup,
+        .plugBoxCover = plugBoxCover,
+        .innerPlug1 = innerPlug1,
+        .innerPlug2 = innerPlug2,
+        .plugScrews = readOnly(plugScrews),
+        .screwState = screwState,
+        .driver = driver,
+        .driverThumb = driverThumb,
+        .screwDish = screwDish,
+        .spareScrew = spareScrew,
+        .activeScrew = activeScrew,
+        .driverSeated = driverSeated,
+        .refitPending = refitPending,
+        .plug1PopupOpen = plug1PopupOpen,
+        .plug1Popup = plug1Popup,
+        .plug1Wires = readOnly(plug1Wires),
+        .plug2PopupOpen = plug2PopupOpen,
+        .plug2Popup = plug2Popup,
+        .plug2Wires = readOnly(plug2Wires),
+        .vacuumIn = vacuumIn,
+        .vacuumMachine = vacuumMachine,
+        .vacuumPipe = vacuumPipe,
+        .machineDust = readOnly(machineDust),
+        .broomIn = broomIn,
+        .broom = broom,
+        .broomDirt = readOnly(broomDirt),
+    };
+}
+
 int Wrenly_Phase1_View4::jointCount() const {
     return world ? world->GetJointCount() : 0;
 }

@@ -196,6 +196,66 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         TurnIn = 111,
     };
 
+    // ---- What a player can see ------------------------------------------------------------------
+    // The scene's stage (1 to 14) and the drag the finger holds, which popup is open, and every
+    // picture a step is played on, read-only.
+    template <std::size_t N> using Pictures = std::array<const kiln::Sprite*, N>;
+    struct View {
+        int stage;
+        int drag; // a Drag value
+        bool anyPopupOpen;
+        // The fridge's back.
+        Pictures<3> fridgeDirt;
+        const kiln::Sprite* oilDirtMark;
+        const kiln::Sprite* crackWireMark;
+        const kiln::Sprite* crackPlugMark;
+        // The pipes.
+        bool waterPopupOpen;
+        const kiln::Layer* waterPopup;
+        const kiln::Sprite* waterCotton;
+        Pictures<4> waterDirt;
+        bool oilPopupOpen;
+        const kiln::Layer* oilPopup;
+        const kiln::Sprite* oilCotton;
+        Pictures<6> oilDirt;
+        // The cut wires.
+        bool wirePopupOpen;
+        const kiln::Layer* wirePopup;
+        Pictures<3> wires;
+        // The plug box: each screw's state (0 in, 1 loose, 2 in the dish, 3 back), the screw being
+        // worked on, and whether the screwdriver sits on it.
+        bool plugPopupOpen;
+        const kiln::Layer* plugPopup;
+        const kiln::Sprite* plugBoxCover;
+        const kiln::Sprite* innerPlug1;
+        const kiln::Sprite* innerPlug2;
+        Pictures<5> plugScrews;
+        std::array<int, 5> screwState;
+        const kiln::Sprite* driver;
+        const kiln::Sprite* driverThumb;
+        const kiln::Sprite* screwDish;
+        const kiln::Sprite* spareScrew;
+        int activeScrew;
+        bool driverSeated;
+        bool refitPending;
+        // The inner plugs.
+        bool plug1PopupOpen;
+        const kiln::Layer* plug1Popup;
+        Pictures<3> plug1Wires;
+        bool plug2PopupOpen;
+        const kiln::Layer* plug2Popup;
+        Pictures<3> plug2Wires;
+        // The vacuum and the broom.
+        bool vacuumIn;
+        const kiln::Sprite* vacuumMachine;
+        const kiln::Sprite* vacuumPipe;
+        Pictures<2> machineDust;
+        bool broomIn;
+        const kiln::Sprite* broom;
+        Pictures<5> broomDirt;
+    };
+    View view() const;
+
     // ---- Members, in the frame's order ----------------------------------------------------------
     kiln::Vec2 savedPosition;
     kiln::Vec2 swipeStart;

@@ -4,6 +4,7 @@
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
@@ -24,20 +25,10 @@ constexpr int kMaxRubs = 400;
 using overlayhint::takesTouches;
 
 V* panel(play::Harness& h) {
-    return overlayhint::sceneLayer<V>(h, kPanel);
+    return recipe::sceneLayer<V>(h, kPanel);
 }
 
-bool idle(const kiln::Node* n) {
-    return n->runningActionCount() == 0;
-}
-
-// A point of the scene layer (or of a child layer) on the screen.
-kiln::Vec2 onScreen(const kiln::Node* space, kiln::Vec2 p) {
-    return space->toWorldSpace(p);
-}
-kiln::Vec2 centreOnScreen(const kiln::Node* n) {
-    return n->parent()->toWorldSpace(n->boundingBox().center());
-}
+using recipe::idle;
 
 // The finger rubs a little to and fro around a point until `done`, one move event a frame.
 void rub(play::Harness& h, kiln::Vec2 at, const std::function<bool()>& done, const std::string& what) {
@@ -45,11 +36,6 @@ void rub(play::Harness& h, kiln::Vec2 at, const std::function<bool()>& done, con
     for (int i = 0; i < kMaxRubs && !done(); ++i)
         h.moveTo({at.x + ((i % 2) ? 3.f : -3.f), at.y});
     if (!done()) h.fail(what + ": not clean after " + std::to_string(kMaxRubs) + " rubs");
-}
-
-void tapAt(play::Harness& h, kiln::Vec2 screen) {
-    h.tap(screen);
-    h.tick();
 }
 
 // ---- Pipes ---------------------------------------------------------------------------------------
@@ -84,23 +70,24 @@ kiln::Vec2 fingerFor(kiln::Vec2 popupPoint) {
 }
 
 bool cottonReady(const V* l, bool water) {
-    const kiln::Layer* popup = water ? l->waterPopup : l->oilPopup;
-    const kiln::Sprite* cotton = water ? l->waterCotton : l->oilCotton;
-    return (water ? l->waterPopupOpen : l->oilPopupOpen) && popup->scale() == 1.f &&
-           cotton->opacity() == V::OpacityLive && l->stage == (water ? 2 : 4);
+    const kiln::Layer* popup = water ? l->view().waterPopup : l->view().oilPopup;
+    const kiln::Sprite* cotton = water ? l->view().waterCotton : l->view().oilCotton;
+    return (water ? l->view().waterPopupOpen : l->view().oilPopupOpen) && popup->scale() == 1.f &&
+           cotton->opacity() == V::OpacityLive && l->view().stage == (water ? 2 : 4);
 }
 
 void wipePipe(play::Harness& h, V* s, bool water) {
-    kiln::Layer* popup = water ? s->waterPopup : s->oilPopup;
-    kiln::Sprite* cotton = water ? s->waterCotton : s->oilCotton;
-    auto spots = water ? std::vector<kiln::Sprite*>(s->waterDirt.begin(), s->waterDirt.end())
-                       : std::vector<kiln::Sprite*>(s->oilDirt.begin(), s->oilDirt.end());
+    const kiln::Layer* popup = water ? s->view().waterPopup : s->view().oilPopup;
+    const kiln::Sprite* cotton = water ? s->view().waterCotton : s->view().oilCotton;
+    const V::View v = s->view();
+    const auto spots = water ? std::vector<const kiln::Sprite*>(v.waterDirt.begin(), v.waterDirt.end())
+                             : std::vector<const kiln::Sprite*>(v.oilDirt.begin(), v.oilDirt.end());
     const std::vector<kiln::Vec2>& way = water ? waterCottonWay() : oilCottonWay();
 
     // Pick the cotton up where it lies and take it back onto the way.
-    h.press(onScreen(popup, cotton->position()));
+    h.press(recipe::world(popup, cotton->position()));
     h.tick();
-    if (s->touchMode != (water ? V::WaterCotton : V::OilCotton)) h.fail("the cotton was not picked up");
+    if (s->view().drag != (water ? V::WaterCotton : V::OilCotton)) h.fail("the cotton was not picked up");
     // Along the way to its end, then back to its start: the finger rubs at every spot still there.
     const auto [segment, start] = nearestOnWay(way, cotton->position());
     std::vector<kiln::Vec2> visit;
@@ -110,9 +97,9 @@ void wipePipe(play::Harness& h, V* s, bool water) {
         visit.push_back(way[i]);
     h.moveTo(fingerFor(start));
     for (kiln::Vec2 p : visit) {
-        if (s->touchMode == V::None) break;
+        if (s->view().drag == V::None) break;
         h.moveTo(fingerFor(p));
-        for (kiln::Sprite* spot : spots) {
+        for (const kiln::Sprite* spot : spots) {
             if (spot->opacity() == 0 || spot->position().distance(p) > 1.f) continue;
             rub(
                 h, fingerFor(p), [spot] { return spot->opacity() == 0; },
@@ -127,17 +114,17 @@ void wipePipe(play::Harness& h, V* s, bool water) {
 
 void joinWires(play::Harness& h, V* s) {
     // From each cut wire's left-hand end to its target.
-    for (std::size_t i = 0; i < 3 && s->wirePopupOpen; ++i) {
+    for (std::size_t i = 0; i < 3 && s->view().wirePopupOpen; ++i) {
         const V::WireEnd& end = V::kWireEnds[i];
-        if (s->wires[static_cast<std::size_t>(end.wire)]->opacity() != V::OpacityLive) continue;
+        if (s->view().wires[static_cast<std::size_t>(end.wire)]->opacity() != V::OpacityLive) continue;
         const kiln::Vec2 from{end.corner.x + V::kWireEndSize.width / 2,
                               end.corner.y + V::kWireEndSize.height / 2};
         const kiln::Vec2 to{end.target.x + V::kWireTargetSize.width / 2,
                             end.target.y + V::kWireTargetSize.height / 2};
         h.step("joining wire " + std::to_string(end.wire + 1));
-        h.press(onScreen(s, from));
+        h.press(recipe::world(s, from));
         h.tick();
-        h.moveTo(onScreen(s, to));
+        h.moveTo(recipe::world(s, to));
         h.release();
         h.tick();
     }
@@ -146,10 +133,10 @@ void joinWires(play::Harness& h, V* s) {
 // Each end to its own terminal; a popup reopened with its wires joined takes one join again.
 void innerWires(play::Harness& h, V* s, int popup) {
     const auto& ends = popup == 1 ? V::kPlug1Ends : V::kPlug2Ends;
-    const auto& wires = popup == 1 ? s->plug1Wires : s->plug2Wires;
+    const V::Pictures<3> wires = popup == 1 ? s->view().plug1Wires : s->view().plug2Wires;
     bool joinedAny = false;
     for (std::size_t k = 0; k < ends.size() + 1; ++k) {
-        const bool open = popup == 1 ? s->plug1PopupOpen : s->plug2PopupOpen;
+        const bool open = popup == 1 ? s->view().plug1PopupOpen : s->view().plug2PopupOpen;
         if (!open || !takesTouches(s)) return;
         std::size_t i = ends.size();
         for (std::size_t j = 0; j < ends.size(); ++j)
@@ -159,9 +146,9 @@ void innerWires(play::Harness& h, V* s, int popup) {
             i = 0;
         }
         h.step("joining an inner plug's wire");
-        h.press(onScreen(s, {ends[i].pick.x + 40.f, ends[i].pick.y + 50.f}));
+        h.press(recipe::world(s, {ends[i].pick.x + 40.f, ends[i].pick.y + 50.f}));
         h.tick();
-        h.moveTo(onScreen(s, {ends[i].terminal.x + 50.f, ends[i].terminal.y + 50.f}));
+        h.moveTo(recipe::world(s, {ends[i].terminal.x + 50.f, ends[i].terminal.y + 50.f}));
         h.release();
         h.tick();
         joinedAny = true;
@@ -171,24 +158,25 @@ void innerWires(play::Harness& h, V* s, int popup) {
 // ---- Plug box ------------------------------------------------------------------------------------
 
 bool boxCalm(const V* l) {
-    return l->plugPopupOpen && l->plugPopup->scale() == 1.f && l->touchMode == V::None && idle(l->driver) &&
-           idle(l->screwDish) && idle(l->driverThumb) && idle(l->spareScrew) && idle(l->plugBoxCover);
+    return l->view().plugPopupOpen && l->plugPopup->scale() == 1.f && l->view().drag == V::None &&
+           idle(l->view().driver) && idle(l->view().screwDish) && idle(l->view().driverThumb) &&
+           idle(l->view().spareScrew) && idle(l->view().plugBoxCover);
 }
 
 // The screwdriver stands on a screw (it is parked far off screen otherwise, seated or not).
 bool driverOnScrew(const V* s) {
-    return s->driverSeated && s->activeScrew >= 0 && s->driver->isVisible() &&
-           s->driver->position().distance(
-               s->plugScrews[static_cast<std::size_t>(s->activeScrew)]->position()) < 200.f;
+    return s->view().driverSeated && s->view().activeScrew >= 0 && s->view().driver->isVisible() &&
+           s->view().driver->position().distance(
+               s->view().plugScrews[static_cast<std::size_t>(s->view().activeScrew)]->position()) < 200.f;
 }
 
 // Swipes down on the seated screwdriver, a new touch each time, until it is no longer seated for
 // this screw's turn.
 void swipeDriver(play::Harness& h, V* s) {
-    const kiln::Vec2 at = s->driver->position();
-    h.press(onScreen(s, {at.x, at.y + 50.f}));
+    const kiln::Vec2 at = s->view().driver->position();
+    h.press(recipe::world(s, {at.x, at.y + 50.f}));
     h.tick();
-    h.moveTo(onScreen(s, {at.x, at.y + 20.f}));
+    h.moveTo(recipe::world(s, {at.x, at.y + 20.f}));
     h.release();
     h.tick();
 }
@@ -196,27 +184,27 @@ void swipeDriver(play::Harness& h, V* s) {
 // The tray's screwdriver carried until its bottom-left corner meets the screw (the refitting one is
 // drawn 50 above the finger).
 void seatDriver(play::Harness& h, V* s, int screw, bool refit) {
-    const kiln::Vec2 home = s->plugScrews[static_cast<std::size_t>(screw)]->position();
-    const float half = s->driver->boundingBox().size.width / 2;
-    h.press(centreOnScreen(s->driverThumb));
+    const kiln::Vec2 home = s->view().plugScrews[static_cast<std::size_t>(screw)]->position();
+    const float half = s->view().driver->boundingBox().size.width / 2;
+    h.press(recipe::worldCentre(s->view().driverThumb));
     h.tick();
     const kiln::Vec2 to{home.x + half, home.y - (refit ? 50.f : 0.f)};
     const kiln::Vec2 from = h.finger();
     constexpr int kSteps = 80;
-    for (int i = 1; i <= kSteps && (s->touchMode == V::DriverOut || s->touchMode == V::DriverIn); ++i)
-        h.moveTo(from + (onScreen(s, to) - from) * (static_cast<float>(i) / kSteps));
+    for (int i = 1; i <= kSteps && (s->view().drag == V::DriverOut || s->view().drag == V::DriverIn); ++i)
+        h.moveTo(from + (recipe::world(s, to) - from) * (static_cast<float>(i) / kSteps));
     h.release();
     h.tick();
 }
 
 // A carried screw sits 70 above the finger: the finger goes so that it meets the point.
-void carryScrew(play::Harness& h, V* s, kiln::Sprite* screw, kiln::Vec2 to, int mode) {
-    h.press(centreOnScreen(screw));
+void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to, int mode) {
+    h.press(recipe::worldCentre(screw));
     h.tick();
     const kiln::Vec2 from = h.finger();
-    const kiln::Vec2 end = onScreen(s, {to.x, to.y - 70.f});
+    const kiln::Vec2 end = recipe::world(s, {to.x, to.y - 70.f});
     constexpr int kSteps = 80;
-    for (int i = 1; i <= kSteps && s->touchMode == mode; ++i)
+    for (int i = 1; i <= kSteps && s->view().drag == mode; ++i)
         h.moveTo(from + (end - from) * (static_cast<float>(i) / kSteps));
     h.release();
     h.tick();
@@ -224,18 +212,19 @@ void carryScrew(play::Harness& h, V* s, kiln::Sprite* screw, kiln::Vec2 to, int 
 
 // One gesture of the screws' way out; false while the box is busy.
 bool screwsOut(play::Harness& h, V* s) {
-    if (s->activeScrew >= 0 && s->screwState[static_cast<std::size_t>(s->activeScrew)] == 1) {
-        if (s->screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
-        carryScrew(h, s, s->plugScrews[static_cast<std::size_t>(s->activeScrew)], s->screwDish->position(),
-                   V::LooseScrew);
+    if (s->view().activeScrew >= 0 &&
+        s->view().screwState[static_cast<std::size_t>(s->view().activeScrew)] == 1) {
+        if (s->view().screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
+        carryScrew(h, s, s->view().plugScrews[static_cast<std::size_t>(s->view().activeScrew)],
+                   s->view().screwDish->position(), V::LooseScrew);
         return true;
     }
     if (driverOnScrew(s)) {
         swipeDriver(h, s);
         return true;
     }
-    for (std::size_t i = 0; i < s->plugScrews.size(); ++i)
-        if (s->screwState[i] == 0 && s->driverThumb->opacity() == V::OpacityLive) {
+    for (std::size_t i = 0; i < s->view().plugScrews.size(); ++i)
+        if (s->view().screwState[i] == 0 && s->view().driverThumb->opacity() == V::OpacityLive) {
             seatDriver(h, s, static_cast<int>(i), false);
             return true;
         }
@@ -243,40 +232,42 @@ bool screwsOut(play::Harness& h, V* s) {
 }
 
 bool screwsBack(play::Harness& h, V* s) {
-    if (s->refitPending && driverOnScrew(s)) {
+    if (s->view().refitPending && driverOnScrew(s)) {
         swipeDriver(h, s);
         return true;
     }
-    if (s->refitPending) {
-        if (s->driverThumb->opacity() != V::OpacityLive) return false;
-        seatDriver(h, s, s->activeScrew, true);
+    if (s->view().refitPending) {
+        if (s->view().driverThumb->opacity() != V::OpacityLive) return false;
+        seatDriver(h, s, s->view().activeScrew, true);
         return true;
     }
-    if (s->spareScrew->opacity() != V::OpacityLive) return false;
+    if (s->view().spareScrew->opacity() != V::OpacityLive) return false;
     // The nearest open hole, so that the way there crosses no other.
-    const kiln::Vec2 spare = s->spareScrew->position();
+    const kiln::Vec2 spare = s->view().spareScrew->position();
     int best = -1;
-    for (std::size_t i = 0; i < s->plugScrews.size(); ++i)
-        if (s->screwState[i] == 2 &&
-            (best < 0 || s->plugScrews[i]->position().distance(spare) <
-                             s->plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
+    for (std::size_t i = 0; i < s->view().plugScrews.size(); ++i)
+        if (s->view().screwState[i] == 2 &&
+            (best < 0 ||
+             s->view().plugScrews[i]->position().distance(spare) <
+                 s->view().plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
             best = static_cast<int>(i);
     if (best < 0) return false;
-    carryScrew(h, s, s->spareScrew, s->plugScrews[static_cast<std::size_t>(best)]->position(), V::SpareScrew);
+    carryScrew(h, s, s->view().spareScrew, s->view().plugScrews[static_cast<std::size_t>(best)]->position(),
+               V::SpareScrew);
     return true;
 }
 
 bool plugBox(play::Harness& h, V* s) {
     if (!boxCalm(s)) return false;
-    switch (s->stage) {
+    switch (s->view().stage) {
     case 5:
         return screwsOut(h, s);
     case 6: {
         h.step("swiping the cover off");
         const kiln::Vec2 from = designPoint({458, 392});
-        h.press(onScreen(s, from));
+        h.press(recipe::world(s, from));
         h.tick();
-        h.moveTo(onScreen(s, {from.x + 62.f, from.y}));
+        h.moveTo(recipe::world(s, {from.x + 62.f, from.y}));
         h.release();
         h.tick();
         return true;
@@ -284,15 +275,16 @@ bool plugBox(play::Harness& h, V* s) {
     case 7:
     case 9:
         h.step("tapping an inner plug");
-        tapAt(h, centreOnScreen(s->stage == 7 ? s->innerPlug1 : s->innerPlug2));
+        h.tap(recipe::worldCentre(s->view().stage == 7 ? s->view().innerPlug1 : s->view().innerPlug2));
+        h.tick();
         return true;
     case 11: {
         h.step("putting the cover back");
-        h.press(onScreen(s, designPoint({885, 272})));
+        h.press(recipe::world(s, designPoint({885, 272})));
         h.tick();
-        const kiln::Vec2 from = h.finger(), to = onScreen(s, designPoint(V::kCoverHome));
+        const kiln::Vec2 from = h.finger(), to = recipe::world(s, designPoint(V::kCoverHome));
         constexpr int kSteps = 60;
-        for (int i = 1; i <= kSteps && s->touchMode == V::CoverBack; ++i)
+        for (int i = 1; i <= kSteps && s->view().drag == V::CoverBack; ++i)
             h.moveTo(from + (to - from) * (static_cast<float>(i) / kSteps));
         h.release();
         h.tick();
@@ -309,15 +301,15 @@ bool plugBox(play::Harness& h, V* s) {
 
 void vacuum(play::Harness& h, V* s) {
     h.step("vacuuming");
-    h.press(onScreen(s, designPoint({188, 87})));
+    h.press(recipe::world(s, designPoint({188, 87})));
     h.tick();
     // The suction area sits above the pipe's box, from its left edge: the finger stays below the mark.
-    for (std::size_t i = 0; i < s->machineDust.size() && s->touchMode == V::VacuumPipe; ++i) {
-        kiln::Sprite* dust = s->machineDust[i];
+    for (std::size_t i = 0; i < s->view().machineDust.size() && s->view().drag == V::VacuumPipe; ++i) {
+        const kiln::Sprite* dust = s->view().machineDust[i];
         if (dust->opacity() == 0) continue;
-        const float half = s->vacuumPipe->boundingBox().size.width / 2;
+        const float half = s->view().vacuumPipe->boundingBox().size.width / 2;
         const kiln::Vec2 at = dust->position();
-        const kiln::Vec2 finger = onScreen(s, {at.x + half - 50.f, at.y - 128.f - 40.f});
+        const kiln::Vec2 finger = recipe::world(s, {at.x + half - 50.f, at.y - 128.f - 40.f});
         h.moveTo(finger);
         rub(
             h, finger, [dust] { return dust->opacity() == 0; }, "vacuuming a dust mark");
@@ -328,20 +320,20 @@ void vacuum(play::Harness& h, V* s) {
 
 void sweep(play::Harness& h, V* s) {
     h.step("sweeping");
-    h.press(centreOnScreen(s->broom));
+    h.press(recipe::worldCentre(s->view().broom));
     h.tick();
-    if (s->touchMode != V::Broom) h.fail("the broom was not picked up");
+    if (s->view().drag != V::Broom) h.fail("the broom was not picked up");
     // The broom is carried 50 above the finger and works the first mark its box meets: marks 1 to 3
     // under the broom's middle, mark 4 from below, the broom's top under mark 3.
-    const float height = s->broom->boundingBox().size.height;
-    const float below = height * s->broom->anchor().y; // of the box, under the broom's position
-    for (std::size_t i = 0; i < 4 && s->touchMode == V::Broom; ++i) {
-        kiln::Sprite* mark = s->broomDirt[i];
+    const float height = s->view().broom->boundingBox().size.height;
+    const float below = height * s->view().broom->anchor().y; // of the box, under the broom's position
+    for (std::size_t i = 0; i < 4 && s->view().drag == V::Broom; ++i) {
+        const kiln::Sprite* mark = s->view().broomDirt[i];
         if (mark->opacity() == 0) continue;
         const kiln::Rect box = mark->boundingBox();
         float y = box.midY() - 50.f - (height / 2 - below);
         if (i == 3) y = box.minY() + 5.f - 50.f - (height - below);
-        const kiln::Vec2 finger = onScreen(s, {box.midX(), y});
+        const kiln::Vec2 finger = recipe::world(s, {box.midX(), y});
         h.moveTo(finger);
         rub(
             h, finger, [mark] { return mark->opacity() == 0; }, "sweeping a dirt mark");
@@ -350,50 +342,48 @@ void sweep(play::Harness& h, V* s) {
     h.tick();
 }
 
-bool anyPopupOpen(const V* s) {
-    return s->waterPopupOpen || s->oilPopupOpen || s->wirePopupOpen || s->plugPopupOpen ||
-           s->plug1PopupOpen || s->plug2PopupOpen;
-}
-
 // The next gesture of the stage the scene stands in; false when there is none to make yet.
 bool nextGesture(play::Harness& h, V* s) {
-    switch (s->stage) {
+    switch (s->view().stage) {
     case 1:
     case 3:
-        if (anyPopupOpen(s)) return false;
+        if (s->view().anyPopupOpen) return false;
         h.step("tapping a pipe's dirt");
-        tapAt(h, centreOnScreen(s->stage == 1 ? s->fridgeDirt[0] : s->oilDirtMark));
+        h.tap(recipe::worldCentre(s->view().stage == 1 ? s->view().fridgeDirt[0] : s->view().oilDirtMark));
+        h.tick();
         return true;
     case 2:
     case 4:
-        if (!cottonReady(s, s->stage == 2)) return false;
-        wipePipe(h, s, s->stage == 2);
+        if (!cottonReady(s, s->view().stage == 2)) return false;
+        wipePipe(h, s, s->view().stage == 2);
         return true;
     case 5:
     case 6:
-        if (s->plugPopupOpen) return plugBox(h, s);
-        if (s->wirePopupOpen) {
-            if (s->wirePopup->scale() != 1.f) return false;
+        if (s->view().plugPopupOpen) return plugBox(h, s);
+        if (s->view().wirePopupOpen) {
+            if (s->view().wirePopup->scale() != 1.f) return false;
             joinWires(h, s);
             return true;
         }
-        if (anyPopupOpen(s)) return false;
-        if (s->stage == 5 && s->crackWireMark->opacity() == V::OpacityLive) {
+        if (s->view().anyPopupOpen) return false;
+        if (s->view().stage == 5 && s->view().crackWireMark->opacity() == V::OpacityLive) {
             h.step("tapping the cut wires");
-            tapAt(h, centreOnScreen(s->crackWireMark));
+            h.tap(recipe::worldCentre(s->view().crackWireMark));
+            h.tick();
             return true;
         }
-        if (s->stage == 6 && s->crackPlugMark->opacity() == V::OpacityLive) {
+        if (s->view().stage == 6 && s->view().crackPlugMark->opacity() == V::OpacityLive) {
             h.step("tapping the plug box");
-            tapAt(h, s->toWorldSpace(s->crackPlugMark->boundingBox().center()));
+            h.tap(recipe::world(s, recipe::centreOf(s->view().crackPlugMark)));
+            h.tick();
             return true;
         }
         return false;
     case 8:
     case 10: {
-        const int n = s->stage == 8 ? 1 : 2;
-        if (!(n == 1 ? s->plug1PopupOpen : s->plug2PopupOpen) ||
-            (n == 1 ? s->plug1Popup : s->plug2Popup)->scale() != 1.f)
+        const int n = s->view().stage == 8 ? 1 : 2;
+        if (!(n == 1 ? s->view().plug1PopupOpen : s->view().plug2PopupOpen) ||
+            (n == 1 ? s->view().plug1Popup : s->view().plug2Popup)->scale() != 1.f)
             return false;
         innerWires(h, s, n);
         return true;
@@ -402,15 +392,16 @@ bool nextGesture(play::Harness& h, V* s) {
     case 9:
     case 11:
     case 12:
-        return s->plugPopupOpen && plugBox(h, s);
+        return s->view().plugPopupOpen && plugBox(h, s);
     case 13:
-        if (!s->vacuumIn || !idle(s->vacuumPipe) || !idle(s->vacuumMachine) ||
-            s->vacuumPipe->opacity() != V::OpacityLive)
+        if (!s->view().vacuumIn || !idle(s->view().vacuumPipe) || !idle(s->view().vacuumMachine) ||
+            s->view().vacuumPipe->opacity() != V::OpacityLive)
             return false;
         vacuum(h, s);
         return true;
     case 14:
-        if (!s->broomIn || !idle(s->broom) || s->broom->opacity() != V::OpacityLive) return false;
+        if (!s->view().broomIn || !idle(s->view().broom) || s->view().broom->opacity() != V::OpacityLive)
+            return false;
         sweep(h, s);
         return true;
     default:
@@ -450,8 +441,8 @@ void playFridgeBackPanelUntil(play::Harness& h, const std::function<bool()>& sto
     while (V* s = panel(h)) {
         if (stop()) return;
         if (h.now() > end)
-            h.fail("the back panel did not come to its end at stage " + std::to_string(s->stage));
-        const bool ready = takesTouches(s) && s->touchMode == V::None;
+            h.fail("the back panel did not come to its end at stage " + std::to_string(s->view().stage));
+        const bool ready = takesTouches(s) && s->view().drag == V::None;
         if (!ready || !nextGesture(h, s)) h.tick();
     }
 }
