@@ -162,6 +162,11 @@ void JobScene::popStep() {
     kiln::director().pop();
 }
 
+void JobScene::letGoOnCancel() {
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+}
+
 kiln::Vec2 JobScene::takeTouch(kiln::Touch* touch) {
     touchPoint = toNodeSpace(touch->location());
     return touchPoint;

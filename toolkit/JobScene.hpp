@@ -100,6 +100,9 @@ class JobScene : public ScreenLayer {
     static void pushStep(kiln::Scene* scene, bool stopEffects);
     // The step scene leaves: popped without a transition.
     static void popStep();
+    // A cancelled touch (the system took the finger) lets go as a lifted finger does, so a dragged
+    // part goes back instead of staying stuck to the next finger. For the scenes that call it.
+    void letGoOnCancel();
     // Converts the touch into the layer's space and remembers it.
     kiln::Vec2 takeTouch(kiln::Touch* touch);
     static bool idle(const kiln::Node* node);

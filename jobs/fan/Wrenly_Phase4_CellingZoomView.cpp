@@ -33,6 +33,7 @@ kiln::Scene* Wrenly_Phase4_CellingZoomView::createScene() {
 
 bool Wrenly_Phase4_CellingZoomView::init() {
     if (!JobScene::init()) return false;
+    letGoOnCancel();
     narrowLayout(bgSprite);
     return true;
 }

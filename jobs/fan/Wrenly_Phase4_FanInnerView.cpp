@@ -63,6 +63,7 @@ kiln::Scene* Wrenly_Phase4_FanInnerView::createScene() {
 bool Wrenly_Phase4_FanInnerView::init() {
     draggedScrew = -1;
     if (!JobScene::init()) return false;
+    letGoOnCancel();
     narrowLayout(bgSprite);
     return true;
 }
@@ -208,7 +209,9 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
         PlaySFX("Now remove the bearing.mp3");
         showHandAt(designPoint(513, 391));
         puller->setTag(1);
-    } else if (s == PullerOff && in(puller) && idle(puller)) {
+    } else if (s == PullerOff && in(puller) && idle(puller) && puller->tag() == kPullerPulled) {
+        // Once only: the faded puller keeps its box until the blower has come in.
+        puller->setTag(kPullerAway);
         AppreciationVocal();
         TapSound();
         sparkleAt(touchPoint);
@@ -392,7 +395,7 @@ void Wrenly_Phase4_FanInnerView::dropPuller() {
     hintHand->setVisible(false);
     puller->setPosition(designPoint(514, 388));
     bearing->setPosition(kParked);
-    puller->setTag(2);
+    puller->setTag(kPullerPulled);
     PlaySFX("bearing open .mp3");
     std::vector<std::string> frames;
     for (int i = 1; i <= 7; ++i)

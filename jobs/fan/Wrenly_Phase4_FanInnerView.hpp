@@ -27,6 +27,9 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
     void ScrewOpenClose();
 
     static constexpr int kScrews = 9;
+    // Puller tag: on the bearing and done pulling, then tapped away.
+    static constexpr int kPullerPulled = 2;
+    static constexpr int kPullerAway = 3;
     static constexpr kiln::Vec2 kDriverRest{850, 189};
     static constexpr std::array<kiln::Vec2, kScrews> kScrewHoles{{{705, 592},
                                                                   {750, 532},

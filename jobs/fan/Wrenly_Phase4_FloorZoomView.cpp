@@ -34,6 +34,7 @@ kiln::Scene* Wrenly_Phase4_FloorZoomView::createScene() {
 
 bool Wrenly_Phase4_FloorZoomView::init() {
     if (!JobScene::init()) return false;
+    letGoOnCancel();
     narrowLayout(bgSprite);
     return true;
 }

@@ -39,6 +39,7 @@ kiln::Scene* Wrenly_Phase4_PlugView::createScene() {
 
 bool Wrenly_Phase4_PlugView::init() {
     if (!JobScene::init()) return false;
+    letGoOnCancel();
     narrowLayout(nullptr); // the background widens itself in createPlayArea
     return true;
 }

@@ -1,5 +1,6 @@
 #include "play/recipes/FanRecipes.hpp"
 
+#include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
@@ -22,12 +23,14 @@
 namespace {
 
 // Enough for any wait between two gestures inside a scene (the longest: a third turn, 1.5 s; the
-// blower's 2.9 s; a pushed scene's 1 s fade and its follow-up).
+// blower's 2.9 s; a pushed scene's 1 s fade and its follow-up; the wall switch's 3 s gate).
 constexpr double kStepBudget = 8.0;
-// A close-up that has pushed its own: the whole chain below it.
-constexpr double kChainBudget = 600.0;
 
+using recipe::centreOf;
+using recipe::idle;
 using recipe::sceneLayer;
+using recipe::tapAt;
+using recipe::world;
 
 // The scene takes touches: it runs (no transition) and input is on.
 template <class T> T* ready(play::Harness& h, const char* className) {
@@ -35,25 +38,20 @@ template <class T> T* ready(play::Harness& h, const char* className) {
     return layer && kiln::input().isEnabled() ? layer : nullptr;
 }
 
+template <class T>
+T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
+           const std::string& what, double budget = kStepBudget) {
+    return recipe::waitUntil<T>(h, className, ready<T>, done, what, budget);
+}
+
 bool shown(const kiln::Node* n) {
     return n && play::Harness::isShown(n) && n->scaleX() > 0.f;
 }
 
-// The scenes compare boxes in their own layer's numbers (the popups' on purpose): aim there.
-kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {
-    return layer->toWorldSpace(layerPoint);
-}
-kiln::Vec2 centreOf(const kiln::Node* n) {
-    return n->boundingBox().center();
-}
-
-void tapAt(play::Harness& h, const kiln::Node* layer, kiln::Vec2 p) {
-    h.tap(world(layer, p));
-}
-
-// Press on `from`, follow to `to` in small moves, release.
-void carry(play::Harness& h, const kiln::Node* layer, kiln::Vec2 from,
-           const std::function<kiln::Vec2()>& to) {
+// Press on `from` (layer units), one move to where `to` says once the press has been taken (a pick
+// may move the target), release.
+void pickAndDrop(play::Harness& h, const kiln::Node* layer, kiln::Vec2 from,
+                 const std::function<kiln::Vec2()>& to) {
     h.press(world(layer, from));
     h.tick();
     h.moveTo(world(layer, to()));
@@ -61,51 +59,24 @@ void carry(play::Harness& h, const kiln::Node* layer, kiln::Vec2 from,
     h.release();
 }
 
-template <class T>
-void waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
-             const std::string& what, double budget = kStepBudget) {
+// The close-ups' recipes run one loop: wait until the scene, read afresh, has a gesture to take
+// (`move` tells which, 0 for none yet), play it, and read again; whatever random input did before
+// is simply where the loop picks up. Returns the ready layer and its move, or null once the scene
+// has left (pushed its next close-up or popped).
+template <class T, class Move>
+T* nextMove(play::Harness& h, const char* className, Move move, int& next, const std::string& what) {
     h.step(what);
+    T* layer = nullptr;
+    next = 0;
     h.runUntil(
         [&] {
-            recipe::stillRunning(h, className);
-            T* layer = ready<T>(h, className);
-            return layer && done(layer);
+            if (h.runningClassName() != className) return true;
+            layer = ready<T>(h, className);
+            next = layer ? move(layer) : 0;
+            return next != 0;
         },
-        budget, what);
-}
-
-// Pick the driver, carry it onto the marker, then tap it until the screw is done and the driver has
-// gone home. `driver` is read afresh (the popup may go away at the end).
-template <class T>
-void driveScrew(play::Harness& h, const char* cls, const std::function<kiln::Sprite*(T*)>& driver,
-                const std::function<bool(T*)>& snapped, const std::function<kiln::Sprite*(T*)>& hand,
-                const std::string& what) {
-    auto idleDriver = [&](T* s) { return !driver(s) || driver(s)->runningActionCount() == 0; };
-    waitFor<T>(
-        h, cls, [&](T* s) { return driver(s) && idleDriver(s) && shown(hand(s)); },
-        what + ": the screwdriver ready");
-    T* s = ready<T>(h, cls);
-    carry(h, s, centreOf(driver(s)), [&] { return centreOf(hand(s)); });
-    if (!snapped(s)) h.fail(what + ": the screwdriver did not snap on");
-    for (int tap = 0; tap < 3; ++tap) {
-        waitFor<T>(
-            h, cls, [&](T* l) { return idleDriver(l); }, what + ": the screwdriver idle");
-        s = ready<T>(h, cls);
-        if (!snapped(s)) h.fail(what + ": the screwdriver came off early");
-        tapAt(h, s, centreOf(driver(s)));
-    }
-    // The last screw of a scene may take the scene with it.
-    h.step(what + ": the screwdriver home");
-    h.runUntil(
-        [&] {
-            T* l = sceneLayer<T>(h, cls);
-            return !l || (!snapped(l) && idleDriver(l));
-        },
-        kStepBudget, what + ": the screwdriver home");
-}
-
-void waitGone(play::Harness& h, const char* className, double budget, const std::string& what) {
-    recipe::waitGone(h, className, what, budget);
+        kStepBudget, what);
+    return h.runningClassName() == className ? layer : nullptr;
 }
 
 // ---- The hub -----------------------------------------------------------------------------------
@@ -121,27 +92,27 @@ void playFanMainView(play::Harness& h) {
     if (!hub->socketTapped()) {
         if (!hub->dialogueLayer) h.fail("the fan hub has no dialogue layer");
         if (hub->dialogueLayer->dialogueState != 3) waitForHandOver(h);
-        waitFor<F>(
+        hub = waitFor<F>(
             h, kHub, [](F* l) { return l->hintHand->isVisible(); }, "the hand at the socket");
-        hub = ready<F>(h, kHub);
         h.step("tapping the wall socket");
         tapAt(h, hub, F::socketRect().center());
         if (!hub->socketTapped()) h.fail("the socket tap did not count");
-        waitGone(h, kHub, kStepBudget, "the wall switch pushed");
+        recipe::waitGone(h, kHub, "the wall switch pushed", kStepBudget);
         return;
     }
     // Back from the chain: the closing lines run on by themselves.
     giveHighFive(h);
 }
 
-namespace {
-
 // ---- The wall switch ---------------------------------------------------------------------------
 
+namespace {
+
 constexpr const char* kPlug = Wrenly_Phase4_PlugView::kClassName;
+using V = Wrenly_Phase4_PlugView;
 
 // An arc above the knob from one angle to another (0 level at the left, 90 above, 180 at the right).
-void turnKnob(play::Harness& h, Wrenly_Phase4_PlugView* s, float fromDeg, float toDeg) {
+void turnKnob(play::Harness& h, V* s, float fromDeg, float toDeg) {
     const kiln::Vec2 knob = s->knobSprite->position();
     constexpr float kRadius = 70.f;
     auto at = [&](float deg) {
@@ -151,7 +122,7 @@ void turnKnob(play::Harness& h, Wrenly_Phase4_PlugView* s, float fromDeg, float 
     h.press(world(s, at(fromDeg)));
     const float step = toDeg > fromDeg ? 5.f : -5.f;
     for (float d = fromDeg; (step > 0 ? d <= toDeg : d >= toDeg); d += step) {
-        if (!ready<Wrenly_Phase4_PlugView>(h, kPlug)) break;
+        if (!ready<V>(h, kPlug)) break;
         h.moveTo(world(s, at(d)));
         h.tick();
     }
@@ -159,47 +130,46 @@ void turnKnob(play::Harness& h, Wrenly_Phase4_PlugView* s, float fromDeg, float 
     h.release();
 }
 
+enum PlugMove { PlugWait, TapSwitch, TurnDown, TurnUp };
+
+int plugMove(V* s) {
+    switch (s->switchSprite->tag()) {
+    case V::On:
+        return s->hintHand->isVisible() ? TapSwitch : PlugWait;
+    case V::SwitchedOff:
+        return TurnDown;
+    case V::TurnedDown:
+        // Back from the chain the turn-up hint starts about 1 s after the return; a hand the
+        // player has already sent away (a touch on the plate) waits for nothing.
+        return s->hintHand->position() != JobScene::kParked || idle(s->hintHand) ? TurnUp : PlugWait;
+    case V::TurnedUp:
+        return TapSwitch;
+    default:
+        return PlugWait; // switched on: the scene pops
+    }
+}
+
 } // namespace
 
 void playPlugView(play::Harness& h) {
-    using V = Wrenly_Phase4_PlugView;
-    auto step = [](V* s) { return s->switchSprite->tag(); };
-    V* s = sceneLayer<V>(h, kPlug);
-    if (!s) h.fail("the wall switch is not running");
-    if (step(s) == V::On) {
-        waitFor<V>(
-            h, kPlug, [](V* l) { return l->hintHand->isVisible(); }, "the hand at the switch");
-        s = ready<V>(h, kPlug);
-        tapAt(h, s, centreOf(s->switchSprite));
-        if (step(s) != V::SwitchedOff) h.fail("the switch did not go off");
+    if (!sceneLayer<V>(h, kPlug)) h.fail("the wall switch is not running");
+    int move = 0;
+    while (V* s = nextMove<V>(h, kPlug, plugMove, move, "the wall switch's next step")) {
+        const float knob = s->knobSprite->rotation();
+        if (move == TapSwitch) {
+            h.step("tapping the switch");
+            tapAt(h, s, centreOf(s->switchSprite));
+        } else if (move == TurnDown) {
+            // From wherever the regulator was left.
+            h.step("turning the regulator down");
+            turnKnob(h, s, std::fmin(knob, 160.f), 5.f);
+            if (s->switchSprite->tag() == V::TurnedDown)
+                recipe::waitGone(h, kPlug, "the ceiling pushed", kStepBudget);
+        } else if (move == TurnUp) {
+            h.step("turning the regulator up past the hint's end");
+            turnKnob(h, s, std::fmax(knob, 5.f), 175.f);
+        }
     }
-    if (step(s) == V::SwitchedOff) {
-        // The switch may have gone off by a stray tap: the regulator waits wherever it was left.
-        waitFor<V>(
-            h, kPlug, [](V*) { return true; }, "the regulator free to turn");
-        s = ready<V>(h, kPlug);
-        h.step("turning the regulator down");
-        turnKnob(h, s, 160.f, 5.f);
-        if (step(s) != V::TurnedDown) h.fail("the regulator did not reach 0");
-        waitGone(h, kPlug, kStepBudget, "the ceiling pushed");
-        return;
-    }
-    if (step(s) == V::TurnedDown) {
-        // The turn-up hint starts about 1 s after the return.
-        waitFor<V>(
-            h, kPlug, [](V* l) { return l->hintHand->position() != JobScene::kParked; }, "the turn-up hint");
-        s = ready<V>(h, kPlug);
-        h.step("turning the regulator up past the hint's end");
-        turnKnob(h, s, 5.f, 175.f);
-        if (step(s) != V::TurnedUp) h.fail("the regulator did not come back up");
-    }
-    if (step(s) == V::TurnedUp) {
-        waitFor<V>(
-            h, kPlug, [](V*) { return true; }, "the switch free to tap");
-        s = ready<V>(h, kPlug);
-        tapAt(h, s, centreOf(s->switchSprite));
-    }
-    waitGone(h, kPlug, kStepBudget, "the wall switch popped");
 }
 
 // ---- The ceiling -------------------------------------------------------------------------------
@@ -208,63 +178,67 @@ namespace {
 constexpr const char* kCeiling = Wrenly_Phase4_CellingZoomView::kClassName;
 using C = Wrenly_Phase4_CellingZoomView;
 
-void ceilingScrew(play::Harness& h, const std::string& what) {
-    driveScrew<C>(
-        h, kCeiling, [](C* s) { return s->driver; }, [](C* s) { return s->driverSnapped; },
-        [](C* s) { return s->hintHand; }, what);
-    waitFor<C>(
-        h, kCeiling, [](C* s) { return !s->driverAway; }, what + ": the screwdriver home");
-}
+enum CeilingMove { CeilingWait, TapCanopy, TapWireBox, Restore, TapDriver, CarryDriver, TapConnector };
 
-void ceilingWires(play::Harness& h, int count) {
-    for (int i = 0; i < count; ++i) {
-        waitFor<C>(
-            h, kCeiling,
-            [](C* s) {
-                return s->hintHand->isVisible() && s->driver && s->driver->runningActionCount() == 0;
-            },
-            "the hand at a connector");
-        C* s = ready<C>(h, kCeiling);
+int ceilingMove(C* s) {
+    if (s->popupOpen()) {
+        if (!idle(s->driver)) return CeilingWait;
+        if (s->driverSnapped) return TapDriver;
+        if (s->driverAway) return CeilingWait;
+        const int screw = s->screwIndex();
+        if (screw >= 0 && screw < C::kScrews) return shown(s->hintHand) ? CarryDriver : CeilingWait;
         const int wire = s->wireIndex();
-        if (wire < 1 || wire > C::kWires) h.fail("no connector to tap");
-        tapAt(h, s, centreOf(s->connectors[wire - 1]));
+        if (wire >= 1 && wire <= C::kWires && s->hintHand->isVisible()) return TapConnector;
+        return CeilingWait; // all open: the floor comes
+    }
+    if (s->wirePopup && s->closeButton && s->closeButton->tag() == 1) return Restore;
+    if (!s->hintHand->isVisible()) return CeilingWait;
+    switch (s->phase()) {
+    case C::CanopyUp:
+    case C::BoxClosed:
+        return TapCanopy;
+    case C::CanopyDown:
+        return TapWireBox;
+    case C::BoxOpen:
+        return s->wirePopup ? TapWireBox : CeilingWait;
+    default:
+        return CeilingWait;
     }
 }
 } // namespace
 
 void playCellingZoomView(play::Harness& h) {
-    C* s = sceneLayer<C>(h, kCeiling);
-    if (!s) h.fail("the ceiling is not running");
-    if (s->phase() == C::CanopyUp) {
-        waitFor<C>(
-            h, kCeiling, [](C* l) { return l->hintHand->isVisible(); }, "the hand at the canopy");
-        s = ready<C>(h, kCeiling);
-        tapAt(h, s, centreOf(s->canopy));
-        waitFor<C>(
-            h, kCeiling, [](C* l) { return l->hintHand->isVisible(); }, "the hand at the wire box");
-        s = ready<C>(h, kCeiling);
-        tapAt(h, s, centreOf(s->wireBox));
-        for (int i = 0; i < C::kScrews; ++i)
-            ceilingScrew(h, "ceiling screw out");
-        ceilingWires(h, C::kWires);
-        waitGone(h, kCeiling, kStepBudget, "the floor pushed");
-        return;
-    }
-    if (s->phase() == C::BoxOpen) {
-        waitFor<C>(
-            h, kCeiling, [](C* l) { return l->hintHand->isVisible(); }, "the hand at the wire box again");
-        s = ready<C>(h, kCeiling);
-        tapAt(h, s, centreOf(s->wireBox));
-        ceilingWires(h, C::kWires);
-        for (int i = 0; i < C::kScrews; ++i)
-            ceilingScrew(h, "ceiling screw in");
-    }
-    if (s->phase() == C::BoxClosed || (s = ready<C>(h, kCeiling), s && s->phase() == C::BoxClosed)) {
-        waitFor<C>(
-            h, kCeiling, [](C* l) { return l->hintHand->isVisible(); }, "the hand at the canopy again");
-        s = ready<C>(h, kCeiling);
-        tapAt(h, s, centreOf(s->canopy));
-        waitGone(h, kCeiling, kStepBudget, "the ceiling popped");
+    if (!sceneLayer<C>(h, kCeiling)) h.fail("the ceiling is not running");
+    int move = 0;
+    while (C* s = nextMove<C>(h, kCeiling, ceilingMove, move, "the ceiling's next step")) {
+        switch (move) {
+        case TapCanopy:
+            h.step("tapping the canopy");
+            tapAt(h, s, centreOf(s->canopy));
+            break;
+        case TapWireBox:
+            h.step("tapping the wire box");
+            tapAt(h, s, centreOf(s->wireBox));
+            break;
+        case Restore:
+            h.step("the wire box back from the corner");
+            tapAt(h, s, centreOf(s->hintHand));
+            break;
+        case TapDriver:
+            h.step("turning a ceiling screw");
+            tapAt(h, s, centreOf(s->driver));
+            break;
+        case CarryDriver:
+            h.step("the screwdriver onto a ceiling screw");
+            pickAndDrop(h, s, centreOf(s->driver), [s] { return centreOf(s->hintHand); });
+            break;
+        case TapConnector:
+            h.step("tapping a connector");
+            tapAt(h, s, centreOf(s->connectors[static_cast<std::size_t>(s->wireIndex() - 1)]));
+            break;
+        default:
+            break;
+        }
     }
 }
 
@@ -273,126 +247,182 @@ void playCellingZoomView(play::Harness& h) {
 namespace {
 constexpr const char* kFloor = Wrenly_Phase4_FloorZoomView::kClassName;
 using F = Wrenly_Phase4_FloorZoomView;
+using fan::held;
 
-int floorStage(play::Harness& h) {
-    F* s = sceneLayer<F>(h, kFloor);
-    return s ? s->stage() : -1;
+enum FloorMove {
+    FloorWait,
+    CarryUpperOff,
+    CarryLowerOff,
+    TapCapacitor,
+    CarryCapacitor,
+    TapPipe,
+    CarryLowerBack,
+    CarryUpperBack,
+    HeldCup,
+    RestoreWires,
+    RestorePipe,
+    TapWireDriver,
+    CarryWireDriver,
+    TapWire,
+    TapPipeDriver,
+    CarryPipeDriver,
+    CarryPipeScrew,
+    TapPipeEnd
+};
+
+int wirePopupMove(F* s) {
+    FloorWirePopup* p = s->wirePopup;
+    if (!idle(p->wireDriver)) return FloorWait;
+    if (s->driverSnapped) return TapWireDriver;
+    if (s->driverAway) return FloorWait;
+    const int screw = p->screwIndex();
+    if (screw >= 0 && screw < F::kWireScrews) return shown(s->hintHand) ? CarryWireDriver : FloorWait;
+    const int wire = p->wireIndex();
+    if (wire >= 1 && wire <= F::kWires && s->hintHand->isVisible()) return TapWire;
+    return FloorWait; // both open: the popup shrinks away
 }
 
-void waitHand(play::Harness& h, const std::string& what) {
-    waitFor<F>(
-        h, kFloor, [](F* s) { return s->hintHand->isVisible(); }, what);
+int pipePopupMove(F* s) {
+    FloorPipePopup* p = s->pipePopup;
+    if (!idle(p->pipeDriver)) return FloorWait;
+    if (s->driverSnapped) return TapPipeDriver;
+    if (s->driverAway) return FloorWait;
+    const bool pipeStage = s->stage() == F::PipeOut || s->stage() == F::PipeBack;
+    if (!pipeStage) return FloorWait; // the screw is in for good: the popup goes
+    // 2: still on a finger that the pause popup or a cancel took away; it follows the next one.
+    if (p->pipeScrew->tag() == 1 || p->pipeScrew->tag() == 2)
+        return idle(p->pipeScrew) && s->hintHand->isVisible() ? CarryPipeScrew : FloorWait;
+    if (p->outerPipe->tag() == 1) return s->hintHand->isVisible() ? TapPipeEnd : FloorWait;
+    // The driver is wanted while the screw is still in, or back in its hole.
+    if (p->pipeDriver->opacity() == 255) return shown(s->hintHand) ? CarryPipeDriver : FloorWait;
+    return FloorWait;
 }
 
-void floorCarry(play::Harness& h, kiln::Sprite* F::*from, kiln::Sprite* F::*to, const std::string& what) {
-    waitHand(h, what);
-    F* s = ready<F>(h, kFloor);
-    carry(h, s, centreOf(s->*from), [&] { return centreOf(s->*to); });
-}
-
-void floorCapacitor(play::Harness& h, const std::string& what) {
-    waitFor<F>(
-        h, kFloor, [](F* s) { return s->hintHand->isVisible() && s->capacitor->runningActionCount() == 0; },
-        what);
-    F* s = ready<F>(h, kFloor);
-    carry(h, s, centreOf(s->capacitor), [&] { return centreOf(s->hintHand); });
-}
-
-void wireScrew(play::Harness& h, const std::string& what) {
-    driveScrew<F>(
-        h, kFloor, [](F* s) { return s->wirePopup ? s->wirePopup->wireDriver : nullptr; },
-        [](F* s) { return s->driverSnapped; }, [](F* s) { return s->hintHand; }, what);
-    waitFor<F>(
-        h, kFloor, [](F* s) { return !s->driverAway; }, what + ": the screwdriver home");
-}
-
-void pipeScrew(play::Harness& h, const std::string& what) {
-    driveScrew<F>(
-        h, kFloor, [](F* s) { return s->pipePopup ? s->pipePopup->pipeDriver : nullptr; },
-        [](F* s) { return s->driverSnapped; }, [](F* s) { return s->hintHand; }, what);
-    waitFor<F>(
-        h, kFloor, [](F* s) { return !s->driverAway; }, what + ": the screwdriver home");
-}
-
-void floorWires(play::Harness& h, int count) {
-    for (int i = 0; i < count; ++i) {
-        waitFor<F>(
-            h, kFloor,
-            [](F* s) {
-                return s->hintHand->isVisible() && s->wirePopup &&
-                       s->wirePopup->wireDriver->runningActionCount() == 0;
-            },
-            "the hand at a wire");
-        F* s = ready<F>(h, kFloor);
-        const int wire = s->wireIndex();
-        if (wire < 1 || wire > F::kWires) h.fail("no wire to tap");
-        tapAt(h, s, centreOf(s->wirePopup->wires[wire - 1]));
+int floorMove(F* s) {
+    if (s->wirePopupOpen()) return wirePopupMove(s);
+    if (s->pipePopupOpen()) return pipePopupMove(s);
+    // A cup still held by a finger the pause popup took away follows the next finger's moves.
+    if (held(s->upperCup) || held(s->lowerCup)) return HeldCup;
+    if (!s->hintHand->isVisible()) return FloorWait;
+    if (s->wirePopup && s->wirePopup->minimised()) return RestoreWires;
+    if (s->pipePopup && s->pipePopup->minimised()) return RestorePipe;
+    const bool capacitorFree = !held(s->capacitor) && idle(s->capacitor);
+    const bool capacitorLeft = held(s->capacitor) && idle(s->capacitor); // picked, not put down
+    switch (s->stage()) {
+    case F::UpperOff:
+        return idle(s->proxy) ? CarryUpperOff : FloorWait;
+    case F::LowerOff:
+        return idle(s->proxy) ? CarryLowerOff : FloorWait;
+    case F::OpenWires:
+        return TapCapacitor;
+    case F::WiresOpen:
+        return (capacitorFree && s->wireIndex() == F::kWires + 1) || capacitorLeft ? CarryCapacitor
+                                                                                   : FloorWait;
+    case F::PipeOut:
+        return s->pipePopup ? FloorWait : TapPipe;
+    case F::CapacitorBack:
+        return (capacitorFree && !s->pipePopup) || capacitorLeft ? CarryCapacitor : FloorWait;
+    case F::CloseWires:
+        return capacitorFree && s->wirePopup ? TapCapacitor : FloorWait;
+    case F::LowerBack:
+        return idle(s->proxy) ? CarryLowerBack : FloorWait;
+    case F::UpperBack:
+        return idle(s->proxy) ? CarryUpperBack : FloorWait;
+    default:
+        return FloorWait;
     }
 }
 
-void movePipeScrew(play::Harness& h, const std::string& what) {
-    waitFor<F>(
-        h, kFloor,
-        [](F* s) {
-            return s->pipePopup && s->pipePopup->pipeScrew->tag() == 1 && s->pipePopupOpen() &&
-                   s->pipePopup->pipeScrew->runningActionCount() == 0;
-        },
-        what);
-    F* s = ready<F>(h, kFloor);
-    carry(h, s, centreOf(s->pipePopup->pipeScrew), [&] { return centreOf(s->hintHand); });
+void carryOnto(play::Harness& h, F* s, kiln::Sprite* from, kiln::Sprite* to) {
+    pickAndDrop(h, s, centreOf(from), [to] { return centreOf(to); });
 }
 } // namespace
 
 void playFloorZoomView(play::Harness& h) {
     if (!sceneLayer<F>(h, kFloor)) h.fail("the floor is not running");
-    if (floorStage(h) == 0) {
-        floorCarry(h, &F::upperCup, &F::upperTray, "the upper cup off");
-        floorCarry(h, &F::lowerCup, &F::lowerTray, "the lower cup off");
-        waitHand(h, "the hand at the capacitor");
-        tapAt(h, ready<F>(h, kFloor), centreOf(ready<F>(h, kFloor)->capacitor));
-        for (int i = 0; i < F::kWireScrews; ++i)
-            wireScrew(h, "capacitor box screw out");
-        floorWires(h, F::kWires);
-        waitFor<F>(
-            h, kFloor, [](F* s) { return !s->wirePopupOpen() && s->hintHand->isVisible(); },
-            "the popup closed");
-        // Tap, then carry the capacitor aside.
-        floorCapacitor(h, "the capacitor aside");
-        if (floorStage(h) != 5) h.fail("the capacitor did not go aside");
-        waitHand(h, "the hand at the pipe");
-        tapAt(h, ready<F>(h, kFloor), centreOf(ready<F>(h, kFloor)->pipe));
-        pipeScrew(h, "the pipe screw out");
-        movePipeScrew(h, "the pipe screw to the tray");
-        waitFor<F>(
-            h, kFloor,
-            [](F* s) {
-                return s->pipePopup && s->pipePopup->outerPipe->tag() == 1 && s->hintHand->isVisible();
-            },
-            "the hand at the pipe's end");
-        F* s = ready<F>(h, kFloor);
-        tapAt(h, s, centreOf(s->pipePopup->outerPipe));
-        waitGone(h, kFloor, kStepBudget, "the motor pushed");
-        return;
+    int move = 0;
+    while (F* s = nextMove<F>(h, kFloor, floorMove, move, "the floor's next step")) {
+        kiln::Sprite* hand = s->hintHand;
+        switch (move) {
+        case CarryUpperOff:
+            h.step("the upper cup off");
+            carryOnto(h, s, s->upperCup, s->upperTray);
+            break;
+        case CarryLowerOff:
+            h.step("the lower cup off");
+            carryOnto(h, s, s->lowerCup, s->lowerTray);
+            break;
+        case TapCapacitor:
+            h.step("tapping the capacitor");
+            tapAt(h, s, centreOf(s->capacitor));
+            break;
+        case CarryCapacitor:
+            // The pick itself moves the hand to where the capacitor goes.
+            h.step("carrying the capacitor");
+            carryOnto(h, s, s->capacitor, hand);
+            break;
+        case TapPipe:
+            h.step("tapping the pipe");
+            tapAt(h, s, centreOf(s->pipe));
+            break;
+        case CarryLowerBack:
+            h.step("the lower cup back");
+            carryOnto(h, s, s->lowerTray, s->lowerCup);
+            break;
+        case CarryUpperBack:
+            h.step("the upper cup back");
+            carryOnto(h, s, s->upperTray, s->upperCup);
+            break;
+        case HeldCup: {
+            h.step("a cup left on the finger");
+            const int stage = s->stage();
+            kiln::Sprite* to = stage == F::UpperOff    ? s->upperTray
+                               : stage == F::LowerOff  ? s->lowerTray
+                               : stage == F::LowerBack ? s->lowerCup
+                                                       : s->upperCup;
+            carryOnto(h, s, s->proxy, to);
+            break;
+        }
+        case RestoreWires:
+            h.step("the wire box back from the corner");
+            tapAt(h, s, centreOf(s->capacitor));
+            break;
+        case RestorePipe:
+            h.step("the pipe popup back from the corner");
+            tapAt(h, s, centreOf(hand));
+            break;
+        case TapWireDriver:
+            h.step("turning a capacitor box screw");
+            tapAt(h, s, centreOf(s->wirePopup->wireDriver));
+            break;
+        case CarryWireDriver:
+            h.step("the screwdriver onto a capacitor box screw");
+            carryOnto(h, s, s->wirePopup->wireDriver, hand);
+            break;
+        case TapWire:
+            h.step("tapping a wire");
+            tapAt(h, s, centreOf(s->wirePopup->wires[static_cast<std::size_t>(s->wireIndex() - 1)]));
+            break;
+        case TapPipeDriver:
+            h.step("turning the pipe screw");
+            tapAt(h, s, centreOf(s->pipePopup->pipeDriver));
+            break;
+        case CarryPipeDriver:
+            h.step("the screwdriver onto the pipe screw");
+            carryOnto(h, s, s->pipePopup->pipeDriver, hand);
+            break;
+        case CarryPipeScrew:
+            h.step("carrying the pipe screw");
+            carryOnto(h, s, s->pipePopup->pipeScrew, hand);
+            break;
+        case TapPipeEnd:
+            h.step("pulling the pipe's end");
+            tapAt(h, s, centreOf(s->pipePopup->outerPipe));
+            break;
+        default:
+            break;
+        }
     }
-    if (floorStage(h) == 6) {
-        movePipeScrew(h, "the pipe screw back in its hole");
-        pipeScrew(h, "the pipe screw in");
-    }
-    if (floorStage(h) == 7) {
-        waitFor<F>(
-            h, kFloor, [](F* s) { return !s->pipePopup; }, "the pipe popup gone");
-        floorCapacitor(h, "the capacitor back");
-    }
-    if (floorStage(h) == 8) {
-        waitHand(h, "the hand at the capacitor again");
-        tapAt(h, ready<F>(h, kFloor), centreOf(ready<F>(h, kFloor)->capacitor));
-        floorWires(h, F::kWires);
-        for (int i = 0; i < F::kWireScrews; ++i)
-            wireScrew(h, "capacitor box screw in");
-    }
-    if (floorStage(h) == 10) floorCarry(h, &F::lowerTray, &F::lowerCup, "the lower cup back");
-    if (floorStage(h) == 11) floorCarry(h, &F::upperTray, &F::upperCup, "the upper cup back");
-    waitGone(h, kFloor, kStepBudget, "the floor popped");
 }
 
 // ---- The motor ---------------------------------------------------------------------------------
@@ -406,76 +436,123 @@ kiln::Vec2 lifted(kiln::Vec2 p) {
     return {p.x, static_cast<float>(p.y - 0.3 * I5_Width)};
 }
 
-void innerReady(play::Harness& h, int stage, kiln::Sprite* M::*item, const std::string& what) {
-    waitFor<M>(
-        h, kInner,
-        [item, stage](M* s) {
-            return s->stage() == stage && s->hintHand->isVisible() && (s->*item)->runningActionCount() == 0 &&
-                   s->screwdriver->runningActionCount() == 0;
-        },
-        what);
+enum InnerMove {
+    InnerWait,
+    TapDriverM,
+    CarryDriverM,
+    TapItem,
+    CarryItem,
+    CarryLifted,
+    CarryBlower,
+    CarryScrew
+};
+
+// The part a stage of the motor is about (null where the stage is the screwdriver's or none).
+kiln::Sprite* stageItem(M* s) {
+    switch (s->stage()) {
+    case 1:
+        return s->cap;
+    case 2:
+    case 10:
+        return s->coil;
+    case 3:
+    case 9:
+        return s->spring;
+    case 4:
+    case 5:
+        return s->puller;
+    case 6:
+        return s->blower;
+    case 7:
+        return s->bearing;
+    case 8:
+        return s->hammer;
+    case 11: {
+        const int k = s->screwIndex();
+        return k >= 0 && k < M::kScrews ? s->FI_FanWinsScrew[static_cast<std::size_t>(k)] : nullptr;
+    }
+    default:
+        return nullptr;
+    }
 }
 
-void innerCarry(play::Harness& h, int stage, kiln::Sprite* M::*item, bool lift, const std::string& what) {
-    innerReady(h, stage, item, what);
-    M* s = ready<M>(h, kInner);
-    carry(h, s, centreOf(s->*item), [&] {
-        const kiln::Vec2 target = centreOf(s->hintHand);
-        return lift ? lifted(target) : target;
-    });
-}
-
-void innerTap(play::Harness& h, int stage, kiln::Sprite* M::*item, const std::string& what) {
-    innerReady(h, stage, item, what);
-    M* s = ready<M>(h, kInner);
-    tapAt(h, s, centreOf(s->*item));
-}
-
-void innerScrews(play::Harness& h, const std::string& what) {
-    for (int i = 0; i < M::kScrews; ++i)
-        driveScrew<M>(
-            h, kInner, [](M* s) { return s->screwdriver; }, [](M* s) { return s->driverSnapped; },
-            [](M* s) { return s->hintHand; }, what);
+int innerMove(M* s) {
+    if (!idle(s->screwdriver)) return InnerWait; // the motor takes no touch while it travels or turns
+    const int stage = s->stage();
+    if (stage == 0 || stage == 12) {
+        if (s->driverSnapped) return TapDriverM;
+        return shown(s->hintHand) ? CarryDriverM : InnerWait;
+    }
+    kiln::Sprite* item = stageItem(s);
+    if (!item || !s->hintHand->isVisible() || !idle(item)) return InnerWait;
+    switch (stage) {
+    case 5:
+        return item->tag() == M::kPullerPulled ? TapItem : InnerWait; // tapped away already
+    case 1:
+    case 2:
+    case 10:
+        return TapItem;
+    case 3:
+    case 4:
+    case 7:
+    case 9:
+        return CarryLifted;
+    case 6:
+        return CarryBlower;
+    case 8:
+        return CarryItem;
+    default:
+        return CarryScrew;
+    }
 }
 } // namespace
 
 void playFanInnerView(play::Harness& h) {
-    M* s = sceneLayer<M>(h, kInner);
-    if (!s) h.fail("the motor is not running");
-    innerScrews(h, "motor screw out");
-    innerTap(h, 1, &M::cap, "the cap");
-    innerTap(h, 2, &M::coil, "the coil");
-    innerCarry(h, 3, &M::spring, true, "the spring out");
-    innerCarry(h, 4, &M::puller, true, "the puller on");
-    innerTap(h, 5, &M::puller, "the puller away");
-    // The blower is held by the point it was taken at: aim its centre at the hand.
-    innerReady(h, 6, &M::blower, "the blower");
-    s = ready<M>(h, kInner);
-    {
-        const kiln::Rect box = s->blower->boundingBox();
-        const kiln::Vec2 grip{box.midX(), std::fmin(box.maxY(), 760.f) - 40.f};
-        const kiln::Vec2 offset = s->blower->position() - grip;
-        carry(h, s, grip, [&] { return centreOf(s->hintHand) - offset; });
+    playFanInnerViewTo(h, -1);
+}
+
+void playFanInnerViewTo(play::Harness& h, int stage) {
+    if (!sceneLayer<M>(h, kInner)) h.fail("the motor is not running");
+    int move = 0;
+    while (M* s = nextMove<M>(h, kInner, innerMove, move, "the motor's next step")) {
+        if (s->stage() == stage) return;
+        kiln::Sprite* item = stageItem(s);
+        kiln::Sprite* hand = s->hintHand;
+        switch (move) {
+        case TapDriverM:
+            h.step("turning a motor screw");
+            tapAt(h, s, centreOf(s->screwdriver));
+            break;
+        case CarryDriverM:
+            h.step("the screwdriver onto a motor screw");
+            pickAndDrop(h, s, centreOf(s->screwdriver), [hand] { return centreOf(hand); });
+            break;
+        case TapItem:
+            h.step("tapping a part away");
+            tapAt(h, s, centreOf(item));
+            break;
+        case CarryItem:
+            h.step("carrying a part");
+            pickAndDrop(h, s, centreOf(item), [hand] { return centreOf(hand); });
+            break;
+        case CarryLifted:
+        case CarryScrew:
+            h.step(move == CarryScrew ? "a screw back in its hole" : "carrying a part");
+            pickAndDrop(h, s, centreOf(item), [hand] { return lifted(centreOf(hand)); });
+            break;
+        case CarryBlower: {
+            // The blower is held by the point it was taken at: aim its centre at the hand.
+            h.step("the blower");
+            const kiln::Rect box = item->boundingBox();
+            const kiln::Vec2 grip{box.midX(), std::fmin(box.maxY(), 760.f) - 40.f};
+            const kiln::Vec2 offset = item->position() - grip;
+            pickAndDrop(h, s, grip, [hand, offset] { return centreOf(hand) - offset; });
+            break;
+        }
+        default:
+            break;
+        }
     }
-    innerCarry(h, 7, &M::bearing, true, "the clean bearing");
-    innerCarry(h, 8, &M::hammer, false, "the hammer");
-    innerCarry(h, 9, &M::spring, true, "the spring back");
-    innerTap(h, 10, &M::coil, "the coil back");
-    for (int i = 0; i < M::kScrews; ++i) {
-        waitFor<M>(
-            h, kInner,
-            [](M* l) {
-                const int k = l->screwIndex();
-                return l->stage() == 11 && l->hintHand->isVisible() && k >= 0 && k < M::kScrews &&
-                       l->FI_FanWinsScrew[k]->runningActionCount() == 0;
-            },
-            "a screw back in its hole");
-        s = ready<M>(h, kInner);
-        kiln::Sprite* screw = s->FI_FanWinsScrew[s->screwIndex()];
-        carry(h, s, centreOf(screw), [&] { return lifted(centreOf(s->hintHand)); });
-    }
-    innerScrews(h, "motor screw tight");
-    waitGone(h, kInner, kStepBudget, "the motor popped");
 }
 
 void installFanRecipes(play::Recipes& recipes) {

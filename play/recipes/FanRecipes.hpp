@@ -20,3 +20,5 @@ void playPlugView(play::Harness& h);
 void playCellingZoomView(play::Harness& h);
 void playFloorZoomView(play::Harness& h);
 void playFanInnerView(play::Harness& h);
+// The motor up to the moment its next gesture would be one of `stage` (the scene's stage number).
+void playFanInnerViewTo(play::Harness& h, int stage);

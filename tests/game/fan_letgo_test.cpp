@@ -1,0 +1,121 @@
+// A touch the system cancels (a call comes in, a system gesture takes the finger) lets go of what
+// the finger held, as lifting it does: the part goes home and the hand shows again, instead of the
+// part staying on the next finger that lands anywhere on the glass. One drag per fan close-up.
+#include "fan_fixture.hpp"
+
+#include "jobs/fan/FanScrewdriver.hpp"
+#include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
+#include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
+
+#include "kiln/sprite.hpp"
+
+#include <cmath>
+
+namespace {
+
+class FanLetGoTest : public FanTest {
+  protected:
+    // Press on the node's centre, move a little with the finger down, and have the touch cancelled.
+    void grabAndCancel(const kiln::Node* layer, const kiln::Node* part) {
+        const kiln::Vec2 at = layer->toWorldSpace(part->boundingBox().center());
+        h.press(at);
+        h.tick();
+        h.moveTo(at + kiln::Vec2{30.f, 30.f});
+        h.tick();
+        h.cancel();
+        h.advance(0.6); // longer than any part's 0.4 s slide home
+    }
+};
+
+TEST_F(FanLetGoTest, TheFloorsCupGoesBackOnTheFloor) {
+    using F = Wrenly_Phase4_FloorZoomView;
+    boot();
+    auto* floor = push<F>(F::createScene(), F::kClassName);
+    ASSERT_NE(floor, nullptr);
+    h.runUntil([&] { return floor->hintHand->isVisible(); }, 3.0, "the hand at the upper cup");
+    grabAndCancel(floor, floor->upperCup);
+    EXPECT_FALSE(fan::held(floor->upperCup));
+    EXPECT_TRUE(floor->upperCup->isVisible());
+    EXPECT_TRUE(floor->hintHand->isVisible());
+    EXPECT_EQ(floor->stage(), F::UpperOff);
+}
+
+TEST_F(FanLetGoTest, TheCeilingsScrewdriverGoesHome) {
+    using C = Wrenly_Phase4_CellingZoomView;
+    boot();
+    auto* ceiling = push<C>(C::createScene(), C::kClassName);
+    ASSERT_NE(ceiling, nullptr);
+    auto tapWhenHandShows = [&](const kiln::Node* n) {
+        h.runUntil([&] { return ceiling->hintHand->isVisible(); }, 3.0, "the hand");
+        h.tap(ceiling->toWorldSpace(n->boundingBox().center()));
+    };
+    tapWhenHandShows(ceiling->canopy);
+    tapWhenHandShows(ceiling->wireBox);
+    ASSERT_TRUE(ceiling->popupOpen());
+    grabAndCancel(ceiling, ceiling->driver);
+    EXPECT_FALSE(fan::held(ceiling->driver));
+    EXPECT_EQ(ceiling->driver->position(), designPoint(C::kDriverHome));
+    EXPECT_EQ(ceiling->hintHand->position(), designPoint(C::kDriverHome));
+}
+
+TEST_F(FanLetGoTest, TheMotorsScrewdriverGoesBackToItsRest) {
+    using M = Wrenly_Phase4_FanInnerView;
+    boot();
+    auto* motor = push<M>(M::createScene(), M::kClassName);
+    ASSERT_NE(motor, nullptr);
+    h.runUntil([&] { return motor->hintHand->isVisible() && JobScene::idle(motor->screwdriver); }, 3.0,
+               "the screwdriver in");
+    grabAndCancel(motor, motor->screwdriver);
+    EXPECT_FALSE(fan::held(motor->screwdriver));
+    EXPECT_EQ(motor->screwdriver->position(), designPoint(M::kDriverRest));
+}
+
+TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
+    using V = Wrenly_Phase4_PlugView;
+    boot();
+    auto* plug = push<V>(V::createScene(), V::kClassName);
+    ASSERT_NE(plug, nullptr);
+    advanceTo(3.1);
+    h.tap(plug->toWorldSpace(plug->switchSprite->position()));
+    ASSERT_EQ(plug->switchSprite->tag(), V::SwitchedOff);
+    grabAndCancel(plug, plug->plateSprite);
+    const float left = plug->knobSprite->rotation(); // the grab's own move may have turned it
+    // A finger that lands off the plate turns nothing.
+    const kiln::Vec2 knob = plug->knobSprite->position();
+    auto onDial = [&](float degrees) {
+        const float r = degrees * 3.14159265f / 180.f;
+        return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
+    };
+    h.press(plug->toWorldSpace({300, 600}));
+    for (float d = 175.f; d >= 100.f; d -= 5.f) {
+        h.moveTo(onDial(d));
+        h.tick();
+    }
+    h.release();
+    EXPECT_FLOAT_EQ(plug->knobSprite->rotation(), left);
+}
+
+// The puller tapped away fades out where it goes, but keeps its box until the blower is in: a
+// second tap there is not a second pull (no second praise, no second slide, no second blower).
+TEST_F(FanTest, ThePullerIsTappedAwayOnce) {
+    using M = Wrenly_Phase4_FanInnerView;
+    boot();
+    auto* motor = push<M>(M::createScene(), M::kClassName);
+    ASSERT_NE(motor, nullptr);
+    playFanInnerViewTo(h, 5); // the puller has pulled the bearing
+    ASSERT_EQ(motor->stage(), 5);
+    h.tap(motor->toWorldSpace(motor->puller->boundingBox().center()));
+    const std::size_t praised = h.effectFiles().size();
+    h.runUntil([&] { return JobScene::idle(motor->puller); }, 2.0, "the puller away");
+    const kiln::Vec2 away = motor->puller->position();
+    ASSERT_EQ(motor->stage(), 5); // the blower is still on its way
+    h.tap(motor->toWorldSpace(motor->puller->boundingBox().center()));
+    h.advance(1.5);
+    EXPECT_EQ(motor->puller->position(), away);
+    EXPECT_EQ(motor->stage(), 6);
+    EXPECT_EQ(h.effectFiles().size(), praised);
+}
+
+} // namespace
