@@ -88,6 +88,7 @@ bool Wrenly_Phase6_ACCleaning::init() {
 
     createMenuButton(100, 80.f);
     createHintHand();
+    endTouchesOnCancel();
     stage = 1;
     return true;
 }
@@ -129,7 +130,12 @@ void Wrenly_Phase6_ACCleaning::setIndication(int n) {
 bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;
-    if (pauseTapped()) return true;
+    if (pauseTapped()) {
+        // A finger holding the blower and lifted while the press and the popup hold input is
+        // never heard: the blower goes back to its tray now rather than blowing on in the air.
+        letGoBlower();
+        return true;
+    }
     const bool onCover = frontCover->boundingBox().containsPoint(touchPoint);
     if (stage == 1 && onCover) {
         openCover();
@@ -228,11 +234,14 @@ void Wrenly_Phase6_ACCleaning::sendBlowerBack(bool done) {
                                })));
 }
 
-void Wrenly_Phase6_ACCleaning::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+void Wrenly_Phase6_ACCleaning::letGoBlower() {
     menuButton->setVisible(true);
-    if (trayBlower->opacity() == kInHand) {
-        kiln::audio().stopEffect(blowerSoundId);
-        sendBlowerBack(false);
-    }
+    if (trayBlower->opacity() != kInHand) return;
+    kiln::audio().stopEffect(blowerSoundId);
+    sendBlowerBack(false);
+}
+
+void Wrenly_Phase6_ACCleaning::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
+    letGoBlower();
     TagStepScene::onTouchesEnded(touch, event);
 }

@@ -63,4 +63,6 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     void closeCover();
     void blow();
     void sendBlowerBack(bool done);
+    // The touch-end handling: the pause button shown, and the blower, when in hand, back to the tray.
+    void letGoBlower();
 };

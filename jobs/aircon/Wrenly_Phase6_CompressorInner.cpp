@@ -145,6 +145,7 @@ bool Wrenly_Phase6_CompressorInner::init() {
 
     createMenuButton(100);
     createHintHand();
+    endTouchesOnCancel();
     turnCount.fill(0);
     touchOnSeatedDriver = touchOnDriver = false;
     stage = 1;
@@ -202,7 +203,12 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
     takeTouch(touch);
     touchOnSeatedDriver = touchOnDriver = false;
     if (!gateOpen()) return false;
-    if (pauseTapped()) return true;
+    if (pauseTapped()) {
+        // A finger holding a tool and lifted while the press and the popup hold input is never
+        // heard: what it held goes home now rather than hanging in the air.
+        letGo();
+        return true;
+    }
     auto on = [this](kiln::Sprite* s) { return idle(s) && s->boundingBox().containsPoint(touchPoint); };
     // A turn still running on the driver (its follow-up not yet done) keeps the tray from handing
     // the driver out again: a second count before the follow-up would skip the screw's last value.
@@ -210,7 +216,8 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         pickDriver();
     } else if (stage == 2 && on(cover)) {
         takeCoverOff();
-    } else if (stage == 3 && on(nozzle)) {
+    } else if (stage == 3 && nozzle->tag() != kHeld && on(nozzle)) {
+        // Not while it is held already: a second finger's blower sound would outlive both.
         TapSound();
         blowerSoundId = kiln::audio().playEffect("blower.mp3", true);
         hideHand();
@@ -266,21 +273,33 @@ void Wrenly_Phase6_CompressorInner::onTouchesMoved(kiln::Touch* touch, kiln::Tou
     }
 }
 
+bool Wrenly_Phase6_CompressorInner::driverAt(int i) const {
+    const kiln::Vec2 at = seat(i);
+    const kiln::Rect square(at.x - kSeatSquare / 2, at.y - kSeatSquare / 2, kSeatSquare, kSeatSquare);
+    return square.intersectsRect(driver->boundingBox()) || driver->position() == at;
+}
+
+bool Wrenly_Phase6_CompressorInner::screwFits(int i) const {
+    // A screw fits the round while it sits in its hole and its counter has not reached the round's
+    // end (the counter never passes 4 or 8, so every screw can still be finished).
+    const int count = turnCount[static_cast<std::size_t>(i)];
+    return screws[static_cast<std::size_t>(i)]->opacity() == 255 &&
+           ((stage == 1 && count < kScrewOut) || (stage == 6 && count < kScrewTight));
+}
+
+int Wrenly_Phase6_CompressorInner::screwUnderDriver() const {
+    for (int i = 0; i < kScrews; ++i)
+        if (driverAt(i) && screwFits(i)) return i;
+    return -1;
+}
+
 void Wrenly_Phase6_CompressorInner::screwTest() {
     touchOnSeatedDriver = touchOnDriver = false;
-    const kiln::Rect driverBox = driver->boundingBox();
     for (int i = 0; i < kScrews; ++i) {
-        const kiln::Vec2 at = seat(i);
-        const kiln::Rect square(at.x - kSeatSquare / 2, at.y - kSeatSquare / 2, kSeatSquare, kSeatSquare);
-        if (!square.intersectsRect(driverBox) && !(driver->position() == at)) continue;
+        if (!driverAt(i)) continue;
         menuButton->setVisible(true);
-        kiln::Sprite* screw = screws[static_cast<std::size_t>(i)].get();
+        if (!screwFits(i)) continue;
         int& count = turnCount[static_cast<std::size_t>(i)];
-        // A screw fits the round while it sits in its hole and its counter has not reached the
-        // round's end (the counter never passes 4 or 8, so every screw can still be finished).
-        const bool fits = screw->opacity() == 255 &&
-                          ((stage == 1 && count < kScrewOut) || (stage == 6 && count < kScrewTight));
-        if (!fits) continue;
         ++count;
         driverTray->setOpacity(1);
         driver->runAction(kiln::Delay::create(0.5f)); // the driver counts as busy meanwhile

@@ -56,6 +56,9 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     // Where the driver stands while it works on screw i (layer units), and its rotation there.
     static kiln::Vec2 seat(int i);
     static float seatRotation(int i);
+    // The first screw that the driver stands at and that the round can still work, or -1: a touch
+    // that starts on the driver and moves turns it.
+    int screwUnderDriver() const;
 
     kiln::Sprite* background = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> dirt; // 4 webs, then 17 dust patches
@@ -75,6 +78,8 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
 
   private:
     bool driverInHand() const;
+    bool driverAt(int i) const;
+    bool screwFits(int i) const;
     void pickDriver();
     void dragDriver();
     void screwTest();

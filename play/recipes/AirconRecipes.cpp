@@ -140,33 +140,20 @@ int firstScrew(C* s, unsigned char opacity) {
     return -1;
 }
 
-// Takes the driver from the tray onto screw i's seat (above the other seats, so that no other
-// screw catches it on the way), then turns the screw three times.
-void workScrew(play::Harness& h, int i, const std::string& what) {
-    C* s = waitFor<C>(
-        h, kCompressor,
-        [](C* l) {
-            return l->driverTray->opacity() == 255 && idle(l->driverTray) && idle(l->driver) && handOut(l);
-        },
-        what + ": the driver on its tray");
-    h.step(what + ": carrying the driver");
-    const kiln::Vec2 tray = s->driverTray->position();
-    const kiln::Size d = s->driver->contentSize();
-    const kiln::Vec2 grip{d.width / 4, d.height / 4};
-    const kiln::Vec2 target = C::seat(i) + grip;
-    constexpr float kLane = 700.f;
-    h.press(world(s, tray));
-    h.tick();
-    h.moveTo(world(s, {tray.x, kLane}));
-    h.moveTo(world(s, {target.x, kLane}));
-    h.moveTo(world(s, target));
-    h.tick();
-    h.release();
-    const int seated = s->turnCount[static_cast<std::size_t>(i)];
-    if (seated != 1 && seated != C::kScrewOut + 1) h.fail(what + ": the driver did not seat");
-    for (int turn = 0; turn < 3; ++turn) {
+int countOf(const C* s, int i) {
+    return s->turnCount[static_cast<std::size_t>(i)];
+}
+
+// Turns the screw under the resting driver, one touch that starts on the driver and moves per
+// turn, until the round's count for it is reached (the scene then sends the driver home).
+void turnScrew(play::Harness& h, int i, int stage, const std::string& what) {
+    const int last = stage == 1 ? C::kScrewOut : C::kScrewTight;
+    for (int turns = 0; turns < C::kScrewOut; ++turns) {
+        C* s = sceneLayer<C>(h, kCompressor);
+        if (!s || s->stage != stage || countOf(s, i) >= last) return;
         s = waitFor<C>(
             h, kCompressor, [](C* l) { return idle(l->driver); }, what + ": the driver idle on the screw");
+        if (s->stage != stage || s->screwUnderDriver() != i) return;
         h.step(what + ": turning");
         const kiln::Vec2 at = s->driver->position();
         h.press(world(s, at));
@@ -175,9 +162,50 @@ void workScrew(play::Harness& h, int i, const std::string& what) {
         h.tick();
         h.release();
     }
+}
+
+// Takes the driver from the tray onto screw i's seat (above the other seats, so that no other
+// screw catches it on the way), then turns the screw until the round is done with it. A driver
+// already resting on a screw that the round still works (random input put it there) turns that
+// screw instead.
+void workScrew(play::Harness& h, int stage) {
+    C* s = waitFor<C>(
+        h, kCompressor,
+        [stage](C* l) {
+            if (l->stage != stage) return true;
+            if (!idle(l->driverTray) || !idle(l->driver)) return false;
+            return (l->driverTray->opacity() == 255 && handOut(l)) || l->screwUnderDriver() >= 0;
+        },
+        std::string(stage == 1 ? "screw out" : "screw in") + ": the driver on its tray");
+    if (s->stage != stage) return;
+    int i = s->screwUnderDriver();
+    if (i < 0 || s->driverTray->opacity() == 255) {
+        i = firstScrew(s, 255);
+        if (i < 0) h.fail("no screw to work");
+    }
+    const std::string what = (stage == 1 ? "screw out " : "screw in ") + std::to_string(i + 1);
+    if (s->screwUnderDriver() != i) {
+        h.step(what + ": carrying the driver");
+        const int before = countOf(s, i);
+        const kiln::Vec2 tray = s->driverTray->position();
+        const kiln::Size d = s->driver->contentSize();
+        const kiln::Vec2 grip{d.width / 4, d.height / 4};
+        const kiln::Vec2 target = C::seat(i) + grip;
+        constexpr float kLane = 700.f;
+        h.press(world(s, tray));
+        h.tick();
+        h.moveTo(world(s, {tray.x, kLane}));
+        h.moveTo(world(s, {target.x, kLane}));
+        h.moveTo(world(s, target));
+        h.tick();
+        h.release();
+        if (countOf(s, i) != before + 1) h.fail(what + ": the driver did not reach the screw");
+    }
+    turnScrew(h, i, stage, what);
     h.step(what + ": the driver home");
     h.runUntil(
         [&] {
+            recipe::stillRunning(h, kCompressor);
             C* l = sceneLayer<C>(h, kCompressor);
             return !l || (l->driverTray->opacity() == 255 && idle(l->driver));
         },
@@ -222,12 +250,9 @@ void playAirconCompressorTo(play::Harness& h, int stopAt) {
     while ((s = sceneLayer<C>(h, kCompressor)) && s->stage < std::min(stopAt, 7)) {
         switch (s->stage) {
         case 1:
-        case 6: {
-            const int i = firstScrew(s, 255);
-            if (i < 0) h.fail("no screw to work");
-            workScrew(h, i, (s->stage == 1 ? "screw out " : "screw in ") + std::to_string(i + 1));
+        case 6:
+            workScrew(h, s->stage);
             break;
-        }
         case 2:
             s = waitFor<C>(
                 h, kCompressor, [](C* l) { return idle(l->cover) && handOut(l); }, "the hand at the cover");

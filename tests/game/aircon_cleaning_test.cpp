@@ -4,6 +4,9 @@
 
 #include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 
+#include "play/recipes/PopupRecipes.hpp"
+
+#include "kiln/audio.hpp"
 #include "kiln/director.hpp"
 
 #include <algorithm>
@@ -118,6 +121,45 @@ TEST_F(AirconCleaningTest, TheLastPatchSendsTheTrayAwayAndTheClosingTapPops) {
     EXPECT_EQ(effectCount("Ac lid close.mp3"), 1);
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 3.0, "the pop");
     EXPECT_NEAR(h.now() - tapped, 1.5, 0.1);
+}
+
+// A touch end the scene never hears (the system cancelling the touch, the finger lifted while the
+// pause button's press and its popup hold input) sends the blower back to its tray, silent, with
+// the hint out; the dust blown so far stays gone and the cleaning can still be finished.
+TEST_F(AirconCleaningTest, TheBlowerGoesHomeWhenATouchEndIsNeverHeard) {
+    for (bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "paused by a second finger");
+        A* s = opened();
+        h.runUntil([&] { return s->trayBlower->opacity() == A::kOnTray && !handParked(s); }, 2.0,
+                   "the blower");
+        h.press(s->toWorldSpace(s->trayBlowerPosition()));
+        h.tick();
+        ASSERT_EQ(s->trayBlower->opacity(), A::kInHand);
+        moveAt(s, fingerForTip(s, s->dust.front()->position()));
+        if (cancelled) {
+            h.cancel();
+            h.tick();
+        } else {
+            h.press(s->toWorldSpace(s->menuButton->position()), 2);
+            h.tick();
+            h.release(2);
+            h.advance(0.2);
+            h.release(); // while the button's press holds input off
+            h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
+            answerPausePopupNo(h);
+        }
+        h.advance(0.5);
+        EXPECT_EQ(s->trayBlower->opacity(), A::kOnTray);
+        EXPECT_EQ(s->handBlower->position(), TagStepScene::kParked);
+        EXPECT_TRUE(s->menuButton->isVisible());
+        EXPECT_FALSE(handParked(s));
+        const auto active = kiln::audio().activeEffects();
+        EXPECT_TRUE(std::none_of(active.begin(), active.end(), [](const kiln::EffectInfo& e) {
+            return e.file == "blower.mp3" && e.state == kiln::EffectState::Playing;
+        }));
+        playAirconCleaning(h);
+        EXPECT_EQ(h.runningClassName(), "Base");
+    }
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 
 #include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
 
+#include "play/recipes/PopupRecipes.hpp"
+
+#include "kiln/audio.hpp"
 #include "kiln/particles.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -233,6 +237,112 @@ TEST_F(AirconCompressorTest, AfterTheLastTightScrewNothingIsTakenAndTheCleaningC
     // 0.4 s after it).
     EXPECT_NEAR(h.now() - doneAt, 3.0, 0.1);
     EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", "Wrenly_Phase6_ACCleaning"}));
+}
+
+int blowerSounds() {
+    const auto active = kiln::audio().activeEffects();
+    return static_cast<int>(std::count_if(active.begin(), active.end(), [](const kiln::EffectInfo& e) {
+        return e.file == "blower.mp3" && e.state == kiln::EffectState::Playing;
+    }));
+}
+
+// A touch end the scene never hears (the system cancelling the touch, the finger lifted while the
+// pause button's press and its popup hold input) leaves nothing in hand: what was held goes home,
+// the hint comes back, the blower is silent, and the service can still be finished.
+TEST_F(AirconCompressorTest, NothingStaysInHandWhenATouchEndIsNeverHeard) {
+    enum class Lost { Cancelled, PausedBySecondFinger };
+    struct Case {
+        const char* what;
+        int stage;
+        kiln::Sprite* C::*node; // what the finger takes
+        kiln::Vec2 away;        // where it drags it (no seat, hole or home box there)
+    };
+    const Case cases[] = {
+        {"driver", 1, &C::driverTray, {512.f, 420.f}},
+        {"nozzle", 3, &C::nozzle, {512.f, 300.f}},
+        {"cover", 4, &C::cover, {800.f, 131.f}},
+        {"spare screw", 5, &C::spareScrew, {512.f, 350.f}},
+    };
+    for (const Case& c : cases) {
+        for (Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
+            SCOPED_TRACE(std::string(c.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
+            C* s = c.stage == 1 ? start() : startAt(c.stage);
+            kiln::Sprite* node = s->*c.node;
+            h.runUntil(
+                [&] {
+                    return node->runningActionCount() == 0 && s->driver->runningActionCount() == 0 &&
+                           !handParked(s) && s->gateOpen();
+                },
+                5.0, "ready to take it");
+            pressAt(s, node->position());
+            moveAt(s, c.away);
+            ASSERT_TRUE(handParked(s));
+            if (lost == Lost::Cancelled) {
+                h.cancel();
+                h.tick();
+            } else {
+                h.press(s->toWorldSpace(s->menuButton->position()), 2);
+                h.tick();
+                h.release(2);
+                h.advance(0.2);
+                h.release(); // while the button's press holds input off
+                h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
+                answerPausePopupNo(h);
+            }
+            h.advance(1.0);
+            EXPECT_EQ(s->driverTray->opacity(), 255);
+            EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
+            EXPECT_NE(s->nozzle->tag(), C::kHeld);
+            EXPECT_NE(s->cover->tag(), C::kHeld);
+            EXPECT_NE(s->spareScrew->tag(), C::kHeld);
+            EXPECT_TRUE(s->menuButton->isVisible());
+            EXPECT_FALSE(handParked(s));
+            EXPECT_EQ(blowerSounds(), 0);
+            playAirconCompressorTo(h, 7);
+            EXPECT_EQ(s->stage, 7);
+        }
+    }
+}
+
+TEST_F(AirconCompressorTest, ASecondFingerOnTheHeldNozzleStartsNoSecondBlower) {
+    C* s = startAt(3);
+    h.runUntil([&] { return s->nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0, "the nozzle");
+    pressAt(s, s->nozzle->boundingBox().center());
+    ASSERT_EQ(blowerSounds(), 1);
+    h.press(s->toWorldSpace(s->nozzle->boundingBox().center()), 2);
+    h.tick();
+    EXPECT_EQ(blowerSounds(), 1);
+    h.release(2);
+    h.tick();
+    h.release();
+    h.tick();
+    EXPECT_EQ(blowerSounds(), 0);
+}
+
+// The recipe carries on from a screw the child has half worked: the driver left seated after a
+// turn, or sent home with the screw's count part way.
+TEST_F(AirconCompressorTest, TheRecipeCarriesOnFromAHalfTurnedScrew) {
+    for (bool leftSeated : {true, false}) {
+        SCOPED_TRACE(leftSeated ? "left seated" : "sent home");
+        C* s = start();
+        advanceTo(1.1);
+        carryDriverTo(s, C::seat(1) + grip(s));
+        ASSERT_EQ(s->turnCount[1], 1);
+        waitIdle(s);
+        turn(s);
+        ASSERT_EQ(s->turnCount[1], 2);
+        if (!leftSeated) {
+            waitIdle(s);
+            pressAt(s, s->driverTray->position()); // the driver off its seat again
+            moveAt(s, {512.f, 420.f});
+            h.release();
+            h.advance(0.5);
+            ASSERT_EQ(s->driverTray->opacity(), 255);
+        }
+        playAirconCompressorTo(h, 2);
+        EXPECT_EQ(s->stage, 2);
+        EXPECT_EQ(s->turnCount, (std::array<int, 4>{4, 4, 4, 4}));
+    }
 }
 
 } // namespace
