@@ -82,7 +82,5 @@ void installWrenly(play::Game& game) {
         "Wrenly_Phase5_BurnerJigsaw",
         "Wrenly_Phase5_BurnerRepair",
         "Wrenly_Phase5_StovRepair",
-        "Wrenly_Phase6_CompressorInner",
-        "Wrenly_Phase8_BoxView",
     };
 }

@@ -72,6 +72,10 @@ bool Wrenly_Phase8_BoxView::init() {
 
     keyListener = listenForBackKey(this, &Wrenly_Phase8_BoxView::EnabledKeyBack, 1.f);
     touchListener = listenForTouches(this);
+    // A touch the system cancels ends a drag as a lifted finger does: the tool slides back to the
+    // tray and the menu button, hidden while a tool is dragged, comes back.
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
     kiln::input().setEnabled(true);
     return true;
 }
@@ -313,6 +317,7 @@ void Wrenly_Phase8_BoxView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*
 void Wrenly_Phase8_BoxView::dropTool() {
     const int placed = draggedTool;
     draggedTool = -1;
+    inBox_[placed] = true;
     restoreMenu();
     kiln::Vec2 target = silhouetteSprites[placed]->position();
     AppreciationVocal();

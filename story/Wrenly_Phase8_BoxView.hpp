@@ -80,6 +80,8 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
 
     // A switch to the drive has been asked for (by Skip or at the end).
     bool isLeaving() const { return leaving_; }
+    // The tool has been dropped onto its outline.
+    bool isInBox(int tool) const { return tool >= 0 && tool < kTools && inBox_[tool]; }
 
   private:
     void showHint();
@@ -93,4 +95,5 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
 
     float menuScaleX_ = 1.f;
     bool leaving_ = false;
+    std::array<bool, kTools> inBox_{};
 };

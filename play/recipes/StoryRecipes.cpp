@@ -42,28 +42,47 @@ bool shown(const kiln::Node* node) {
 bool toolReady(const Wrenly_Phase8_BoxView* box) {
     if (!box || box->currentTool < 0 || box->currentTool >= Wrenly_Phase8_BoxView::kTools) return false;
     const kiln::Sprite* tool = box->toolSprites[box->currentTool];
-    return tool && tool->scaleX() >= 1.f && tool->runningActionCount() == 0;
+    return tool && !box->isInBox(box->currentTool) && tool->scaleX() >= 1.f &&
+           tool->runningActionCount() == 0;
 }
 
 } // namespace
 
 void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer) {
-    auto box = [&] { return sceneLayer<Wrenly_Phase8_BoxView>(h, Wrenly_Phase8_BoxView::kClassName); };
+    using B = Wrenly_Phase8_BoxView;
+    auto box = [&] { return sceneLayer<B>(h, B::kClassName); };
+    // Every wait ends the recipe once the box has given way (random input may have tapped Skip).
+    auto waitFor = [&](const std::function<bool(B*)>& done, double budget, const std::string& what) {
+        h.runUntil(
+            [&] {
+                recipe::stillRunning(h, B::kClassName);
+                B* b = box();
+                return b && done(b);
+            },
+            budget, what);
+        return box();
+    };
+    auto allIn = [](const B* b) {
+        for (int tool = 0; tool < B::kTools; ++tool)
+            if (!b->isInBox(tool)) return false;
+        return true;
+    };
     if (!box()) h.fail("the tool box is not running");
     if (box()->lidSprite->tag() == 0) {
         h.step("waiting for the hint at the lid");
-        h.runUntil([&] { return box() && box()->hintHand->isVisible(); }, kHintBudget, "the hint at the lid");
-        h.step("opening the lid");
-        h.tap(box()->lidSprite);
+        B* b = waitFor([](B* l) { return l->hintHand->isVisible() || l->lidSprite->tag() != 0; }, kHintBudget,
+                       "the hint at the lid");
+        if (b->lidSprite->tag() == 0) {
+            h.step("opening the lid");
+            h.tap(b->lidSprite);
+        }
     }
-    // The tool on offer and every tool not offered yet.
-    int remaining = 1;
-    for (bool placed : box()->placedTools)
-        remaining += placed ? 0 : 1;
-    for (int round = 0; round < remaining; ++round) {
+    // The tool on offer and every tool not offered yet, as the box stands: a tool already in stays in.
+    for (int round = 0; round <= B::kTools; ++round) {
+        if (allIn(box())) return;
         h.step("waiting for tool " + std::to_string(round + 1) + " on the tray");
-        h.runUntil([&] { return toolReady(box()); }, kOfferBudget, "a tool on the tray");
-        Wrenly_Phase8_BoxView* b = box();
+        B* b = waitFor([&](B* l) { return toolReady(l) || allIn(l); }, kOfferBudget, "a tool on the tray");
+        if (allIn(b)) return;
         const int tool = b->currentTool;
         if (onOffer) onOffer(tool);
         h.step("dragging tool " + std::to_string(tool) + " onto its outline");
@@ -72,10 +91,11 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
         // The tool rides 0.3 x I5_Width above the finger (on the narrow layout).
         const kiln::Vec2 outline = play::Harness::screenBox(b->silhouetteSprites[tool]).center();
         h.moveTo({outline.x, outline.y - 0.3f * static_cast<float>(I5_Width)});
-        const bool dropped = box() && box()->draggedTool < 0;
+        const bool dropped = box() && box()->isInBox(tool);
         h.release();
         if (!dropped) h.fail("tool " + std::to_string(tool) + " did not drop on its outline");
     }
+    h.fail("the tools did not all go in");
 }
 
 void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
@@ -99,7 +119,8 @@ void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
             leave(h, Wrenly_Phase8_BoxView::kClassName, kSkipBudget, "the drive after Skip");
             return;
         }
-        solveToolBox(h);
+        // Random input may already have tapped Skip or filled the box.
+        if (box && !box->isLeaving()) solveToolBox(h);
         h.step("waiting for the drive");
         leave(h, Wrenly_Phase8_BoxView::kClassName, kBoxEndBudget, "the drive after the sixth tool");
     });

@@ -22,8 +22,8 @@ struct StoryPace {
 // departure (or taps Skip), then waits for the hub.
 void installStoryRecipes(play::Recipes& recipes, StoryPace pace = {});
 
-// The tool box played by hand, from a box not touched yet or with a tool on offer: the lid (when
-// still closed), then every tool still to come, each dragged from the tray onto its own outline.
-// Returns once the last tool is dropped, with the scene still running.
+// The tool box played by hand from where it stands: the lid (when still closed), then every tool
+// not yet in, each dragged from the tray onto its own outline as it is offered. Returns once the
+// last tool is in, with the scene still running (or ends the recipe when the box has given way).
 // `onOffer`, when given, hears each tool as it lies ready on the tray.
 void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer = {});

@@ -1,6 +1,7 @@
 #include "story_fixture.hpp"
 
 #include "menus/ExitPopup.hpp"
+#include "play/recipes.hpp"
 #include "play/recipes/StoryRecipes.hpp"
 #include "story/CarMoveView.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
@@ -10,6 +11,8 @@
 #include "kiln/sprite.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,57 @@ TEST_F(ToolBoxTest, TheMenuOpensThePausePopupWhoseYesLeavesForTheLevelMap) {
     EXPECT_FALSE(box->hintHand->isVisible());
     h.tap(popup->yesButton, 0);
     h.runUntilScene("LevelScreen", 2);
+}
+
+TEST_F(ToolBoxTest, ACancelledDragSendsTheToolBackAndBringsTheMenuBack) {
+    Wrenly_Phase8_BoxView* box = startBox();
+    ASSERT_NE(box, nullptr);
+    openLid(box);
+    waitForOffer(box);
+    const int tool = box->currentTool;
+    kiln::Sprite* sprite = box->toolSprites[tool];
+    const kiln::Vec2 tray = sprite->position();
+    h.press(centreOf(sprite));
+    h.moveTo({700, 320});
+    ASSERT_EQ(box->menuButton->scaleX(), 0.f);
+    h.cancel(); // the system took the touch
+    h.tick();
+    EXPECT_EQ(box->draggedTool, -1);
+    EXPECT_EQ(box->menuButton->scaleX(), 1.f);
+    h.advance(0.45);
+    EXPECT_EQ(sprite->position(), tray);
+}
+
+// The box played on from where a child left it: some tools already in, one let go half way,
+// or every tool in so that the box is already closing.
+TEST_F(ToolBoxTest, SolvingCarriesOnFromAHalfFilledBox) {
+    play::Recipes recipes;
+    installStoryRecipes(recipes);
+    for (int byHand : {2, 6}) {
+        SCOPED_TRACE(byHand);
+        Wrenly_Phase8_BoxView* box = startBox();
+        ASSERT_NE(box, nullptr);
+        openLid(box);
+        for (int i = 0; i < byHand; ++i) {
+            waitForOffer(box);
+            const int tool = box->currentTool;
+            h.press(centreOf(box->toolSprites[tool]));
+            h.moveTo(centreOf(box->silhouetteSprites[tool]));
+            h.release();
+            ASSERT_TRUE(box->isInBox(tool));
+        }
+        if (byHand < Wrenly_Phase8_BoxView::kTools) {
+            waitForOffer(box); // the next one taken and let go on the way
+            h.press(centreOf(box->toolSprites[box->currentTool]));
+            h.moveTo({700, 320});
+            h.release();
+        }
+        (*recipes.find(Wrenly_Phase8_BoxView::kClassName))(h);
+        h.runUntilScene(CarMoveView::kClassName, 3);
+        // Each tool went in once.
+        const std::vector<std::string> files = h.effectFiles();
+        EXPECT_EQ(std::count(files.begin(), files.end(), "common put.mp3"), Wrenly_Phase8_BoxView::kTools);
+    }
 }
 
 } // namespace
