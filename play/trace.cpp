@@ -1,7 +1,14 @@
 #include "play/trace.hpp"
 
+#include "kiln/log.hpp"
+
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace play {
 namespace {
@@ -49,22 +56,178 @@ const TraceKind* findTraceKind(std::string_view kind) {
 }
 
 namespace {
-// Appends the event's trace line (no newline); false when the kind is not a trace kind.
-bool appendTraceLine(std::string& out, const kiln::Event& e) {
-    const TraceKind* k = findTraceKind(e.kind);
-    if (!k) return false;
+
+// The trace writes numbers, strings and times exactly as the journal's JSON lines do. A line of
+// the common sort (plain text, whole or short decimal numbers, a time far from a tie) is put
+// together here in a buffer on the stack; any other line is the journal's own.
+class QuickLine {
+  public:
+    static constexpr std::size_t kRoom = 512;
+
+    // False (and nothing kept) when the event is not of the common sort.
+    bool make(const kiln::Event& e, const TraceKind& k) {
+        end_ = buf_;
+        if (!head(e, k)) return false;
+        std::size_t next = 0; // fields mostly come in the listed order: the next listed is tried first
+        for (const auto& [name, value] : e.fields) {
+            if (next < k.fields.size() && k.fields[next] == name) {
+                ++next;
+            } else {
+                auto it = std::find(k.fields.begin(), k.fields.end(), name);
+                if (it == k.fields.end()) continue;
+                next = static_cast<std::size_t>(it - k.fields.begin()) + 1;
+            }
+            if (!field(name, value)) return false;
+        }
+        return fits(1) && add("}");
+    }
+    std::string_view text() const { return {buf_, static_cast<std::size_t>(end_ - buf_)}; }
+    // Ends the line for a file; false when it has no room left.
+    bool newline() { return fits(1) && add("\n"); }
+
+  private:
+    // Each piece makes sure of its room once; the adds after it do not check again.
+    bool fits(std::size_t n) const { return n <= static_cast<std::size_t>(buf_ + kRoom - end_); }
+    bool add(std::string_view s) {
+        std::memcpy(end_, s.data(), s.size());
+        end_ += s.size();
+        return true;
+    }
+    template <std::size_t N> bool add(const char (&literal)[N]) { // copied without a call
+        std::memcpy(end_, literal, N - 1);
+        end_ += N - 1;
+        return true;
+    }
+    template <class Integer> bool number(Integer n) {
+        end_ = std::to_chars(end_, end_ + kNumberMost, n).ptr;
+        return true;
+    }
+    static constexpr std::size_t kNumberMost = 32;
+
+    // std::nearbyint without a library call, for numbers below 2^51: adding 1.5 * 2^52 leaves no
+    // bits for a fraction, so the sum is rounded to a whole number as the rounding mode says.
+    static double wholeNearest(double x) {
+        constexpr double kShift = 0x1.8p52;
+        return x >= 0 ? (x + kShift) - kShift : (x - kShift) + kShift;
+    }
+
+    // The time with three decimals: whole milliseconds when no tie is near (the journal's own
+    // rule; it rounds the rest as printf does).
+    bool head(const kiln::Event& e, const TraceKind& k) {
+        const double t = e.t;
+        if (!(t >= 0 && t < 1e12)) return false;
+        const double millis = wholeNearest(t * 1000.0);
+        if (!(std::fabs(std::fabs(t * 1000.0 - millis) - 0.5) > 1e-3)) return false;
+        if (!fits(40 + 2 * kNumberMost + k.kind.size())) return false;
+        const auto whole = static_cast<std::uint64_t>(millis);
+        const auto part = static_cast<unsigned>(whole % 1000);
+        add("{\"t\":");
+        number(whole / 1000);
+        *end_++ = '.';
+        *end_++ = static_cast<char>('0' + part / 100);
+        *end_++ = static_cast<char>('0' + part / 10 % 10);
+        *end_++ = static_cast<char>('0' + part % 10);
+        add(",\"frame\":");
+        number(e.frame);
+        add(",\"kind\":\"");
+        add(k.kind);
+        return add("\"");
+    }
+
+    bool field(std::string_view name, const kiln::FieldValue& value) {
+        const auto* s = std::get_if<std::string>(&value);
+        if (!fits(name.size() + 4 + (s ? s->size() + 2 : kNumberMost))) return false;
+        add(",\"");
+        add(name); // a listed name: plain text
+        add("\":");
+        if (s) return plainText(*s) && add("\"") && add(*s) && add("\"");
+        if (const auto* d = std::get_if<double>(&value)) return shortDecimal(*d);
+        if (const auto* i = std::get_if<std::int64_t>(&value)) return number(*i);
+        return add(std::get<bool>(value) ? std::string_view("true") : std::string_view("false"));
+    }
+
+    // Plain printable ASCII needs no escaping.
+    static bool plainText(std::string_view s) {
+        for (char c : s)
+            if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+        return true;
+    }
+
+    static constexpr std::array<double, 7> kPow10{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+    // Touch points are whole or have a few decimal places: for such a number (at most six
+    // places, from 0.001 to below a million) the shortest digits that read back are its places
+    // with the trailing zeros dropped. The JSON library writes those too unless the decimal lies
+    // near the edge of what reads back as the number (its digit search keeps a hair inside), so
+    // those take the library's way (checked over every float a touch can carry).
+    bool shortDecimal(double d) {
+        const double size = std::fabs(d);
+        if (!(size < 1e6) || (size < 1e-3 && d != 0)) return false;
+        // The distance to the nearer neighbouring double (below a power of two, the lower one).
+        const auto bits = std::bit_cast<std::uint64_t>(size);
+        const double gap =
+            d == 0 ? 0
+                   : std::min(std::bit_cast<double>(bits + 1) - size, size - std::bit_cast<double>(bits - 1));
+        for (std::size_t places = 0; places < kPow10.size(); ++places) {
+            const double whole = wholeNearest(d * kPow10[places]);
+            if (whole / kPow10[places] != d) continue;
+            const double off = std::fabs(std::fma(d, kPow10[places], -whole)) / kPow10[places];
+            if (off > 0.49 * gap && d != 0) return false;
+            char digits[24];
+            const auto n = static_cast<std::uint64_t>(std::fabs(whole));
+            const auto length =
+                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+            if (std::signbit(d)) *end_++ = '-';
+            if (length <= places) {
+                *end_++ = '0';
+                *end_++ = '.';
+                end_ = std::fill_n(end_, places - length, '0');
+                end_ = std::copy_n(digits, length, end_);
+            } else {
+                end_ = std::copy_n(digits, length - places, end_);
+                *end_++ = '.';
+                end_ = std::copy_n(digits + length - places, places, end_);
+                if (places == 0) *end_++ = '0';
+            }
+            while (end_[-1] == '0' && end_[-2] != '.')
+                --end_;
+            return true;
+        }
+        return false;
+    }
+
+    char buf_[kRoom];
+    char* end_ = buf_;
+};
+
+// The journal's own line for the event, with only the kind's fields.
+void journalLine(std::string& out, const kiln::Event& e, const TraceKind& k) {
+    out.clear();
     kiln::appendJsonHead(out, e);
     for (const auto& [name, value] : e.fields)
-        if (std::find(k->fields.begin(), k->fields.end(), name) != k->fields.end())
+        if (std::find(k.fields.begin(), k.fields.end(), name) != k.fields.end())
             kiln::appendJsonField(out, name, value);
     out += '}';
-    return true;
 }
+
+// What in the event is not a finite number ("" when all is): "t" or a field's name.
+std::string_view notANumber(const kiln::Event& e, const TraceKind& kind) {
+    if (!std::isfinite(e.t)) return "t";
+    for (const auto& [name, value] : e.fields)
+        if (const auto* d = std::get_if<double>(&value); d && !std::isfinite(*d))
+            if (std::find(kind.fields.begin(), kind.fields.end(), name) != kind.fields.end()) return name;
+    return {};
+}
+
 } // namespace
 
 std::string traceLine(const kiln::Event& e) {
-    std::string line;
-    appendTraceLine(line, e);
+    const TraceKind* k = findTraceKind(e.kind);
+    if (!k) return {};
+    QuickLine quick;
+    if (quick.make(e, *k)) return std::string(quick.text());
+    std::string line; // non-numbers come out as JSON's null, for a checker to name
+    journalLine(line, e, *k);
     return line;
 }
 
@@ -87,15 +250,50 @@ std::unique_ptr<TraceWriter> TraceWriter::toFile(const std::string& path, std::s
 
 TraceWriter::~TraceWriter() {
     kiln::journal().unsubscribe(token_);
-    out_->flush();
+    flush();
 }
 
 void TraceWriter::write(const kiln::Event& e) {
-    line_.clear(); // one buffer for every line: it grows to the longest and stays
-    if (!appendTraceLine(line_, e)) return;
-    line_ += '\n';
-    out_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+    const TraceKind* k = findTraceKind(e.kind);
+    if (!k) return;
+    QuickLine quick;
+    const bool isQuick = quick.make(e, *k) && quick.newline(); // never for a number that is not finite
+    if (std::string_view bad = isQuick ? std::string_view() : notANumber(e, *k); !bad.empty()) {
+        ++refused_;
+        // The log line is itself traced: should its own time not be finite, it is not logged again.
+        if (refusing_) return;
+        refusing_ = true;
+        kiln::log("the trace leaves out a \"%s\" event: its %s is not a finite number", e.kind.c_str(),
+                  std::string(bad).c_str());
+        refusing_ = false;
+        return;
+    }
+    std::string_view text;
+    if (isQuick) {
+        text = quick.text();
+    } else {
+        journalLine(line_, e, *k); // one buffer for every such line: it grows to the longest and stays
+        line_ += '\n';
+        text = line_;
+    }
     ++lines_;
+    if (!file_) {
+        out_->write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
+    // Lines for a file go out in chunks, a stream call per chunk instead of per line.
+    pending_ += text;
+    if (pending_.size() >= kChunk) writePending();
+}
+
+void TraceWriter::writePending() {
+    out_->write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+}
+
+void TraceWriter::flush() {
+    writePending();
+    out_->flush();
 }
 
 } // namespace play

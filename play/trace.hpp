@@ -25,7 +25,8 @@ std::span<const TraceKind> traceKinds();
 const TraceKind* findTraceKind(std::string_view kind);
 
 // The event as it goes into the trace (fields the kind does not list are dropped); "" when the
-// kind is not a trace kind.
+// kind is not a trace kind. An event with a number that is not finite never goes into the trace:
+// its line here carries JSON's null there, for a checker to name.
 std::string traceLine(const kiln::Event& e);
 
 class TraceWriter {
@@ -39,17 +40,25 @@ class TraceWriter {
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     std::size_t lines() const { return lines_; }
-    void flush() { out_->flush(); }
+    // Events left out because a time or a field was not a finite number (each one logged).
+    std::size_t refused() const { return refused_; }
+    void flush();
     bool good() const { return out_->good(); }
 
   private:
     TraceWriter(std::unique_ptr<std::ofstream> file);
     void write(const kiln::Event& e);
+    void writePending();
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_;
     std::string line_;
+    // A file's lines not yet handed to the stream (a stream the caller keeps gets each at once).
+    static constexpr std::size_t kChunk = 8192;
+    std::string pending_;
     std::size_t lines_ = 0;
+    std::size_t refused_ = 0;
+    bool refusing_ = false;
     int token_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "kiln/application.hpp"
 #include "kiln/audio.hpp"
+#include "kiln/clock.hpp"
 #include "kiln/director.hpp"
 #include "kiln/java.hpp"
 #include "kiln/journal.hpp"
@@ -11,8 +12,12 @@
 #include "play/trace.hpp"
 #include "play/transcript.hpp"
 
+#include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -205,6 +210,117 @@ TEST(Trace, TouchPointsReadBackExactlyAndTheSecondFingerIsNamed) {
     }
     EXPECT_NE(got[0].find("\"x\":0.1,\"y\":0.33333334,"), std::string::npos) << got[0];
     EXPECT_FALSE(json::parse(got.back()).contains("finger"));
+}
+
+// The trace writes its lines by a quicker way than the journal's own JSON lines: the very same
+// bytes, for the awkward numbers (the JSON library's 17-digit forms near the edge of a double's
+// range among them), times near a tie, text that needs escaping, and a sweep of touch-like points.
+TEST(Trace, LinesAreTheJournalsOwnByteForByte) {
+    std::vector<double> numbers{0.0,
+                                -0.0,
+                                1e-3,
+                                0.0015790000000000001,
+                                145.69238000000001,
+                                0.1,
+                                1.0 / 3,
+                                -0.5,
+                                999999.999999,
+                                1e6,
+                                1e-4,
+                                123.456,
+                                2.5e-7,
+                                65536.01,
+                                std::nextafter(0.1, 1.0),
+                                1e300,
+                                -1e-300,
+                                4.0,
+                                std::nextafter(4.0, 0.0),
+                                0.800000011920929};
+    std::uint32_t r = 2024;
+    for (int i = 0; i < 20000; ++i) {
+        r = r * 1664525u + 1013904223u;
+        const float f = static_cast<float>(r % 4000000) / static_cast<float>(1 << (r % 9)) - 5000.f;
+        char text[32];
+        double d = 0;
+        std::from_chars(text, std::to_chars(text, text + sizeof text, f).ptr, d);
+        numbers.push_back(d);
+        numbers.push_back(static_cast<double>(r % 100000000) / 1e6);
+    }
+    const std::vector<double> times{0, 0.0005, 1.0005, 2.5e-4, 1.0 / 60, 1234.5675, 99.9995, 1e12, -1.5};
+    auto same = [](const kiln::Event& e) { EXPECT_EQ(play::traceLine(e), kiln::toJsonLine(e)); };
+    for (double d : numbers) {
+        SCOPED_TRACE(d);
+        same({1.5, 90, "volume", {{"channel", std::string("music")}, {"value", d}}});
+    }
+    for (double t : times) {
+        SCOPED_TRACE(t);
+        same({t,
+              7,
+              "touch",
+              {{"phase", std::string("began")}, {"x", 1.25}, {"y", -3.0}, {"finger", std::int64_t{2}}}});
+    }
+    for (const char* text :
+         {"plain", "a \"quoted\" word", "back\\slash", "tab\there", "caf\xc3\xa9", "bad \xff byte", ""})
+        same({2, 120, "log", {{"text", std::string(text)}}});
+    same({3, 180, "log", {{"text", std::string(4000, 'x')}}});
+    same({3, 180, "effect-stop", {{"all", true}}});
+    // Fields out of the listed order keep the event's order.
+    same({4, 240, "touch", {{"y", 2.0}, {"x", 1.0}, {"phase", std::string("moved")}}});
+}
+
+// No line of the trace holds a number that is not one: such an event is left out, once logged,
+// whatever posts it; the checker's line still shows it, for the checker to name.
+TEST(Trace, NumbersThatAreNotFiniteAreRefusedAndLogged) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::ostringstream out;
+    std::size_t refused = 0;
+    {
+        play::TraceWriter trace(out);
+        kiln::journal().post("touch", {{"phase", std::string("began")}, {"x", nan}, {"y", 3.0}});
+        kiln::journal().post("volume", {{"channel", std::string("effects")}, {"value", -inf}});
+        kiln::journal().post("effect", {{"file", std::string("a.mp3")}, {"pitch", nan}}); // unlisted: kept
+        const double was = kiln::clock().now;
+        kiln::clock().now = inf;
+        kiln::journal().post("scene", {{"name", std::string("Elsewhere")}});
+        kiln::clock().now = was;
+        refused = trace.refused();
+    }
+    EXPECT_EQ(refused, 4u); // the scene's and its own log line's
+    std::vector<std::string> got = lines(out.str());
+    ASSERT_EQ(got.size(), 3u) << out.str();
+    for (const auto& line : got) {
+        EXPECT_EQ(line.find("null"), std::string::npos) << line;
+        EXPECT_TRUE(json::parse(line).is_object()) << line;
+    }
+    EXPECT_EQ(json::parse(got[0])["text"],
+              "the trace leaves out a \"touch\" event: its x is not a finite number");
+    EXPECT_EQ(json::parse(got[1])["text"],
+              "the trace leaves out a \"volume\" event: its value is not a finite number");
+    EXPECT_EQ(json::parse(got[2])["kind"], "effect");
+    // The clock's time was not finite, so the log line of that refusal was refused as well, and
+    // not logged again.
+    EXPECT_NE(play::traceLine({0, 0, "touch", {{"x", nan}}}).find("\"x\":null"), std::string::npos);
+}
+
+// A file's lines go out in chunks: all of them are there after a flush, and after the writer.
+TEST(Trace, AFileHasEveryLineAfterAFlush) {
+    const std::string path = WRENLY_BINARY_DIR "/trace_test_chunks.jsonl";
+    auto countLines = [&] {
+        std::ifstream in(path);
+        return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+    };
+    std::string error;
+    auto trace = play::TraceWriter::toFile(path, error);
+    ASSERT_NE(trace, nullptr) << error;
+    for (int i = 0; i < 500; ++i)
+        kiln::journal().post("log", {{"text", "line " + std::to_string(i)}});
+    trace->flush();
+    EXPECT_EQ(countLines(), 500);
+    kiln::journal().post("log", {{"text", std::string("the last")}});
+    trace.reset();
+    EXPECT_EQ(countLines(), 501);
+    std::filesystem::remove(path);
 }
 
 TEST(Trace, UnwritableFileIsReported) {
