@@ -136,17 +136,18 @@ struct Session {
     }
 };
 
-int playCommand(const CommonOptions& o, int level, bool all) {
+int playCommand(const CommonOptions& o, int level, bool all, int rounds) {
     if (!checkPaths(o)) return kBadArguments;
     WallTime wall;
     Session session;
     if (!session.open(o)) return kBadArguments;
     std::vector<int> levels;
-    if (all)
-        for (int n = 1; n <= play::kLevels; ++n)
-            levels.push_back(n);
-    else
-        levels.push_back(level);
+    for (int round = 0; round < rounds; ++round)
+        if (all)
+            for (int n = 1; n <= play::kLevels; ++n)
+                levels.push_back(n);
+        else
+            levels.push_back(level);
 
     play::Harness& h = session.harness;
     h.tick(); // the first frame puts the first scene on stage
@@ -225,6 +226,12 @@ int main(int argc, char** argv) {
         playCmd->add_option("--level", level, "the level to play")->check(CLI::Range(1, play::kLevels));
     auto* allOpt = playCmd->add_flag("--all", all, "play all six levels in turn");
     levelOpt->excludes(allOpt);
+    int rounds = 1;
+    playCmd
+        ->add_option("--repeat", rounds,
+                     "play the level (or all six) this many times over, from where the last round ended")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     addCommonOptions(*playCmd, playOptions);
 
     std::string scriptFile;
@@ -265,7 +272,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (*playCmd) return playCommand(playOptions, level, all);
+        if (*playCmd) return playCommand(playOptions, level, all, rounds);
         if (*exerciseCmd) {
             exercise.seed = exerciseOptions.seed;
             if (!exerciseLevels.empty()) exercise.levels = exerciseLevels;

@@ -2,7 +2,8 @@
 # The figures of record for one whole headless game (`wrenly play --all`):
 #   - instructions: callgrind's "Collected" total, without and with --trace, and the trace's share;
 #   - wall ratio: the median of the summary line's "ratio" over RUNS plain runs;
-#   - peak memory: the maximum resident set of one plain run.
+#   - peak memory: the maximum resident set of one plain run, and of three rounds of the whole game
+#     in one run (`--repeat 3`, over an hour of virtual time), which must stay within 1 MiB of it.
 # Wall times drift on shared machines; the instruction counts are the figures to compare.
 #
 # usage: bench/measure.sh [WRENLY] [-- extra play options]
@@ -37,10 +38,13 @@ done | sort -n >"$tmp/ratios"
 median=$(awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }' "$tmp/ratios")
 
 /usr/bin/time -f %M -o "$tmp/rss" "$wrenly" play --all "$@" >/dev/null
+/usr/bin/time -f %M -o "$tmp/rss3" "$wrenly" play --all --repeat 3 "$@" >/dev/null
 
-awk -v p="$plain" -v t="$traced" -v m="$median" -v runs="$runs" -v rss="$(cat "$tmp/rss")" 'BEGIN {
+awk -v p="$plain" -v t="$traced" -v m="$median" -v runs="$runs" -v rss="$(cat "$tmp/rss")" \
+  -v rss3="$(cat "$tmp/rss3")" 'BEGIN {
   printf "instructions           %d (%.1f M)\n", p, p / 1e6
   printf "instructions --trace   %d (%.1f M), %+.1f %%\n", t, t / 1e6, (t - p) * 100 / p
   printf "wall ratio median      %sx over %d runs\n", m, runs
   printf "peak resident          %.1f MiB\n", rss / 1024
+  printf "peak resident, 3 rounds %.1f MiB (%+.2f MiB)\n", rss3 / 1024, (rss3 - rss) / 1024
 }'

@@ -5,6 +5,7 @@
 #include "kiln/content.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
+#include "kiln/java.hpp"
 #include "kiln/log.hpp"
 #include "kiln/node.hpp"
 #include "kiln/random.hpp"
@@ -103,6 +104,9 @@ void Harness::setDeadline(double at, std::string message) {
 
 bool Harness::frameOnce() {
     if (deadline_ && now() > deadline_->at) fail(deadline_->message);
+    // A run that keeps no record keeps none of the stand-in's own log of Java calls either (the
+    // trace has them as "java" events): it would grow with every call for as long as play goes on.
+    if (!options_.keepRecord) kiln::java::clearCalls();
     return kiln::director().tick();
 }
 

@@ -58,7 +58,8 @@ struct BootOptions {
     std::uint64_t seed = 1;
     bool strictContent = false;
     // Keep every event since boot for the recorders below (tests read them). A long run turns it
-    // off: the trace and the transcript stream each event out as it comes, so nothing piles up.
+    // off: the trace and the transcript stream each event out as it comes, so nothing piles up
+    // (the stand-in's log of Java calls is then let go of every frame as well).
     bool keepRecord = true;
     // Called after the engine was reset and configured, before the native entry runs: the place
     // where the game registers its native entry and application object.

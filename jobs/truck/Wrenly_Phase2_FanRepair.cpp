@@ -307,9 +307,7 @@ void Wrenly_Phase2_FanRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEven
 
 void Wrenly_Phase2_FanRepair::waterProgress() {
     if (!dropBatch || dropPath.empty()) return;
-    std::vector<kiln::Vec2> points;
-    points.reserve(1000);
-    points.insert(points.end(), dropPath.begin(), dropPath.end());
+    std::vector<kiln::Vec2> points(dropPath.begin(), dropPath.end()); // each drop keeps its own
 
     kiln::Sprite* drop = kiln::Sprite::createWithTexture(dropBatch->texture());
     if (!drop) return;

@@ -2,6 +2,7 @@
 #include "kiln/application.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
+#include "kiln/java.hpp"
 #include "kiln/log.hpp"
 #include "kiln/node.hpp"
 #include "kiln/random.hpp"
@@ -280,10 +281,14 @@ TEST(HarnessBoot, WithoutTheRecordEventsAreStreamedNotKept) {
     std::ostringstream out;
     play::TraceWriter trace(out);
     h.note("hub 2 reached");
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         h.tap({10.f + static_cast<float>(i), 20});
-    EXPECT_EQ(trace.lines(), 400u);
+        kiln::java::callStaticVoid("org/lattice/cpp/AppActivity", "hideBanner", "()V");
+    }
+    EXPECT_EQ(trace.lines(), 600u);
     EXPECT_TRUE(h.record().events().empty());
+    h.tick(); // nor does the stand-in's own log of Java calls outlive a frame
+    EXPECT_TRUE(kiln::java::calls().empty());
     EXPECT_TRUE(h.noted("hub 2 reached"));
     EXPECT_FALSE(h.noted("hub 3 reached"));
     h.boot(o);

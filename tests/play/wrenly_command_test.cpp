@@ -113,12 +113,15 @@ TEST_F(WrenlyCommand, PlayFinishesTheRequestedLevelInBothLayouts) {
         EXPECT_NE(out.find("== LevelScreen"), std::string::npos) << out;
         EXPECT_NE(out.find("summary: levels finished 1 of 1, virtual time "), std::string::npos) << out;
     }
+    // Round after round in one run: the level is played again from the level map it ended on.
+    EXPECT_EQ(run("play --level 2 --repeat 2"), 0) << out;
+    EXPECT_NE(out.find("summary: levels finished 2 of 2, virtual time "), std::string::npos) << out;
 }
 
 TEST_F(WrenlyCommand, HelpAndBadArguments) {
     EXPECT_EQ(run("play --help"), 0);
-    for (const char* word :
-         {"--level", "--all", "--layout", "--seed", "--trace", "--content", "--settings", "--strict-content"})
+    for (const char* word : {"--level", "--all", "--repeat", "--layout", "--seed", "--trace", "--content",
+                             "--settings", "--strict-content"})
         EXPECT_NE(out.find(word), std::string::npos) << word;
     EXPECT_EQ(run("run --help"), 0);
     EXPECT_NE(out.find("--script"), std::string::npos) << out;
@@ -130,6 +133,7 @@ TEST_F(WrenlyCommand, HelpAndBadArguments) {
         "play --level 7",
         "play --level 0",
         "play --level 1 --all",
+        "play --all --repeat 0",
         "play --layout square",
         "play --seed many",
         "play --content '" + (dir / "no-such-folder").string() + "'",
