@@ -3,10 +3,10 @@
 // walls and the two cottons, the bodies' nodes placed, and the rest of the engine's frame. The oil
 // popup is closed, so its pipe's walls are out of the world. Each frame is timed on its own; the
 // counters give the median and the 99th percentile.
+#include "app/WrenlyGame.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 #include "play/harness.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
-#include "app/WrenlyGame.hpp"
 #include "shell/Globals.hpp"
 #include "shell/Install.hpp"
 
@@ -52,16 +52,16 @@ void BackPanelFrameWhileTheCottonIsDragged(benchmark::State& state) {
         return;
     }
     playFridgeBackPanelUntil(h, [&] {
-        return s->stage == 2 && s->waterPopup->scale() == 1.f &&
-               s->waterCotton->opacity() == Panel::OpacityLive && s->touchListener->isEnabled();
+        return s->view().stage == 2 && s->view().waterPopup->scale() == 1.f &&
+               s->view().waterCotton->opacity() == Panel::OpacityLive && s->touchListener->isEnabled();
     });
     // Taken at its on-screen centre, then led into the free middle of the channel's first corridor.
-    h.press(s->waterPopup->toWorldSpace(s->waterCotton->position()));
+    h.press(s->view().waterPopup->toWorldSpace(s->view().waterCotton->position()));
     h.tick();
     h.moveTo(waterCottonWay()[1]);
     const kiln::Vec2 middle{580, 590};
     h.moveTo(middle);
-    if (s->jointCount() != 1 || s->oilPipeBody->IsEnabled() || !s->waterPipeBody->IsEnabled()) {
+    if (s->jointCount() != 1 || s->pipeWalls(false)->IsEnabled() || !s->pipeWalls(true)->IsEnabled()) {
         state.SkipWithError("the drag is not set up as meant");
         return;
     }
@@ -78,7 +78,7 @@ void BackPanelFrameWhileTheCottonIsDragged(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    if (s->jointCount() != 1 || s->waterDirt[0]->opacity() != Panel::OpacityLive) {
+    if (s->jointCount() != 1 || s->view().waterDirt[0]->opacity() != Panel::OpacityLive) {
         state.SkipWithError("the cotton left the corridor's free middle");
         return;
     }

@@ -103,6 +103,21 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .broomIn = broomIn,
         .broom = broom,
         .broomDirt = readOnly(broomDirt),
+        .waterCloseButton = waterCloseButton,
+        .oilCloseButton = oilCloseButton,
+        .wireCloseButton = wireCloseButton,
+        .plugCloseButton = plugCloseButton,
+        .plug1MenuButton = plug1MenuButton,
+        .plug2MenuButton = plug2MenuButton,
+        .waterHand = waterHand,
+        .oilHand = oilHand,
+        .plugFire = plugFire,
+        .plug1Spark = plug1Spark,
+        .plug2Spark = plug2Spark,
+        .vacuumDust = vacuumDust,
+        .broomDust = broomDust,
+        .pickedEnd = pickedEnd,
+        .driverTurns = driverTurns,
     };
 }
 

@@ -253,9 +253,35 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         bool broomIn;
         const kiln::Sprite* broom;
         Pictures<5> broomDirt;
+        // The popups' close buttons (the inner plugs' menu buttons close theirs).
+        const kiln::Sprite* waterCloseButton;
+        const kiln::Sprite* oilCloseButton;
+        const kiln::Sprite* wireCloseButton;
+        const kiln::Sprite* plugCloseButton;
+        const kiln::Sprite* plug1MenuButton;
+        const kiln::Sprite* plug2MenuButton;
+        // The pipe popups' own hands, the fire and the sparks and dust the steps show.
+        const kiln::Sprite* waterHand;
+        const kiln::Sprite* oilHand;
+        const kiln::ParticleSystem* plugFire;
+        const kiln::ParticleSystem* plug1Spark;
+        const kiln::ParticleSystem* plug2Spark;
+        const kiln::ParticleSystem* vacuumDust;
+        const kiln::ParticleSystem* broomDust;
+        int pickedEnd;   // the cut wire's end the finger holds
+        int driverTurns; // the swipes given to the screw under the screwdriver
     };
     View view() const;
+    // For tests: a pipe's walls in the physics world, and the looping sound of the vacuum or broom.
+    const b2Body* pipeWalls(bool water) const { return water ? waterPipeBody : oilPipeBody; }
+    unsigned loopSound() const { return loopSoundId; }
+    // For tests that lay a water spot where they need it.
+    kiln::Sprite* pipeSpotForTest(std::size_t i) { return waterDirt.at(i); }
 
+    // The dish's place: its working place, or 500 to the right of it.
+    static kiln::Vec2 dishPlace(bool away);
+
+  private:
     // ---- Members, in the frame's order ----------------------------------------------------------
     kiln::Vec2 savedPosition;
     kiln::Vec2 swipeStart;
@@ -359,12 +385,9 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     kiln::ParticleSystem* broomDust = nullptr;
     unsigned loopSoundId = 0;
 
-    // The dish's place: its working place, or 500 to the right of it.
-    static kiln::Vec2 dishPlace(bool away);
     // The screwdriver's seat test: a circle of 3 around the bottom-left corner of its box.
     int seatedScrew(int wantedState) const;
 
-  private:
     // The popup frame's opening and closing.
     void openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint);
     void closePopup(kiln::Layer* popup, bool& openFlag);

@@ -158,7 +158,7 @@ void innerWires(play::Harness& h, V* s, int popup) {
 // ---- Plug box ------------------------------------------------------------------------------------
 
 bool boxCalm(const V* l) {
-    return l->view().plugPopupOpen && l->plugPopup->scale() == 1.f && l->view().drag == V::None &&
+    return l->view().plugPopupOpen && l->view().plugPopup->scale() == 1.f && l->view().drag == V::None &&
            idle(l->view().driver) && idle(l->view().screwDish) && idle(l->view().driverThumb) &&
            idle(l->view().spareScrew) && idle(l->view().plugBoxCover);
 }

@@ -4,8 +4,13 @@
 // scene; a spot fades by move events, not by distance; one finger drags at a time.
 #include "job_fixture.hpp"
 
+#include "jobs/fridge/Wrenly_Phase1_View1.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View2.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View3.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
+#include "jobs/fridge/Wrenly_Phase1_View5.hpp"
 #include "menus/ExitPopup.hpp"
+#include "menus/LevelScreen.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
 
 #include "kiln/input.hpp"
@@ -30,17 +35,19 @@ class FridgePanelTest : public JobTest {
     // The recipe plays on until `stop` holds (asked before each of its gestures).
     void playUntil(const std::function<bool()>& stop) { playFridgeBackPanelUntil(h, stop); }
     bool cottonFree(bool water) const {
-        return (water ? s->waterPopupOpen : s->oilPopupOpen) &&
-               (water ? s->waterPopup : s->oilPopup)->scale() == 1.f &&
-               (water ? s->waterCotton : s->oilCotton)->opacity() == Panel::OpacityLive &&
-               s->stage == (water ? 2 : 4) && takesTouches(s);
+        return (water ? s->view().waterPopupOpen : s->view().oilPopupOpen) &&
+               (water ? s->view().waterPopup : s->view().oilPopup)->scale() == 1.f &&
+               (water ? s->view().waterCotton : s->view().oilCotton)->opacity() == Panel::OpacityLive &&
+               s->view().stage == (water ? 2 : 4) && takesTouches(s);
     }
     // The popup open, its cotton free to pick up.
     void toCotton(bool water) {
         playUntil([&] { return cottonFree(water); });
     }
-    kiln::Sprite* cotton(bool water) const { return water ? s->waterCotton : s->oilCotton; }
-    kiln::Layer* popup(bool water) const { return water ? s->waterPopup : s->oilPopup; }
+    const kiln::Sprite* cotton(bool water) const {
+        return water ? s->view().waterCotton : s->view().oilCotton;
+    }
+    const kiln::Layer* popup(bool water) const { return water ? s->view().waterPopup : s->view().oilPopup; }
     // Taken at its on-screen centre, the cotton's centre in its popup follows the finger's numbers.
     static kiln::Vec2 finger(kiln::Vec2 popupPoint) { return popupPoint; }
     void pickUp(bool water) {
@@ -78,8 +85,9 @@ TEST_F(FridgePanelTest, PlaysToItsPopInBothLayoutsAndTakesItsWorldAlong) {
         SCOPED_TRACE(frame.width);
         start(frame);
         EXPECT_EQ(Panel::worldsAlive(), 1);
-        ASSERT_TRUE(s->waterPipeBody && s->waterPipeBody->GetFixtureList()) << "the shape file gave no walls";
-        ASSERT_TRUE(s->oilPipeBody && s->oilPipeBody->GetFixtureList());
+        ASSERT_TRUE(s->pipeWalls(true) && s->pipeWalls(true)->GetFixtureList())
+            << "the shape file gave no walls";
+        ASSERT_TRUE(s->pipeWalls(false) && s->pipeWalls(false)->GetFixtureList());
         playBackToBase();
         EXPECT_EQ(h.runningClassName(), "Base");
         h.tick(2);
@@ -94,7 +102,7 @@ TEST_F(FridgePanelTest, ThePausePopupLeavesWithTheWorldOrLetsTheScenePlayOn) {
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         start();
-        playUntil([&] { return s->stage == 1 && takesTouches(s); });
+        playUntil([&] { return s->view().stage == 1 && takesTouches(s); });
         h.tap(centre(s->menuButton));
         h.runUntil([&] { return pausePopup() != nullptr; }, 2.0, "the pause popup");
         h.tap(yes ? pausePopup()->yesButton : pausePopup()->noButton);
@@ -129,9 +137,9 @@ TEST_F(FridgePanelTest, TheCottonCannotCrossAWall) {
         toCotton(row.water);
         pickUp(row.water);
         ASSERT_EQ(s->jointCount(), 1);
-        EXPECT_TRUE(
-            (row.water ? s->waterPipeBody : s->oilPipeBody)->IsEnabled()); // only the open popup's walls
-        EXPECT_FALSE((row.water ? s->oilPipeBody : s->waterPipeBody)->IsEnabled());
+        EXPECT_TRUE((row.water ? s->pipeWalls(true) : s->pipeWalls(false))
+                        ->IsEnabled()); // only the open popup's walls
+        EXPECT_FALSE((row.water ? s->pipeWalls(false) : s->pipeWalls(true))->IsEnabled());
         if (row.jump) {
             kiln::input().touchMoved(finger(row.to));
             h.tick();
@@ -151,13 +159,14 @@ TEST_F(FridgePanelTest, TheWayThroughEachChannelReachesEverySpot) {
         start();
         toCotton(water);
         pickUp(water);
-        const auto& spots = water ? std::vector<kiln::Sprite*>(s->waterDirt.begin(), s->waterDirt.end())
-                                  : std::vector<kiln::Sprite*>(s->oilDirt.begin(), s->oilDirt.end());
+        const Panel::View v = s->view();
+        const auto spots = water ? std::vector<const kiln::Sprite*>(v.waterDirt.begin(), v.waterDirt.end())
+                                 : std::vector<const kiln::Sprite*>(v.oilDirt.begin(), v.oilDirt.end());
         std::size_t reached = 0;
         for (kiln::Vec2 p : water ? waterCottonWay() : oilCottonWay()) {
             h.moveTo(finger(p));
             h.tick(3);
-            for (kiln::Sprite* spot : spots)
+            for (const kiln::Sprite* spot : spots)
                 if (spot->position().distance(p) < 1.f) {
                     EXPECT_LT(cotton(water)->position().distance(p), 4.f) << "spot at " << p.x << "," << p.y;
                     ++reached;
@@ -183,12 +192,12 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
         h.moveTo(finger(waterCottonWay()[1]));
         h.moveTo(finger(waterCottonWay()[2]));
         h.moveTo(finger(waterCottonWay()[3]));
-        for (int i = 0; i < 300 && s->waterDirt[0]->opacity() > 0; ++i)
+        for (int i = 0; i < 300 && s->view().waterDirt[0]->opacity() > 0; ++i)
             h.moveTo(finger(waterCottonWay()[3]) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
-        ASSERT_EQ(s->waterDirt[0]->opacity(), 0);
-        ASSERT_EQ(s->waterCotton->opacity(), Panel::OpacityLive);
+        ASSERT_EQ(s->view().waterDirt[0]->opacity(), 0);
+        ASSERT_EQ(s->view().waterCotton->opacity(), Panel::OpacityLive);
         // A second finger on the live cotton is refused.
-        const kiln::Vec2 second = popup(true)->toWorldSpace(s->waterCotton->position());
+        const kiln::Vec2 second = popup(true)->toWorldSpace(s->view().waterCotton->position());
         kiln::input().touchBegan(second, 1);
         h.tick();
         kiln::input().touchMoved(second + kiln::Vec2{0, 200}, 1);
@@ -196,17 +205,17 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
         kiln::input().touchEnded(second + kiln::Vec2{0, 200}, 1);
         h.tick();
         EXPECT_EQ(s->jointCount(), 1);
-        EXPECT_EQ(s->touchMode, Panel::WaterCotton);
+        EXPECT_EQ(s->view().drag, Panel::WaterCotton);
 
         if (end == End::Lifted) h.release();
         if (end == End::Cancelled) h.cancel();
         if (end == End::Clean) {
             // The rest of the way, rubbing every spot away with the finger still down.
             for (kiln::Vec2 p : waterCottonWay())
-                for (int i = 0; i < 300 && s->touchMode != Panel::None; ++i) {
+                for (int i = 0; i < 300 && s->view().drag != Panel::None; ++i) {
                     h.moveTo(finger(p) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
                     bool spotHere = false;
-                    for (kiln::Sprite* spot : s->waterDirt)
+                    for (const kiln::Sprite* spot : s->view().waterDirt)
                         spotHere = spotHere || (spot->opacity() > 0 && spot->position().distance(p) < 1.f);
                     if (!spotHere) break;
                 }
@@ -214,25 +223,25 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
         }
         h.tick();
         EXPECT_EQ(s->jointCount(), 0);
-        EXPECT_EQ(s->touchMode, Panel::None);
+        EXPECT_EQ(s->view().drag, Panel::None);
         EXPECT_TRUE(s->menuButton->isVisible());
         if (end == End::Clean) {
-            EXPECT_EQ(s->waterCotton->opacity(), Panel::OpacityUsed); // not to be picked up again
+            EXPECT_EQ(s->view().waterCotton->opacity(), Panel::OpacityUsed); // not to be picked up again
             h.release();
             // The popup stays open 2 s; its close button still works meanwhile.
-            h.tap(centre(s->waterCloseButton));
+            h.tap(centre(s->view().waterCloseButton));
             h.advance(0.5);
-            EXPECT_EQ(s->stage, 1);
-            h.runUntil([&] { return s->stage == 3; }, 3.0, "the pending steps' stage 3");
+            EXPECT_EQ(s->view().stage, 1);
+            h.runUntil([&] { return s->view().stage == 3; }, 3.0, "the pending steps' stage 3");
             continue;
         }
         // The next drag follows its own finger only.
         pickUp(true);
         EXPECT_EQ(s->jointCount(), 1);
-        const kiln::Vec2 at = s->waterCotton->position();
+        const kiln::Vec2 at = s->view().waterCotton->position();
         h.moveTo(finger({at.x, at.y + 10.f}));
         h.advance(0.5);
-        EXPECT_LT(s->waterCotton->position().distance({at.x, at.y + 10.f}), 3.f);
+        EXPECT_LT(s->view().waterCotton->position().distance({at.x, at.y + 10.f}), 3.f);
         h.release();
         h.tick();
         EXPECT_EQ(s->jointCount(), 0);
@@ -247,7 +256,7 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
     pickUp(true);
     for (std::size_t i = 1; i <= 3; ++i)
         h.moveTo(finger(waterCottonWay()[i]));
-    kiln::Sprite* spot = s->waterDirt[0];
+    const kiln::Sprite* spot = s->view().waterDirt[0];
     const kiln::Vec2 at = finger(waterCottonWay()[3]);
     const std::uint8_t before = spot->opacity();
     ASSERT_GT(before, 60);
@@ -255,13 +264,13 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
     EXPECT_EQ(spot->opacity(), before);
 
     // A second spot laid over the first: the first in the table's order is the one wiped.
-    s->waterDirt[1]->setPosition(spot->position());
-    const std::uint8_t second = s->waterDirt[1]->opacity();
+    s->pipeSpotForTest(1)->setPosition(spot->position());
+    const std::uint8_t second = s->view().waterDirt[1]->opacity();
     kiln::input().touchMoved(at);
     h.tick();
     EXPECT_EQ(spot->opacity(), before - 1);
-    EXPECT_EQ(s->waterDirt[1]->opacity(), second);
-    s->waterDirt[1]->setPosition(designPoint(Panel::kWaterDirtAt[1]));
+    EXPECT_EQ(s->view().waterDirt[1]->opacity(), second);
+    s->pipeSpotForTest(1)->setPosition(designPoint(Panel::kWaterDirtAt[1]));
 
     h.clearRecords();
     const double rubbing = h.now();
@@ -280,7 +289,7 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
     h.tick();
     EXPECT_EQ(spot->opacity(), 0);
     EXPECT_EQ(spot->position(), Panel::kParked);
-    EXPECT_EQ(s->waterCotton->pictureName(), "Ph1_V4_WP_Cotton_2.png");
+    EXPECT_EQ(s->view().waterCotton->pictureName(), "Ph1_V4_WP_Cotton_2.png");
     h.release();
 }
 
@@ -288,17 +297,17 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
 TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) {
     start();
     advanceTo(2.9);
-    EXPECT_EQ(s->stage, 1);
-    h.tap(centre(s->fridgeDirt[0]));
+    EXPECT_EQ(s->view().stage, 1);
+    h.tap(centre(s->view().fridgeDirt[0]));
     h.tap(centre(s->menuButton));
-    EXPECT_FALSE(s->waterPopupOpen);
+    EXPECT_FALSE(s->view().waterPopupOpen);
     EXPECT_EQ(pausePopup(), nullptr);
     h.runUntil([&] { return takesTouches(s); }, 0.5, "touches on");
     EXPECT_NEAR(h.now() - t0, 3.0, 0.05);
 
-    h.tap(centre(s->fridgeDirt[1])); // any of the three marks
-    EXPECT_TRUE(s->waterPopupOpen);
-    h.runUntil([&] { return s->stage == 2 && takesTouches(s); }, 1.5, "the water popup's stage");
+    h.tap(centre(s->view().fridgeDirt[1])); // any of the three marks
+    EXPECT_TRUE(s->view().waterPopupOpen);
+    h.runUntil([&] { return s->view().stage == 2 && takesTouches(s); }, 1.5, "the water popup's stage");
     h.tap(centre(s->menuButton));
     h.advance(0.5);
     EXPECT_EQ(pausePopup(), nullptr);
@@ -309,12 +318,12 @@ TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) 
 // at its end; with the plug box open its stage reads 5 again, and the cut wires' mark answers no tap.
 TEST_F(FridgePanelTest, TheScenesOwnRulesWaitTheirTurn) {
     start();
-    playUntil([&] { return s->stage == 1 && takesTouches(s); });
-    h.tap(centre(s->fridgeDirt[0]));
-    h.tap(centre(s->waterCloseButton));
+    playUntil([&] { return s->view().stage == 1 && takesTouches(s); });
+    h.tap(centre(s->view().fridgeDirt[0]));
+    h.tap(centre(s->view().waterCloseButton));
     h.advance(1.0);
-    EXPECT_TRUE(s->waterPopupOpen);
-    EXPECT_EQ(s->stage, 2);
+    EXPECT_TRUE(s->view().waterPopupOpen);
+    EXPECT_EQ(s->view().stage, 2);
 
     const auto logged = [&] {
         for (const std::string& line : h.logLines())
@@ -324,11 +333,11 @@ TEST_F(FridgePanelTest, TheScenesOwnRulesWaitTheirTurn) {
     h.tap(s->toWorldSpace({600, 40}));
     EXPECT_TRUE(logged());
 
-    playUntil([&] { return s->stage == 5 && s->plugPopupOpen && takesTouches(s); });
-    h.tap(centre(s->crackWireMark));
+    playUntil([&] { return s->view().stage == 5 && s->view().plugPopupOpen && takesTouches(s); });
+    h.tap(centre(s->view().crackWireMark));
     h.advance(1.0);
-    EXPECT_FALSE(s->wirePopupOpen);
-    EXPECT_TRUE(s->plugPopupOpen);
+    EXPECT_FALSE(s->view().wirePopupOpen);
+    EXPECT_TRUE(s->view().plugPopupOpen);
 }
 
 // The mended faults and the layout kept as it is, one row each, every row on a fresh scene.
@@ -338,72 +347,73 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
         std::function<void()> play;
     };
     const auto boxCalm = [this] {
-        return s->plugPopupOpen && s->plugPopup->scale() == 1.f && takesTouches(s) && s->touchMode == 0 &&
-               idle(s->driver) && idle(s->screwDish) && idle(s->driverThumb) && idle(s->plugBoxCover);
+        return s->view().plugPopupOpen && s->view().plugPopup->scale() == 1.f && takesTouches(s) &&
+               s->view().drag == 0 && idle(s->view().driver) && idle(s->view().screwDish) &&
+               idle(s->view().driverThumb) && idle(s->view().plugBoxCover);
     };
     const Row rows[] = {
         {"an inner-plug popup opening takes the plug box's close tap",
          [&] {
-             playUntil([&] { return s->stage == 7 && boxCalm(); });
-             h.tap(centre(s->innerPlug1));
-             h.tap(centre(s->plugCloseButton));
-             EXPECT_TRUE(s->plugPopupOpen);
-             h.runUntil([&] { return s->stage == 8; }, 1.5, "stage 8");
-             EXPECT_TRUE(s->plug1PopupOpen);
-             EXPECT_TRUE(s->plugPopupOpen);
+             playUntil([&] { return s->view().stage == 7 && boxCalm(); });
+             h.tap(centre(s->view().innerPlug1));
+             h.tap(centre(s->view().plugCloseButton));
+             EXPECT_TRUE(s->view().plugPopupOpen);
+             h.runUntil([&] { return s->view().stage == 8; }, 1.5, "stage 8");
+             EXPECT_TRUE(s->view().plug1PopupOpen);
+             EXPECT_TRUE(s->view().plugPopupOpen);
          }},
         {"an inner-plug popup's ends wait for its wiring stage",
          [&] {
-             playUntil([&] { return s->stage == 7 && boxCalm(); });
-             h.tap(centre(s->innerPlug1));
+             playUntil([&] { return s->view().stage == 7 && boxCalm(); });
+             h.tap(centre(s->view().innerPlug1));
              h.advance(0.6);
              const auto& end = Panel::kPlug1Ends[2];
              h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
              h.tick();
-             EXPECT_EQ(s->touchMode, Panel::None);
+             EXPECT_EQ(s->view().drag, Panel::None);
              h.release();
-             h.runUntil([&] { return s->stage == 8; }, 1.0, "stage 8");
+             h.runUntil([&] { return s->view().stage == 8; }, 1.0, "stage 8");
              h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
              h.tick();
-             EXPECT_EQ(s->touchMode, Panel::Plug1Wire);
+             EXPECT_EQ(s->view().drag, Panel::Plug1Wire);
              h.release();
          }},
         {"the plug box's close turns touches off until the box takes a tap again",
          [&] {
-             playUntil([&] { return s->stage == 5 && boxCalm(); });
-             h.tap(centre(s->plugCloseButton));
+             playUntil([&] { return s->view().stage == 5 && boxCalm(); });
+             h.tap(centre(s->view().plugCloseButton));
              EXPECT_FALSE(takesTouches(s));
              h.advance(0.5); // the box is closing; stage still 5
-             ASSERT_FALSE(s->plugPopupOpen);
-             h.tap(centre(s->crackWireMark));
-             EXPECT_FALSE(s->wirePopupOpen);
-             h.runUntil([&] { return s->stage == 6 && takesTouches(s); }, 1.0, "stage 6");
+             ASSERT_FALSE(s->view().plugPopupOpen);
+             h.tap(centre(s->view().crackWireMark));
+             EXPECT_FALSE(s->view().wirePopupOpen);
+             h.runUntil([&] { return s->view().stage == 6 && takesTouches(s); }, 1.0, "stage 6");
              // The plug box takes a new tap 2 s after the last one.
-             h.runUntil([&] { return s->crackPlugMark->opacity() == Panel::OpacityLive; }, 1.0,
+             h.runUntil([&] { return s->view().crackPlugMark->opacity() == Panel::OpacityLive; }, 1.0,
                         "the box live");
-             h.tap(s->toWorldSpace(s->crackPlugMark->boundingBox().center()));
-             EXPECT_TRUE(s->plugPopupOpen);
-             EXPECT_EQ(s->stage, 5);
+             h.tap(s->toWorldSpace(s->view().crackPlugMark->boundingBox().center()));
+             EXPECT_TRUE(s->view().plugPopupOpen);
+             EXPECT_EQ(s->view().stage, 5);
          }},
         {"a lifted popup's close button answers on its picture",
          [&] {
              toCotton(true);
-             h.tap(centre(s->waterCloseButton));
-             h.runUntil([&] { return s->stage == 1 && takesTouches(s); }, 1.0, "stage 1");
-             EXPECT_FALSE(s->waterPopupOpen);
+             h.tap(centre(s->view().waterCloseButton));
+             h.runUntil([&] { return s->view().stage == 1 && takesTouches(s); }, 1.0, "stage 1");
+             EXPECT_FALSE(s->view().waterPopupOpen);
          }},
         {"...and not 50 below it",
          [&] {
              toCotton(true);
-             h.tap(centre(s->waterCloseButton) - kiln::Vec2{0, Panel::kPopupLift});
+             h.tap(centre(s->view().waterCloseButton) - kiln::Vec2{0, Panel::kPopupLift});
              h.advance(1.0);
-             EXPECT_TRUE(s->waterPopupOpen);
-             EXPECT_EQ(s->stage, 2);
+             EXPECT_TRUE(s->view().waterPopupOpen);
+             EXPECT_EQ(s->view().stage, 2);
          }},
         {"a reopened pipe popup runs one hand loop",
          [&] {
              toCotton(true);
-             h.runUntil([&] { return !idle(s->waterHand); }, 1.0, "the popup's hand");
+             h.runUntil([&] { return !idle(s->view().waterHand); }, 1.0, "the popup's hand");
              // Half a wipe of the first spot, the cotton left on the way, then the popup closed.
              pickUp(true);
              for (std::size_t i = 1; i <= 3; ++i)
@@ -411,34 +421,35 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
              for (int i = 0; i < 20; ++i)
                  h.moveTo(finger(waterCottonWay()[3]) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
              h.release();
-             ASSERT_LT(s->waterDirt[0]->opacity(), 255);
-             h.runUntil([&] { return takesTouches(s) && s->waterCotton->opacity() == 255; }, 1.0,
+             ASSERT_LT(s->view().waterDirt[0]->opacity(), 255);
+             h.runUntil([&] { return takesTouches(s) && s->view().waterCotton->opacity() == 255; }, 1.0,
                         "the cotton");
-             h.tap(centre(s->waterCloseButton));
-             h.runUntil([&] { return s->stage == 1 && takesTouches(s); }, 1.0, "stage 1");
-             h.tap(centre(s->fridgeDirt[2]));
-             h.runUntil([&] { return s->stage == 2 && s->waterPopup->scale() == 1.f; }, 1.5, "reopened");
+             h.tap(centre(s->view().waterCloseButton));
+             h.runUntil([&] { return s->view().stage == 1 && takesTouches(s); }, 1.0, "stage 1");
+             h.tap(centre(s->view().fridgeDirt[2]));
+             h.runUntil([&] { return s->view().stage == 2 && s->view().waterPopup->scale() == 1.f; }, 1.5,
+                        "reopened");
              h.advance(0.6);
-             EXPECT_EQ(s->waterHand->runningActionCount(), 1u);
-             for (std::size_t i = 0; i < s->waterDirt.size(); ++i)
-                 EXPECT_EQ(s->waterDirt[i]->opacity(), 255);
-             EXPECT_EQ(s->waterCotton->position(), designPoint(Panel::kWaterCottonAt));
+             EXPECT_EQ(s->view().waterHand->runningActionCount(), 1u);
+             for (std::size_t i = 0; i < s->view().waterDirt.size(); ++i)
+                 EXPECT_EQ(s->view().waterDirt[i]->opacity(), 255);
+             EXPECT_EQ(s->view().waterCotton->position(), designPoint(Panel::kWaterCottonAt));
          }},
         {"the broom brushes with one animation however long it sweeps",
          [&] {
              playUntil([&] {
-                 return s->stage == 14 && s->broomIn && idle(s->broom) && takesTouches(s) &&
-                        s->broom->opacity() == Panel::OpacityLive;
+                 return s->view().stage == 14 && s->view().broomIn && idle(s->view().broom) &&
+                        takesTouches(s) && s->view().broom->opacity() == Panel::OpacityLive;
              });
-             h.press(centre(s->broom));
+             h.press(centre(s->view().broom));
              h.tick();
-             const kiln::Rect mark = s->broomDirt[0]->boundingBox();
+             const kiln::Rect mark = s->view().broomDirt[0]->boundingBox();
              const kiln::Vec2 at = s->toWorldSpace({mark.midX(), mark.midY() - 50.f - 72.f});
              h.moveTo(at);
              std::size_t most = 0;
-             for (int i = 0; i < 36 && s->broomDirt[0]->opacity() > 60; ++i) { // past the dust's 0.5 s
+             for (int i = 0; i < 36 && s->view().broomDirt[0]->opacity() > 60; ++i) { // past the dust's 0.5 s
                  h.moveTo(at + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
-                 most = std::max(most, s->broom->runningActionCount());
+                 most = std::max(most, s->view().broom->runningActionCount());
              }
              EXPECT_EQ(most, 1u);
              h.release();
@@ -446,7 +457,8 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
         {"the narrow layout's pause buttons stay off screen, as laid out",
          [&] {
              start(play::kNarrowFrame);
-             for (kiln::Sprite* b : {s->menuButton, s->plug1MenuButton, s->plug2MenuButton})
+             for (const kiln::Sprite* b : {static_cast<const kiln::Sprite*>(s->menuButton),
+                                           s->view().plug1MenuButton, s->view().plug2MenuButton})
                  EXPECT_LT(b->boundingBox().maxX(), 0.f); // the inner popups are not offset
              EXPECT_FLOAT_EQ(s->menuButton->positionX(), 69.f - 130.f);
          }},
@@ -464,7 +476,8 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
 TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     start();
     const auto open = [&] {
-        return s->wirePopupOpen && s->wirePopup->scale() == 1.f && takesTouches(s) && s->touchMode == 0;
+        return s->view().wirePopupOpen && s->view().wirePopup->scale() == 1.f && takesTouches(s) &&
+               s->view().drag == 0;
     };
     playUntil(open);
     const auto press = [&](kiln::Vec2 p) {
@@ -472,11 +485,11 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
         h.tick();
     };
     press({300, 467}); // within 8 of end 1's rectangle and of end 2's
-    EXPECT_EQ(s->pickedEnd, 1);
-    EXPECT_EQ(s->touchMode, Panel::WireEndDrag);
+    EXPECT_EQ(s->view().pickedEnd, 1);
+    EXPECT_EQ(s->view().drag, Panel::WireEndDrag);
     h.release();
     h.tick();
-    EXPECT_EQ(s->touchMode, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::None);
 
     const auto centreOf = [](kiln::Vec2 corner, kiln::Size size) {
         return kiln::Vec2{corner.x + size.width / 2, corner.y + size.height / 2};
@@ -485,24 +498,27 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     press(centreOf(right.corner, Panel::kWireEndSize));
     h.moveTo(s->toWorldSpace(centreOf(right.target, Panel::kWireTargetSize)));
     h.release();
-    EXPECT_EQ(s->wires[0]->opacity(), Panel::OpacityUsed);
-    EXPECT_EQ(s->wires[0]->pictureName(), "Ph1_V4_WireP_Wire_1_2.png");
+    EXPECT_EQ(s->view().wires[0]->opacity(), Panel::OpacityUsed);
+    EXPECT_EQ(s->view().wires[0]->pictureName(), "Ph1_V4_WireP_Wire_1_2.png");
 
     const Panel::WireEnd& yellow = Panel::kWireEnds[1];
     press(centreOf(yellow.corner, Panel::kWireEndSize));
     h.moveTo(s->toWorldSpace(centreOf(Panel::kWireEnds[2].target, Panel::kWireTargetSize))); // the red one's
     h.release();
     h.tick();
-    EXPECT_EQ(s->wires[1]->opacity(), Panel::OpacityLive);
-    EXPECT_EQ(s->wires[2]->opacity(), Panel::OpacityLive);
+    EXPECT_EQ(s->view().wires[1]->opacity(), Panel::OpacityLive);
+    EXPECT_EQ(s->view().wires[2]->opacity(), Panel::OpacityLive);
 
-    h.tap(centre(s->wireCloseButton));
-    h.runUntil([&] { return !s->wirePopupOpen && takesTouches(s) && s->crackWireMark->opacity() == 255; },
-               3.0, "the wire mark live again");
-    EXPECT_EQ(s->stage, 5);
-    h.tap(centre(s->crackWireMark));
+    h.tap(centre(s->view().wireCloseButton));
+    h.runUntil(
+        [&] {
+            return !s->view().wirePopupOpen && takesTouches(s) && s->view().crackWireMark->opacity() == 255;
+        },
+        3.0, "the wire mark live again");
+    EXPECT_EQ(s->view().stage, 5);
+    h.tap(centre(s->view().crackWireMark));
     h.runUntil(open, 2.0, "the popup open again");
-    for (kiln::Sprite* w : s->wires)
+    for (const kiln::Sprite* w : s->view().wires)
         EXPECT_EQ(w->opacity(), Panel::OpacityLive);
 
     double joined = 0;
@@ -511,17 +527,17 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
         press(centreOf(end.corner, Panel::kWireEndSize));
         const kiln::Vec2 from = h.finger(),
                          to = s->toWorldSpace(centreOf(end.target, Panel::kWireTargetSize));
-        for (int k = 1; k <= 100 && s->touchMode == Panel::WireEndDrag; ++k)
+        for (int k = 1; k <= 100 && s->view().drag == Panel::WireEndDrag; ++k)
             h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
         joined = h.now();
         h.release();
         h.tick();
     }
     EXPECT_FALSE(takesTouches(s));
-    h.runUntil([&] { return s->stage == 6; }, 4.0, "stage 6");
+    h.runUntil([&] { return s->view().stage == 6; }, 4.0, "stage 6");
     EXPECT_NEAR(h.now() - joined, 3.0, 0.05);
     EXPECT_TRUE(takesTouches(s));
-    EXPECT_FALSE(s->wirePopupOpen);
+    EXPECT_FALSE(s->view().wirePopupOpen);
 }
 
 // A screw comes out in three downward swipes of more than 20 on the seated screwdriver, each a new
@@ -529,19 +545,19 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
 TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
     start();
     playUntil([&] {
-        return s->stage == 5 && s->plugPopupOpen && s->plugPopup->scale() == 1.f && takesTouches(s) &&
-               idle(s->driverThumb) && s->activeScrew < 0;
+        return s->view().stage == 5 && s->view().plugPopupOpen && s->view().plugPopup->scale() == 1.f &&
+               takesTouches(s) && idle(s->view().driverThumb) && s->view().activeScrew < 0;
     });
-    const kiln::Vec2 home = s->plugScrews[0]->position();
-    h.press(centre(s->driverThumb));
+    const kiln::Vec2 home = s->view().plugScrews[0]->position();
+    h.press(centre(s->view().driverThumb));
     h.tick();
     h.moveTo(s->toWorldSpace(home)); // the finger on the screw: the corner is still far from it
-    EXPECT_EQ(s->touchMode, Panel::DriverOut);
-    EXPECT_FALSE(s->driverSeated);
+    EXPECT_EQ(s->view().drag, Panel::DriverOut);
+    EXPECT_FALSE(s->view().driverSeated);
     h.moveTo(s->toWorldSpace(home + kiln::Vec2{83, 0}));
-    EXPECT_TRUE(s->driverSeated);
-    EXPECT_EQ(s->activeScrew, 0);
-    EXPECT_EQ(s->driver->position(), home + kiln::Vec2(83, -8));
+    EXPECT_TRUE(s->view().driverSeated);
+    EXPECT_EQ(s->view().activeScrew, 0);
+    EXPECT_EQ(s->view().driver->position(), home + kiln::Vec2(83, -8));
     h.release();
     h.tick();
 
@@ -554,23 +570,23 @@ TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
     int turns = 2;
     for (const Swipe& swipe : swipes) {
         SCOPED_TRACE(swipe.by.y);
-        h.runUntil([&] { return idle(s->driver) && takesTouches(s); }, 1.0, "the screwdriver still");
-        const kiln::Vec2 at = s->driver->position() + kiln::Vec2{0, 50};
+        h.runUntil([&] { return idle(s->view().driver) && takesTouches(s); }, 1.0, "the screwdriver still");
+        const kiln::Vec2 at = s->view().driver->position() + kiln::Vec2{0, 50};
         h.press(s->toWorldSpace(at));
         h.tick();
         h.moveTo(s->toWorldSpace(at + swipe.by));
         h.release();
         h.tick();
         if (swipe.turns) ++turns;
-        EXPECT_EQ(s->driverTurns, turns);
+        EXPECT_EQ(s->view().driverTurns, turns);
     }
     h.advance(0.2);
-    EXPECT_EQ(s->plugScrews[0]->pictureName(), "Ph1_V4_Skru_4.png");
-    EXPECT_EQ(s->screwState[0], 1);
-    EXPECT_FALSE(s->driverSeated);
+    EXPECT_EQ(s->view().plugScrews[0]->pictureName(), "Ph1_V4_Skru_4.png");
+    EXPECT_EQ(s->view().screwState[0], 1);
+    EXPECT_FALSE(s->view().driverSeated);
     EXPECT_FALSE(takesTouches(s)); // until the dish is in its place
     h.runUntil([&] { return takesTouches(s); }, 2.0, "the dish");
-    EXPECT_EQ(s->screwDish->position(), Panel::dishPlace(false));
+    EXPECT_EQ(s->view().screwDish->position(), Panel::dishPlace(false));
 }
 
 // The vacuum pipe follows the finger sideways everywhere and upwards only below 600; it sucks with a
@@ -578,23 +594,24 @@ TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
 TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
     start();
     playUntil([&] {
-        return s->stage == 13 && s->vacuumIn && idle(s->vacuumPipe) && idle(s->vacuumMachine) &&
-               takesTouches(s) && s->vacuumPipe->opacity() == Panel::OpacityLive;
+        return s->view().stage == 13 && s->view().vacuumIn && idle(s->view().vacuumPipe) &&
+               idle(s->view().vacuumMachine) && takesTouches(s) &&
+               s->view().vacuumPipe->opacity() == Panel::OpacityLive;
     });
     h.press(s->toWorldSpace(designPoint({188, 87})));
     h.tick();
-    ASSERT_EQ(s->touchMode, Panel::VacuumPipe);
+    ASSERT_EQ(s->view().drag, Panel::VacuumPipe);
     h.moveTo(s->toWorldSpace({300, 590}));
     kiln::input().touchMoved(s->toWorldSpace({320, 700})); // one jump far above the ceiling
     h.tick();
-    EXPECT_EQ(s->vacuumPipe->position(), kiln::Vec2(320, 590));
+    EXPECT_EQ(s->view().vacuumPipe->position(), kiln::Vec2(320, 590));
 
-    kiln::Sprite* dust = s->machineDust[0];
+    const kiln::Sprite* dust = s->view().machineDust[0];
     h.moveTo(s->toWorldSpace(dust->position())); // the picture over the mark, the area far above
-    EXPECT_TRUE(s->vacuumPipe->boundingBox().intersectsRect(dust->boundingBox()));
+    EXPECT_TRUE(s->view().vacuumPipe->boundingBox().intersectsRect(dust->boundingBox()));
     EXPECT_EQ(dust->opacity(), 255);
 
-    const float half = s->vacuumPipe->boundingBox().size.width / 2;
+    const float half = s->view().vacuumPipe->boundingBox().size.width / 2;
     const kiln::Vec2 under{dust->position().x + half - 50.f, dust->position().y - 168.f};
     h.moveTo(s->toWorldSpace(under));
     const int from = dust->opacity();
@@ -608,7 +625,7 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
     h.tick();
     EXPECT_EQ(dust->opacity(), 0);
 
-    const unsigned loop = s->loopSoundId;
+    const unsigned loop = s->loopSound();
     h.release();
     h.tick();
     bool stopped = false;
@@ -616,8 +633,8 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
         stopped = stopped || e.number("id") == loop;
     EXPECT_TRUE(stopped);
     h.advance(0.45);
-    EXPECT_EQ(s->vacuumPipe->position(), designPoint(Panel::kVacuumPipeAt));
-    EXPECT_EQ(s->vacuumPipe->opacity(), 255);
+    EXPECT_EQ(s->view().vacuumPipe->position(), designPoint(Panel::kVacuumPipeAt));
+    EXPECT_EQ(s->view().vacuumPipe->opacity(), 255);
     EXPECT_EQ(dust->opacity(), 0); // kept across the release
 }
 
@@ -628,8 +645,8 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
 TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
     start();
     const auto wiring = [&] {
-        return s->stage == 8 && s->plug1PopupOpen && s->plug1Popup->scale() == 1.f && takesTouches(s) &&
-               s->touchMode == 0;
+        return s->view().stage == 8 && s->view().plug1PopupOpen && s->view().plug1Popup->scale() == 1.f &&
+               takesTouches(s) && s->view().drag == 0;
     };
     playUntil(wiring);
     const auto drag = [&](const Panel::InnerEnd& end, kiln::Vec2 terminal) {
@@ -642,21 +659,21 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
     const auto& ends = Panel::kPlug1Ends;
     h.press(s->toWorldSpace({ends[0].pick.x + 40, ends[0].pick.y + 50}));
     h.tick();
-    EXPECT_EQ(s->plug1Spark->startColor(), (kiln::ParticleColor{10, 10, 10, 150}));
+    EXPECT_EQ(s->view().plug1Spark->startColor(), (kiln::ParticleColor{10, 10, 10, 150}));
     h.moveTo(s->toWorldSpace({ends[1].terminal.x + 50, ends[1].terminal.y + 50})); // another wire's
     h.release();
     h.tick();
-    EXPECT_EQ(s->plug1Wires[0]->opacity(), Panel::OpacityLive);
-    EXPECT_EQ(s->plug1Wires[1]->opacity(), Panel::OpacityLive);
+    EXPECT_EQ(s->view().plug1Wires[0]->opacity(), Panel::OpacityLive);
+    EXPECT_EQ(s->view().plug1Wires[1]->opacity(), Panel::OpacityLive);
 
     drag(ends[0], ends[0].terminal);
-    EXPECT_EQ(s->plug1Wires[0]->opacity(), Panel::OpacityUsed);
+    EXPECT_EQ(s->view().plug1Wires[0]->opacity(), Panel::OpacityUsed);
     h.clearRecords();
     drag(ends[0], ends[0].terminal); // joined already: joined again
     EXPECT_EQ(effectCount("common wire joint.mp3"), 1);
 
-    h.tap(centre(s->plug1MenuButton));
-    h.tap(centre(s->plug1MenuButton), 0.02); // during the 0.4 s press
+    h.tap(centre(s->view().plug1MenuButton));
+    h.tap(centre(s->view().plug1MenuButton), 0.02); // during the 0.4 s press
     h.advance(0.5);
     int popups = 0;
     for (kiln::Node* node : h.nodes())
@@ -667,19 +684,19 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
 
     drag(ends[1], ends[1].terminal);
     drag(ends[2], ends[2].terminal);
-    h.runUntil([&] { return s->stage == 9 && takesTouches(s); }, 4.0, "stage 9");
-    EXPECT_FALSE(s->plug1PopupOpen);
-    EXPECT_EQ(s->innerPlug1->pictureName(), "Ph1_V4_Plugp_Wire_upside_2.png");
+    h.runUntil([&] { return s->view().stage == 9 && takesTouches(s); }, 4.0, "stage 9");
+    EXPECT_FALSE(s->view().plug1PopupOpen);
+    EXPECT_EQ(s->view().innerPlug1->pictureName(), "Ph1_V4_Plugp_Wire_upside_2.png");
 
     // The box closed and opened again starts over; popup 1's wires are still joined.
-    h.runUntil([&] { return idle(s->plugCloseButton) && s->plugCloseButton->opacity() == 255; }, 1.0,
-               "close live");
-    h.tap(centre(s->plugCloseButton));
+    h.runUntil([&] { return idle(s->view().plugCloseButton) && s->view().plugCloseButton->opacity() == 255; },
+               1.0, "close live");
+    h.tap(centre(s->view().plugCloseButton));
     playUntil(wiring);
-    for (kiln::Sprite* w : s->plug1Wires)
+    for (const kiln::Sprite* w : s->view().plug1Wires)
         EXPECT_EQ(w->opacity(), Panel::OpacityUsed);
     drag(ends[2], ends[2].terminal);
-    h.runUntil([&] { return s->stage == 9; }, 4.0, "stage 9 after one join");
+    h.runUntil([&] { return s->view().stage == 9; }, 4.0, "stage 9 after one join");
 }
 
 // The cover comes off on a swipe of more than 50 to the right from where the finger went down, and
@@ -688,43 +705,43 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
 TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
     start();
     playUntil([&] {
-        return s->stage == 6 && s->plugPopupOpen && takesTouches(s) && idle(s->driverThumb) &&
-               s->touchMode == 0;
+        return s->view().stage == 6 && s->view().plugPopupOpen && takesTouches(s) &&
+               idle(s->view().driverThumb) && s->view().drag == 0;
     });
     const kiln::Vec2 down = s->toWorldSpace(designPoint({458, 392}));
     h.press(down);
     h.tick();
     h.moveTo(down + kiln::Vec2{50, 0});
-    EXPECT_EQ(s->touchMode, Panel::CoverSwipe);
+    EXPECT_EQ(s->view().drag, Panel::CoverSwipe);
     h.release();
     h.tick();
     h.press(down);
     h.tick();
     h.moveTo(down + kiln::Vec2{51, 0});
-    EXPECT_EQ(s->touchMode, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::None);
     h.release();
     const double swiped = h.now();
-    h.runUntil([&] { return s->stage == 7; }, 4.0, "stage 7");
+    h.runUntil([&] { return s->view().stage == 7; }, 4.0, "stage 7");
     EXPECT_NEAR(h.now() - swiped, 3.5, 0.05);
 
-    playUntil([&] { return s->stage == 11 && takesTouches(s) && idle(s->plugBoxCover); });
+    playUntil([&] { return s->view().stage == 11 && takesTouches(s) && idle(s->view().plugBoxCover); });
     h.press(s->toWorldSpace(designPoint({885, 272})));
     h.tick();
     const kiln::Vec2 home = s->toWorldSpace(designPoint(Panel::kCoverHome));
     h.moveTo(home + kiln::Vec2{80, 0});
-    EXPECT_EQ(s->touchMode, Panel::CoverBack);
+    EXPECT_EQ(s->view().drag, Panel::CoverBack);
     h.moveTo(home + kiln::Vec2{49, 0}); // snaps before the finger is there
-    EXPECT_EQ(s->touchMode, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::None);
     h.release();
     h.advance(0.25);
-    EXPECT_EQ(s->plugBoxCover->position(), designPoint(Panel::kCoverHome));
-    EXPECT_EQ(s->plugBoxCover->localZ(), 5);
+    EXPECT_EQ(s->view().plugBoxCover->position(), designPoint(Panel::kCoverHome));
+    EXPECT_EQ(s->view().plugBoxCover->localZ(), 5);
 
-    EXPECT_TRUE(s->plugFire->isActive());
-    playUntil([&] { return s->stage == 13; });
-    EXPECT_FALSE(s->plugFire->isVisible());
-    EXPECT_FALSE(s->plugFire->isActive());
-    EXPECT_FALSE(s->crackPlugMark->isVisible());
+    EXPECT_TRUE(s->view().plugFire->isActive());
+    playUntil([&] { return s->view().stage == 13; });
+    EXPECT_FALSE(s->view().plugFire->isVisible());
+    EXPECT_FALSE(s->view().plugFire->isActive());
+    EXPECT_FALSE(s->view().crackPlugMark->isVisible());
 }
 
 // The broom works the first mark its box meets, clean or not: over a clean mark it brushes nothing and
@@ -732,35 +749,35 @@ TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
 TEST_F(FridgePanelTest, TheBroomWorksTheFirstMarkItMeets) {
     start();
     playUntil([&] {
-        return s->stage == 14 && s->broomIn && idle(s->broom) && takesTouches(s) &&
-               s->broom->opacity() == Panel::OpacityLive;
+        return s->view().stage == 14 && s->view().broomIn && idle(s->view().broom) && takesTouches(s) &&
+               s->view().broom->opacity() == Panel::OpacityLive;
     });
-    h.press(centre(s->broom));
+    h.press(centre(s->view().broom));
     h.tick();
-    const float below = s->broom->boundingBox().size.height * s->broom->anchor().y;
-    const float height = s->broom->boundingBox().size.height;
+    const float below = s->view().broom->boundingBox().size.height * s->view().broom->anchor().y;
+    const float height = s->view().broom->boundingBox().size.height;
     const auto over = [&](std::size_t i) {
-        const kiln::Rect b = s->broomDirt[i]->boundingBox();
+        const kiln::Rect b = s->view().broomDirt[i]->boundingBox();
         return s->toWorldSpace({b.midX(), b.midY() - 50.f - (height / 2 - below)});
     };
     const auto rubUntilClean = [&](kiln::Vec2 at, std::size_t i) {
-        for (int k = 0; k < 60 && s->broomDirt[i]->opacity() > 0; ++k)
+        for (int k = 0; k < 60 && s->view().broomDirt[i]->opacity() > 0; ++k)
             h.moveTo(at + kiln::Vec2{k % 2 ? 2.f : -2.f, 0});
     };
     rubUntilClean(over(2), 2); // mark 3, with mark 4 under the broom too
-    ASSERT_EQ(s->broomDirt[2]->opacity(), 0);
-    const std::uint8_t four = s->broomDirt[3]->opacity();
+    ASSERT_EQ(s->view().broomDirt[2]->opacity(), 0);
+    const std::uint8_t four = s->view().broomDirt[3]->opacity();
     h.clearRecords();
     for (int k = 0; k < 20; ++k)
         h.moveTo(over(2) + kiln::Vec2{k % 2 ? 2.f : -2.f, 0});
-    EXPECT_EQ(s->broomDirt[3]->opacity(), four);
-    EXPECT_FALSE(s->broomDust->isActive());
-    EXPECT_EQ(s->broom->getActionByTag(Panel::kBrushTag), nullptr);
+    EXPECT_EQ(s->view().broomDirt[3]->opacity(), four);
+    EXPECT_FALSE(s->view().broomDust->isActive());
+    EXPECT_EQ(s->view().broom->getActionByTag(Panel::kBrushTag), nullptr);
     EXPECT_EQ(effectCount("Brush clean.mp3"), 0);
 
     h.release();
-    playUntil([&] { return s->stage == 15; });
-    EXPECT_EQ(s->broomDirt[4]->opacity(), 0); // the fifth goes with the others
+    playUntil([&] { return s->view().stage == 15; });
+    EXPECT_EQ(s->view().broomDirt[4]->opacity(), 0); // the fifth goes with the others
 }
 
 // The whole of level 4 from the title screen, in both layouts: the back panel comes third of the
@@ -774,12 +791,19 @@ TEST_P(FridgeLevel, LevelFourPlaysToItsEndThroughTheBackPanel) {
         const std::string name = e.text("name");
         if (name.rfind("Wrenly_Phase1_", 0) == 0) fridge.push_back(name + " " + e.text("via"));
     }
-    const std::vector<std::string> expected = {
-        "Wrenly_Phase1_View1 replace", "Wrenly_Phase1_View2 push", "Wrenly_Phase1_View1 pop",
-        "Wrenly_Phase1_View3 push",    "Wrenly_Phase1_View1 pop",  "Wrenly_Phase1_View4 push",
-        "Wrenly_Phase1_View1 pop",     "Wrenly_Phase1_View5 push", "Wrenly_Phase1_View1 pop"};
+    const auto via = [](const char* name, const char* how) { return std::string(name) + " " + how; };
+    const std::string hubPop = via(Wrenly_Phase1_View1::kClassName, "pop");
+    const std::vector<std::string> expected = {via(Wrenly_Phase1_View1::kClassName, "replace"),
+                                               via(Wrenly_Phase1_View2::kClassName, "push"),
+                                               hubPop,
+                                               via(Wrenly_Phase1_View3::kClassName, "push"),
+                                               hubPop,
+                                               via(Panel::kClassName, "push"),
+                                               hubPop,
+                                               via(Wrenly_Phase1_View5::kClassName, "push"),
+                                               hubPop};
     EXPECT_EQ(fridge, expected);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
     EXPECT_EQ(Panel::worldsAlive(), 0);
     EXPECT_TRUE(h.missingFiles().empty()) << h.missingFiles().front();
 }
