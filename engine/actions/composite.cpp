@@ -35,12 +35,13 @@ Sequence* Sequence::create(std::vector<Action*> parts) {
 }
 
 Sequence::~Sequence() {
-    for (Action* p : parts_)
-        p->release();
+    for (Part& p : parts_)
+        p.action->release();
 }
 
 bool Sequence::initWithParts(std::vector<Action*> parts) {
     double at = 0;
+    parts_.reserve(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Action* p = parts[i];
         if (!p) {
@@ -52,31 +53,29 @@ bool Sequence::initWithParts(std::vector<Action*> parts) {
             break;
         }
         p->retain();
-        parts_.push_back(p);
-        starts_.push_back(at);
-        lengths_.push_back(p->durationSeconds());
+        parts_.push_back({p, at, p->durationSeconds(), State::Idle});
         if (endless(p))
             endless_ = true;
         else
-            at += lengths_.back();
+            at += parts_.back().length;
     }
-    states_.assign(parts_.size(), State::Idle);
     setDurationSeconds(at);
     return true;
 }
 
 void Sequence::startWithTarget(Node* target) {
     IntervalAction::startWithTarget(target);
-    std::fill(states_.begin(), states_.end(), State::Idle);
+    for (Part& p : parts_)
+        p.state = State::Idle;
     last_ = 0;
     current_ = finished_ = touched_ = 0;
 }
 
 void Sequence::stop() {
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (states_[i] == State::Running) {
-            states_[i] = State::Done;
-            if (!parts_[i]->isStopped()) parts_[i]->stop();
+    for (Part& p : parts_)
+        if (p.state == State::Running) {
+            p.state = State::Done;
+            if (!p.action->isStopped()) p.action->stop();
         }
     IntervalAction::stop();
 }
@@ -106,57 +105,67 @@ void Sequence::drive(double t) {
 // Whether part k is over at `time`. A zero-length part is over once reached; the last part of
 // positive length stays current past its end (eased overshoot); an endless part is never over.
 bool Sequence::over(std::size_t k, double time) const {
-    if (k + 1 == parts_.size() && (endless_ || lengths_[k] > kSlack)) return false;
-    return time >= starts_[k] + lengths_[k] - kSlack;
+    const Part& p = parts_[k];
+    if (k + 1 == parts_.size() && (endless_ || p.length > kSlack)) return false;
+    return time >= p.start + p.length - kSlack;
 }
 
 void Sequence::seek(double time) {
     const std::size_t n = parts_.size();
-    // The part that is current at `time`: the first one not yet over. Parts end in order, so the
-    // parts that are over form a prefix and the search starts from where the last seek ended.
-    std::size_t k = std::min(current_, n);
-    while (k > 0 && !over(k - 1, time))
-        --k;
-    while (k < n && over(k, time))
-        ++k;
-    current_ = k;
-    // Time moved back: parts beyond the current one return to their start.
-    for (std::size_t j = touched_; j > k + 1;) {
-        --j;
-        if (states_[j] != State::Idle) {
-            parts_[j]->drive(0);
-            if (states_[j] == State::Running && !parts_[j]->isStopped()) parts_[j]->stop();
-            states_[j] = State::Idle;
-            touched_ = j;
-            finished_ = std::min(finished_, j);
-            if (isStopped()) return;
-        }
-        touched_ = j;
-    }
-    // Parts before it are brought to their end, in order, each once.
-    for (std::size_t i = finished_; i < k; ++i) {
-        if (states_[i] != State::Done) {
-            Action* p = parts_[i];
-            if (states_[i] == State::Idle) {
-                p->startWithTarget(target_);
-                states_[i] = State::Running;
-                touched_ = std::max(touched_, i + 1);
+    std::size_t k = current_;
+    // Most steps stay within the part already running, with nothing before it left to end and
+    // nothing after it touched: then the walk below would only drive that part.
+    const bool stays = k < n && finished_ == k && touched_ == k + 1 && parts_[k].state == State::Running &&
+                       (k == 0 || over(k - 1, time)) && !over(k, time);
+    if (!stays) {
+        // The part that is current at `time`: the first one not yet over. Parts end in order, so
+        // the parts that are over form a prefix and the search starts from where the last seek ended.
+        k = std::min(k, n);
+        while (k > 0 && !over(k - 1, time))
+            --k;
+        while (k < n && over(k, time))
+            ++k;
+        current_ = k;
+        // Time moved back: parts beyond the current one return to their start.
+        for (std::size_t j = touched_; j > k + 1;) {
+            --j;
+            Part& back = parts_[j];
+            if (back.state != State::Idle) {
+                back.action->drive(0);
+                if (back.state == State::Running && !back.action->isStopped()) back.action->stop();
+                back.state = State::Idle;
+                touched_ = j;
+                finished_ = std::min(finished_, j);
+                if (isStopped()) return;
             }
-            p->drive(1);
-            if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
-            states_[i] = State::Done;
-            if (!p->isStopped()) p->stop();
-            if (finished_ == i) finished_ = i + 1;
-            if (isStopped()) return;
+            touched_ = j;
         }
-        if (finished_ == i) finished_ = i + 1;
-    }
-    if (k < n) {
-        Action* p = parts_[k];
-        double s = starts_[k];
-        bool fresh = states_[k] == State::Idle;
-        if (fresh) p->startWithTarget(target_);
-        states_[k] = State::Running;
+        // Parts before it are brought to their end, in order, each once.
+        for (std::size_t i = finished_; i < k; ++i) {
+            if (parts_[i].state != State::Done) {
+                Action* p = parts_[i].action;
+                if (parts_[i].state == State::Idle) {
+                    p->startWithTarget(target_);
+                    parts_[i].state = State::Running;
+                    touched_ = std::max(touched_, i + 1);
+                }
+                p->drive(1);
+                if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
+                parts_[i].state = State::Done;
+                if (!p->isStopped()) p->stop();
+                if (finished_ == i) finished_ = i + 1;
+                if (isStopped()) return;
+            }
+            if (finished_ == i) finished_ = i + 1;
+        }
+        if (k >= n) {
+            last_ = time;
+            return;
+        }
+        Part& now = parts_[k];
+        const bool fresh = now.state == State::Idle;
+        if (fresh) now.action->startWithTarget(target_);
+        now.state = State::Running;
         touched_ = std::max(touched_, k + 1);
         finished_ = std::min(finished_, k);
         if (isStopped()) {
@@ -164,14 +173,24 @@ void Sequence::seek(double time) {
             return;
         }
         if (endless_ && k + 1 == n) {
-            double from = fresh ? s : std::max(last_, s);
+            double from = fresh ? now.start : std::max(last_, now.start);
             double delta = time - from;
-            p->step(delta > 0 ? static_cast<float>(delta) : 0.f);
-        } else {
-            double d = lengths_[k];
-            p->drive(d > kSlack ? (time - s) / d : 1.0);
+            now.action->step(delta > 0 ? static_cast<float>(delta) : 0.f);
+            last_ = time;
+            return;
         }
+    } else if (isStopped()) {
+        last_ = time;
+        return;
+    } else if (endless_ && k + 1 == n) {
+        const Part& now = parts_[k];
+        double delta = time - std::max(last_, now.start);
+        now.action->step(delta > 0 ? static_cast<float>(delta) : 0.f);
+        last_ = time;
+        return;
     }
+    const Part& now = parts_[k];
+    now.action->drive(now.length > kSlack ? (time - now.start) / now.length : 1.0);
     last_ = time;
 }
 

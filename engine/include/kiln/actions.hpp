@@ -41,10 +41,13 @@ class Sequence : public IntervalAction {
     void seek(double time);
     bool over(std::size_t k, double time) const;
     enum class State : std::uint8_t { Idle, Running, Done };
-    std::vector<Action*> parts_;
-    std::vector<double> starts_;
-    std::vector<double> lengths_; // each part's length, fixed once the part is made
-    std::vector<State> states_;
+    struct Part {
+        Action* action;
+        double start;
+        double length; // fixed once the part is made
+        State state;
+    };
+    std::vector<Part> parts_;
     double last_ = 0; // the time last sought, for an endless last part
     // Where the last seek left off, so that a step costs the same whatever the number of parts:
     std::size_t current_ = 0;  // the part that was current
