@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 // A running scene of `count` sprites, each with a looping move and a rotation, half of them inside
@@ -89,5 +91,89 @@ void TeardownOfAScene(benchmark::State& state) {
     kiln::resetEngine();
 }
 BENCHMARK(TeardownOfAScene)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// One step of a sequence of `parts` one-second delays, part way into it: the step costs the same
+// whatever the sequence's length.
+void SequenceStepByLength(benchmark::State& state) {
+    kiln::resetEngine();
+    kiln::Scene* scene = kiln::Scene::create();
+    kiln::director().runFirst(scene);
+    kiln::director().tick();
+    std::vector<kiln::Action*> parts;
+    for (int i = 0; i < state.range(0); ++i)
+        parts.push_back(kiln::Delay::create(1.f));
+    kiln::Retained<kiln::Sequence> sequence(kiln::Sequence::create(parts));
+    sequence->startWithTarget(scene);
+    const double middle = static_cast<double>(state.range(0)) / 2.0;
+    sequence->step(static_cast<float>(middle)); // into the middle part
+    for (auto _ : state)
+        sequence->step(1e-9f); // stays within that part
+    state.SetItemsProcessed(state.iterations());
+    kiln::resetEngine();
+}
+BENCHMARK(SequenceStepByLength)->Arg(2)->Arg(64)->Arg(2048);
+
+// A scene with one listener on top that claims and swallows, over `below` listeners that never
+// hear the touch; moves of a claimed touch while a sprite without listeners comes and goes on a
+// stage of its own between the moves (that change cannot reorder the listeners). The cost of a
+// move stays flat in `below`.
+kiln::Scene* claimedOver(int below, kiln::Sprite*& top) {
+    kiln::resetEngine();
+    kiln::Scene* scene = kiln::Scene::create();
+    for (int i = 0; i < below; ++i) {
+        kiln::Sprite* s = kiln::Sprite::create();
+        s->setContentSize({10, 10});
+        scene->addChild(s, 0);
+        auto* l = kiln::TouchListener::create();
+        l->onBegan = [](kiln::Touch*, kiln::TouchEvent*) { return true; };
+        l->onMoved = [](kiln::Touch*, kiln::TouchEvent*) {};
+        kiln::input().addListener(l, s);
+    }
+    top = kiln::Sprite::create();
+    top->setContentSize({1024, 768});
+    scene->addChild(top, 1);
+    auto* l = kiln::TouchListener::create();
+    l->onBegan = [](kiln::Touch*, kiln::TouchEvent*) { return true; };
+    l->onMoved = [](kiln::Touch*, kiln::TouchEvent*) {};
+    l->setSwallowTouches(true);
+    kiln::input().addListener(l, top);
+    kiln::director().runFirst(scene);
+    kiln::director().tick();
+    return scene;
+}
+
+void TouchMoveOverListenersBelow(benchmark::State& state) {
+    kiln::Sprite* top = nullptr;
+    kiln::Scene* scene = claimedOver(static_cast<int>(state.range(0)), top);
+    kiln::Node* stage = kiln::Node::create();
+    scene->addChild(stage, 2);
+    kiln::input().touchBegan({300, 200});
+    float x = 300;
+    for (auto _ : state) {
+        kiln::Sprite* passing = kiln::Sprite::create();
+        stage->addChild(passing);
+        kiln::input().touchMoved({x, 200});
+        passing->removeFromParent();
+        kiln::drainAutoreleasePool();
+        x = x > 900 ? 300 : x + 1;
+    }
+    kiln::input().touchEnded({x, 200});
+    state.SetItemsProcessed(state.iterations());
+    kiln::resetEngine();
+}
+BENCHMARK(TouchMoveOverListenersBelow)->Arg(10)->Arg(100)->Arg(1000);
+
+// A tap on the same scene: the press stops at the claimer on top.
+void TapOverListenersBelow(benchmark::State& state) {
+    kiln::Sprite* top = nullptr;
+    claimedOver(static_cast<int>(state.range(0)), top);
+    for (auto _ : state) {
+        kiln::input().touchBegan({300, 200});
+        kiln::input().touchEnded({300, 200});
+    }
+    state.SetItemsProcessed(state.iterations());
+    kiln::resetEngine();
+}
+BENCHMARK(TapOverListenersBelow)->Arg(10)->Arg(100)->Arg(1000);
 
 } // namespace

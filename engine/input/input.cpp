@@ -83,6 +83,7 @@ bool InputDispatcher::addListener(Listener* listener, Node* owner) {
     listener->order_ = nextOrder_++;
     listeners_.emplace_hint(listeners_.end(), listener->order_, listener);
     byOwner_.emplace(owner, listener);
+    owner->countListeners(1);
     ++listenersVersion_;
     return true;
 }
@@ -97,6 +98,7 @@ void InputDispatcher::forget(Listener* l) {
         }
     for (auto& [finger, touch] : down_)
         std::erase(touch->claimers_, l);
+    l->owner_->countListeners(-1);
     ++listenersVersion_;
     l->registered_ = false;
     l->owner_ = nullptr;
@@ -145,7 +147,7 @@ std::shared_ptr<const std::vector<Listener*>> InputDispatcher::ranked(bool touch
     Scene* scene = director().running();
     if (!scene || listeners_.empty()) return nullptr;
     Ranking& cached = rankings_[touches ? 1 : 0];
-    if (!cached.valid || cached.scene != scene || cached.tree != treeVersion() ||
+    if (!cached.valid || cached.scene != scene || cached.tree != listenerOrderVersion() ||
         cached.listeners != listenersVersion_) {
         std::vector<Node*> order = drawOrder(scene);
         std::unordered_map<const Node*, std::size_t> rank;
@@ -167,15 +169,21 @@ std::shared_ptr<const std::vector<Listener*>> InputDispatcher::ranked(bool touch
             if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) > std::get<0>(b);
             return std::get<1>(a) < std::get<1>(b);
         });
+        const std::uint64_t id = ++rankingsMade_;
         auto ranking = std::make_shared<std::vector<Listener*>>();
         ranking->reserve(found.size());
-        for (auto& f : found)
-            ranking->push_back(std::get<2>(f));
+        for (auto& f : found) {
+            Listener* l = std::get<2>(f);
+            l->rank_ = ranking->size();
+            l->rankedIn_ = id;
+            ranking->push_back(l);
+        }
         cached.order = std::move(ranking);
         cached.valid = true;
         cached.scene = scene;
-        cached.tree = treeVersion();
+        cached.tree = listenerOrderVersion();
         cached.listeners = listenersVersion_;
+        cached.id = id;
     }
     return cached.order;
 }
@@ -208,6 +216,14 @@ double readsBackExactly(float v) {
     if (std::fabs(v) < 65536.f) {
         const double hundredth = std::nearbyint(static_cast<double>(v) * 100.0) / 100.0;
         if (static_cast<float>(hundredth) == v) return hundredth;
+        // Else the fewest decimals up to 9 that read back as v: v x 10^k is exact in a double and the
+        // quotient rounds correctly, so this is the shortest decimal's double (checked for every
+        // float in range against the text round trip below).
+        double scale = 1000.0;
+        for (int k = 3; k <= 9; ++k, scale *= 10.0) {
+            const double d = std::nearbyint(static_cast<double>(v) * scale) / scale;
+            if (static_cast<float>(d) == v) return d;
+        }
     }
     char buf[64];
     auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
@@ -287,15 +303,30 @@ void InputDispatcher::follow(TouchPhase phase, Vec2 gl, int finger) {
     if (enabled_) order = ranked(true);
     TouchEvent event(phase);
     beginDelivery();
-    if (order) {
-        for (Listener* l : *order) {
-            auto* t = static_cast<TouchListener*>(l);
-            if (!t->claims_.count(touch->id_) || !eligible(t)) continue;
+    if (order && !touch->claimers_.empty()) {
+        // Only the touch's claimers hear it, in the ranking's order: the listeners that never
+        // claimed it cost nothing. Claimers outside the ranking (their owner left the scene) are not heard.
+        const std::uint64_t ranking = rankings_[1].id;
+        auto ranked = [ranking](const TouchListener* t) { return t->rankedIn_ == ranking; };
+        auto deliver = [&](TouchListener* t) {
+            if (!t->claims_.count(touch->id_) || !eligible(t)) return false;
             const auto& handler = phase == TouchPhase::Moved
                                       ? t->onMoved
                                       : (phase == TouchPhase::Ended ? t->onEnded : t->onCancelled);
             if (handler) handler(touch.get(), &event);
-            if (t->registered_ && t->swallow_) break;
+            return t->registered_ && t->swallow_;
+        };
+        if (touch->claimers_.size() == 1) {
+            // The usual single claimer needs no copy of the list its handler may change.
+            if (TouchListener* only = touch->claimers_.front(); ranked(only)) deliver(only);
+        } else {
+            std::vector<TouchListener*> hearing;
+            for (TouchListener* t : touch->claimers_)
+                if (ranked(t)) hearing.push_back(t);
+            std::sort(hearing.begin(), hearing.end(),
+                      [](const TouchListener* a, const TouchListener* b) { return a->rank_ < b->rank_; });
+            for (TouchListener* t : hearing)
+                if (deliver(t)) break;
         }
     }
     if (last) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <utility>
 
@@ -29,8 +30,11 @@ struct HookEntry {
     NodeHook hook;
 };
 
-std::vector<HookEntry>& hooks() {
-    static std::vector<HookEntry> h;
+// Replaced whole on every change, so that a run holds the list it began with (a hook may add or
+// remove hooks) without copying it on every node that goes.
+using HookList = std::shared_ptr<const std::vector<HookEntry>>;
+HookList& hooks() {
+    static HookList h = std::make_shared<const std::vector<HookEntry>>();
     return h;
 }
 
@@ -40,9 +44,9 @@ int& hookTokens() {
 }
 
 void runHooks(NodeEvent event, Node* node) {
-    if (hooks().empty()) return;
-    std::vector<HookEntry> copy = hooks(); // a hook may add or remove hooks
-    for (const HookEntry& h : copy)
+    if (hooks()->empty()) return;
+    const HookList running = hooks();
+    for (const HookEntry& h : *running)
         if (h.event == event) h.hook(node);
 }
 
@@ -72,25 +76,42 @@ Size windowSize() {
 
 int addNodeHook(NodeEvent event, NodeHook hook) {
     int token = ++hookTokens();
-    hooks().push_back({token, event, std::move(hook)});
+    auto next = std::make_shared<std::vector<HookEntry>>(*hooks());
+    next->push_back({token, event, std::move(hook)});
+    hooks() = std::move(next);
     return token;
 }
 
 void removeNodeHook(int token) {
-    std::erase_if(hooks(), [token](const HookEntry& h) { return h.token == token; });
+    auto next = std::make_shared<std::vector<HookEntry>>(*hooks());
+    std::erase_if(*next, [token](const HookEntry& h) { return h.token == token; });
+    hooks() = std::move(next);
 }
 
 // ---- Node ------------------------------------------------------------------------------------------
 
 namespace {
 std::uint64_t gTreeVersion = 0;
-void treeChanged() {
+std::uint64_t gListenerOrderVersion = 0;
+// `moved` is the node whose place changed: only when listeners hang below it can their order change.
+void treeChanged(const Node* moved) {
     ++gTreeVersion;
+    if (moved->listenersInSubtree() > 0) ++gListenerOrderVersion;
 }
 } // namespace
 
 std::uint64_t treeVersion() {
     return gTreeVersion;
+}
+
+std::uint64_t listenerOrderVersion() {
+    return gListenerOrderVersion;
+}
+
+void Node::countListeners(std::ptrdiff_t delta) {
+    for (Node* n = this; n; n = n->parent_)
+        n->listened_ += static_cast<std::size_t>(delta);
+    ++gListenerOrderVersion;
 }
 
 Node* Node::create() {
@@ -114,7 +135,7 @@ Node::~Node() {
         child->parent_ = nullptr;
         child->release();
     }
-    if (!children_.empty()) treeChanged();
+    if (!children_.empty()) treeChanged(this);
     children_.clear();
 }
 
@@ -133,12 +154,12 @@ void Node::setLocalZ(int z) {
     localZ_ = z;
     arrival_ = nextArrival();
     if (parent_) parent_->childrenDirty_ = true;
-    treeChanged();
+    treeChanged(this);
 }
 
 void Node::setGlobalZ(float z) {
     globalZ_ = z;
-    treeChanged();
+    treeChanged(this);
 }
 
 void Node::sortChildren() const {
@@ -173,7 +194,9 @@ void Node::insertChild(Node* child, int z) {
     child->parent_ = this;
     children_.push_back(child);
     childrenDirty_ = true;
-    treeChanged();
+    for (Node* n = this; n; n = n->parent_)
+        n->listened_ += child->listened_;
+    treeChanged(child);
 }
 
 void Node::addChild(Node* child) {
@@ -232,8 +255,10 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (it == children_.end()) return;
     children_.erase(it);
     child->parent_ = nullptr;
+    for (Node* n = this; n; n = n->parent_)
+        n->listened_ -= child->listened_;
+    treeChanged(child);
     child->release();
-    treeChanged();
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -257,7 +282,7 @@ void Node::reorderChild(Node* child, int z) {
     child->localZ_ = z;
     child->arrival_ = nextArrival();
     childrenDirty_ = true;
-    treeChanged();
+    treeChanged(child);
 }
 
 // ---- Transforms ------------------------------------------------------------------------------------

@@ -176,6 +176,80 @@ TEST_F(InputTest, OrderFollowsTreeChangesBetweenEvents) {
     }
 }
 
+// The same, with the owners two levels down, listening before they joined the tree: a change to a
+// node above an owner reorders the owners, a change beside them does not.
+TEST_F(InputTest, OrderFollowsChangesToTheNodesAboveTheOwners) {
+    struct Change {
+        const char* name;
+        std::function<void(Node* layer, Node* aboveUnder, Node* aboveOver)> apply;
+        bool underOnTop;
+    };
+    const Change changes[] = {
+        {"LocalZ", [](Node*, Node* a, Node*) { a->setLocalZ(1); }, true},
+        {"Reordered", [](Node* l, Node* a, Node*) { l->reorderChild(a, 1); }, true},
+        {"ReAdded",
+         [](Node* l, Node* a, Node*) {
+             Retained<Node> keep(a);
+             a->removeFromParent(false);
+             l->addChild(a);
+         },
+         true},
+        {"GroupMovedOverTheOther",
+         [](Node*, Node* a, Node* other) {
+             Retained<Node> keep(a->children().front());
+             keep->removeFromParent(false);
+             other->addChild(keep.get(), 1);
+         },
+         true},
+        {"NodeWithoutListenersAddedOnTop", [](Node* l, Node*, Node*) { child(l, 5); }, false},
+        {"NodeWithoutListenersRaisedBeside", [](Node*, Node* a, Node*) { child(a, -1)->setLocalZ(7); },
+         false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        resetEngine();
+        SetUp();
+        Log log;
+        Node* aboveUnder = add(layer);
+        Node* aboveOver = add(layer);
+        Node* groupUnder = Node::create();
+        Node* groupOver = Node::create();
+        listen(child(groupUnder), "under", true, true, log);
+        listen(child(groupOver), "over", true, true, log);
+        aboveUnder->addChild(groupUnder);
+        aboveOver->addChild(groupOver);
+        tap();
+        EXPECT_EQ(log, (Log{"over:began", "over:moved", "over:ended"}));
+        log.clear();
+        c.apply(layer, aboveUnder, aboveOver);
+        tap();
+        if (c.underOnTop)
+            EXPECT_EQ(log, (Log{"under:began", "under:moved", "under:ended"}));
+        else
+            EXPECT_EQ(log, (Log{"over:began", "over:moved", "over:ended"}));
+    }
+}
+
+// A touch's moves and end go to its claimers in the order of the tree at that moment, and a claimer
+// that swallows by then keeps them from the claimers after it.
+TEST_F(InputTest, ClaimersHearMovesInTheOrderOfTheTreeAtTheMove) {
+    Log log;
+    Node* under = add(layer);
+    Node* over = add(layer);
+    TouchListener* lower = listen(under, "under", true, false, log);
+    listen(over, "over", true, false, log);
+    for (int i = 0; i < 3; ++i)
+        listen(add(layer, -1), "never", false, false, log);
+    input().touchBegan({100, 100});
+    input().touchMoved({101, 100});
+    under->setLocalZ(1);
+    input().touchMoved({102, 100});
+    lower->setSwallowTouches(true);
+    input().touchEnded({102, 100});
+    EXPECT_EQ(log, (Log{"over:began", "under:began", "never:began", "never:began", "never:began",
+                        "over:moved", "under:moved", "under:moved", "over:moved", "under:ended"}));
+}
+
 TEST_F(InputTest, ListenerDisabledInBeganGetsNoEndAndKeepsNoClaim) {
     Log log;
     listen(layer, "host", true, false, log);
@@ -374,7 +448,8 @@ TEST_F(InputTest, JournalledPointsAreTheShortestDecimalsOfTheFloatsTheListenersS
     std::vector<float> points;
     for (int c = -100000; c <= 200000; c += 7)
         points.push_back(static_cast<float>(c) / 100.f); // hundredths, whole and not
-    for (float start : {0.f, 0.005f, 0.125f, 78.4f, 1023.99f, 32767.99f, 65535.99f, 65536.f, 262144.f, 1e7f}) {
+    for (float start :
+         {0.f, 0.005f, 0.125f, 78.4f, 1023.99f, 32767.99f, 65535.99f, 65536.f, 262144.f, 1e7f}) {
         float v = start;
         for (int i = 0; i < 300; ++i, v = std::nextafter(v, 1e30f)) {
             points.push_back(v);

@@ -92,6 +92,9 @@ class Listener : public Ref {
     bool enabled_ = true;
     bool registered_ = false;
     std::uint64_t order_ = 0; // registration order, for listeners of one owner
+    // Its place in the latest ranking of its kind, valid while rankedIn_ names that ranking.
+    std::size_t rank_ = 0;
+    std::uint64_t rankedIn_ = 0;
 };
 
 // One touch at a time per listener ("one by one").
@@ -189,17 +192,20 @@ class InputDispatcher {
     std::map<int, Retained<Touch>> down_;
     std::uint64_t nextTouchId_ = 1;
     std::uint64_t nextOrder_ = 1;
-    // Ranking walks the whole scene, so each kind's order is kept until the scene, its tree or the
-    // set of listeners changes; eligibility is still checked on every event.
+    // Ranking walks the whole scene, so each kind's order is kept until the scene or the set of
+    // listeners changes, or the tree changes where it can move owners relative to each other;
+    // eligibility is still checked on every event.
     struct Ranking {
         bool valid = false;
         const Scene* scene = nullptr;
         std::uint64_t tree = 0;
         std::uint64_t listeners = 0;
+        std::uint64_t id = 0; // this ranking's number, as its listeners record it
         // Registered listeners only; each ranking makes a new list, so one being walked stays.
         std::shared_ptr<const std::vector<Listener*>> order;
     };
     mutable Ranking rankings_[2]; // [0] keys, [1] touches
+    mutable std::uint64_t rankingsMade_ = 0;
     std::uint64_t listenersVersion_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "kiln/keycode.hpp"
 #include "kiln/ref.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -220,6 +221,8 @@ class Node : public Ref {
 
     // Counters kept by the managers so lookups on a node without any can be skipped.
     std::size_t timerCount() const { return timerCount_; }
+    // Registered listeners owned by this node or by any node below it.
+    std::size_t listenersInSubtree() const { return listened_; }
 
   protected:
     void willDestroy() override;
@@ -227,6 +230,9 @@ class Node : public Ref {
   private:
     friend class ActionManager;
     friend class Scheduler;
+    friend class InputDispatcher;
+    // A listener registered on (delta 1) or dropped from (delta -1) this node: counted up the tree.
+    void countListeners(std::ptrdiff_t delta);
     void insertChild(Node* child, int z);
     void sortChildren() const;
     void forEachChild(const std::function<void(Node*)>& fn);
@@ -255,6 +261,7 @@ class Node : public Ref {
     bool paused_ = false;
     std::size_t actionCount_ = 0;
     std::size_t timerCount_ = 0; // timers and the per-frame update
+    std::size_t listened_ = 0;   // registered listeners owned by this node or a node below it
 };
 
 // Hooks other modules register to learn that a node was cleaned up or is being destroyed (the input
@@ -271,6 +278,10 @@ std::vector<Node*> drawOrder(Node* root);
 // Grows whenever any tree changes in a way that can change a drawing order (a child added or
 // removed, a local or global z set), so that an order derived from a tree can be kept until then.
 std::uint64_t treeVersion();
+// Grows only when a change can move nodes that own listeners relative to each other in the drawing
+// order (a subtree holding an owner added, removed or reordered, an owner's global z set), so that
+// a ranking of listeners can be kept across every other change of the tree.
+std::uint64_t listenerOrderVersion();
 // The tree walk alone, without the global-z grouping.
 std::vector<Node*> treeOrder(Node* root);
 
