@@ -28,13 +28,6 @@ constexpr kiln::Vec2 kCoverAt{512.6f, 585.67f};
 constexpr kiln::Vec2 kTrayBlowerAt{442.12f, 83.86f};
 constexpr kiln::Vec2 kSuctionAt{-1.f, 339.44f};
 constexpr kiln::Vec2 kDustCloudAt{-29.95f, 319.47f};
-constexpr kiln::Vec2 kBlowerGrip{0.f, 60.f}; // the finger holds the blower this far below its centre
-
-// The hints: a start and a move, window units for the moves.
-constexpr kiln::Vec2 kOpenHintAt{512.f, 493.82f};
-constexpr kiln::Vec2 kOpenHintBy{0.f, 150.f};
-constexpr kiln::Vec2 kCloseHintAt{512.f, 697.f};
-constexpr kiln::Vec2 kCloseHintBy{0.f, -150.f};
 
 constexpr const char* kCoverClosed = "p6_ACCleaning_Door_1.png";
 constexpr const char* kCoverOpen = "p6_ACCleaning_Door_2.png";
@@ -136,7 +129,7 @@ bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
         letGoBlower();
         return true;
     }
-    const bool onCover = frontCover->boundingBox().containsPoint(touchPoint);
+    const bool onCover = touchIn(frontCover);
     if (stage == 1 && onCover) {
         openCover();
     } else if (stage == 2 && trayBlower->opacity() == kOnTray &&

@@ -33,29 +33,38 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     void Start_Vocal(float dt) override;
 
     static constexpr int kDustPatches = 6;
+    // The step points, in stage order: stage 1 the hint up across the closed cover; stage 2 the
+    // blower carried with the finger this far below its centre; stage 3 the hint down across the
+    // open cover. Starts in design units, moves and the grip in window units.
+    static constexpr kiln::Vec2 kOpenHintAt{512.f, 493.82f};
+    static constexpr kiln::Vec2 kOpenHintBy{0.f, 150.f};
+    static constexpr kiln::Vec2 kBlowerGrip{0.f, 60.f};
+    static constexpr kiln::Vec2 kCloseHintAt{512.f, 697.f};
+    static constexpr kiln::Vec2 kCloseHintBy{0.f, -150.f};
     static constexpr unsigned char kOnTray = 255;
     static constexpr unsigned char kInHand = 0;
     static constexpr unsigned char kFlyingBack = 1;
     static constexpr unsigned char kUsedUp = 254;
 
-    // Stages: 1 open the cover, 2 blow the dust out, 3 close the cover, 4 leaving.
-    int stage = 1;
+    // What a player can see of the cleaning: its stage (1 open the cover, 2 blow the dust out,
+    // 3 close the cover, 4 leaving), the cover to tap, the tray with its blower (its opacity tells
+    // where the blower is: kOnTray, kInHand, kFlyingBack, kUsedUp), the blower in the hand and the
+    // six dust patches.
+    struct View {
+        int stage;
+        const kiln::Sprite* frontCover;
+        const kiln::Sprite* toolTray;
+        const kiln::Sprite* trayBlower;
+        const kiln::Sprite* handBlower;
+        const std::vector<kiln::Retained<kiln::Sprite>>& dust;
+    };
+    View view() const { return {stage, frontCover, toolTray, trayBlower, handBlower, dust}; }
 
     // The blower's tip for a blower standing at its position: the picture's upper left corner,
     // moved 10 further left and 10 down.
     kiln::Vec2 blowerTip() const;
     // The tray's blower in this layer's space.
     kiln::Vec2 trayBlowerPosition() const;
-
-    kiln::Sprite* background = nullptr;
-    std::vector<kiln::Retained<kiln::Sprite>> dust;
-    kiln::Sprite* frontCover = nullptr;
-    kiln::Sprite* toolTray = nullptr;
-    kiln::Sprite* trayBlower = nullptr;
-    kiln::Sprite* handBlower = nullptr;
-    kiln::ParticleSystem* suction = nullptr;
-    kiln::ParticleSystem* dustCloud = nullptr;
-    unsigned blowerSoundId = 0;
 
   private:
     void openCover();
@@ -65,4 +74,15 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     void sendBlowerBack(bool done);
     // The touch-end handling: the pause button shown, and the blower, when in hand, back to the tray.
     void letGoBlower();
+
+    int stage = 1;
+    kiln::Sprite* background = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> dust;
+    kiln::Sprite* frontCover = nullptr;
+    kiln::Sprite* toolTray = nullptr;
+    kiln::Sprite* trayBlower = nullptr;
+    kiln::Sprite* handBlower = nullptr;
+    kiln::ParticleSystem* suction = nullptr;
+    kiln::ParticleSystem* dustCloud = nullptr;
+    unsigned blowerSoundId = 0;
 };

@@ -42,7 +42,6 @@ constexpr std::array<kiln::Vec2, Wrenly_Phase6_CompressorInner::kDustPatches> kD
     {126.64f, 336.08f},
     {424.15f, 327.09f},
 }};
-constexpr kiln::Vec2 kCoverAt{488.2f, 331.45f};
 constexpr std::array<kiln::Vec2, Wrenly_Phase6_CompressorInner::kScrews> kScrewAt{{
     {135.78f, 546.1f},
     {848.61f, 546.1f},
@@ -65,7 +64,6 @@ constexpr std::array<Seat, Wrenly_Phase6_CompressorInner::kScrews> kSeats{{
 
 constexpr float kTraySlide = 500.f; // window units, below the window before the slide
 constexpr float kSeatSquare = 60.f; // unscaled side of the square that catches the driver
-constexpr kiln::Vec2 kNozzleHome{50.f, 145.92f};
 constexpr float kNozzleTop = 500.f; // the nozzle's y never goes above (window units)
 constexpr float kSuctionWidth = 50.f;
 constexpr float kSuctionReach = 200.f;
@@ -209,7 +207,7 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         letGo();
         return true;
     }
-    auto on = [this](kiln::Sprite* s) { return idle(s) && s->boundingBox().containsPoint(touchPoint); };
+    auto on = [this](kiln::Sprite* s) { return idle(s) && touchIn(s); };
     // A turn still running on the driver (its follow-up not yet done) keeps the tray from handing
     // the driver out again: a second count before the follow-up would skip the screw's last value.
     if ((stage == 1 || stage == 6) && on(driverTray) && idle(driver)) {
@@ -428,7 +426,7 @@ void Wrenly_Phase6_CompressorInner::vacuum() {
     PlayVocal(this, "Put the back cover back.mp3", 0.5f);
     cover->stopAllActions();
     cover->setScale(0.4f);
-    cover->setPosition(window.width / 2, -369.f);
+    cover->setPosition(window.width / 2, kCoverBelowY);
     cover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                             kiln::MoveBy::create(1.f, {0.f, 500.f}),
                                             kiln::Callback::create([this] { setIndication(4); })));
@@ -508,12 +506,13 @@ void Wrenly_Phase6_CompressorInner::letGo() {
                                                  kiln::Callback::create([this] { setIndication(3); })));
     } else if (cover->tag() == kHeld) {
         cover->setTag(kLetGo);
-        cover->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, 131.f}),
+        cover->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kCoverWaitsY}),
                                                 kiln::Callback::create([this] { setIndication(4); })));
     } else if (spareScrew->tag() == kHeld) {
         spareScrew->setTag(kLetGo);
-        spareScrew->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, 100.f}),
-                                                     kiln::Callback::create([this] { setIndication(5); })));
+        spareScrew->runAction(
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kSpareWaitsY}),
+                                   kiln::Callback::create([this] { setIndication(5); })));
     }
 }
 

@@ -50,8 +50,36 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     static constexpr unsigned char kTight = 254;
     static constexpr unsigned char kCoverBack = 254;
 
-    // Stages: 1 unscrew, 2 cover off, 3 vacuum, 4 cover back, 5 screws back, 6 tighten, 7 leaving.
-    int stage = 1;
+    // What a player can see of the service: its stage (1 unscrew, 2 cover off, 3 vacuum, 4 cover
+    // back, 5 screws back, 6 tighten, 7 leaving), the dirt (4 webs, then 17 dust patches), the
+    // cover, the screws with their turn counts, the spare screw, the driver's tray (its opacity:
+    // 255 the driver lies on it, 0 in the hand, 1 on a screw or on its way back), the driver, and
+    // the vacuum nozzle with its suction.
+    struct View {
+        int stage;
+        const std::vector<kiln::Retained<kiln::Sprite>>& dirt;
+        const kiln::Sprite* cover;
+        const std::vector<kiln::Retained<kiln::Sprite>>& screws;
+        const std::array<int, kScrews>& turnCount;
+        const kiln::Sprite* spareScrew;
+        const kiln::Sprite* driverTray;
+        const kiln::Sprite* driver;
+        const kiln::Sprite* nozzle;
+        const kiln::ParticleSystem* suction; // null when it could not be built
+    };
+    View view() const {
+        return {stage, dirt, cover, screws, turnCount, spareScrew, driverTray, driver, nozzle, suction};
+    }
+
+    // The step points beyond the layout's places, in stage order. Stages 1 and 6: the driver's
+    // seats (below). Stage 3: the nozzle's home (design units). Stage 4: the cover comes up from
+    // below the window to wait at y 131 (window units) and goes back onto its home (design units).
+    // Stage 5: the spare screw waits at y 100 (window units) to be carried into a hole.
+    static constexpr kiln::Vec2 kNozzleHome{50.f, 145.92f};
+    static constexpr float kCoverBelowY = -369.f;
+    static constexpr float kCoverWaitsY = 131.f;
+    static constexpr kiln::Vec2 kCoverAt{488.2f, 331.45f};
+    static constexpr float kSpareWaitsY = 100.f;
 
     // Where the driver stands while it works on screw i (layer units), and its rotation there.
     static kiln::Vec2 seat(int i);
@@ -59,22 +87,6 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     // The first screw that the driver stands at and that the round can still work, or -1: a touch
     // that starts on the driver and moves turns it.
     int screwUnderDriver() const;
-
-    kiln::Sprite* background = nullptr;
-    std::vector<kiln::Retained<kiln::Sprite>> dirt; // 4 webs, then 17 dust patches
-    kiln::Sprite* cover = nullptr;
-    std::vector<kiln::Retained<kiln::Sprite>> screws;
-    std::array<int, kScrews> turnCount{};
-    kiln::Sprite* spareScrew = nullptr;
-    bool touchOnSeatedDriver = false; // a touch began on the driver while its tag was 10
-    bool touchOnDriver = false;       // ... while its tag was not 10
-    kiln::Sprite* driverTray = nullptr;
-    kiln::Sprite* driver = nullptr;
-    kiln::ParticleSystem* suction = nullptr;
-    kiln::ParticleSystem* dustCloud = nullptr;
-    kiln::Sprite* vacuumBody = nullptr;
-    kiln::Sprite* nozzle = nullptr;
-    unsigned blowerSoundId = 0;
 
   private:
     bool driverInHand() const;
@@ -94,4 +106,21 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     // The touch-end handling without the log line: whatever is held goes home.
     void letGo();
     void stopBlower();
+
+    int stage = 1;
+    kiln::Sprite* background = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> dirt; // 4 webs, then 17 dust patches
+    kiln::Sprite* cover = nullptr;
+    std::vector<kiln::Retained<kiln::Sprite>> screws;
+    std::array<int, kScrews> turnCount{};
+    kiln::Sprite* spareScrew = nullptr;
+    bool touchOnSeatedDriver = false; // a touch began on the driver while its tag was 10
+    bool touchOnDriver = false;       // ... while its tag was not 10
+    kiln::Sprite* driverTray = nullptr;
+    kiln::Sprite* driver = nullptr;
+    kiln::ParticleSystem* suction = nullptr;
+    kiln::ParticleSystem* dustCloud = nullptr;
+    kiln::Sprite* vacuumBody = nullptr;
+    kiln::Sprite* nozzle = nullptr;
+    unsigned blowerSoundId = 0;
 };

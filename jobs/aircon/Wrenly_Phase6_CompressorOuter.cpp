@@ -103,6 +103,11 @@ void Wrenly_Phase6_CompressorOuter::setIndication(int n) {
     if (n == 1) glideHand(restingHose->position(), designPoint(kHintEnd));
 }
 
+Wrenly_Phase6_CompressorOuter::View Wrenly_Phase6_CompressorOuter::view() const {
+    const Step step = dust->opacity() == 0 ? Step::Done : hoseInHand() ? Step::Washing : Step::Dirty;
+    return {step, dust->opacity(), restingHose, handHose, waterJet, drops};
+}
+
 bool Wrenly_Phase6_CompressorOuter::hoseInHand() const {
     return restingHose->opacity() == 0;
 }

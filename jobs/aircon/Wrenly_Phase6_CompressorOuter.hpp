@@ -37,7 +37,29 @@ class Wrenly_Phase6_CompressorOuter : public TagStepScene {
     // Below this dust opacity the wash is done.
     static constexpr int kCleanBelow = 40;
 
+    // What a player can see of the wash: where it stands, how much dust is left, the hose at rest
+    // (to be picked up) and in the hand, the water jet, and the drops of the clean unit.
+    enum class Step {
+        Dirty,   // the hose rests; dust is left
+        Washing, // a finger holds the hose
+        Done,    // clean: input is closed and the scene leaves 1.5 s later
+    };
+    struct View {
+        Step step;
+        int dust; // the dust's opacity, 255 down to 0 when clean: the wash's progress
+        const kiln::Sprite* restingHose;
+        const kiln::Sprite* handHose;
+        const kiln::ParticleSystem* waterJet; // null when it could not be built
+        const std::vector<kiln::Retained<kiln::Sprite>>& drops;
+    };
+    View view() const;
     bool hoseInHand() const;
+
+  private:
+    void moveHose(kiln::Vec2 p);
+    void washDone();
+    // The touch-end handling: the pause button shown, and the hose, when in hand, back at rest.
+    void putHoseDown();
 
     kiln::Sprite* background = nullptr;
     kiln::Sprite* dust = nullptr;        // its opacity is the wash progress
@@ -46,10 +68,4 @@ class Wrenly_Phase6_CompressorOuter : public TagStepScene {
     kiln::ParticleSystem* waterJet = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> drops;
     unsigned waterSoundId = 0;
-
-  private:
-    void moveHose(kiln::Vec2 p);
-    void washDone();
-    // The touch-end handling: the pause button shown, and the hose, when in hand, back at rest.
-    void putHoseDown();
 };

@@ -147,7 +147,7 @@ bool Wrenly_Phase6_MainView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
-    auto on = [this](const kiln::Node* n) { return n->boundingBox().containsPoint(touchPoint); };
+    auto on = [this](const kiln::Node* n) { return touchIn(n); };
     if (on(topLamp)) {
         if (topLampGlow->opacity() == 255) {
             topLampGlow->setOpacity(0);

@@ -56,7 +56,7 @@ bool Wrenly_Phase6_SwitchView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
-    const bool onSwitch = wallSwitch->boundingBox().containsPoint(touchPoint);
+    const bool onSwitch = touchIn(wallSwitch);
     if (stage == 1 && onSwitch)
         switchOff();
     else if (stage == 2 && onSwitch)

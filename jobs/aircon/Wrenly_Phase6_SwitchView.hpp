@@ -22,13 +22,21 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
-    // 1: switch it off; 2: the chain runs, then switch it on; 3: done, about to pop.
-    int stage = 1;
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* indicatorLight = nullptr;
-    kiln::Sprite* wallSwitch = nullptr;
+    // What a player can see of the switch: its stage (1: switch it off; 2: the chain runs, then
+    // switch it on; 3: done, about to pop), the switch to tap and the light above it.
+    struct View {
+        int stage;
+        const kiln::Sprite* wallSwitch;
+        const kiln::Sprite* indicatorLight;
+    };
+    View view() const { return {stage, wallSwitch, indicatorLight}; }
 
   private:
     void switchOff();
     void switchOn();
+
+    int stage = 1;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* indicatorLight = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
 };

@@ -38,36 +38,20 @@ constexpr const char* kWash = Wrenly_Phase6_CompressorOuter::kClassName;
 constexpr const char* kCompressor = Wrenly_Phase6_CompressorInner::kClassName;
 constexpr const char* kCleaning = Wrenly_Phase6_ACCleaning::kClassName;
 
+using recipe::centreOf;
+using recipe::idle;
+using recipe::tapAt;
+using recipe::world;
+
 template <class T>
 T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
            const std::string& what, double budget = kStepBudget) {
-    h.step(what);
-    h.runUntil(
-        [&] {
-            recipe::stillRunning(h, className);
-            T* layer = ready<T>(h, className);
-            return layer && done(layer);
-        },
-        budget, what);
-    return ready<T>(h, className);
+    return recipe::waitUntil<T>(h, className, ready<T>, done, what, budget);
 }
 
 void waitGone(play::Harness& h, const char* className, const std::string& what,
               double budget = kLeaveBudget) {
     recipe::waitGone(h, className, what, budget);
-}
-
-kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {
-    return layer->toWorldSpace(layerPoint);
-}
-void tapAt(play::Harness& h, const kiln::Node* layer, kiln::Vec2 p) {
-    h.tap(world(layer, p));
-}
-kiln::Vec2 centreOf(const kiln::Node* n) {
-    return n->boundingBox().center();
-}
-bool idle(const kiln::Node* n) {
-    return n && n->runningActionCount() == 0;
 }
 
 // With the finger down: small moves back and forth around `at` (layer units) until `done` holds
@@ -91,7 +75,7 @@ void playAirconSwitch(play::Harness& h) {
     using S = Wrenly_Phase6_SwitchView;
     S* s = sceneLayer<S>(h, kSwitch);
     if (!s) h.fail("the air-conditioner wall switch is not running");
-    const int stage = s->stage;
+    const int stage = s->view().stage;
     if (stage == 3) {
         waitGone(h, kSwitch, "the wall switch popping");
         return;
@@ -100,8 +84,8 @@ void playAirconSwitch(play::Harness& h) {
         h, kSwitch, [](S* l) { return handOut(l); },
         stage == 1 ? "the hand at the switch (off)" : "the hand at the switch (on)");
     h.step(stage == 1 ? "switching the unit off" : "switching the unit on");
-    tapAt(h, s, centreOf(s->wallSwitch));
-    if (s->stage != stage + 1) h.fail("the switch tap did not count");
+    tapAt(h, s, centreOf(s->view().wallSwitch));
+    if (s->view().stage != stage + 1) h.fail("the switch tap did not count");
     waitGone(h, kSwitch, stage == 1 ? "the outdoor-unit wash pushed" : "the wall switch popping");
 }
 
@@ -110,21 +94,21 @@ void playAirconSwitch(play::Harness& h) {
 void playAirconWash(play::Harness& h) {
     using W = Wrenly_Phase6_CompressorOuter;
     W* s = waitFor<W>(
-        h, kWash, [](W* l) { return handOut(l) || l->dust->opacity() == 0; }, "the hand at the hose");
-    if (s && s->dust->opacity() != 0) {
+        h, kWash, [](W* l) { return handOut(l) || l->view().dust == 0; }, "the hand at the hose");
+    if (s && s->view().dust != 0) {
         h.step("picking up the hose");
-        h.press(world(s, centreOf(s->restingHose)));
+        h.press(world(s, centreOf(s->view().restingHose)));
         h.tick();
         if (!s->hoseInHand()) h.fail("the hose was not picked up");
         h.step("washing the unit");
-        const float y = s->restingHose->position().y;
-        for (int sweep = 0; sweep < 20 && s->dust->opacity() != 0; ++sweep) {
+        const float y = s->view().restingHose->position().y;
+        for (int sweep = 0; sweep < 20 && s->view().dust != 0; ++sweep) {
             const float x = (sweep % 2 == 0) ? W::kWashRight - 20.f : W::kWashLeft + 20.f;
             h.moveTo(world(s, {x, y}));
             h.tick();
         }
         h.release();
-        if (s->dust->opacity() != 0) h.fail("the dust did not wash off");
+        if (s->view().dust != 0) h.fail("the dust did not wash off");
     }
     waitGone(h, kWash, "the compressor service coming in");
 }
@@ -136,12 +120,12 @@ using C = Wrenly_Phase6_CompressorInner;
 
 int firstScrew(C* s, unsigned char opacity) {
     for (int i = 0; i < C::kScrews; ++i)
-        if (s->screws[static_cast<std::size_t>(i)]->opacity() == opacity) return i;
+        if (s->view().screws[static_cast<std::size_t>(i)]->opacity() == opacity) return i;
     return -1;
 }
 
 int countOf(const C* s, int i) {
-    return s->turnCount[static_cast<std::size_t>(i)];
+    return s->view().turnCount[static_cast<std::size_t>(i)];
 }
 
 // Turns the screw under the resting driver, one touch that starts on the driver and moves per
@@ -150,12 +134,13 @@ void turnScrew(play::Harness& h, int i, int stage, const std::string& what) {
     const int last = stage == 1 ? C::kScrewOut : C::kScrewTight;
     for (int turns = 0; turns < C::kScrewOut; ++turns) {
         C* s = sceneLayer<C>(h, kCompressor);
-        if (!s || s->stage != stage || countOf(s, i) >= last) return;
+        if (!s || s->view().stage != stage || countOf(s, i) >= last) return;
         s = waitFor<C>(
-            h, kCompressor, [](C* l) { return idle(l->driver); }, what + ": the driver idle on the screw");
-        if (s->stage != stage || s->screwUnderDriver() != i) return;
+            h, kCompressor, [](C* l) { return idle(l->view().driver); },
+            what + ": the driver idle on the screw");
+        if (s->view().stage != stage || s->screwUnderDriver() != i) return;
         h.step(what + ": turning");
-        const kiln::Vec2 at = s->driver->position();
+        const kiln::Vec2 at = s->view().driver->position();
         h.press(world(s, at));
         h.tick();
         h.moveTo(world(s, at + kiln::Vec2{12.f, 0.f}));
@@ -172,14 +157,14 @@ void workScrew(play::Harness& h, int stage) {
     C* s = waitFor<C>(
         h, kCompressor,
         [stage](C* l) {
-            if (l->stage != stage) return true;
-            if (!idle(l->driverTray) || !idle(l->driver)) return false;
-            return (l->driverTray->opacity() == 255 && handOut(l)) || l->screwUnderDriver() >= 0;
+            if (l->view().stage != stage) return true;
+            if (!idle(l->view().driverTray) || !idle(l->view().driver)) return false;
+            return (l->view().driverTray->opacity() == 255 && handOut(l)) || l->screwUnderDriver() >= 0;
         },
         std::string(stage == 1 ? "screw out" : "screw in") + ": the driver on its tray");
-    if (s->stage != stage) return;
+    if (s->view().stage != stage) return;
     int i = s->screwUnderDriver();
-    if (i < 0 || s->driverTray->opacity() == 255) {
+    if (i < 0 || s->view().driverTray->opacity() == 255) {
         i = firstScrew(s, 255);
         if (i < 0) h.fail("no screw to work");
     }
@@ -187,8 +172,8 @@ void workScrew(play::Harness& h, int stage) {
     if (s->screwUnderDriver() != i) {
         h.step(what + ": carrying the driver");
         const int before = countOf(s, i);
-        const kiln::Vec2 tray = s->driverTray->position();
-        const kiln::Size d = s->driver->contentSize();
+        const kiln::Vec2 tray = s->view().driverTray->position();
+        const kiln::Size d = s->view().driver->contentSize();
         const kiln::Vec2 grip{d.width / 4, d.height / 4};
         const kiln::Vec2 target = C::seat(i) + grip;
         constexpr float kLane = 700.f;
@@ -207,19 +192,19 @@ void workScrew(play::Harness& h, int stage) {
         [&] {
             recipe::stillRunning(h, kCompressor);
             C* l = sceneLayer<C>(h, kCompressor);
-            return !l || (l->driverTray->opacity() == 255 && idle(l->driver));
+            return !l || (l->view().driverTray->opacity() == 255 && idle(l->view().driver));
         },
         kStepBudget, what + ": the driver home");
 }
 
 void vacuumAll(play::Harness& h) {
     C* s = waitFor<C>(
-        h, kCompressor, [](C* l) { return idle(l->nozzle) && handOut(l); }, "the nozzle ready");
+        h, kCompressor, [](C* l) { return idle(l->view().nozzle) && handOut(l); }, "the nozzle ready");
     h.step("vacuuming");
-    h.press(world(s, centreOf(s->nozzle)));
+    h.press(world(s, centreOf(s->view().nozzle)));
     h.tick();
-    if (s->nozzle->tag() != C::kHeld) h.fail("the nozzle was not taken");
-    for (auto& d : s->dirt) {
+    if (s->view().nozzle->tag() != C::kHeld) h.fail("the nozzle was not taken");
+    for (auto& d : s->view().dirt) {
         if (d->opacity() == 0) continue;
         kiln::Sprite* patch = d.get();
         // The suction reaches 200 up from the finger: hold the finger below the patch.
@@ -227,15 +212,12 @@ void vacuumAll(play::Harness& h) {
             h, s, patch->position() - kiln::Vec2{0.f, 100.f}, [&] { return patch->opacity() == 0; }, 60);
     }
     h.release();
-    if (s->stage != 4) h.fail("the dirt did not all go");
+    if (s->view().stage != 4) h.fail("the dirt did not all go");
 }
 
-void carryTo(play::Harness& h, C* s, kiln::Vec2 from, kiln::Vec2 fingerTarget) {
-    h.press(world(s, from));
-    h.tick();
-    h.moveTo(world(s, fingerTarget));
-    h.tick();
-    h.release();
+// Press at `from`, one move to `fingerTarget`, release (layer units).
+void carryTo(play::Harness& h, const C* s, kiln::Vec2 from, kiln::Vec2 fingerTarget) {
+    recipe::carry(h, world(s, from), world(s, fingerTarget));
 }
 } // namespace
 
@@ -247,39 +229,43 @@ void playAirconCompressor(play::Harness& h) {
 void playAirconCompressorTo(play::Harness& h, int stopAt) {
     C* s = sceneLayer<C>(h, kCompressor);
     if (!s) h.fail("the compressor service is not running");
-    while ((s = sceneLayer<C>(h, kCompressor)) && s->stage < std::min(stopAt, 7)) {
-        switch (s->stage) {
+    while ((s = sceneLayer<C>(h, kCompressor)) && s->view().stage < std::min(stopAt, 7)) {
+        switch (s->view().stage) {
         case 1:
         case 6:
-            workScrew(h, s->stage);
+            workScrew(h, s->view().stage);
             break;
         case 2:
             s = waitFor<C>(
-                h, kCompressor, [](C* l) { return idle(l->cover) && handOut(l); }, "the hand at the cover");
+                h, kCompressor, [](C* l) { return idle(l->view().cover) && handOut(l); },
+                "the hand at the cover");
             h.step("taking the cover off");
-            tapAt(h, s, centreOf(s->cover));
-            if (s->stage != 3) h.fail("the cover did not come off");
+            tapAt(h, s, centreOf(s->view().cover));
+            if (s->view().stage != 3) h.fail("the cover did not come off");
             break;
         case 3:
             vacuumAll(h);
             break;
         case 4: {
             s = waitFor<C>(
-                h, kCompressor, [](C* l) { return idle(l->cover) && handOut(l); }, "the cover back in view");
+                h, kCompressor, [](C* l) { return idle(l->view().cover) && handOut(l); },
+                "the cover back in view");
             h.step("putting the cover back");
-            carryTo(h, s, s->cover->position(), designPoint(488.2f, 331.45f) - kiln::Vec2{0.f, 50.f});
-            if (s->stage != 5) h.fail("the cover did not go back on");
+            carryTo(h, s, s->view().cover->position(), designPoint(C::kCoverAt) - kiln::Vec2{0.f, 50.f});
+            if (s->view().stage != 5) h.fail("the cover did not go back on");
             break;
         }
         case 5: {
             s = waitFor<C>(
-                h, kCompressor, [](C* l) { return idle(l->spareScrew) && handOut(l); }, "the spare screw up");
+                h, kCompressor, [](C* l) { return idle(l->view().spareScrew) && handOut(l); },
+                "the spare screw up");
             const int i = firstScrew(s, 0);
             if (i < 0) h.fail("no empty hole");
             h.step("putting screw " + std::to_string(i + 1) + " back");
-            carryTo(h, s, s->spareScrew->position(),
-                    s->screws[static_cast<std::size_t>(i)]->position() - kiln::Vec2{0.f, 50.f});
-            if (s->screws[static_cast<std::size_t>(i)]->opacity() != 255) h.fail("the screw did not go in");
+            carryTo(h, s, s->view().spareScrew->position(),
+                    s->view().screws[static_cast<std::size_t>(i)]->position() - kiln::Vec2{0.f, 50.f});
+            if (s->view().screws[static_cast<std::size_t>(i)]->opacity() != 255)
+                h.fail("the screw did not go in");
             break;
         }
         default:
@@ -294,29 +280,29 @@ void playAirconCleaning(play::Harness& h) {
     using A = Wrenly_Phase6_ACCleaning;
     A* s = sceneLayer<A>(h, kCleaning);
     if (!s) h.fail("the front-cover cleaning is not running");
-    if (s->stage == 1) {
+    if (s->view().stage == 1) {
         s = waitFor<A>(
             h, kCleaning, [](A* l) { return handOut(l); }, "the hand at the cover");
         h.step("opening the cover");
-        tapAt(h, s, centreOf(s->frontCover));
+        tapAt(h, s, centreOf(s->view().frontCover));
     }
-    while ((s = sceneLayer<A>(h, kCleaning)) && s->stage == 2) {
+    while ((s = sceneLayer<A>(h, kCleaning)) && s->view().stage == 2) {
         s = waitFor<A>(
             h, kCleaning,
             [](A* l) {
-                return l->stage != 2 ||
-                       (l->trayBlower->opacity() == A::kOnTray && idle(l->toolTray) && handOut(l));
+                return l->view().stage != 2 || (l->view().trayBlower->opacity() == A::kOnTray &&
+                                                idle(l->view().toolTray) && handOut(l));
             },
             "the blower on its tray");
-        if (s->stage != 2) break;
+        if (s->view().stage != 2) break;
         h.step("blowing the dust out");
         h.press(world(s, s->trayBlowerPosition()));
         h.tick();
-        if (s->trayBlower->opacity() != A::kInHand) h.fail("the blower was not taken");
-        const kiln::Size b = s->handBlower->contentSize();
+        if (s->view().trayBlower->opacity() != A::kInHand) h.fail("the blower was not taken");
+        const kiln::Size b = s->view().handBlower->contentSize();
         // The finger that puts the blower's tip on a point.
-        const kiln::Vec2 tipToFinger{b.width / 2 + 10.f, -b.height / 2 + 10.f - 60.f};
-        for (auto& d : s->dust) {
+        const kiln::Vec2 tipToFinger = kiln::Vec2{b.width / 2 + 10.f, -b.height / 2 + 10.f} - A::kBlowerGrip;
+        for (auto& d : s->view().dust) {
             kiln::Sprite* patch = d.get();
             if (patch->opacity() == 0) continue;
             wiggle(
@@ -324,11 +310,11 @@ void playAirconCleaning(play::Harness& h) {
         }
         h.release();
     }
-    if ((s = sceneLayer<A>(h, kCleaning)) && s->stage == 3) {
+    if ((s = sceneLayer<A>(h, kCleaning)) && s->view().stage == 3) {
         s = waitFor<A>(
             h, kCleaning, [](A* l) { return handOut(l); }, "the hand at the cover again");
         h.step("closing the cover");
-        tapAt(h, s, centreOf(s->frontCover));
+        tapAt(h, s, centreOf(s->view().frontCover));
     }
     waitGone(h, kCleaning, "the front-cover cleaning popping");
 }

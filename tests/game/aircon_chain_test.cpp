@@ -63,14 +63,14 @@ class AirconSwitchTest : public AirconTest {
         EXPECT_NE(s, nullptr);
         return s;
     }
-    kiln::Vec2 switchCentre(S* s) const { return s->wallSwitch->boundingBox().center(); }
+    kiln::Vec2 switchCentre(S* s) const { return s->view().wallSwitch->boundingBox().center(); }
 };
 
 TEST_F(AirconSwitchTest, TheFirstHintSlidesRightFromTheSwitch) {
     S* s = start();
     advanceTo(1.0);
     h.tick();
-    const kiln::Vec2 from = s->wallSwitch->position();
+    const kiln::Vec2 from = s->view().wallSwitch->position();
     EXPECT_NEAR(s->hintHand->position().x, from.x, 3.f);
     h.advance(0.98);
     EXPECT_NEAR(s->hintHand->position().x, from.x + 100.f, 3.f);
@@ -83,13 +83,13 @@ TEST_F(AirconSwitchTest, TapsBesideTheSwitchAndDuringTheFadeDoNothing) {
     S* s = start();
     advanceTo(1.5);
     tapAt(s, switchCentre(s) + kiln::Vec2{200.f, 0.f});
-    EXPECT_EQ(s->stage, 1);
+    EXPECT_EQ(s->view().stage, 1);
     tapAt(s, switchCentre(s));
-    ASSERT_EQ(s->stage, 2);
+    ASSERT_EQ(s->view().stage, 2);
     EXPECT_EQ(s->menuButton->opacity(), 254);
     h.advance(0.5);
     tapAt(s, switchCentre(s));
-    EXPECT_EQ(s->stage, 2) << "the second tap came through the closed gate";
+    EXPECT_EQ(s->view().stage, 2) << "the second tap came through the closed gate";
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase6_SwitchView::kClassName);
 }
 
@@ -108,16 +108,16 @@ TEST_F(AirconSwitchTest, AfterSwitchingOnNoTouchIsTakenUntilThePop) {
     EXPECT_NEAR(effectAt("Switch it on.mp3") + t0 - back, 0.2, 0.05);
     // The hint of the second stage slides left.
     h.advance(0.9);
-    EXPECT_LT(s->hintHand->position().x, s->wallSwitch->position().x - 50.f);
+    EXPECT_LT(s->hintHand->position().x, s->view().wallSwitch->position().x - 50.f);
     h.runUntil([&] { return s->gateOpen(); }, 3.0, "the gate");
     const double tapped = h.now();
     tapAt(s, switchCentre(s));
-    ASSERT_EQ(s->stage, 3);
+    ASSERT_EQ(s->view().stage, 3);
     // The pause button no longer answers either.
     tapAt(s, s->menuButton->position());
     h.advance(0.5);
     EXPECT_FALSE(hasPausePopup(s));
-    EXPECT_EQ(s->stage, 3);
+    EXPECT_EQ(s->view().stage, 3);
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 3.0, "the pop");
     EXPECT_NEAR(h.now() - tapped, 2.0, 0.05);
 }

@@ -28,14 +28,14 @@ class AirconCleaningTest : public AirconTest {
     }
     A* opened() {
         A* s = start();
-        tapAt(s, s->frontCover->boundingBox().center());
+        tapAt(s, s->view().frontCover->boundingBox().center());
         h.advance(0.6);
-        EXPECT_EQ(s->stage, 2);
+        EXPECT_EQ(s->view().stage, 2);
         return s;
     }
     // The finger that puts the blower's tip on a point.
     kiln::Vec2 fingerForTip(A* s, kiln::Vec2 tip) const {
-        const kiln::Size b = s->handBlower->contentSize();
+        const kiln::Size b = s->view().handBlower->contentSize();
         return tip + kiln::Vec2{b.width / 2 + 10.f, -b.height / 2 + 10.f - 60.f};
     }
 };
@@ -45,33 +45,33 @@ TEST_F(AirconCleaningTest, ThePauseButtonStandsLowerAndTheCoverOpensOnce) {
     const kiln::Size window = kiln::director().windowSize();
     EXPECT_EQ(s->menuButton->position().y, window.height - 80.f);
     EXPECT_FALSE(handParked(s));
-    tapAt(s, s->frontCover->boundingBox().center());
-    EXPECT_EQ(s->stage, 2);
+    tapAt(s, s->view().frontCover->boundingBox().center());
+    EXPECT_EQ(s->view().stage, 2);
     h.advance(0.6);
-    EXPECT_EQ(play::Harness::pictureOf(s->frontCover), "p6_ACCleaning_Door_2.png");
+    EXPECT_EQ(play::Harness::pictureOf(s->view().frontCover), "p6_ACCleaning_Door_2.png");
     EXPECT_EQ(effectCount("Ac lid open.mp3"), 1);
-    EXPECT_EQ(s->toolTray->position().y, 0.f);
+    EXPECT_EQ(s->view().toolTray->position().y, 0.f);
     // A second tap on the cover in this stage does nothing.
-    tapAt(s, s->frontCover->boundingBox().center());
+    tapAt(s, s->view().frontCover->boundingBox().center());
     h.advance(0.6);
     EXPECT_EQ(effectCount("Ac lid open.mp3"), 1);
     EXPECT_EQ(effectCount("Ac lid close.mp3"), 0);
-    EXPECT_EQ(s->stage, 2);
+    EXPECT_EQ(s->view().stage, 2);
 }
 
 TEST_F(AirconCleaningTest, OnlyTheBlowersTipCleans) {
     A* s = opened();
     pressAt(s, s->trayBlowerPosition());
-    ASSERT_EQ(s->trayBlower->opacity(), A::kInHand);
+    ASSERT_EQ(s->view().trayBlower->opacity(), A::kInHand);
     EXPECT_TRUE(handParked(s));
-    kiln::Sprite* patch = s->dust[1].get();
+    kiln::Sprite* patch = s->view().dust[1].get();
     // The blower's picture over the patch, its tip just above it: nothing.
     const kiln::Rect box = patch->boundingBox();
     moveAt(s, fingerForTip(s, {box.minX() - 20.f, box.maxY() + 30.f})); // may blow a little on the way
     const int before = patch->opacity();
     moveAt(s, fingerForTip(s, {box.minX() - 14.f, box.maxY() + 30.f}));
     moveAt(s, fingerForTip(s, {box.minX() - 20.f, box.maxY() + 30.f}));
-    EXPECT_TRUE(s->handBlower->boundingBox().intersectsRect(box));
+    EXPECT_TRUE(s->view().handBlower->boundingBox().intersectsRect(box));
     EXPECT_EQ(patch->opacity(), before);
     // The tip on it: 5 a move.
     moveAt(s, fingerForTip(s, patch->position()));
@@ -82,42 +82,42 @@ TEST_F(AirconCleaningTest, OnlyTheBlowersTipCleans) {
     h.release();
     h.tick();
     // Let go: the blower flies back and cannot be taken meanwhile.
-    EXPECT_EQ(s->trayBlower->opacity(), A::kFlyingBack);
+    EXPECT_EQ(s->view().trayBlower->opacity(), A::kFlyingBack);
     tapAt(s, s->trayBlowerPosition());
-    EXPECT_EQ(s->trayBlower->opacity(), A::kFlyingBack);
+    EXPECT_EQ(s->view().trayBlower->opacity(), A::kFlyingBack);
     h.advance(0.45);
-    EXPECT_EQ(s->trayBlower->opacity(), A::kOnTray);
-    EXPECT_EQ(s->handBlower->position(), TagStepScene::kParked);
+    EXPECT_EQ(s->view().trayBlower->opacity(), A::kOnTray);
+    EXPECT_EQ(s->view().handBlower->position(), TagStepScene::kParked);
     EXPECT_EQ(patch->opacity(), first - 5);
 }
 
 TEST_F(AirconCleaningTest, TheLastPatchSendsTheTrayAwayAndTheClosingTapPops) {
     A* s = opened();
     pressAt(s, s->trayBlowerPosition());
-    for (auto& d : s->dust) {
+    for (auto& d : s->view().dust) {
         kiln::Sprite* patch = d.get();
         for (int i = 0; i < 60 && patch->opacity() != 0; ++i)
             moveAt(s, fingerForTip(s, patch->position() + kiln::Vec2{(i % 2) ? 4.f : -4.f, 0.f}));
         ASSERT_EQ(patch->opacity(), 0);
     }
-    EXPECT_EQ(s->stage, 3);
-    EXPECT_EQ(s->trayBlower->opacity(), A::kFlyingBack);
+    EXPECT_EQ(s->view().stage, 3);
+    EXPECT_EQ(s->view().trayBlower->opacity(), A::kFlyingBack);
     h.release();
     h.advance(0.45);
-    EXPECT_EQ(s->trayBlower->opacity(), A::kUsedUp);
+    EXPECT_EQ(s->view().trayBlower->opacity(), A::kUsedUp);
     EXPECT_EQ(effectCount("Close the front cover.mp3"), 1);
     // Used up: the blower is not taken again.
     tapAt(s, s->trayBlowerPosition());
-    EXPECT_EQ(s->trayBlower->opacity(), A::kUsedUp);
+    EXPECT_EQ(s->view().trayBlower->opacity(), A::kUsedUp);
     h.advance(1.1);
-    EXPECT_LT(s->toolTray->position().y, -400.f);
+    EXPECT_LT(s->view().toolTray->position().y, -400.f);
 
     const double tapped = h.now();
-    tapAt(s, s->frontCover->boundingBox().center());
-    EXPECT_EQ(s->stage, 4);
+    tapAt(s, s->view().frontCover->boundingBox().center());
+    EXPECT_EQ(s->view().stage, 4);
     EXPECT_EQ(s->menuButton->opacity(), 254);
     h.advance(0.6);
-    EXPECT_EQ(play::Harness::pictureOf(s->frontCover), "p6_ACCleaning_Door_1.png");
+    EXPECT_EQ(play::Harness::pictureOf(s->view().frontCover), "p6_ACCleaning_Door_1.png");
     EXPECT_EQ(effectCount("Ac lid close.mp3"), 1);
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 3.0, "the pop");
     EXPECT_NEAR(h.now() - tapped, 1.5, 0.1);
@@ -130,12 +130,12 @@ TEST_F(AirconCleaningTest, TheBlowerGoesHomeWhenATouchEndIsNeverHeard) {
     for (bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "paused by a second finger");
         A* s = opened();
-        h.runUntil([&] { return s->trayBlower->opacity() == A::kOnTray && !handParked(s); }, 2.0,
+        h.runUntil([&] { return s->view().trayBlower->opacity() == A::kOnTray && !handParked(s); }, 2.0,
                    "the blower");
         h.press(s->toWorldSpace(s->trayBlowerPosition()));
         h.tick();
-        ASSERT_EQ(s->trayBlower->opacity(), A::kInHand);
-        moveAt(s, fingerForTip(s, s->dust.front()->position()));
+        ASSERT_EQ(s->view().trayBlower->opacity(), A::kInHand);
+        moveAt(s, fingerForTip(s, s->view().dust.front()->position()));
         if (cancelled) {
             h.cancel();
             h.tick();
@@ -149,8 +149,8 @@ TEST_F(AirconCleaningTest, TheBlowerGoesHomeWhenATouchEndIsNeverHeard) {
             answerPausePopupNo(h);
         }
         h.advance(0.5);
-        EXPECT_EQ(s->trayBlower->opacity(), A::kOnTray);
-        EXPECT_EQ(s->handBlower->position(), TagStepScene::kParked);
+        EXPECT_EQ(s->view().trayBlower->opacity(), A::kOnTray);
+        EXPECT_EQ(s->view().handBlower->position(), TagStepScene::kParked);
         EXPECT_TRUE(s->menuButton->isVisible());
         EXPECT_FALSE(handParked(s));
         const auto active = kiln::audio().activeEffects();

@@ -2,6 +2,7 @@
 // cover and the screws back, and the end of the scene.
 #include "aircon_fixture.hpp"
 
+#include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 #include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
 
 #include "play/recipes/PopupRecipes.hpp"
@@ -29,24 +30,24 @@ class AirconCompressorTest : public AirconTest {
     C* startAt(int stage) {
         C* s = start();
         playAirconCompressorTo(h, stage);
-        EXPECT_EQ(s->stage, stage);
+        EXPECT_EQ(s->view().stage, stage);
         return s;
     }
     void waitIdle(C* s) {
         h.runUntil(
             [&] {
-                return s->driver->runningActionCount() == 0 && s->driverTray->runningActionCount() == 0 &&
-                       s->gateOpen();
+                return s->view().driver->runningActionCount() == 0 &&
+                       s->view().driverTray->runningActionCount() == 0 && s->gateOpen();
             },
             5.0, "the driver idle");
     }
     kiln::Vec2 grip(C* s) const {
-        const kiln::Size d = s->driver->contentSize();
+        const kiln::Size d = s->view().driver->contentSize();
         return {d.width / 4, d.height / 4};
     }
     // The driver from the tray onto screw i's seat, by the high lane over the other seats.
     void carryDriverTo(C* s, kiln::Vec2 target) {
-        const kiln::Vec2 tray = s->driverTray->position();
+        const kiln::Vec2 tray = s->view().driverTray->position();
         pressAt(s, tray);
         moveAt(s, {tray.x, 700.f});
         moveAt(s, {target.x, 700.f});
@@ -56,7 +57,7 @@ class AirconCompressorTest : public AirconTest {
     }
     // A touch on the seated driver that moves a little.
     void turn(C* s) {
-        const kiln::Vec2 at = s->driver->position();
+        const kiln::Vec2 at = s->view().driver->position();
         pressAt(s, at);
         moveAt(s, at + kiln::Vec2{12.f, 0.f});
         h.release();
@@ -67,93 +68,94 @@ class AirconCompressorTest : public AirconTest {
 TEST_F(AirconCompressorTest, TheTrayIsBusyWhileItSlidesIn) {
     C* s = start();
     advanceTo(0.5);
-    tapAt(s, s->driverTray->position());
-    EXPECT_EQ(s->driverTray->opacity(), 255);
-    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
+    tapAt(s, s->view().driverTray->position());
+    EXPECT_EQ(s->view().driverTray->opacity(), 255);
+    EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
     advanceTo(1.1);
-    EXPECT_NEAR(s->driverTray->position().y, 160.9f * POSY(), 0.01f);
+    EXPECT_NEAR(s->view().driverTray->position().y, 160.9f * POSY(), 0.01f);
     EXPECT_FALSE(handParked(s)); // the hint from the tray to screw 1
 }
 
 TEST_F(AirconCompressorTest, ADriverDroppedAwayFromTheScrewsFliesBack) {
     C* s = start();
     advanceTo(1.1);
-    pressAt(s, s->driverTray->position());
-    EXPECT_EQ(s->driverTray->opacity(), 0);
-    EXPECT_EQ(s->driver->position(), s->touchPoint - grip(s));
+    pressAt(s, s->view().driverTray->position());
+    EXPECT_EQ(s->view().driverTray->opacity(), 0);
+    EXPECT_EQ(s->view().driver->position(), s->touchPoint - grip(s));
     moveAt(s, {512.f, 420.f}); // the middle of the unit: no seat there
     EXPECT_FALSE(s->menuButton->isVisible());
     h.release();
     h.tick();
     EXPECT_TRUE(s->menuButton->isVisible());
-    EXPECT_EQ(s->driverTray->opacity(), 1);
+    EXPECT_EQ(s->view().driverTray->opacity(), 1);
     h.advance(0.42);
-    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
-    EXPECT_EQ(s->driverTray->opacity(), 255);
-    EXPECT_EQ(s->turnCount, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
+    EXPECT_EQ(s->view().driverTray->opacity(), 255);
+    EXPECT_EQ(s->view().turnCount, (std::array<int, 4>{0, 0, 0, 0}));
     // The hint is back: from the tray towards the first screw.
     h.advance(0.5);
     EXPECT_FALSE(handParked(s));
-    EXPECT_GT(s->hintHand->position().y, s->driverTray->position().y);
+    EXPECT_GT(s->hintHand->position().y, s->view().driverTray->position().y);
 }
 
 TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
     C* s = start();
     advanceTo(1.1);
     carryDriverTo(s, C::seat(0) + grip(s));
-    ASSERT_EQ(s->turnCount[0], 1) << "the driver did not seat on screw 1";
-    EXPECT_EQ(s->driver->position(), C::seat(0));
-    EXPECT_FLOAT_EQ(s->driver->rotation(), 180.f);
-    EXPECT_EQ(s->driverTray->opacity(), 1);
+    ASSERT_EQ(s->view().turnCount[0], 1) << "the driver did not seat on screw 1";
+    EXPECT_EQ(s->view().driver->position(), C::seat(0));
+    EXPECT_FLOAT_EQ(s->view().driver->rotation(), 180.f);
+    EXPECT_EQ(s->view().driverTray->opacity(), 1);
     EXPECT_EQ(effectCount("stove supporter tap.mp3"), 1);
 
     // A plain tap on the seated driver only shows the swipe hint again.
     waitIdle(s);
-    tapAt(s, s->driver->position());
+    tapAt(s, s->view().driver->position());
     h.tick();
-    EXPECT_EQ(s->turnCount[0], 1);
+    EXPECT_EQ(s->view().turnCount[0], 1);
     EXPECT_FALSE(handParked(s));
     EXPECT_EQ(effectCount("screw driver.mp3"), 0);
 
     turn(s);
-    EXPECT_EQ(s->turnCount[0], 2);
+    EXPECT_EQ(s->view().turnCount[0], 2);
     EXPECT_EQ(effectCount("screw driver.mp3"), 1);
     // Busy for 0.5 s after the count: neither a turn nor the tray hands the driver out meanwhile.
     turn(s);
-    EXPECT_EQ(s->turnCount[0], 2);
-    tapAt(s, s->driverTray->position());
-    EXPECT_EQ(s->driverTray->opacity(), 1);
+    EXPECT_EQ(s->view().turnCount[0], 2);
+    tapAt(s, s->view().driverTray->position());
+    EXPECT_EQ(s->view().driverTray->opacity(), 1);
 
     waitIdle(s);
     turn(s);
     waitIdle(s);
     turn(s);
-    EXPECT_EQ(s->turnCount[0], 4);
+    EXPECT_EQ(s->view().turnCount[0], 4);
     h.advance(0.35); // the last turn's animation: the screw is out, the driver goes home
-    EXPECT_EQ(s->screws[0]->opacity(), 0);
+    EXPECT_EQ(s->view().screws[0]->opacity(), 0);
     h.advance(0.5);
-    EXPECT_EQ(s->driverTray->opacity(), 255);
-    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
-    EXPECT_EQ(s->stage, 1);
+    EXPECT_EQ(s->view().driverTray->opacity(), 255);
+    EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
+    EXPECT_EQ(s->view().stage, 1);
     // Over screw 1's seat again, the driver is not caught: that screw is out.
     carryDriverTo(s, C::seat(0) + grip(s));
-    EXPECT_EQ(s->turnCount[0], 4);
+    EXPECT_EQ(s->view().turnCount[0], 4);
 }
 
 TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
     C* s = startAt(3);
-    h.runUntil([&] { return s->nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0, "the nozzle");
-    pressAt(s, s->nozzle->boundingBox().center());
-    ASSERT_EQ(s->nozzle->tag(), C::kHeld);
-    EXPECT_TRUE(s->suction->isActive());
-    kiln::Sprite* web = s->dirt[0].get();   // (167.73, 546.1)
-    kiln::Sprite* other = s->dirt[3].get(); // far off to the right, (850.6, 149.75)
+    h.runUntil([&] { return s->view().nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0,
+               "the nozzle");
+    pressAt(s, s->view().nozzle->boundingBox().center());
+    ASSERT_EQ(s->view().nozzle->tag(), C::kHeld);
+    EXPECT_TRUE(s->view().suction->isActive());
+    kiln::Sprite* web = s->view().dirt[0].get();   // (167.73, 546.1)
+    kiln::Sprite* other = s->view().dirt[3].get(); // far off to the right, (850.6, 149.75)
     const kiln::Rect box = web->boundingBox();
     // The finger a little more than 200 below the web's lower edge: nothing reaches it.
     moveAt(s, {box.midX(), box.minY() - 205.f});
     moveAt(s, {box.midX() + 6.f, box.minY() - 205.f});
     EXPECT_EQ(web->opacity(), 255);
-    EXPECT_LE(s->nozzle->position().y, 500.f);
+    EXPECT_LE(s->view().nozzle->position().y, 500.f);
     // Within reach: 10 a move.
     moveAt(s, {box.midX(), box.minY() - 150.f});
     const int first = web->opacity();
@@ -163,80 +165,84 @@ TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
     EXPECT_EQ(other->opacity(), 255);
     h.release();
     h.tick();
-    EXPECT_EQ(s->nozzle->tag(), C::kLetGo);
-    EXPECT_FALSE(s->suction->isActive());
+    EXPECT_EQ(s->view().nozzle->tag(), C::kLetGo);
+    EXPECT_FALSE(s->view().suction->isActive());
     EXPECT_FALSE(h.effectStops().empty());
     h.advance(0.45);
-    EXPECT_EQ(s->nozzle->position(), designPoint(50.f, 145.92f));
+    EXPECT_EQ(s->view().nozzle->position(), designPoint(50.f, 145.92f));
     EXPECT_EQ(web->opacity(), first - 10);
 }
 
 TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
     C* s = startAt(4);
-    h.runUntil([&] { return s->cover->runningActionCount() == 0 && !handParked(s); }, 5.0, "the cover");
+    h.runUntil([&] { return s->view().cover->runningActionCount() == 0 && !handParked(s); }, 5.0,
+               "the cover");
     const kiln::Size window = kiln::director().windowSize();
-    EXPECT_NEAR(s->cover->position().y, 131.f, 0.01f);
-    EXPECT_FLOAT_EQ(s->cover->scaleX(), 0.4f);
+    EXPECT_NEAR(s->view().cover->position().y, 131.f, 0.01f);
+    EXPECT_FLOAT_EQ(s->view().cover->scaleX(), 0.4f);
     const kiln::Vec2 home = designPoint(488.2f, 331.45f);
     // Dropped 70 beside its home (outside the 120 x 120 box): back to the bottom.
-    pressAt(s, s->cover->position());
+    pressAt(s, s->view().cover->position());
     moveAt(s, {800.f, 131.f}); // round the box, not through it
     moveAt(s, home + kiln::Vec2{70.f, -50.f});
     h.release();
     h.tick();
-    EXPECT_EQ(s->stage, 4);
+    EXPECT_EQ(s->view().stage, 4);
     h.advance(0.45);
-    EXPECT_EQ(s->cover->position(), kiln::Vec2(window.width / 2, 131.f));
+    EXPECT_EQ(s->view().cover->position(), kiln::Vec2(window.width / 2, 131.f));
     // Within the box it snaps home and grows to full size.
     h.runUntil([&] { return !handParked(s); }, 2.0, "the hint again");
-    pressAt(s, s->cover->position());
+    pressAt(s, s->view().cover->position());
     moveAt(s, home + kiln::Vec2{50.f, -100.f});
-    EXPECT_EQ(s->stage, 5);
-    EXPECT_EQ(s->cover->opacity(), C::kCoverBack);
+    EXPECT_EQ(s->view().stage, 5);
+    EXPECT_EQ(s->view().cover->opacity(), C::kCoverBack);
     h.release();
     h.advance(0.55);
-    EXPECT_EQ(s->cover->position(), home);
-    EXPECT_FLOAT_EQ(s->cover->scaleX(), 1.f);
+    EXPECT_EQ(s->view().cover->position(), home);
+    EXPECT_FLOAT_EQ(s->view().cover->scaleX(), 1.f);
 }
 
 TEST_F(AirconCompressorTest, TheSpareScrewOnlyFillsAnEmptyHole) {
     C* s = startAt(5);
-    h.runUntil([&] { return s->spareScrew->runningActionCount() == 0 && !handParked(s); }, 5.0, "the spare");
+    h.runUntil([&] { return s->view().spareScrew->runningActionCount() == 0 && !handParked(s); }, 5.0,
+               "the spare");
     const kiln::Size window = kiln::director().windowSize();
-    EXPECT_NEAR(s->spareScrew->position().y, 100.f, 0.01f);
+    EXPECT_NEAR(s->view().spareScrew->position().y, 100.f, 0.01f);
     // Dropped on the cover, away from every hole: back to (window width / 2, 100).
-    pressAt(s, s->spareScrew->position());
+    pressAt(s, s->view().spareScrew->position());
     moveAt(s, {512.f, 350.f});
     h.release();
     h.tick();
     h.advance(0.45);
-    EXPECT_EQ(s->spareScrew->position(), kiln::Vec2(window.width / 2, 100.f));
-    EXPECT_TRUE(std::all_of(s->screws.begin(), s->screws.end(), [](auto& k) { return k->opacity() == 0; }));
+    EXPECT_EQ(s->view().spareScrew->position(), kiln::Vec2(window.width / 2, 100.f));
+    EXPECT_TRUE(std::all_of(s->view().screws.begin(), s->view().screws.end(),
+                            [](auto& k) { return k->opacity() == 0; }));
     // Into hole 2.
-    pressAt(s, s->spareScrew->position());
-    moveAt(s, s->screws[1]->position() - kiln::Vec2{0.f, 50.f});
+    pressAt(s, s->view().spareScrew->position());
+    moveAt(s, s->view().screws[1]->position() - kiln::Vec2{0.f, 50.f});
     h.release();
-    EXPECT_EQ(s->screws[1]->opacity(), 255);
+    EXPECT_EQ(s->view().screws[1]->opacity(), 255);
     EXPECT_EQ(effectCount("screw put.mp3"), 1);
-    EXPECT_EQ(s->stage, 5);
+    EXPECT_EQ(s->view().stage, 5);
 }
 
 TEST_F(AirconCompressorTest, AfterTheLastTightScrewNothingIsTakenAndTheCleaningComesIn) {
     C* s = startAt(7);
     EXPECT_EQ(s->menuButton->opacity(), 254);
-    EXPECT_TRUE(
-        std::all_of(s->screws.begin(), s->screws.end(), [](auto& k) { return k->opacity() == C::kTight; }));
-    EXPECT_EQ(s->turnCount, (std::array<int, 4>{8, 8, 8, 8}));
+    EXPECT_TRUE(std::all_of(s->view().screws.begin(), s->view().screws.end(),
+                            [](auto& k) { return k->opacity() == C::kTight; }));
+    EXPECT_EQ(s->view().turnCount, (std::array<int, 4>{8, 8, 8, 8}));
     const double doneAt = h.now();
     tapAt(s, s->menuButton->position());
-    tapAt(s, s->driverTray->position());
-    EXPECT_EQ(s->driverTray->opacity(), 255);
-    EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_ACCleaning"; }, 5.0, "the cleaning");
+    tapAt(s, s->view().driverTray->position());
+    EXPECT_EQ(s->view().driverTray->opacity(), 255);
+    EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_ACCleaning::kClassName; }, 5.0,
+               "the cleaning");
     // 1.4 s, the tray's 1 s move, then the 1 s fade, from the last turn (the driver was home
     // 0.4 s after it).
     EXPECT_NEAR(h.now() - doneAt, 3.0, 0.1);
-    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", "Wrenly_Phase6_ACCleaning"}));
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", Wrenly_Phase6_ACCleaning::kClassName}));
 }
 
 int blowerSounds() {
@@ -254,23 +260,23 @@ TEST_F(AirconCompressorTest, NothingStaysInHandWhenATouchEndIsNeverHeard) {
     struct Case {
         const char* what;
         int stage;
-        kiln::Sprite* C::*node; // what the finger takes
-        kiln::Vec2 away;        // where it drags it (no seat, hole or home box there)
+        const kiln::Sprite* (*node)(const C::View&); // what the finger takes
+        kiln::Vec2 away;                             // where it drags it (no seat, hole or home box there)
     };
     const Case cases[] = {
-        {"driver", 1, &C::driverTray, {512.f, 420.f}},
-        {"nozzle", 3, &C::nozzle, {512.f, 300.f}},
-        {"cover", 4, &C::cover, {800.f, 131.f}},
-        {"spare screw", 5, &C::spareScrew, {512.f, 350.f}},
+        {"driver", 1, [](const C::View& v) { return v.driverTray; }, {512.f, 420.f}},
+        {"nozzle", 3, [](const C::View& v) { return v.nozzle; }, {512.f, 300.f}},
+        {"cover", 4, [](const C::View& v) { return v.cover; }, {800.f, 131.f}},
+        {"spare screw", 5, [](const C::View& v) { return v.spareScrew; }, {512.f, 350.f}},
     };
     for (const Case& c : cases) {
         for (Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
             SCOPED_TRACE(std::string(c.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
             C* s = c.stage == 1 ? start() : startAt(c.stage);
-            kiln::Sprite* node = s->*c.node;
+            const kiln::Sprite* node = c.node(s->view());
             h.runUntil(
                 [&] {
-                    return node->runningActionCount() == 0 && s->driver->runningActionCount() == 0 &&
+                    return node->runningActionCount() == 0 && s->view().driver->runningActionCount() == 0 &&
                            !handParked(s) && s->gateOpen();
                 },
                 5.0, "ready to take it");
@@ -290,26 +296,27 @@ TEST_F(AirconCompressorTest, NothingStaysInHandWhenATouchEndIsNeverHeard) {
                 answerPausePopupNo(h);
             }
             h.advance(1.0);
-            EXPECT_EQ(s->driverTray->opacity(), 255);
-            EXPECT_EQ(s->driver->position(), TagStepScene::kParked);
-            EXPECT_NE(s->nozzle->tag(), C::kHeld);
-            EXPECT_NE(s->cover->tag(), C::kHeld);
-            EXPECT_NE(s->spareScrew->tag(), C::kHeld);
+            EXPECT_EQ(s->view().driverTray->opacity(), 255);
+            EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
+            EXPECT_NE(s->view().nozzle->tag(), C::kHeld);
+            EXPECT_NE(s->view().cover->tag(), C::kHeld);
+            EXPECT_NE(s->view().spareScrew->tag(), C::kHeld);
             EXPECT_TRUE(s->menuButton->isVisible());
             EXPECT_FALSE(handParked(s));
             EXPECT_EQ(blowerSounds(), 0);
             playAirconCompressorTo(h, 7);
-            EXPECT_EQ(s->stage, 7);
+            EXPECT_EQ(s->view().stage, 7);
         }
     }
 }
 
 TEST_F(AirconCompressorTest, ASecondFingerOnTheHeldNozzleStartsNoSecondBlower) {
     C* s = startAt(3);
-    h.runUntil([&] { return s->nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0, "the nozzle");
-    pressAt(s, s->nozzle->boundingBox().center());
+    h.runUntil([&] { return s->view().nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0,
+               "the nozzle");
+    pressAt(s, s->view().nozzle->boundingBox().center());
     ASSERT_EQ(blowerSounds(), 1);
-    h.press(s->toWorldSpace(s->nozzle->boundingBox().center()), 2);
+    h.press(s->toWorldSpace(s->view().nozzle->boundingBox().center()), 2);
     h.tick();
     EXPECT_EQ(blowerSounds(), 1);
     h.release(2);
@@ -327,21 +334,21 @@ TEST_F(AirconCompressorTest, TheRecipeCarriesOnFromAHalfTurnedScrew) {
         C* s = start();
         advanceTo(1.1);
         carryDriverTo(s, C::seat(1) + grip(s));
-        ASSERT_EQ(s->turnCount[1], 1);
+        ASSERT_EQ(s->view().turnCount[1], 1);
         waitIdle(s);
         turn(s);
-        ASSERT_EQ(s->turnCount[1], 2);
+        ASSERT_EQ(s->view().turnCount[1], 2);
         if (!leftSeated) {
             waitIdle(s);
-            pressAt(s, s->driverTray->position()); // the driver off its seat again
+            pressAt(s, s->view().driverTray->position()); // the driver off its seat again
             moveAt(s, {512.f, 420.f});
             h.release();
             h.advance(0.5);
-            ASSERT_EQ(s->driverTray->opacity(), 255);
+            ASSERT_EQ(s->view().driverTray->opacity(), 255);
         }
         playAirconCompressorTo(h, 2);
-        EXPECT_EQ(s->stage, 2);
-        EXPECT_EQ(s->turnCount, (std::array<int, 4>{4, 4, 4, 4}));
+        EXPECT_EQ(s->view().stage, 2);
+        EXPECT_EQ(s->view().turnCount, (std::array<int, 4>{4, 4, 4, 4}));
     }
 }
 

@@ -42,14 +42,14 @@ TEST_F(AirconFrameTest, AnyOpacityButTwoFiftyFiveRefusesEveryTouch) {
     S* s = start();
     for (unsigned char opacity : {254, 253, 150, 0}) {
         s->menuButton->setOpacity(opacity);
-        tapAt(s, s->wallSwitch->boundingBox().center());
-        EXPECT_EQ(s->stage, 1) << int(opacity);
+        tapAt(s, s->view().wallSwitch->boundingBox().center());
+        EXPECT_EQ(s->view().stage, 1) << int(opacity);
         tapAt(s, s->menuButton->position());
         EXPECT_EQ(openPausePopupOf(h), nullptr) << int(opacity);
     }
     s->unlockInput();
-    tapAt(s, s->wallSwitch->boundingBox().center());
-    EXPECT_EQ(s->stage, 2);
+    tapAt(s, s->view().wallSwitch->boundingBox().center());
+    EXPECT_EQ(s->view().stage, 2);
 }
 
 TEST_F(AirconFrameTest, ThePauseButtonFreezesThePendingStepUntilNo) {

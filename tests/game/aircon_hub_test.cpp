@@ -3,6 +3,9 @@
 // level 6 played from the title screen to the level map in both layouts.
 #include "aircon_fixture.hpp"
 
+#include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
+#include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
+#include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
@@ -231,9 +234,9 @@ TEST_P(AirconLevelPlay, LevelSixPlaysToTheLevelMap) {
     const std::vector<std::string> fromHub = scenesEnteredFrom(scenesEntered(h), kHub);
     const std::vector<std::string> expected{kHub,
                                             Wrenly_Phase6_SwitchView::kClassName,
-                                            "Wrenly_Phase6_CompressorOuter",
-                                            "Wrenly_Phase6_CompressorInner",
-                                            "Wrenly_Phase6_ACCleaning",
+                                            Wrenly_Phase6_CompressorOuter::kClassName,
+                                            Wrenly_Phase6_CompressorInner::kClassName,
+                                            Wrenly_Phase6_ACCleaning::kClassName,
                                             Wrenly_Phase6_SwitchView::kClassName,
                                             kHub,
                                             "LevelScreen"};

@@ -2,6 +2,7 @@
 // and the finished wash replaces the scene with the compressor service.
 #include "aircon_fixture.hpp"
 
+#include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
 #include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
 
 #include "play/recipes/PopupRecipes.hpp"
@@ -26,10 +27,10 @@ class AirconWashTest : public AirconTest {
         EXPECT_NE(s, nullptr);
         return s;
     }
-    void pickUp(W* s) { pressAt(s, s->restingHose->boundingBox().center()); }
+    void pickUp(W* s) { pressAt(s, s->view().restingHose->boundingBox().center()); }
     // Moves of about 8 units along the hose's lane, between two x values.
     void sweep(W* s, float fromX, float toX) {
-        const float y = s->restingHose->position().y;
+        const float y = s->view().restingHose->position().y;
         moveAt(s, {fromX, y});
         moveAt(s, {toX, y});
     }
@@ -40,22 +41,22 @@ TEST_F(AirconWashTest, MovesOutsideTheBandMoveTheHoseButWashNothing) {
     pickUp(s);
     ASSERT_TRUE(s->hoseInHand());
     EXPECT_TRUE(handParked(s));
-    EXPECT_TRUE(s->waterJet->isActive());
+    EXPECT_TRUE(s->view().waterJet->isActive());
     moveAt(s, {100.f, 40.f}); // out of the band to the left (washing a little on the way)
     EXPECT_FALSE(s->menuButton->isVisible());
-    const int left = s->dust->opacity();
+    const int left = s->view().dust;
     sweep(s, 100.f, W::kWashLeft); // 210 itself does not count
-    EXPECT_NEAR(s->handHose->position().x, W::kWashLeft, 0.01f);
-    EXPECT_EQ(s->dust->opacity(), left);
+    EXPECT_NEAR(s->view().handHose->position().x, W::kWashLeft, 0.01f);
+    EXPECT_EQ(s->view().dust, left);
     moveAt(s, {W::kWashRight, 40.f}); // across the band
-    const int right = s->dust->opacity();
+    const int right = s->view().dust;
     EXPECT_LT(right, left);
     sweep(s, W::kWashRight, 900.f);
-    EXPECT_EQ(s->dust->opacity(), right);
+    EXPECT_EQ(s->view().dust, right);
     // The hose never rises above half its height, whatever the finger does.
     moveAt(s, {900.f, 600.f});
-    EXPECT_FLOAT_EQ(s->handHose->position().y, s->handHose->contentSize().height / 2);
-    EXPECT_EQ(s->dust->opacity(), right);
+    EXPECT_FLOAT_EQ(s->view().handHose->position().y, s->view().handHose->contentSize().height / 2);
+    EXPECT_EQ(s->view().dust, right);
     h.release();
 }
 
@@ -63,16 +64,16 @@ TEST_F(AirconWashTest, LettingGoKeepsTheProgressAndBringsTheHintBack) {
     W* s = start();
     pickUp(s);
     sweep(s, 300.f, 500.f);
-    const int washed = 255 - s->dust->opacity();
+    const int washed = 255 - s->view().dust;
     EXPECT_GT(washed, 20);
     h.release();
     h.tick();
     EXPECT_FALSE(s->hoseInHand());
-    EXPECT_EQ(s->handHose->opacity(), 0);
+    EXPECT_EQ(s->view().handHose->opacity(), 0);
     EXPECT_TRUE(s->menuButton->isVisible());
     EXPECT_FALSE(handParked(s));
-    EXPECT_FALSE(s->waterJet->isActive());
-    EXPECT_EQ(255 - s->dust->opacity(), washed);
+    EXPECT_FALSE(s->view().waterJet->isActive());
+    EXPECT_EQ(255 - s->view().dust, washed);
     const auto stops = h.effectStops();
     EXPECT_FALSE(stops.empty()) << "the hose sound went on after the release";
 
@@ -80,13 +81,13 @@ TEST_F(AirconWashTest, LettingGoKeepsTheProgressAndBringsTheHintBack) {
     pressAt(s, {400.f, 400.f});
     sweep(s, 300.f, 500.f);
     h.release();
-    EXPECT_EQ(255 - s->dust->opacity(), washed);
+    EXPECT_EQ(255 - s->view().dust, washed);
 
     // Picked up again, the wash goes on from where it was.
     pickUp(s);
     EXPECT_TRUE(handParked(s));
     sweep(s, 300.f, 320.f);
-    EXPECT_GT(255 - s->dust->opacity(), washed);
+    EXPECT_GT(255 - s->view().dust, washed);
     h.release();
 }
 
@@ -94,38 +95,38 @@ TEST_F(AirconWashTest, TheCleanUnitDripsLocksAndGivesWayToTheCompressor) {
     W* s = start();
     pickUp(s);
     // One move a frame across the band, so the frame of the last count is known.
-    const float y = s->restingHose->position().y;
+    const float y = s->view().restingHose->position().y;
     moveAt(s, {306.f, y});
-    const int before = s->dust->opacity();
+    const int before = s->view().dust;
     int moves = 0;
-    while (moves < 400 && s->dust->opacity() != 0)
+    while (moves < 400 && s->view().dust != 0)
         moveAt(s, {(moves++ % 2 == 0) ? 300.f : 306.f, y});
-    ASSERT_EQ(s->dust->opacity(), 0);
+    ASSERT_EQ(s->view().dust, 0);
     EXPECT_EQ(moves, before - 39); // one count per move event, down to 39 (216 from 255)
     const double doneAt = h.now();
     EXPECT_EQ(s->menuButton->opacity(), 254);
     EXPECT_TRUE(s->menuButton->isVisible());
-    for (auto& drop : s->drops)
+    for (auto& drop : s->view().drops)
         EXPECT_TRUE(drop->isVisible());
-    EXPECT_EQ(s->restingHose->opacity(), 255);
-    EXPECT_EQ(s->handHose->opacity(), 0);
+    EXPECT_EQ(s->view().restingHose->opacity(), 255);
+    EXPECT_EQ(s->view().handHose->opacity(), 0);
     h.release();
     // A tap on the hose now does nothing.
-    tapAt(s, s->restingHose->boundingBox().center());
-    EXPECT_EQ(s->restingHose->opacity(), 255);
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase6_CompressorInner"; }, 4.0,
+    tapAt(s, s->view().restingHose->boundingBox().center());
+    EXPECT_EQ(s->view().restingHose->opacity(), 255);
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_CompressorInner::kClassName; }, 4.0,
                "the compressor");
     // 1.5 s, then the 1 s fade.
     EXPECT_NEAR(h.now() - doneAt, 2.5, 0.1);
-    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", "Wrenly_Phase6_CompressorInner"}));
+    EXPECT_EQ(h.sceneStack(), (std::vector<std::string>{"Base", Wrenly_Phase6_CompressorInner::kClassName}));
 }
 
 TEST_F(AirconWashTest, TheDropsDripOutOfStepWhileHidden) {
     W* s = start();
-    ASSERT_EQ(s->drops.size(), 61u);
+    ASSERT_EQ(s->view().drops.size(), 61u);
     h.advance(1.0);
     int falling = 0;
-    for (auto& drop : s->drops) {
+    for (auto& drop : s->view().drops) {
         EXPECT_FALSE(drop->isVisible());
         falling += drop->scaleX() > 0.f;
     }
@@ -152,7 +153,7 @@ TEST_F(AirconWashTest, NoHoseIsLeftInTheAirByATouchEndNeverHeard) {
         W* s = start();
         pickUp(s);
         sweep(s, 300.f, 500.f);
-        const int washed = s->dust->opacity();
+        const int washed = s->view().dust;
         ASSERT_EQ(hoseSounds(), 1);
         switch (lost) {
         case Lost::Cancelled:
@@ -170,8 +171,8 @@ TEST_F(AirconWashTest, NoHoseIsLeftInTheAirByATouchEndNeverHeard) {
             h.tick();
             break;
         case Lost::SecondFingerOnTheHose:
-            pressAt(s, s->restingHose->boundingBox().center()); // the first finger, still down
-            h.press(s->toWorldSpace(s->restingHose->boundingBox().center()), 2);
+            pressAt(s, s->view().restingHose->boundingBox().center()); // the first finger, still down
+            h.press(s->toWorldSpace(s->view().restingHose->boundingBox().center()), 2);
             h.tick();
             EXPECT_EQ(hoseSounds(), 1);
             h.release(2);
@@ -181,15 +182,15 @@ TEST_F(AirconWashTest, NoHoseIsLeftInTheAirByATouchEndNeverHeard) {
             break;
         }
         EXPECT_FALSE(s->hoseInHand());
-        EXPECT_EQ(s->handHose->opacity(), 0);
+        EXPECT_EQ(s->view().handHose->opacity(), 0);
         EXPECT_FALSE(handParked(s));
         EXPECT_TRUE(s->menuButton->isVisible());
         EXPECT_EQ(hoseSounds(), 0);
-        EXPECT_EQ(s->dust->opacity(), washed);
+        EXPECT_EQ(s->view().dust, washed);
         // And the wash goes on from there.
         pickUp(s);
         sweep(s, 300.f, 320.f);
-        EXPECT_LT(s->dust->opacity(), washed);
+        EXPECT_LT(s->view().dust, washed);
         h.release();
     }
 }
