@@ -44,6 +44,11 @@ FloorPipePopup* FloorPipePopup::open(Floor* floor) {
     return popup;
 }
 
+FloorPipePopup::View FloorPipePopup::view() const {
+    return {isOpen(),   minimised(), pipeScrew->tag(), outerPipe->tag(), pipeDriver->opacity() == 255,
+            pipeDriver, pipeScrew,   outerPipe};
+}
+
 bool FloorPipePopup::minimised() const {
     return pipeClose->tag() == 1;
 }

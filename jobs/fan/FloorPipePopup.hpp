@@ -18,14 +18,6 @@ class FloorPipePopup : public kiln::Layer {
     // Added to the floor at the popup z and filled; the hand goes to the screwdriver.
     static FloorPipePopup* open(Wrenly_Phase4_FloorZoomView* floor);
 
-    kiln::Sprite* pipeClose = nullptr;
-    kiln::Sprite* pipeDriver = nullptr;
-    kiln::Sprite* innerPipe = nullptr;
-    kiln::Sprite* outerPipe = nullptr; // tag 1: may be pulled; 2: pulled
-    kiln::Sprite* wireImage = nullptr;
-    kiln::Sprite* pipeScrew = nullptr; // tag 1: may be taken; 2: carried
-    kiln::Sprite* screwShadow = nullptr;
-
     bool isOpen() const { return scaleX() == 1.f; }
     // Shrunk by its close button and waiting for a tap on the hand.
     bool minimised() const;
@@ -38,7 +30,31 @@ class FloorPipePopup : public kiln::Layer {
     // One turn of the snapped driver.
     void turn();
 
+    // ---- What a player can see ------------------------------------------------------------------
+    // The screw's state: 1 it may be taken, 2 carried, else in (or in the tray, put down); the
+    // pipe's: 1 it may be pulled, 2 pulled. The driver is wanted while the screw has not come out,
+    // and again once it is back in its hole.
+    struct View {
+        bool open;
+        bool minimised;
+        int screwState;
+        int pipeState;
+        bool driverWanted;
+        const kiln::Sprite* driver;
+        const kiln::Sprite* screw;
+        const kiln::Sprite* pipeEnd;
+    };
+    View view() const;
+
   private:
+    kiln::Sprite* pipeClose = nullptr;
+    kiln::Sprite* pipeDriver = nullptr;
+    kiln::Sprite* innerPipe = nullptr;
+    kiln::Sprite* outerPipe = nullptr; // tag 1: may be pulled; 2: pulled
+    kiln::Sprite* wireImage = nullptr;
+    kiln::Sprite* pipeScrew = nullptr; // tag 1: may be taken; 2: carried
+    kiln::Sprite* screwShadow = nullptr;
+
     bool in(const kiln::Node* n) const;
     void pullPipe();
 

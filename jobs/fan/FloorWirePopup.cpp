@@ -44,6 +44,10 @@ FloorWirePopup* FloorWirePopup::open(Floor* floor) {
     return popup;
 }
 
+FloorWirePopup::View FloorWirePopup::view() const {
+    return {isOpen(), minimised(), screwIndex(), wireIndex(), wireDriver, {wires[0], wires[1]}};
+}
+
 bool FloorWirePopup::minimised() const {
     return wireClose->tag() == 1;
 }

@@ -22,11 +22,6 @@ class FloorWirePopup : public kiln::Layer {
     // Added to the floor at the popup z and filled; the hand goes to the screwdriver.
     static FloorWirePopup* open(Wrenly_Phase4_FloorZoomView* floor);
 
-    kiln::Sprite* wireClose = nullptr;
-    kiln::Sprite* wireDriver = nullptr;
-    std::array<kiln::Sprite*, kWires> wires{};   // wire 1 is [0]; its tag is the wire index
-    std::array<kiln::Sprite*, kScrews> screws{}; // screw 0's tag is the current screw index
-
     bool isOpen() const { return scaleX() == 1.f; }
     // Shrunk by its close button and waiting for a tap on the capacitor.
     bool minimised() const;
@@ -43,7 +38,23 @@ class FloorWirePopup : public kiln::Layer {
     // One turn of the snapped driver.
     void turn();
 
+    // ---- What a player can see ------------------------------------------------------------------
+    struct View {
+        bool open;
+        bool minimised;
+        int screwIndex;
+        int wireIndex;
+        const kiln::Sprite* driver;
+        std::array<const kiln::Sprite*, kWires> wires;
+    };
+    View view() const;
+
   private:
+    kiln::Sprite* wireClose = nullptr;
+    kiln::Sprite* wireDriver = nullptr;
+    std::array<kiln::Sprite*, kWires> wires{};   // wire 1 is [0]; its tag is the wire index
+    std::array<kiln::Sprite*, kScrews> screws{}; // screw 0's tag is the current screw index
+
     bool in(const kiln::Node* n) const;
     void tapWire(kiln::Sprite* target, int wire);
     void driverHome();

@@ -49,6 +49,26 @@ int Wrenly_Phase4_CellingZoomView::screwIndex() const {
 int Wrenly_Phase4_CellingZoomView::wireIndex() const {
     return connectors[0] ? connectors[0]->tag() : -1;
 }
+Wrenly_Phase4_CellingZoomView::View Wrenly_Phase4_CellingZoomView::view() const {
+    View v{static_cast<Phase>(phase()),
+           screwIndex(),
+           wireIndex(),
+           wirePopup != nullptr,
+           popupOpen(),
+           wirePopup && closeButton && closeButton->tag() == 1,
+           driverSnapped,
+           driverAway,
+           hintHand->isVisible(),
+           hintHand,
+           canopy,
+           wireBox,
+           driver,
+           {}};
+    for (std::size_t i = 0; i < connectors.size(); ++i)
+        v.connectors[i] = connectors[i];
+    return v;
+}
+
 void Wrenly_Phase4_CellingZoomView::setScrewIndex(int i) {
     if (screws[0]) screws[0]->setTag(i);
 }

@@ -32,6 +32,33 @@ class Wrenly_Phase4_CellingZoomView : public JobScene {
     static constexpr int kWires = 3;
     static constexpr kiln::Vec2 kDriverHome{497, 65};
 
+    int phase() const;
+    int screwIndex() const;
+    int wireIndex() const;
+    bool popupOpen() const;
+
+    // ---- What a player can see ------------------------------------------------------------------
+    // The phase, the popup's counters and the screwdriver's state, and the nodes the steps are
+    // played on (the popup's are null while there is no popup).
+    struct View {
+        Phase phase;
+        int screwIndex;
+        int wireIndex;
+        bool popupShown;     // the popup is there
+        bool popupOpen;      // at full size
+        bool popupMinimised; // shrunk to the corner by the player
+        bool driverSnapped;
+        bool driverAway;
+        bool handShown;
+        const kiln::Sprite* hand;
+        const kiln::Sprite* canopy;
+        const kiln::Sprite* wireBox;
+        const kiln::Sprite* driver;
+        std::array<const kiln::Sprite*, kWires> connectors;
+    };
+    View view() const;
+
+  private:
     bool screwsPrompted = false;
     bool driverSnapped = false;
     bool driverAway = false;
@@ -49,12 +76,6 @@ class Wrenly_Phase4_CellingZoomView : public JobScene {
     kiln::Sprite* hintHand = nullptr;
     kiln::ParticleSystem* smoke = nullptr;
 
-    int phase() const;
-    int screwIndex() const;
-    int wireIndex() const;
-    bool popupOpen() const;
-
-  private:
     bool popupTouch();
     void minimise();
     void pickDriver();

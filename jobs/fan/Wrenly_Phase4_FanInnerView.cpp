@@ -73,6 +73,27 @@ void Wrenly_Phase4_FanInnerView::update(float) {}
 int Wrenly_Phase4_FanInnerView::stage() const {
     return bgSprite->tag();
 }
+Wrenly_Phase4_FanInnerView::View Wrenly_Phase4_FanInnerView::view() const {
+    View v{stage(),
+           screwIndex(),
+           driverSnapped,
+           hintHand->isVisible(),
+           puller->tag() == kPullerPulled,
+           hintHand,
+           screwdriver,
+           cap,
+           coil,
+           spring,
+           puller,
+           blower,
+           bearing,
+           hammer,
+           {}};
+    for (std::size_t i = 0; i < FI_FanWinsScrew.size(); ++i)
+        v.screws[i] = FI_FanWinsScrew[i];
+    return v;
+}
+
 void Wrenly_Phase4_FanInnerView::setStage(int s) {
     bgSprite->setTag(s);
 }

@@ -27,9 +27,6 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
     void ScrewOpenClose();
 
     static constexpr int kScrews = 9;
-    // Puller tag: on the bearing and done pulling, then tapped away.
-    static constexpr int kPullerPulled = 2;
-    static constexpr int kPullerAway = 3;
     static constexpr kiln::Vec2 kDriverRest{850, 189};
     static constexpr std::array<kiln::Vec2, kScrews> kScrewHoles{{{705, 592},
                                                                   {750, 532},
@@ -50,6 +47,36 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
                                                                  {194, 100},
                                                                  {194, 100}}};
     static constexpr std::array<kiln::Vec2, 3> kWingsAt{{{898, 456}, {488, 87}, {112, 430}}};
+
+    int stage() const;
+    int screwIndex() const;
+
+    // ---- What a player can see ------------------------------------------------------------------
+    // The stage (0 to 13), the screw being worked on, the screwdriver's state and every part a
+    // stage is played on.
+    struct View {
+        int stage;
+        int screwIndex;
+        bool driverSnapped;
+        bool handShown;
+        bool pullerToTap; // on the bearing and done pulling, not yet tapped away
+        const kiln::Sprite* hand;
+        const kiln::Sprite* screwdriver;
+        const kiln::Sprite* cap;
+        const kiln::Sprite* coil;
+        const kiln::Sprite* spring;
+        const kiln::Sprite* puller;
+        const kiln::Sprite* blower;
+        const kiln::Sprite* bearing;
+        const kiln::Sprite* hammer;
+        std::array<const kiln::Sprite*, kScrews> screws;
+    };
+    View view() const;
+
+  private:
+    // Puller tag: on the bearing and done pulling, then tapped away.
+    static constexpr int kPullerPulled = 2;
+    static constexpr int kPullerAway = 3;
 
     kiln::Vec2 grabOffset;
     bool screwsPrompted = false;
@@ -75,10 +102,6 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
     bool driverSnapped = false;
     int turnStage = 0;
 
-    int stage() const;
-    int screwIndex() const;
-
-  private:
     void setStage(int s);
     void setScrewIndex(int i);
     kiln::Sprite* currentScrew() const;

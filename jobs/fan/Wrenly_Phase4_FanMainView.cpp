@@ -41,6 +41,11 @@ kiln::Vec2 Wrenly_Phase4_FanMainView::handPoint() {
     return {kHandAt.x * POSX() - I5_Width, kHandAt.y * POSY()};
 }
 
+Wrenly_Phase4_FanMainView::View Wrenly_Phase4_FanMainView::view() const {
+    return {socketTapped_, fanStarted_, hintHand->isVisible(), smoke && smoke->isVisible(),
+            hintHand,      fanSprite,   dialogueLayer};
+}
+
 kiln::Scene* Wrenly_Phase4_FanMainView::createScene() {
     return makeScene<Wrenly_Phase4_FanMainView>(kClassName);
 }

@@ -38,6 +38,23 @@ class Wrenly_Phase4_FanMainView : public JobScene {
     static constexpr const char* kFanLoop = "fan.mp3";
     static constexpr float kFanFrameDelay = 0.04f;
 
+    // Whether the socket has been tapped, and whether the fan has started spinning.
+    bool socketTapped() const { return socketTapped_; }
+    bool fanSpinning() const { return fanStarted_; }
+
+    // ---- What a player can see ------------------------------------------------------------------
+    struct View {
+        bool socketTapped;
+        bool fanSpinning;
+        bool handShown;
+        bool smoking;
+        const kiln::Sprite* hand;
+        const kiln::Sprite* fan;
+        const Wrenly_ClassStoryView* dialogue; // null when it could not be built
+    };
+    View view() const;
+
+  private:
     // In the template's member order, after its own.
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* fanSprite = nullptr;
@@ -45,11 +62,6 @@ class Wrenly_Phase4_FanMainView : public JobScene {
     Wrenly_ClassStoryView* dialogueLayer = nullptr;
     kiln::ParticleSystem* smoke = nullptr;
 
-    // Whether the socket has been tapped, and whether the fan has started spinning.
-    bool socketTapped() const { return socketTapped_; }
-    bool fanSpinning() const { return fanStarted_; }
-
-  private:
     void tapSocket();
     void startFan();
 

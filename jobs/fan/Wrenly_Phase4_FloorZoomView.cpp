@@ -53,6 +53,25 @@ int Wrenly_Phase4_FloorZoomView::screwIndex() const {
 int Wrenly_Phase4_FloorZoomView::wireIndex() const {
     return wirePopup ? wirePopup->wireIndex() : -1;
 }
+Wrenly_Phase4_FloorZoomView::View Wrenly_Phase4_FloorZoomView::view() const {
+    return {static_cast<Stage>(stage()),
+            driverSnapped,
+            driverAway,
+            hintHand->isVisible(),
+            held(capacitor),
+            held(upperCup) || held(lowerCup),
+            wirePopup,
+            pipePopup,
+            hintHand,
+            upperCup,
+            lowerCup,
+            upperTray,
+            lowerTray,
+            proxy,
+            capacitor,
+            pipe};
+}
+
 bool Wrenly_Phase4_FloorZoomView::wirePopupOpen() const {
     return wirePopup && wirePopup->isOpen();
 }

@@ -74,6 +74,39 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     static constexpr kiln::Vec2 kCapacitorTapAgain{426, 266}; // 8
     static constexpr kiln::Vec2 kFirstWireBack{289, 379};     // 9: the hand over the upper wire
 
+    int stage() const;
+    int screwIndex() const;
+    int wireIndex() const;
+    bool wirePopupOpen() const;
+    bool pipePopupOpen() const;
+
+    // ---- What a player can see ------------------------------------------------------------------
+    // The stage, the screwdriver's state, the two popups (null while not there) and the nodes the
+    // steps are played on. `cupHeld` is a cup on the finger, shown by the stand-in it is drawn on.
+    struct View {
+        Stage stage;
+        bool driverSnapped;
+        bool driverAway;
+        bool handShown;
+        bool capacitorHeld;
+        bool cupHeld;
+        const FloorWirePopup* wirePopup;
+        const FloorPipePopup* pipePopup;
+        const kiln::Sprite* hand;
+        const kiln::Sprite* upperCup;
+        const kiln::Sprite* lowerCup;
+        const kiln::Sprite* upperTray;
+        const kiln::Sprite* lowerTray;
+        const kiln::Sprite* heldCup; // the stand-in
+        const kiln::Sprite* capacitor;
+        const kiln::Sprite* pipe;
+    };
+    View view() const;
+
+  private:
+    friend class FloorWirePopup;
+    friend class FloorPipePopup;
+
     kiln::Vec2 savedHand;
     bool screwsPrompted = false;
     bool wiresPrompted = false;
@@ -94,16 +127,6 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     bool driverSnapped = false;
     int turnStage = 0;
     bool driverAway = false;
-
-    int stage() const;
-    int screwIndex() const;
-    int wireIndex() const;
-    bool wirePopupOpen() const;
-    bool pipePopupOpen() const;
-
-  private:
-    friend class FloorWirePopup;
-    friend class FloorPipePopup;
 
     void setStage(int s);
     void carryHint(kiln::Vec2 from, kiln::Vec2 to);

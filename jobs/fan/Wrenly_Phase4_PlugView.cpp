@@ -33,6 +33,16 @@ kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
     return {nearCentreX(535), 363 * POSY()};
 }
 
+Wrenly_Phase4_PlugView::View Wrenly_Phase4_PlugView::view() const {
+    return {static_cast<SwitchStep>(switchSprite->tag()),
+            hintHand->isVisible(),
+            hintHand->position() == kParked && !idle(hintHand),
+            hintHand,
+            switchSprite,
+            plateSprite,
+            knobSprite};
+}
+
 kiln::Scene* Wrenly_Phase4_PlugView::createScene() {
     return makeScene<Wrenly_Phase4_PlugView>(kClassName);
 }

@@ -29,6 +29,25 @@ class Wrenly_Phase4_PlugView : public JobScene {
     static constexpr int kPromptTag = 4102;
     static constexpr float kPromptAfterPraise = 1.5f;
 
+    // Where the turn hints start and end (layer units).
+    static kiln::Vec2 dialRight();
+    static kiln::Vec2 dialLeft();
+
+    // ---- What a player can see ------------------------------------------------------------------
+    // The step reached, the hand, and the switch, plate and knob (its rotation is the regulator).
+    struct View {
+        SwitchStep step;
+        bool handShown;
+        // Back from the chain: the hand is parked and its turn-up hint is still to start.
+        bool hintQueued;
+        const kiln::Sprite* hand;
+        const kiln::Sprite* switchNode;
+        const kiln::Sprite* plate;
+        const kiln::Sprite* knob;
+    };
+    View view() const;
+
+  private:
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* switchSprite = nullptr;
     kiln::Sprite* plateSprite = nullptr;
@@ -36,11 +55,6 @@ class Wrenly_Phase4_PlugView : public JobScene {
     kiln::Sprite* hintHand = nullptr;
     float lastRotation = 0.f;
 
-    // Where the turn hints start and end (layer units).
-    static kiln::Vec2 dialRight();
-    static kiln::Vec2 dialLeft();
-
-  private:
     void switchOff();
     void regulatorDown();
     void regulatorUp();

@@ -89,14 +89,14 @@ void playFanMainView(play::Harness& h) {
     using F = Wrenly_Phase4_FanMainView;
     F* hub = sceneLayer<F>(h, kHub);
     if (!hub) h.fail("the fan hub is not running");
-    if (!hub->socketTapped()) {
-        if (!hub->dialogueLayer) h.fail("the fan hub has no dialogue layer");
-        if (hub->dialogueLayer->dialogueState != 3) waitForHandOver(h);
+    if (!hub->view().socketTapped) {
+        if (!hub->view().dialogue) h.fail("the fan hub has no dialogue layer");
+        if (hub->view().dialogue->dialogueState != 3) waitForHandOver(h);
         hub = waitFor<F>(
-            h, kHub, [](F* l) { return l->hintHand->isVisible(); }, "the hand at the socket");
+            h, kHub, [](F* l) { return l->view().handShown; }, "the hand at the socket");
         h.step("tapping the wall socket");
         tapAt(h, hub, F::socketRect().center());
-        if (!hub->socketTapped()) h.fail("the socket tap did not count");
+        if (!hub->view().socketTapped) h.fail("the socket tap did not count");
         recipe::waitGone(h, kHub, "the wall switch pushed", kStepBudget);
         return;
     }
@@ -113,7 +113,7 @@ using V = Wrenly_Phase4_PlugView;
 
 // An arc above the knob from one angle to another (0 level at the left, 90 above, 180 at the right).
 void turnKnob(play::Harness& h, V* s, float fromDeg, float toDeg) {
-    const kiln::Vec2 knob = s->knobSprite->position();
+    const kiln::Vec2 knob = s->view().knob->position();
     constexpr float kRadius = 70.f;
     auto at = [&](float deg) {
         const float r = deg * 3.14159265f / 180.f;
@@ -133,15 +133,16 @@ void turnKnob(play::Harness& h, V* s, float fromDeg, float toDeg) {
 enum PlugMove { PlugWait, TapSwitch, TurnDown, TurnUp };
 
 int plugMove(V* s) {
-    switch (s->switchSprite->tag()) {
+    const V::View v = s->view();
+    switch (v.step) {
     case V::On:
-        return s->hintHand->isVisible() ? TapSwitch : PlugWait;
+        return v.handShown ? TapSwitch : PlugWait;
     case V::SwitchedOff:
         return TurnDown;
     case V::TurnedDown:
         // Back from the chain the turn-up hint starts about 1 s after the return; a hand the
         // player has already sent away (a touch on the plate) waits for nothing.
-        return s->hintHand->position() != JobScene::kParked || idle(s->hintHand) ? TurnUp : PlugWait;
+        return v.hintQueued ? PlugWait : TurnUp;
     case V::TurnedUp:
         return TapSwitch;
     default:
@@ -155,15 +156,15 @@ void playPlugView(play::Harness& h) {
     if (!sceneLayer<V>(h, kPlug)) h.fail("the wall switch is not running");
     int move = 0;
     while (V* s = nextMove<V>(h, kPlug, plugMove, move, "the wall switch's next step")) {
-        const float knob = s->knobSprite->rotation();
+        const float knob = s->view().knob->rotation();
         if (move == TapSwitch) {
             h.step("tapping the switch");
-            tapAt(h, s, centreOf(s->switchSprite));
+            tapAt(h, s, centreOf(s->view().switchNode));
         } else if (move == TurnDown) {
             // From wherever the regulator was left.
             h.step("turning the regulator down");
             turnKnob(h, s, std::fmin(knob, 160.f), 5.f);
-            if (s->switchSprite->tag() == V::TurnedDown)
+            if (s->view().step == V::TurnedDown)
                 recipe::waitGone(h, kPlug, "the ceiling pushed", kStepBudget);
         } else if (move == TurnUp) {
             h.step("turning the regulator up past the hint's end");
@@ -181,26 +182,25 @@ using C = Wrenly_Phase4_CellingZoomView;
 enum CeilingMove { CeilingWait, TapCanopy, TapWireBox, Restore, TapDriver, CarryDriver, TapConnector };
 
 int ceilingMove(C* s) {
-    if (s->popupOpen()) {
-        if (!idle(s->driver)) return CeilingWait;
-        if (s->driverSnapped) return TapDriver;
-        if (s->driverAway) return CeilingWait;
-        const int screw = s->screwIndex();
-        if (screw >= 0 && screw < C::kScrews) return shown(s->hintHand) ? CarryDriver : CeilingWait;
-        const int wire = s->wireIndex();
-        if (wire >= 1 && wire <= C::kWires && s->hintHand->isVisible()) return TapConnector;
+    const C::View v = s->view();
+    if (v.popupOpen) {
+        if (!idle(v.driver)) return CeilingWait;
+        if (v.driverSnapped) return TapDriver;
+        if (v.driverAway) return CeilingWait;
+        if (v.screwIndex >= 0 && v.screwIndex < C::kScrews) return shown(v.hand) ? CarryDriver : CeilingWait;
+        if (v.wireIndex >= 1 && v.wireIndex <= C::kWires && v.handShown) return TapConnector;
         return CeilingWait; // all open: the floor comes
     }
-    if (s->wirePopup && s->closeButton && s->closeButton->tag() == 1) return Restore;
-    if (!s->hintHand->isVisible()) return CeilingWait;
-    switch (s->phase()) {
+    if (v.popupMinimised) return Restore;
+    if (!v.handShown) return CeilingWait;
+    switch (v.phase) {
     case C::CanopyUp:
     case C::BoxClosed:
         return TapCanopy;
     case C::CanopyDown:
         return TapWireBox;
     case C::BoxOpen:
-        return s->wirePopup ? TapWireBox : CeilingWait;
+        return v.popupShown ? TapWireBox : CeilingWait;
     default:
         return CeilingWait;
     }
@@ -211,30 +211,31 @@ void playCellingZoomView(play::Harness& h) {
     if (!sceneLayer<C>(h, kCeiling)) h.fail("the ceiling is not running");
     int move = 0;
     while (C* s = nextMove<C>(h, kCeiling, ceilingMove, move, "the ceiling's next step")) {
+        const C::View v = s->view();
         switch (move) {
         case TapCanopy:
             h.step("tapping the canopy");
-            tapAt(h, s, centreOf(s->canopy));
+            tapAt(h, s, centreOf(v.canopy));
             break;
         case TapWireBox:
             h.step("tapping the wire box");
-            tapAt(h, s, centreOf(s->wireBox));
+            tapAt(h, s, centreOf(v.wireBox));
             break;
         case Restore:
             h.step("the wire box back from the corner");
-            tapAt(h, s, centreOf(s->hintHand));
+            tapAt(h, s, centreOf(v.hand));
             break;
         case TapDriver:
             h.step("turning a ceiling screw");
-            tapAt(h, s, centreOf(s->driver));
+            tapAt(h, s, centreOf(v.driver));
             break;
         case CarryDriver:
             h.step("the screwdriver onto a ceiling screw");
-            pickAndDrop(h, s, centreOf(s->driver), [s] { return centreOf(s->hintHand); });
+            pickAndDrop(h, s, centreOf(v.driver), [hand = v.hand] { return centreOf(hand); });
             break;
         case TapConnector:
             h.step("tapping a connector");
-            tapAt(h, s, centreOf(s->connectors[static_cast<std::size_t>(s->wireIndex() - 1)]));
+            tapAt(h, s, centreOf(v.connectors[static_cast<std::size_t>(v.wireIndex - 1)]));
             break;
         default:
             break;
@@ -247,7 +248,6 @@ void playCellingZoomView(play::Harness& h) {
 namespace {
 constexpr const char* kFloor = Wrenly_Phase4_FloorZoomView::kClassName;
 using F = Wrenly_Phase4_FloorZoomView;
-using fan::held;
 
 enum FloorMove {
     FloorWait,
@@ -270,70 +270,69 @@ enum FloorMove {
     TapPipeEnd
 };
 
-int wirePopupMove(F* s) {
-    FloorWirePopup* p = s->wirePopup;
-    if (!idle(p->wireDriver)) return FloorWait;
-    if (s->driverSnapped) return TapWireDriver;
-    if (s->driverAway) return FloorWait;
-    const int screw = p->screwIndex();
-    if (screw >= 0 && screw < F::kWireScrews) return shown(s->hintHand) ? CarryWireDriver : FloorWait;
-    const int wire = p->wireIndex();
-    if (wire >= 1 && wire <= F::kWires && s->hintHand->isVisible()) return TapWire;
+int wirePopupMove(const F::View& v) {
+    const FloorWirePopup::View p = v.wirePopup->view();
+    if (!idle(p.driver)) return FloorWait;
+    if (v.driverSnapped) return TapWireDriver;
+    if (v.driverAway) return FloorWait;
+    if (p.screwIndex >= 0 && p.screwIndex < F::kWireScrews)
+        return shown(v.hand) ? CarryWireDriver : FloorWait;
+    if (p.wireIndex >= 1 && p.wireIndex <= F::kWires && v.handShown) return TapWire;
     return FloorWait; // both open: the popup shrinks away
 }
 
-int pipePopupMove(F* s) {
-    FloorPipePopup* p = s->pipePopup;
-    if (!idle(p->pipeDriver)) return FloorWait;
-    if (s->driverSnapped) return TapPipeDriver;
-    if (s->driverAway) return FloorWait;
-    const bool pipeStage = s->stage() == F::PipeOut || s->stage() == F::PipeBack;
-    if (!pipeStage) return FloorWait; // the screw is in for good: the popup goes
+int pipePopupMove(const F::View& v) {
+    const FloorPipePopup::View p = v.pipePopup->view();
+    if (!idle(p.driver)) return FloorWait;
+    if (v.driverSnapped) return TapPipeDriver;
+    if (v.driverAway) return FloorWait;
+    if (v.stage != F::PipeOut && v.stage != F::PipeBack) return FloorWait; // in for good: the popup goes
     // 2: still on a finger that the pause popup or a cancel took away; it follows the next one.
-    if (p->pipeScrew->tag() == 1 || p->pipeScrew->tag() == 2)
-        return idle(p->pipeScrew) && s->hintHand->isVisible() ? CarryPipeScrew : FloorWait;
-    if (p->outerPipe->tag() == 1) return s->hintHand->isVisible() ? TapPipeEnd : FloorWait;
-    // The driver is wanted while the screw is still in, or back in its hole.
-    if (p->pipeDriver->opacity() == 255) return shown(s->hintHand) ? CarryPipeDriver : FloorWait;
+    if (p.screwState == 1 || p.screwState == 2)
+        return idle(p.screw) && v.handShown ? CarryPipeScrew : FloorWait;
+    if (p.pipeState == 1) return v.handShown ? TapPipeEnd : FloorWait;
+    if (p.driverWanted) return shown(v.hand) ? CarryPipeDriver : FloorWait;
     return FloorWait;
 }
 
 int floorMove(F* s) {
-    if (s->wirePopupOpen()) return wirePopupMove(s);
-    if (s->pipePopupOpen()) return pipePopupMove(s);
+    const F::View v = s->view();
+    if (v.wirePopup && v.wirePopup->view().open) return wirePopupMove(v);
+    if (v.pipePopup && v.pipePopup->view().open) return pipePopupMove(v);
     // A cup still held by a finger the pause popup took away follows the next finger's moves.
-    if (held(s->upperCup) || held(s->lowerCup)) return HeldCup;
-    if (!s->hintHand->isVisible()) return FloorWait;
-    if (s->wirePopup && s->wirePopup->minimised()) return RestoreWires;
-    if (s->pipePopup && s->pipePopup->minimised()) return RestorePipe;
-    const bool capacitorFree = !held(s->capacitor) && idle(s->capacitor);
-    const bool capacitorLeft = held(s->capacitor) && idle(s->capacitor); // picked, not put down
-    switch (s->stage()) {
+    if (v.cupHeld) return HeldCup;
+    if (!v.handShown) return FloorWait;
+    if (v.wirePopup && v.wirePopup->view().minimised) return RestoreWires;
+    if (v.pipePopup && v.pipePopup->view().minimised) return RestorePipe;
+    const bool capacitorFree = !v.capacitorHeld && idle(v.capacitor);
+    const bool capacitorLeft = v.capacitorHeld && idle(v.capacitor); // picked, not put down
+    switch (v.stage) {
     case F::UpperOff:
-        return idle(s->proxy) ? CarryUpperOff : FloorWait;
+        return idle(v.heldCup) ? CarryUpperOff : FloorWait;
     case F::LowerOff:
-        return idle(s->proxy) ? CarryLowerOff : FloorWait;
+        return idle(v.heldCup) ? CarryLowerOff : FloorWait;
     case F::OpenWires:
         return TapCapacitor;
     case F::WiresOpen:
-        return (capacitorFree && s->wireIndex() == F::kWires + 1) || capacitorLeft ? CarryCapacitor
-                                                                                   : FloorWait;
+        return (capacitorFree && v.wirePopup->view().wireIndex == F::kWires + 1) || capacitorLeft
+                   ? CarryCapacitor
+                   : FloorWait;
     case F::PipeOut:
-        return s->pipePopup ? FloorWait : TapPipe;
+        return v.pipePopup ? FloorWait : TapPipe;
     case F::CapacitorBack:
-        return (capacitorFree && !s->pipePopup) || capacitorLeft ? CarryCapacitor : FloorWait;
+        return (capacitorFree && !v.pipePopup) || capacitorLeft ? CarryCapacitor : FloorWait;
     case F::CloseWires:
-        return capacitorFree && s->wirePopup ? TapCapacitor : FloorWait;
+        return capacitorFree && v.wirePopup ? TapCapacitor : FloorWait;
     case F::LowerBack:
-        return idle(s->proxy) ? CarryLowerBack : FloorWait;
+        return idle(v.heldCup) ? CarryLowerBack : FloorWait;
     case F::UpperBack:
-        return idle(s->proxy) ? CarryUpperBack : FloorWait;
+        return idle(v.heldCup) ? CarryUpperBack : FloorWait;
     default:
         return FloorWait;
     }
 }
 
-void carryOnto(play::Harness& h, F* s, kiln::Sprite* from, kiln::Sprite* to) {
+void carryOnto(play::Harness& h, F* s, const kiln::Sprite* from, const kiln::Sprite* to) {
     pickAndDrop(h, s, centreOf(from), [to] { return centreOf(to); });
 }
 } // namespace
@@ -342,82 +341,84 @@ void playFloorZoomView(play::Harness& h) {
     if (!sceneLayer<F>(h, kFloor)) h.fail("the floor is not running");
     int move = 0;
     while (F* s = nextMove<F>(h, kFloor, floorMove, move, "the floor's next step")) {
-        kiln::Sprite* hand = s->hintHand;
+        const F::View v = s->view();
         switch (move) {
         case CarryUpperOff:
             h.step("the upper cup off");
-            carryOnto(h, s, s->upperCup, s->upperTray);
+            carryOnto(h, s, v.upperCup, v.upperTray);
             break;
         case CarryLowerOff:
             h.step("the lower cup off");
-            carryOnto(h, s, s->lowerCup, s->lowerTray);
+            carryOnto(h, s, v.lowerCup, v.lowerTray);
             break;
         case TapCapacitor:
             h.step("tapping the capacitor");
-            tapAt(h, s, centreOf(s->capacitor));
+            tapAt(h, s, centreOf(v.capacitor));
             break;
         case CarryCapacitor:
             // The pick itself moves the hand to where the capacitor goes.
             h.step("carrying the capacitor");
-            carryOnto(h, s, s->capacitor, hand);
+            carryOnto(h, s, v.capacitor, v.hand);
             break;
         case TapPipe:
             h.step("tapping the pipe");
-            tapAt(h, s, centreOf(s->pipe));
+            tapAt(h, s, centreOf(v.pipe));
             break;
         case CarryLowerBack:
             h.step("the lower cup back");
-            carryOnto(h, s, s->lowerTray, s->lowerCup);
+            carryOnto(h, s, v.lowerTray, v.lowerCup);
             break;
         case CarryUpperBack:
             h.step("the upper cup back");
-            carryOnto(h, s, s->upperTray, s->upperCup);
+            carryOnto(h, s, v.upperTray, v.upperCup);
             break;
         case HeldCup: {
             h.step("a cup left on the finger");
-            const int stage = s->stage();
-            kiln::Sprite* to = stage == F::UpperOff    ? s->upperTray
-                               : stage == F::LowerOff  ? s->lowerTray
-                               : stage == F::LowerBack ? s->lowerCup
-                                                       : s->upperCup;
-            carryOnto(h, s, s->proxy, to);
+            const F::Stage stage = v.stage;
+            const kiln::Sprite* to = stage == F::UpperOff    ? v.upperTray
+                                     : stage == F::LowerOff  ? v.lowerTray
+                                     : stage == F::LowerBack ? v.lowerCup
+                                                             : v.upperCup;
+            carryOnto(h, s, v.heldCup, to);
             break;
         }
         case RestoreWires:
             h.step("the wire box back from the corner");
-            tapAt(h, s, centreOf(s->capacitor));
+            tapAt(h, s, centreOf(v.capacitor));
             break;
         case RestorePipe:
             h.step("the pipe popup back from the corner");
-            tapAt(h, s, centreOf(hand));
+            tapAt(h, s, centreOf(v.hand));
             break;
         case TapWireDriver:
             h.step("turning a capacitor box screw");
-            tapAt(h, s, centreOf(s->wirePopup->wireDriver));
+            tapAt(h, s, centreOf(v.wirePopup->view().driver));
             break;
         case CarryWireDriver:
             h.step("the screwdriver onto a capacitor box screw");
-            carryOnto(h, s, s->wirePopup->wireDriver, hand);
+            carryOnto(h, s, v.wirePopup->view().driver, v.hand);
             break;
-        case TapWire:
+        case TapWire: {
             h.step("tapping a wire");
-            tapAt(h, s, centreOf(s->wirePopup->wires[static_cast<std::size_t>(s->wireIndex() - 1)]));
+            const FloorWirePopup::View p = v.wirePopup->view();
+            tapAt(h, s, centreOf(p.wires[static_cast<std::size_t>(p.wireIndex - 1)]));
             break;
+        }
         case TapPipeDriver:
             h.step("turning the pipe screw");
-            tapAt(h, s, centreOf(s->pipePopup->pipeDriver));
+            tapAt(h, s, centreOf(v.pipePopup->view().driver));
             break;
         case CarryPipeDriver:
             h.step("the screwdriver onto the pipe screw");
-            carryOnto(h, s, s->pipePopup->pipeDriver, hand);
+            carryOnto(h, s, v.pipePopup->view().driver, v.hand);
             break;
         case CarryPipeScrew:
             h.step("carrying the pipe screw");
-            carryOnto(h, s, s->pipePopup->pipeScrew, hand);
+            carryOnto(h, s, v.pipePopup->view().screw, v.hand);
             break;
         case TapPipeEnd:
             h.step("pulling the pipe's end");
-            tapAt(h, s, centreOf(s->pipePopup->outerPipe));
+            tapAt(h, s, centreOf(v.pipePopup->view().pipeEnd));
             break;
         default:
             break;
@@ -448,46 +449,46 @@ enum InnerMove {
 };
 
 // The part a stage of the motor is about (null where the stage is the screwdriver's or none).
-kiln::Sprite* stageItem(M* s) {
-    switch (s->stage()) {
+const kiln::Sprite* stageItem(const M::View& v) {
+    switch (v.stage) {
     case 1:
-        return s->cap;
+        return v.cap;
     case 2:
     case 10:
-        return s->coil;
+        return v.coil;
     case 3:
     case 9:
-        return s->spring;
+        return v.spring;
     case 4:
     case 5:
-        return s->puller;
+        return v.puller;
     case 6:
-        return s->blower;
+        return v.blower;
     case 7:
-        return s->bearing;
+        return v.bearing;
     case 8:
-        return s->hammer;
-    case 11: {
-        const int k = s->screwIndex();
-        return k >= 0 && k < M::kScrews ? s->FI_FanWinsScrew[static_cast<std::size_t>(k)] : nullptr;
-    }
+        return v.hammer;
+    case 11:
+        return v.screwIndex >= 0 && v.screwIndex < M::kScrews
+                   ? v.screws[static_cast<std::size_t>(v.screwIndex)]
+                   : nullptr;
     default:
         return nullptr;
     }
 }
 
 int innerMove(M* s) {
-    if (!idle(s->screwdriver)) return InnerWait; // the motor takes no touch while it travels or turns
-    const int stage = s->stage();
-    if (stage == 0 || stage == 12) {
-        if (s->driverSnapped) return TapDriverM;
-        return shown(s->hintHand) ? CarryDriverM : InnerWait;
+    const M::View v = s->view();
+    if (!idle(v.screwdriver)) return InnerWait; // the motor takes no touch while it travels or turns
+    if (v.stage == 0 || v.stage == 12) {
+        if (v.driverSnapped) return TapDriverM;
+        return shown(v.hand) ? CarryDriverM : InnerWait;
     }
-    kiln::Sprite* item = stageItem(s);
-    if (!item || !s->hintHand->isVisible() || !idle(item)) return InnerWait;
-    switch (stage) {
+    const kiln::Sprite* item = stageItem(v);
+    if (!item || !v.handShown || !idle(item)) return InnerWait;
+    switch (v.stage) {
     case 5:
-        return item->tag() == M::kPullerPulled ? TapItem : InnerWait; // tapped away already
+        return v.pullerToTap ? TapItem : InnerWait; // tapped away already
     case 1:
     case 2:
     case 10:
@@ -515,17 +516,18 @@ void playFanInnerViewTo(play::Harness& h, int stage) {
     if (!sceneLayer<M>(h, kInner)) h.fail("the motor is not running");
     int move = 0;
     while (M* s = nextMove<M>(h, kInner, innerMove, move, "the motor's next step")) {
-        if (s->stage() == stage) return;
-        kiln::Sprite* item = stageItem(s);
-        kiln::Sprite* hand = s->hintHand;
+        const M::View v = s->view();
+        if (v.stage == stage) return;
+        const kiln::Sprite* item = stageItem(v);
+        const kiln::Sprite* hand = v.hand;
         switch (move) {
         case TapDriverM:
             h.step("turning a motor screw");
-            tapAt(h, s, centreOf(s->screwdriver));
+            tapAt(h, s, centreOf(v.screwdriver));
             break;
         case CarryDriverM:
             h.step("the screwdriver onto a motor screw");
-            pickAndDrop(h, s, centreOf(s->screwdriver), [hand] { return centreOf(hand); });
+            pickAndDrop(h, s, centreOf(v.screwdriver), [hand] { return centreOf(hand); });
             break;
         case TapItem:
             h.step("tapping a part away");

@@ -3,6 +3,9 @@
 // not cut by the prompt that follows it.
 #include "fan_fixture.hpp"
 
+#include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 
 #include <algorithm>
@@ -23,10 +26,10 @@ TEST_P(FanChainTest, TheWholeChainComesBackToTheWallSwitchAndPops) {
         if (name != "TransitionRoundFade" && (entered.empty() || entered.back() != name))
             entered.push_back(name);
     const std::vector<std::string> expected{
-        Wrenly_Phase4_PlugView::kClassName, "Wrenly_Phase4_CellingZoomView",
-        "Wrenly_Phase4_FloorZoomView",      "Wrenly_Phase4_FanInnerView",
-        "Wrenly_Phase4_FloorZoomView",      "Wrenly_Phase4_CellingZoomView",
-        Wrenly_Phase4_PlugView::kClassName, "Base"};
+        Wrenly_Phase4_PlugView::kClassName,      Wrenly_Phase4_CellingZoomView::kClassName,
+        Wrenly_Phase4_FloorZoomView::kClassName, Wrenly_Phase4_FanInnerView::kClassName,
+        Wrenly_Phase4_FloorZoomView::kClassName, Wrenly_Phase4_CellingZoomView::kClassName,
+        Wrenly_Phase4_PlugView::kClassName,      "Base"};
     EXPECT_EQ(entered, expected);
 
     // The prompts come in the job's order.

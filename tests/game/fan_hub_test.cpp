@@ -3,7 +3,10 @@
 // played from the title screen to the level map in both layouts.
 #include "fan_fixture.hpp"
 
+#include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
+#include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 #include "play/recipes/PopupRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
@@ -31,13 +34,13 @@ class FanHubTest : public FanTest {
         replaceWith(scene);
         hub = layer<Hub>(kHubName);
         ASSERT_NE(hub, nullptr);
-        ASSERT_NE(hub->dialogueLayer, nullptr);
+        ASSERT_NE(hub->view().dialogue, nullptr);
     }
 
     void tapLayer(kiln::Vec2 p) { h.tap(hub->toWorldSpace(p)); }
 
     void waitForSocket() {
-        h.runUntil([&] { return hub->hintHand->isVisible(); }, 20.0, "the hand at the socket");
+        h.runUntil([&] { return hub->view().hand->isVisible(); }, 20.0, "the hand at the socket");
     }
 
     // Seconds after t0 of the first effect of `file` from `from` on; -1 when none.
@@ -75,7 +78,7 @@ TEST_F(FanHubTest, TheSocketWaitsForTheArrivalLinesAndCountsOnce) {
     EXPECT_EQ(pushesOfWallSwitch(), 0);
 
     waitForSocket();
-    EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
+    EXPECT_EQ(hub->view().dialogue->dialogueState, 3);
     EXPECT_NEAR(h.now() - t0, 14.31, 0.1);
     EXPECT_NEAR(effectAfter(Hub::kPrompt, 0), 14.31, 0.05);
 
@@ -86,7 +89,7 @@ TEST_F(FanHubTest, TheSocketWaitsForTheArrivalLinesAndCountsOnce) {
     EXPECT_FALSE(hub->socketTapped());
     h.press(hub->toWorldSpace({left.x - 9.f, left.y}));
     EXPECT_TRUE(hub->socketTapped());
-    EXPECT_FALSE(hub->hintHand->isVisible());
+    EXPECT_FALSE(hub->view().hand->isVisible());
     const double tappedAt = h.now() - t0;
     h.tick();
     h.release();
@@ -116,7 +119,7 @@ TEST_F(FanHubTest, TheFanStartsHalfASecondAfterTheReturnAndTheClosingLinesASecon
     EXPECT_FALSE(hub->fanSpinning());
     EXPECT_EQ(effectAfter(Hub::kFanLoop, 0), -1);
     EXPECT_EQ(effectAfter(kFirstClosingLine, 0), -1);
-    EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
+    EXPECT_EQ(hub->view().dialogue->dialogueState, 3);
 
     kiln::director().pop();
     h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back on top");
@@ -127,8 +130,8 @@ TEST_F(FanHubTest, TheFanStartsHalfASecondAfterTheReturnAndTheClosingLinesASecon
     EXPECT_NEAR(effectAfter(Hub::kFanLoop, back) - back, 0.5, 2 * kFrame);
     EXPECT_NEAR(effectAfter(kFirstClosingLine, back) - back, 1.0, 2 * kFrame);
     EXPECT_TRUE(looped(Hub::kFanLoop));
-    EXPECT_FALSE(hub->smoke->isVisible());
-    EXPECT_GT(play::Harness::runningActions(hub->fanSprite), 0u);
+    EXPECT_FALSE(hub->view().smoking);
+    EXPECT_GT(play::Harness::runningActions(hub->view().fan), 0u);
     // The loop plays on under the closing line.
     h.advance(3.0);
     const std::vector<kiln::EffectInfo> active = kiln::audio().activeEffects();
@@ -147,11 +150,11 @@ TEST_F(FanHubTest, PauseAndNoBeforeTheSocketKeepTheClosingLinesWaiting) {
     ASSERT_NE(openPausePopup(h), nullptr);
     answerPausePopupNo(h);
     h.advance(5.0);
-    EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
-    EXPECT_TRUE(play::Harness::isPaused(hub->dialogueLayer->dialogueNode));
+    EXPECT_EQ(hub->view().dialogue->dialogueState, 3);
+    EXPECT_TRUE(play::Harness::isPaused(hub->view().dialogue->dialogueNode));
     EXPECT_EQ(effectAfter(kFirstClosingLine, 0), -1);
 
-    ASSERT_TRUE(hub->hintHand->isVisible());
+    ASSERT_TRUE(hub->view().hand->isVisible());
     tapLayer(Hub::socketRect().center());
     EXPECT_TRUE(hub->socketTapped());
 }
@@ -167,11 +170,11 @@ TEST_P(FanLevelPlay, LevelOnePlaysToTheLevelMap) {
     const std::vector<std::string> fromHub = scenesEnteredFrom(scenesEntered(h), kHubName);
     const std::vector<std::string> expected{kHubName,
                                             Wrenly_Phase4_PlugView::kClassName,
-                                            "Wrenly_Phase4_CellingZoomView",
-                                            "Wrenly_Phase4_FloorZoomView",
-                                            "Wrenly_Phase4_FanInnerView",
-                                            "Wrenly_Phase4_FloorZoomView",
-                                            "Wrenly_Phase4_CellingZoomView",
+                                            Wrenly_Phase4_CellingZoomView::kClassName,
+                                            Wrenly_Phase4_FloorZoomView::kClassName,
+                                            Wrenly_Phase4_FanInnerView::kClassName,
+                                            Wrenly_Phase4_FloorZoomView::kClassName,
+                                            Wrenly_Phase4_CellingZoomView::kClassName,
                                             Wrenly_Phase4_PlugView::kClassName,
                                             kHubName,
                                             "LevelScreen"};

@@ -34,11 +34,11 @@ TEST_F(FanLetGoTest, TheFloorsCupGoesBackOnTheFloor) {
     boot();
     auto* floor = push<F>(F::createScene(), F::kClassName);
     ASSERT_NE(floor, nullptr);
-    h.runUntil([&] { return floor->hintHand->isVisible(); }, 3.0, "the hand at the upper cup");
-    grabAndCancel(floor, floor->upperCup);
-    EXPECT_FALSE(fan::held(floor->upperCup));
-    EXPECT_TRUE(floor->upperCup->isVisible());
-    EXPECT_TRUE(floor->hintHand->isVisible());
+    h.runUntil([&] { return floor->view().hand->isVisible(); }, 3.0, "the hand at the upper cup");
+    grabAndCancel(floor, floor->view().upperCup);
+    EXPECT_FALSE(floor->view().cupHeld);
+    EXPECT_TRUE(floor->view().upperCup->isVisible());
+    EXPECT_TRUE(floor->view().hand->isVisible());
     EXPECT_EQ(floor->stage(), F::UpperOff);
 }
 
@@ -48,16 +48,16 @@ TEST_F(FanLetGoTest, TheCeilingsScrewdriverGoesHome) {
     auto* ceiling = push<C>(C::createScene(), C::kClassName);
     ASSERT_NE(ceiling, nullptr);
     auto tapWhenHandShows = [&](const kiln::Node* n) {
-        h.runUntil([&] { return ceiling->hintHand->isVisible(); }, 3.0, "the hand");
+        h.runUntil([&] { return ceiling->view().hand->isVisible(); }, 3.0, "the hand");
         h.tap(ceiling->toWorldSpace(n->boundingBox().center()));
     };
-    tapWhenHandShows(ceiling->canopy);
-    tapWhenHandShows(ceiling->wireBox);
+    tapWhenHandShows(ceiling->view().canopy);
+    tapWhenHandShows(ceiling->view().wireBox);
     ASSERT_TRUE(ceiling->popupOpen());
-    grabAndCancel(ceiling, ceiling->driver);
-    EXPECT_FALSE(fan::held(ceiling->driver));
-    EXPECT_EQ(ceiling->driver->position(), designPoint(C::kDriverHome));
-    EXPECT_EQ(ceiling->hintHand->position(), designPoint(C::kDriverHome));
+    grabAndCancel(ceiling, ceiling->view().driver);
+    EXPECT_FALSE(fan::held(ceiling->view().driver));
+    EXPECT_EQ(ceiling->view().driver->position(), designPoint(C::kDriverHome));
+    EXPECT_EQ(ceiling->view().hand->position(), designPoint(C::kDriverHome));
 }
 
 TEST_F(FanLetGoTest, TheMotorsScrewdriverGoesBackToItsRest) {
@@ -65,11 +65,11 @@ TEST_F(FanLetGoTest, TheMotorsScrewdriverGoesBackToItsRest) {
     boot();
     auto* motor = push<M>(M::createScene(), M::kClassName);
     ASSERT_NE(motor, nullptr);
-    h.runUntil([&] { return motor->hintHand->isVisible() && JobScene::idle(motor->screwdriver); }, 3.0,
-               "the screwdriver in");
-    grabAndCancel(motor, motor->screwdriver);
-    EXPECT_FALSE(fan::held(motor->screwdriver));
-    EXPECT_EQ(motor->screwdriver->position(), designPoint(M::kDriverRest));
+    h.runUntil([&] { return motor->view().hand->isVisible() && JobScene::idle(motor->view().screwdriver); },
+               3.0, "the screwdriver in");
+    grabAndCancel(motor, motor->view().screwdriver);
+    EXPECT_FALSE(fan::held(motor->view().screwdriver));
+    EXPECT_EQ(motor->view().screwdriver->position(), designPoint(M::kDriverRest));
 }
 
 TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
@@ -78,12 +78,12 @@ TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
     auto* plug = push<V>(V::createScene(), V::kClassName);
     ASSERT_NE(plug, nullptr);
     advanceTo(3.1);
-    h.tap(plug->toWorldSpace(plug->switchSprite->position()));
-    ASSERT_EQ(plug->switchSprite->tag(), V::SwitchedOff);
-    grabAndCancel(plug, plug->plateSprite);
-    const float left = plug->knobSprite->rotation(); // the grab's own move may have turned it
+    h.tap(plug->toWorldSpace(plug->view().switchNode->position()));
+    ASSERT_EQ(plug->view().step, V::SwitchedOff);
+    grabAndCancel(plug, plug->view().plate);
+    const float left = plug->view().knob->rotation(); // the grab's own move may have turned it
     // A finger that lands off the plate turns nothing.
-    const kiln::Vec2 knob = plug->knobSprite->position();
+    const kiln::Vec2 knob = plug->view().knob->position();
     auto onDial = [&](float degrees) {
         const float r = degrees * 3.14159265f / 180.f;
         return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
@@ -94,7 +94,7 @@ TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
         h.tick();
     }
     h.release();
-    EXPECT_FLOAT_EQ(plug->knobSprite->rotation(), left);
+    EXPECT_FLOAT_EQ(plug->view().knob->rotation(), left);
 }
 
 // The puller tapped away fades out where it goes, but keeps its box until the blower is in: a
@@ -106,14 +106,14 @@ TEST_F(FanTest, ThePullerIsTappedAwayOnce) {
     ASSERT_NE(motor, nullptr);
     playFanInnerViewTo(h, 5); // the puller has pulled the bearing
     ASSERT_EQ(motor->stage(), 5);
-    h.tap(motor->toWorldSpace(motor->puller->boundingBox().center()));
+    h.tap(motor->toWorldSpace(motor->view().puller->boundingBox().center()));
     const std::size_t praised = h.effectFiles().size();
-    h.runUntil([&] { return JobScene::idle(motor->puller); }, 2.0, "the puller away");
-    const kiln::Vec2 away = motor->puller->position();
+    h.runUntil([&] { return JobScene::idle(motor->view().puller); }, 2.0, "the puller away");
+    const kiln::Vec2 away = motor->view().puller->position();
     ASSERT_EQ(motor->stage(), 5); // the blower is still on its way
-    h.tap(motor->toWorldSpace(motor->puller->boundingBox().center()));
+    h.tap(motor->toWorldSpace(motor->view().puller->boundingBox().center()));
     h.advance(1.5);
-    EXPECT_EQ(motor->puller->position(), away);
+    EXPECT_EQ(motor->view().puller->position(), away);
     EXPECT_EQ(motor->stage(), 6);
     EXPECT_EQ(h.effectFiles().size(), praised);
 }

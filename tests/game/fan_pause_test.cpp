@@ -51,14 +51,14 @@ TEST_F(FanTest, NoInTheWallSwitchResumesItsOwnTimeline) {
     ASSERT_NE(openPausePopup(h), nullptr); // the press animation takes 0.4 s
     const double opened = h.now() - t0;
     h.advance(5.0);
-    EXPECT_FALSE(plug->hintHand->isVisible()); // its 3 s wait is frozen with the scene
+    EXPECT_FALSE(plug->view().hand->isVisible()); // its 3 s wait is frozen with the scene
     answerPausePopupNo(h);
     const double resumed = h.now() - t0;
-    h.runUntil([&] { return plug->hintHand->isVisible(); }, 3.0, "the hand");
+    h.runUntil([&] { return plug->view().hand->isVisible(); }, 3.0, "the hand");
     // The hand shows when the scene's own 3 s have run, the frozen stretch not counted.
     EXPECT_NEAR(h.now() - t0 - (resumed - opened), 3.0, 0.6);
-    h.tap(plug->toWorldSpace(plug->switchSprite->position()));
-    EXPECT_EQ(plug->switchSprite->tag(), V::SwitchedOff);
+    h.tap(plug->toWorldSpace(plug->view().switchNode->position()));
+    EXPECT_EQ(plug->view().step, V::SwitchedOff);
 }
 
 TEST_F(FanTest, YesInTheCeilingLeavesForTheMapWithNothingBelow) {
@@ -101,7 +101,8 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
                         0.7});
         cues.push_back({[](kiln::Node* n) {
                             auto* f = dynamic_cast<Wrenly_Phase4_FloorZoomView*>(n);
-                            return f && f->pipePopup && f->pipePopup->outerPipe->tag() == 2; // pulled
+                            return f && f->view().pipePopup &&
+                                   f->view().pipePopup->view().pipeState == 2; // pulled
                         },
                         1.7});
         // A pop is queued too: the floor leaves 1 s after the upper cup is back (stage 12).

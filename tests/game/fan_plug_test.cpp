@@ -3,6 +3,7 @@
 // and clicks at most every 0.43 s.
 #include "fan_fixture.hpp"
 
+#include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 
 #include "kiln/input.hpp"
@@ -26,14 +27,14 @@ class FanPlugTest : public FanTest {
     kiln::Vec2 at(kiln::Vec2 layerPoint) const { return plug->toWorldSpace(layerPoint); }
     // A point on a circle about the knob: 0 degrees level at its left, 90 above, 180 at its right.
     kiln::Vec2 onDial(float degrees, float radius = 70.f) const {
-        const kiln::Vec2 knob = plug->knobSprite->position();
+        const kiln::Vec2 knob = plug->view().knob->position();
         const float r = degrees * 3.14159265f / 180.f;
         return at({knob.x - radius * std::cos(r), knob.y + radius * std::sin(r)});
     }
     void switchOff() {
         advanceTo(3.1);
-        h.tap(at(plug->switchSprite->position()));
-        ASSERT_EQ(plug->switchSprite->tag(), V::SwitchedOff);
+        h.tap(at(plug->view().switchNode->position()));
+        ASSERT_EQ(plug->view().step, V::SwitchedOff);
     }
 
     V* plug = nullptr;
@@ -41,12 +42,12 @@ class FanPlugTest : public FanTest {
 
 TEST_F(FanPlugTest, TheSwitchTakesNoTapBeforeTheHandShows) {
     advanceTo(2.5);
-    h.tap(at(plug->switchSprite->position()));
-    EXPECT_EQ(plug->switchSprite->tag(), V::On);
+    h.tap(at(plug->view().switchNode->position()));
+    EXPECT_EQ(plug->view().step, V::On);
     advanceTo(3.1);
-    h.tap(at(plug->switchSprite->position()));
-    EXPECT_EQ(plug->switchSprite->tag(), V::SwitchedOff);
-    EXPECT_EQ(plug->switchSprite->pictureName(), "Ph4_FanPlug_off.png");
+    h.tap(at(plug->view().switchNode->position()));
+    EXPECT_EQ(plug->view().step, V::SwitchedOff);
+    EXPECT_EQ(plug->view().switchNode->pictureName(), "Ph4_FanPlug_off.png");
 }
 
 TEST_F(FanPlugTest, DialRules) {
@@ -56,31 +57,31 @@ TEST_F(FanPlugTest, DialRules) {
     h.moveTo(onDial(150));
     h.moveTo(onDial(120));
     h.release();
-    EXPECT_FLOAT_EQ(plug->knobSprite->rotation(), 180.f);
+    EXPECT_FLOAT_EQ(plug->view().knob->rotation(), 180.f);
 
     // Held: the first counted move only records the knob's 180 (the last rotation starts at 0).
     h.press(onDial(160));
     kiln::input().touchMoved(onDial(150));
-    EXPECT_FLOAT_EQ(plug->knobSprite->rotation(), 180.f);
+    EXPECT_FLOAT_EQ(plug->view().knob->rotation(), 180.f);
     kiln::input().touchMoved(onDial(140));
-    EXPECT_NEAR(plug->knobSprite->rotation(), 140.f, 0.5f);
+    EXPECT_NEAR(plug->view().knob->rotation(), 140.f, 0.5f);
     // Below the knob's centre, or within 30 units of it, nothing turns and nothing clicks.
-    const kiln::Vec2 knob = plug->knobSprite->position();
+    const kiln::Vec2 knob = plug->view().knob->position();
     h.advance(0.5); // past the click limiter
     const std::size_t clicks = h.effectFiles().size();
     kiln::input().touchMoved(at({knob.x + 60, knob.y - 20}));
-    EXPECT_NEAR(plug->knobSprite->rotation(), 140.f, 0.5f);
+    EXPECT_NEAR(plug->view().knob->rotation(), 140.f, 0.5f);
     kiln::input().touchMoved(at({knob.x - 10, knob.y + 20}));
     EXPECT_EQ(h.effectFiles().size(), clicks);
-    EXPECT_NEAR(plug->knobSprite->rotation(), 140.f, 0.5f);
+    EXPECT_NEAR(plug->view().knob->rotation(), 140.f, 0.5f);
 
     // A jump of 50 degrees or more is ignored (straight to 85 in one event); a smooth turn is followed.
     kiln::input().touchMoved(onDial(140));
-    EXPECT_NEAR(plug->knobSprite->rotation(), 140.f, 0.5f);
+    EXPECT_NEAR(plug->view().knob->rotation(), 140.f, 0.5f);
     kiln::input().touchMoved(onDial(85));
-    EXPECT_NEAR(plug->knobSprite->rotation(), 140.f, 0.5f);
+    EXPECT_NEAR(plug->view().knob->rotation(), 140.f, 0.5f);
     kiln::input().touchMoved(onDial(100));
-    EXPECT_NEAR(plug->knobSprite->rotation(), 100.f, 0.5f);
+    EXPECT_NEAR(plug->view().knob->rotation(), 100.f, 0.5f);
     h.release();
 }
 
@@ -106,11 +107,11 @@ TEST_F(FanPlugTest, AtTenDegreesTheCeilingIsPushedWithTheKnobAtZero) {
     h.press(onDial(160));
     for (float d = 155; d >= 8; d -= 5)
         h.moveTo(onDial(d));
-    EXPECT_EQ(plug->switchSprite->tag(), V::TurnedDown);
-    EXPECT_FLOAT_EQ(plug->knobSprite->rotation(), 0.f);
+    EXPECT_EQ(plug->view().step, V::TurnedDown);
+    EXPECT_FLOAT_EQ(plug->view().knob->rotation(), 0.f);
     h.release();
-    h.runUntilScene("Wrenly_Phase4_CellingZoomView", 3.0);
-    EXPECT_EQ(h.sceneStack().back(), "Wrenly_Phase4_CellingZoomView");
+    h.runUntilScene(Wrenly_Phase4_CellingZoomView::kClassName, 3.0);
+    EXPECT_EQ(h.sceneStack().back(), Wrenly_Phase4_CellingZoomView::kClassName);
 }
 
 } // namespace
