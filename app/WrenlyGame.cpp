@@ -79,8 +79,5 @@ void installWrenly(play::Game& game) {
         "Wrenly_Phase3_View3",
         "Wrenly_Phase3_View4",
         "Wrenly_Phase3_View5",
-        "Wrenly_Phase5_BurnerJigsaw",
-        "Wrenly_Phase5_BurnerRepair",
-        "Wrenly_Phase5_StovRepair",
     };
 }

@@ -264,6 +264,14 @@ void Wrenly_Phase5_BurnerJigsaw::setGlue() {
 
 bool Wrenly_Phase5_BurnerJigsaw::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
+    if (pickedPiece != -1) {
+        // An earlier touch still holds a piece (a second finger came down, or the first touch was
+        // cancelled): the piece goes back where it lay, still the current one, instead of being
+        // forgotten with its picture hidden, which would leave the puzzle without a piece to place.
+        loosePieces[pickedPiece]->setOpacity(kCurrent);
+        dragSprite->setPosition(kParked);
+        dragSprite->setAnchor({0.5f, 0.5f});
+    }
     pickedPiece = -1;
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;

@@ -180,7 +180,9 @@ bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
             TapSound();
             if (auto* net = kiln::makeAuto<Wrenly_Phase5_NetCleaning>()) addChild(net, 110, kNetLayerTag);
         }
-    } else if (brush->boundingBox().containsPoint(touchPoint) && brush->opacity() == 255) {
+    } else if (stage == 3 && brush->boundingBox().containsPoint(touchPoint) && brush->opacity() == 255) {
+        // Only while the dust is to be brushed: before that the brush waits off screen, and a touch
+        // that found it there would brush the dust and skip the cap's removal for good.
         TapSound();
         background->stopAllActions();
         hideHand();

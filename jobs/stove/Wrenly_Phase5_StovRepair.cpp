@@ -241,6 +241,13 @@ bool Wrenly_Phase5_StovRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     takeTouch(touch);
     loosenTurn = tightenTurn = false;
     if (!gateOpen()) return false;
+    if (dragMode != Idle && dragMode != Nothing) {
+        // An earlier touch still carries something (a second finger came down, or the first touch
+        // was cancelled): what it carries goes home as if lifted, so a screw taken from the panel
+        // can never be dropped for another and lost. The new touch does nothing more.
+        returnCarried();
+        return true;
+    }
 
     if (!popupOpen()) {
         if (pauseTapped()) return true;

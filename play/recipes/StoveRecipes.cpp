@@ -14,6 +14,7 @@
 #include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"
 
+#include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
 
@@ -164,13 +165,40 @@ void playSwichView(play::Harness& h) {
 namespace {
 using R = Wrenly_Phase5_StovRepair;
 
-bool popupSteady(R* s) {
-    return s->popupOpen() && s->stovePopup->scaleX() == 1.f && idle(s->stovePopup) && !s->popupBusy();
+// A hint hand that random input sent away for good (hidden, its scene settled) holds play up no
+// longer than this: the recipe then plays the step the scene stands at without its hint.
+constexpr double kNoHandGrace = 3.0;
+
+// Waits for `settled` and the hand, or for `changed` (the scene went on: the caller looks again).
+template <class T>
+T* waitHinted(play::Harness& h, const char* className, const std::function<bool(T*)>& changed,
+              const std::function<bool(T*)>& settled, const std::string& what) {
+    double since = -1.0;
+    return waitFor<T>(
+        h, className,
+        [&](T* l) {
+            if (changed(l)) return true;
+            if (!settled(l)) {
+                since = -1.0;
+                return false;
+            }
+            if (handShown(l)) return true;
+            if (since < 0.0) since = h.now();
+            return h.now() - since >= kNoHandGrace;
+        },
+        what);
 }
 
-R* waitTop(play::Harness& h, const std::function<bool(R*)>& done, const std::string& what) {
-    return waitFor<R>(
-        h, kStoveTop, [&](R* s) { return popupSteady(s) && done(s); }, what);
+// The running stove top, or the recipe ends (its scene has gone).
+R* topAgain(play::Harness& h) {
+    recipe::stillRunning(h, kStoveTop);
+    R* s = sceneLayer<R>(h, kStoveTop);
+    if (!s) h.fail("the stove top lost its layer");
+    return s;
+}
+
+bool popupSteady(R* s) {
+    return s->popupOpen() && s->stovePopup->scaleX() == 1.f && idle(s->stovePopup) && !s->popupBusy();
 }
 
 kiln::Vec2 inPopup(R* s, kiln::Vec2 p) {
@@ -183,34 +211,37 @@ int firstScrew(R* s, int opacity) {
     return -1;
 }
 
-// The screwdriver from the panel onto the screw, then three turns; the screw
-// comes out or is tight and the screwdriver goes home.
-void driveScrew(play::Harness& h, int screwOpacity, const std::string& what) {
-    R* s = waitTop(
-        h,
-        [](R* l) {
-            return handShown(l) && l->panelTool->opacity() == 255 && idle(l->toolPanel) &&
-                   idle(l->carriedItem);
-        },
-        what + ": the screwdriver ready");
-    const int i = firstScrew(s, screwOpacity);
-    if (i < 0) h.fail(what + ": no screw to drive");
-    // The screwdriver hangs at the finger plus (-30, -80).
-    h.step(what + ": the screwdriver onto the screw");
-    carry(h, worldOf(s->panelTool), inPopup(s, R::snapPoint(i) + kiln::Vec2{30.f, 80.f}));
-    if (s->carriedItem->position() != R::snapPoint(i)) h.fail(what + ": the screwdriver did not seat");
-    const int seated = s->screwContacts[i];
-    for (int turn = 1; turn <= 3; ++turn) {
-        s = waitTop(
-            h, [](R* l) { return idle(l->carriedItem); }, what + ": the screwdriver idle");
-        h.step(what + ": a turn");
-        const kiln::Vec2 at = inPopup(s, s->carriedItem->position());
-        h.press(at);
-        h.tick();
-        h.moveTo(at + kiln::Vec2{4.f, 0.f});
-        h.release();
-        if (s->screwContacts[i] != seated + turn) h.fail(what + ": the turn was not taken");
-    }
+// The screwdriver stands on a screw's snap point, out of the panel and out of the finger.
+int seatedOn(R* s) {
+    if (s->panelTool->opacity() != 0 || s->dragMode != R::Nothing) return -1;
+    for (int i = 0; i < R::kScrews; ++i)
+        if (s->carriedItem->position() == R::snapPoint(i)) return i;
+    return -1;
+}
+
+// Something is still carried by a touch that never ended (cancelled, or a second finger's).
+bool strayCarry(R* s) {
+    return s->dragMode != R::Idle && s->dragMode != R::Nothing;
+}
+
+// A touch on an empty part of the popup and its end: whatever a lost touch still carried goes home.
+void dropStray(play::Harness& h, R* s) {
+    h.step("putting back what a lost touch carried");
+    h.tap(inPopup(s, {20.f, kiln::director().windowSize().height / 2}));
+}
+
+// One turn of the seated screwdriver: a touch on it and a small move.
+void turnScrewdriver(play::Harness& h, R* s, int i, const std::string& what) {
+    const int before = s->screwContacts[i];
+    h.step(what + ": a turn");
+    const kiln::Vec2 at = inPopup(s, s->carriedItem->position());
+    h.press(at);
+    h.tick();
+    h.moveTo(at + kiln::Vec2{4.f, 0.f});
+    h.release();
+    s = topAgain(h);
+    if (s->screwContacts[i] != before + 1) h.fail(what + ": the turn was not taken");
+    if (s->screwContacts[i] != 4 && s->screwContacts[i] != 8) return;
     h.step(what + ": the screw done");
     h.runUntil(
         [&] {
@@ -220,72 +251,132 @@ void driveScrew(play::Harness& h, int screwOpacity, const std::string& what) {
         kStepBudget, what + ": the screwdriver home");
 }
 
-} // namespace
-
-void playStovRepair(play::Harness& h) {
-    if (!sceneLayer<R>(h, kStoveTop)) h.fail("the stove top is not running");
-    auto openPopup = [&] {
-        R* s = waitFor<R>(
-            h, kStoveTop, [](R* l) { return !l->popupOpen() && handShown(l) && idle(l->stovePopup); },
-            "the hand at the stove top");
-        h.step("opening the parts popup");
-        h.tap(world(s, R::stoveTopCentre()));
-    };
-    R* s = sceneLayer<R>(h, kStoveTop);
-    if (!s->popupOpen()) openPopup();
-    s = sceneLayer<R>(h, kStoveTop);
-
-    if (s->stage == 1) {
-        s = waitTop(
-            h, [](R* l) { return handShown(l); }, "the hand at the pan supporter");
-        h.step("lifting the pan supporter");
-        h.tap(worldOf(s->panSupporter));
-    }
-    while (s->stage == 2)
-        driveScrew(h, 255, "unscrewing"), s = sceneLayer<R>(h, kStoveTop);
-    if (s->stage == 3) {
-        s = waitTop(
-            h, [](R* l) { return handShown(l); }, "the hand at the plate");
-        h.step("lifting the plate");
-        h.tap(worldOf(s->plate));
-    }
-    if (s->stage == 4) {
-        s = waitTop(
-            h, [](R* l) { return handShown(l); }, "the hand at the burner");
-        h.step("tapping the burner");
-        h.tap(world(s, R::burnerCentre()));
-        waitGone(h, kStoveTop, "the burner service pushed");
+// Stages 2 and 7: the screwdriver from the panel onto the next screw (it hangs at the finger plus
+// (-30, -80)), or a turn of the one already seated.
+void driveScrews(play::Harness& h, R* s) {
+    const int stage = s->stage;
+    const std::string what = stage == 2 ? "unscrewing" : "tightening";
+    const auto changed = [stage](R* l) { return l->stage != stage || !l->popupOpen(); };
+    const int seated = seatedOn(s);
+    if (seated >= 0) {
+        s = waitFor<R>(
+            h, kStoveTop, [&](R* l) { return changed(l) || (popupSteady(l) && idle(l->carriedItem)); },
+            what + ": the screwdriver idle");
+        if (changed(s) || seatedOn(s) != seated) return;
+        turnScrewdriver(h, s, seated, what);
         return;
     }
-    if (s->stage == 5) {
-        s = waitTop(
-            h, [](R* l) { return handShown(l) && idle(l->plate); }, "the plate back on screen");
-        h.step("the plate back");
-        // The plate hangs at the finger plus (0, 80).
-        carry(h, worldOf(s->plate), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+    if (s->panelTool->opacity() != 255 || strayCarry(s)) {
+        s = waitFor<R>(
+            h, kStoveTop, [&](R* l) { return changed(l) || (popupSteady(l) && idle(l->carriedItem)); },
+            what + ": the screwdriver settled");
+        if (!changed(s) && seatedOn(s) < 0 && (s->panelTool->opacity() != 255 || strayCarry(s)))
+            dropStray(h, s);
+        return;
     }
-    while (s->stage == 6) {
-        s = waitTop(
-            h, [](R* l) { return handShown(l) && idle(l->toolPanel) && idle(l->carriedItem); },
-            "a screw on the panel");
-        int slot = -1;
-        for (int i = 0; i < R::kScrews && slot < 0; ++i)
-            if (s->panelSlots[i]->opacity() == 255) slot = i;
-        const int hole = firstScrew(s, 0);
-        if (slot < 0 || hole < 0) h.fail("no screw to carry back");
-        h.step("a screw back in its hole");
-        carry(h, worldOf(s->panelSlots[slot]),
-              inPopup(s, s->screws[hole]->position() - kiln::Vec2{0.f, 80.f}));
-        s = sceneLayer<R>(h, kStoveTop);
-    }
-    while (s->stage == 7)
-        driveScrew(h, 255, "tightening"), s = sceneLayer<R>(h, kStoveTop);
-    if (s->stage == 8) {
-        s = waitTop(
-            h, [](R* l) { return handShown(l) && idle(l->panSupporter); },
-            "the pan supporter back on screen");
-        h.step("the pan supporter back");
-        carry(h, worldOf(s->panSupporter), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+    s = waitHinted<R>(
+        h, kStoveTop, changed,
+        [](R* l) {
+            return popupSteady(l) && l->panelTool->opacity() == 255 && idle(l->toolPanel) &&
+                   idle(l->carriedItem);
+        },
+        what + ": the screwdriver ready");
+    if (changed(s) || s->panelTool->opacity() != 255) return;
+    const int i = firstScrew(s, 255);
+    if (i < 0) h.fail(what + ": no screw to drive");
+    h.step(what + ": the screwdriver onto the screw");
+    carry(h, worldOf(s->panelTool), inPopup(s, R::snapPoint(i) + kiln::Vec2{30.f, 80.f}));
+    s = topAgain(h);
+    if (s->carriedItem->position() != R::snapPoint(i)) h.fail(what + ": the screwdriver did not seat");
+}
+
+} // namespace
+
+// Plays the step the stove top stands at, again and again, until the burner service is pushed or
+// the scene pops: random input may have done any step before, or left the popup closed.
+void playStovRepair(play::Harness& h) {
+    if (!sceneLayer<R>(h, kStoveTop)) h.fail("the stove top is not running");
+    for (int move = 0; move < 80; ++move) {
+        if (topAgain(h)->stage >= 9) break;
+        R* s = waitFor<R>(
+            h, kStoveTop, [](R* l) { return l->stage < 9; }, "the stove top taking touches");
+        const int stage = s->stage;
+        const bool open = s->popupOpen();
+        const auto changed = [stage, open](R* l) { return l->stage != stage || l->popupOpen() != open; };
+        if (!open) {
+            s = waitHinted<R>(
+                h, kStoveTop, changed, [](R* l) { return idle(l->stovePopup); }, "the hand at the stove top");
+            if (changed(s)) continue;
+            h.step("opening the parts popup");
+            h.tap(world(s, R::stoveTopCentre()));
+            continue;
+        }
+        if (strayCarry(s) && stage != 2 && stage != 7) {
+            s = waitFor<R>(
+                h, kStoveTop, [&](R* l) { return changed(l) || popupSteady(l); }, "the popup steady");
+            if (!changed(s) && strayCarry(s)) dropStray(h, s);
+            continue;
+        }
+        switch (stage) {
+        case 1:
+            s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the pan supporter");
+            if (changed(s)) continue;
+            h.step("lifting the pan supporter");
+            h.tap(worldOf(s->panSupporter));
+            break;
+        case 2:
+        case 7:
+            driveScrews(h, s);
+            break;
+        case 3:
+            s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the plate");
+            if (changed(s)) continue;
+            h.step("lifting the plate");
+            h.tap(worldOf(s->plate));
+            break;
+        case 4:
+            s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the burner");
+            if (changed(s)) continue;
+            h.step("tapping the burner");
+            h.tap(world(s, R::burnerCentre()));
+            waitGone(h, kStoveTop, "the burner service pushed");
+            return;
+        case 5:
+            s = waitHinted<R>(
+                h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->plate); },
+                "the plate back on screen");
+            if (changed(s)) continue;
+            h.step("the plate back");
+            // The plate hangs at the finger plus (0, 80).
+            carry(h, worldOf(s->plate), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+            break;
+        case 6: {
+            s = waitHinted<R>(
+                h, kStoveTop, changed,
+                [](R* l) { return popupSteady(l) && idle(l->toolPanel) && idle(l->carriedItem); },
+                "a screw on the panel");
+            if (changed(s)) continue;
+            int slot = -1;
+            for (int i = 0; i < R::kScrews && slot < 0; ++i)
+                if (s->panelSlots[i]->opacity() == 255) slot = i;
+            const int hole = firstScrew(s, 0);
+            if (slot < 0 || hole < 0) h.fail("no screw to carry back");
+            h.step("a screw back in its hole");
+            carry(h, worldOf(s->panelSlots[slot]),
+                  inPopup(s, s->screws[hole]->position() - kiln::Vec2{0.f, 80.f}));
+            break;
+        }
+        case 8:
+            s = waitHinted<R>(
+                h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->panSupporter); },
+                "the pan supporter back on screen");
+            if (changed(s)) continue;
+            h.step("the pan supporter back");
+            carry(h, worldOf(s->panSupporter), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+            break;
+        default:
+            h.fail("the stove top stands at an unknown stage " + std::to_string(stage));
+        }
     }
     waitGone(h, kStoveTop, "the stove top popped");
 }
@@ -297,12 +388,29 @@ namespace {
 using B = Wrenly_Phase5_BurnerRepair;
 using N = Wrenly_Phase5_NetCleaning;
 
+// The running burner service, or the recipe ends (its scene has gone).
+B* burnerAgain(play::Harness& h) {
+    recipe::stillRunning(h, kBurner);
+    B* s = sceneLayer<B>(h, kBurner);
+    if (!s) h.fail("the burner service lost its layer");
+    return s;
+}
+
+// A touch on an empty corner of the burner and its end: a cap or brush that a lost touch still
+// held goes home.
+void dropStrayOnBurner(play::Harness& h, B* s) {
+    h.step("putting back what a lost touch held");
+    h.tap(world(s, {20.f, kiln::director().windowSize().height / 2}));
+}
+
 // Circles the cap with the finger until the stage moves on: counter-clockwise
 // to loosen it.
 void turnCap(play::Harness& h, bool loosen, const std::string& what) {
-    B* s = waitFor<B>(
-        h, kBurner, [](B* l) { return handShown(l); }, what + ": the hand circling");
-    const int stage = s->stage;
+    const int stage = loosen ? 1 : 7;
+    B* s = waitHinted<B>(
+        h, kBurner, [stage](B* l) { return l->stage != stage; }, [](B*) { return true; },
+        what + ": the hand circling");
+    if (s->stage != stage) return;
     const kiln::Vec2 c = s->cap->position();
     constexpr float kRadius = 100.f;
     auto at = [&](float deg) {
@@ -313,112 +421,163 @@ void turnCap(play::Harness& h, bool loosen, const std::string& what) {
     float deg = 0.f;
     h.press(at(deg));
     h.tick();
-    for (int move = 0; move < 400 && s->stage == stage; ++move) {
+    for (int move = 0; move < 400 && (s = burnerAgain(h))->stage == stage; ++move) {
         deg += loosen ? 5.f : -5.f;
         h.moveTo(at(deg));
     }
     h.release();
-    if (s->stage == stage) h.fail(what + ": the cap did not give");
+    if (burnerAgain(h)->stage == stage) h.fail(what + ": the cap did not give");
 }
 
 N* netLayer(B* s) {
     return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag));
 }
 
+// The suction layer over the running burner service, or null once it has closed.
+N* netAgain(play::Harness& h) {
+    return netLayer(burnerAgain(h));
+}
+
+int suckedSpots(const N* net) {
+    int n = 0;
+    for (kiln::Sprite* d : net->dustSprites)
+        n += d->opacity() == N::kSucked;
+    return n;
+}
+
 void cleanNet(play::Harness& h) {
-    for (;;) {
-        B* s = sceneLayer<B>(h, kBurner);
-        if (!s) h.fail("the burner service is gone");
-        N* net = netLayer(s);
+    for (int round = 0; round < 40; ++round) {
+        N* net = netAgain(h);
         if (!net) return;
         int spot = -1;
         for (int i = 0; i < N::kDirtSpots && spot < 0; ++i)
             if (net->dustSprites[i]->opacity() == 255) spot = i;
         if (spot < 0) {
             h.step("the suction layer closing");
-            h.runUntil([&] { return !netLayer(s); }, kStepBudget, "the suction layer closing");
+            h.runUntil([&] { return !netAgain(h); }, kStepBudget, "the suction layer closing");
             return;
         }
         h.step("the suction tool ready");
         h.runUntil(
             [&] {
-                return net->panelTool->opacity() == N::kInTray && idle(net->toolPanel) &&
-                       idle(net->handTool) && net->gateOpen();
+                N* l = netAgain(h);
+                return !l || (idle(l->toolPanel) && idle(l->handTool) && l->gateOpen() &&
+                              (l->panelTool->opacity() == N::kInTray || l->panelTool->opacity() == N::kHeld));
             },
             kStepBudget, "the suction tool ready");
+        net = netAgain(h);
+        if (!net) return;
+        if (net->panelTool->opacity() == N::kHeld) {
+            // A touch that never ended still holds the tool: a new touch and its end put it back.
+            h.step("putting the suction tool back");
+            h.tap(world(net, {20.f, kiln::director().windowSize().height / 2}));
+            continue;
+        }
         h.step("sucking a spot");
         // The nozzle is the finger plus (-222, 152).
         const kiln::Vec2 target =
             net->dustSprites[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
-        auto sucked = [net] {
-            int n = 0;
-            for (kiln::Sprite* d : net->dustSprites)
-                n += d->opacity() == N::kSucked;
-            return n;
-        };
-        const int before = sucked();
+        const int before = suckedSpots(net);
         // On its way the nozzle may pass over another spot first: any spot sucked
         // is progress.
         carry(h, worldOf(net->panelTool), world(net, target));
-        if (sucked() == before) h.fail("no spot was sucked");
+        net = netAgain(h);
+        if (net && suckedSpots(net) == before) h.fail("no spot was sucked");
     }
+    h.fail("the net is not clean after 40 strokes");
 }
 
 // Brushes each dust spot in turn: the brush hangs at the finger plus (0, 80)
 // and sweeps 200 up.
 void brushDust(play::Harness& h) {
-    B* s = waitFor<B>(
-        h, kBurner, [](B* l) { return handShown(l) && idle(l->brush) && l->brush->opacity() == 255; },
-        "the brush ready");
+    B* s = waitHinted<B>(
+        h, kBurner, [](B* l) { return l->stage != 3; },
+        [](B* l) { return idle(l->brush) && l->brush->opacity() == 255; }, "the brush ready");
+    if (s->stage != 3) return;
     h.step("brushing");
     h.press(worldOf(s->brush));
     h.tick();
-    for (kiln::Sprite* spot : s->dustSprites) {
-        const kiln::Vec2 p = spot->position() - kiln::Vec2{0.f, 180.f};
-        for (int wiggle = 0; wiggle < 40 && spot->opacity() != 0 && s->brush->tag() == B::kArmed; ++wiggle)
+    for (int i = 0; i < B::kDustSpots; ++i) {
+        const kiln::Vec2 p = s->dustSprites[i]->position() - kiln::Vec2{0.f, 180.f};
+        for (int wiggle = 0; wiggle < 40; ++wiggle) {
+            s = burnerAgain(h);
+            if (s->dustSprites[i]->opacity() == 0 || s->brush->tag() != B::kArmed) break;
             h.moveTo(world(s, p + kiln::Vec2{wiggle % 2 ? 6.f : -6.f, 0.f}));
+        }
     }
     h.release();
-    if (s->stage != 4) h.fail("the dust was not all brushed off");
+    if (burnerAgain(h)->stage != 4) h.fail("the dust was not all brushed off");
 }
 } // namespace
 
+// Plays the step the burner stands at until the glue puzzle is pushed or the scene pops: random
+// input may have done any step before.
 void playBurnerRepair(play::Harness& h) {
-    B* s = sceneLayer<B>(h, kBurner);
-    if (!s) h.fail("the burner service is not running");
-    if (s->stage == 1) turnCap(h, true, "loosening the cap"), s = sceneLayer<B>(h, kBurner);
-    if (s->stage == 2) {
-        s = waitFor<B>(
-            h, kBurner, [](B* l) { return handShown(l) && idle(l->cap); }, "the hand at the loose cap");
-        h.step("the cap aside");
-        carry(h, worldOf(s->cap), worldOf(s->parkedCap));
+    if (!sceneLayer<B>(h, kBurner)) h.fail("the burner service is not running");
+    for (int move = 0; move < 40; ++move) {
+        if (burnerAgain(h)->stage >= 8) break;
+        B* s = waitFor<B>(
+            h, kBurner, [](B* l) { return l->stage < 8; }, "the burner taking touches");
+        const int stage = s->stage;
+        const auto changed = [stage](B* l) { return l->stage != stage; };
+        switch (stage) {
+        case 1:
+            turnCap(h, true, "loosening the cap");
+            break;
+        case 2:
+            s = waitHinted<B>(
+                h, kBurner, changed, [](B* l) { return idle(l->cap); }, "the hand at the loose cap");
+            if (changed(s)) continue;
+            h.step("the cap aside");
+            carry(h, worldOf(s->cap), worldOf(s->parkedCap));
+            break;
+        case 3:
+            brushDust(h);
+            break;
+        case 4:
+            s = waitHinted<B>(
+                h, kBurner, changed, [](B*) { return true; }, "the hand at the set-aside cap");
+            if (changed(s)) continue;
+            h.step("tapping the cracked cap");
+            h.tap(worldOf(s->parkedCap));
+            waitGone(h, kBurner, "the glue puzzle pushed");
+            return;
+        case 5:
+            if (s->cap->opacity() == 254) {
+                // The mended cap is still held by a touch that never ended.
+                s = waitFor<B>(
+                    h, kBurner, [&](B* l) { return changed(l) || idle(l->cap); }, "the held cap settled");
+                if (!changed(s) && s->cap->opacity() == 254) dropStrayOnBurner(h, s);
+                continue;
+            }
+            s = waitHinted<B>(
+                h, kBurner, changed,
+                [](B* l) { return idle(l->parkedCap) && l->parkedCap->opacity() == 255; },
+                "the hand at the mended cap");
+            if (changed(s)) continue;
+            h.step("the mended cap back");
+            carry(h, worldOf(s->parkedCap), world(s, B::windowCentre()));
+            break;
+        case 6:
+            if (!netLayer(s)) {
+                s = waitHinted<B>(
+                    h, kBurner, [&](B* l) { return changed(l) || netLayer(l); },
+                    [](B* l) { return idle(l->cap); }, "the hand on the cap");
+                if (changed(s)) continue;
+                if (!netLayer(s)) {
+                    h.step("opening the suction layer");
+                    h.tap(worldOf(s->cap));
+                }
+            }
+            cleanNet(h);
+            break;
+        case 7:
+            turnCap(h, false, "tightening the cap");
+            break;
+        default:
+            h.fail("the burner service stands at an unknown stage " + std::to_string(stage));
+        }
     }
-    if (s->stage == 3) brushDust(h);
-    if (s->stage == 4) {
-        s = waitFor<B>(
-            h, kBurner, [](B* l) { return handShown(l); }, "the hand at the set-aside cap");
-        h.step("tapping the cracked cap");
-        h.tap(worldOf(s->parkedCap));
-        waitGone(h, kBurner, "the glue puzzle pushed");
-        return;
-    }
-    if (s->stage == 5) {
-        s = waitFor<B>(
-            h, kBurner,
-            [](B* l) { return handShown(l) && idle(l->parkedCap) && l->parkedCap->opacity() == 255; },
-            "the hand at the mended cap");
-        h.step("the mended cap back");
-        carry(h, worldOf(s->parkedCap), world(s, B::windowCentre()));
-    }
-    if (s->stage == 6) {
-        s = waitFor<B>(
-            h, kBurner, [](B* l) { return handShown(l) && idle(l->cap); }, "the hand on the cap");
-        h.step("opening the suction layer");
-        h.tap(worldOf(s->cap));
-        cleanNet(h);
-        s = sceneLayer<B>(h, kBurner);
-    }
-    if (s->stage == 7) turnCap(h, false, "tightening the cap");
     waitGone(h, kBurner, "the burner service popped");
 }
 
@@ -428,6 +587,9 @@ void playBurnerRepair(play::Harness& h) {
 void playBurnerJigsaw(play::Harness& h) {
     using J = Wrenly_Phase5_BurnerJigsaw;
     if (!sceneLayer<J>(h, kJigsaw)) h.fail("the glue puzzle is not running");
+    auto tubeUp = [](const J* l) { return l->trayTube->opacity() == 255 && l->trayTube->positionY() > 0.f; };
+    // A touch that never ended still holds a piece or the tube.
+    auto stray = [](const J* l) { return l->pickedPiece != -1 || l->trayTube->tag() == J::kTubeDragged; };
     for (int move = 0; move < 40; ++move) {
         h.step("the next piece or the glue");
         h.runUntil(
@@ -435,7 +597,7 @@ void playBurnerJigsaw(play::Harness& h) {
                 if (h.runningClassName() != kJigsaw) return true;
                 J* l = ready<J>(h, kJigsaw);
                 if (!l || !idle(l->dragSprite) || !idle(l->mendedBurner)) return false;
-                if (l->trayTube->opacity() == 255 && l->trayTube->positionY() > 0.f) return true;
+                if (tubeUp(l) || stray(l)) return true;
                 for (kiln::Sprite* piece : l->loosePieces)
                     if (piece->opacity() == J::kCurrent) return true;
                 return false;
@@ -443,7 +605,12 @@ void playBurnerJigsaw(play::Harness& h) {
             kStepBudget, "the next piece or the glue");
         J* s = ready<J>(h, kJigsaw);
         if (!s) break;
-        if (s->trayTube->opacity() == 255 && s->trayTube->positionY() > 0.f) {
+        if (stray(s)) {
+            h.step("putting back what a lost touch held");
+            h.tap(world(s, {kiln::director().windowSize().width / 2, 20.f}));
+            continue;
+        }
+        if (tubeUp(s)) {
             h.step("gluing a seam");
             // The nozzle is the finger plus (0, 50) plus (-156, -104).
             const kiln::Vec2 target = J::gluePoint(s->stage - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
@@ -460,7 +627,9 @@ void playBurnerJigsaw(play::Harness& h) {
                                       kiln::Vec2{0.f, placed->contentSize().height / 2};
             carry(h, worldOf(s->loosePieces[i]), world(s, target));
             // A piece that missed its slot goes back where it lay, tappable again.
-            if (s->loosePieces[i]->opacity() == J::kCurrent)
+            recipe::stillRunning(h, kJigsaw);
+            s = sceneLayer<J>(h, kJigsaw);
+            if (s && s->loosePieces[i]->opacity() == J::kCurrent)
                 h.fail("piece " + std::to_string(i + 1) + " did not snap in");
             break;
         }

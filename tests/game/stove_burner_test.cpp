@@ -162,6 +162,19 @@ TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
     EXPECT_EQ(s->stage, 3);
 }
 
+TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
+    // A touch that finds the brush where it waits off screen, then a sweep over every spot.
+    h.press(s->toWorldSpace(s->brush->position()));
+    h.tick();
+    for (int pass = 0; pass < 12; ++pass)
+        for (kiln::Sprite* spot : s->dustSprites)
+            h.jumpTo(s->toWorldSpace(spot->position() - kiln::Vec2{0.f, 180.f}));
+    h.release();
+    EXPECT_EQ(s->stage, 1) << "the cap is still on the burner";
+    for (int i = 0; i < B::kDustSpots; ++i)
+        EXPECT_EQ(s->dustSprites[i]->opacity(), 255) << "spot " << i + 1;
+}
+
 TEST_F(StoveBurnerTest, TheLooseCapDroppedAwayGoesBackToTheBurner) {
     s->stage = 2;
     h.press(s->toWorldSpace(s->cap->position()));

@@ -87,6 +87,31 @@ TEST_F(StoveJigsawTest, PiecesSnapWithinTwentyAndGlueStartsWithinThirty) {
     EXPECT_EQ(effectCount("Apply the glue to stick it.mp3"), 1);
 }
 
+TEST_F(StoveJigsawTest, APieceHeldWhenASecondFingerComesDownGoesBackAndCanStillBePlaced) {
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "the first touch cancelled" : "a second finger");
+        h.press(at(s->loosePieces[0]->position()));
+        h.tick();
+        h.moveTo(at(s->loosePieces[0]->position() + kiln::Vec2{-60.f, 0.f}));
+        ASSERT_EQ(s->loosePieces[0]->opacity(), 0) << "the piece is in the finger";
+        if (cancelled) {
+            h.cancel();
+            h.tap(at({500.f, 20.f}));
+        } else {
+            h.press(at({500.f, 20.f}), 2);
+            h.tick();
+            h.release(2);
+            h.release();
+        }
+        h.tick();
+        EXPECT_EQ(s->loosePieces[0]->opacity(), J::kCurrent) << "back where it lay, still the one to place";
+        EXPECT_EQ(s->dragSprite->position(), JobScene::kParked);
+    }
+    dropPiece(0, {0.f, 0.f});
+    EXPECT_EQ(s->placedPieces[0]->opacity(), 255);
+    EXPECT_EQ(s->stage, 2);
+}
+
 TEST_F(StoveJigsawTest, TheSixthSeamFillsTwoLinesOneAfterTheOther) {
     s->stage = 7;
     s->setGlueAtPoint(5);

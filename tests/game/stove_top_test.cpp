@@ -108,4 +108,42 @@ TEST_F(StoveTopTest, ATouchOnTheSeatedScrewdriverTurnsOnlyWithAMove) {
     EXPECT_EQ(s->screwContacts[2], 2);
 }
 
+TEST_F(StoveTopTest, AScrewCarriedWhenASecondFingerTakesAnotherGoesBackToThePanel) {
+    // Up to the screws lying on the panel after the burner service: the recipes play the rest.
+    playStovRepair(h);
+    while (h.runningClassName() != R::kClassName) {
+        ASSERT_LT(h.now(), 600.0) << "the stove top did not come back";
+        if (const play::Recipe* recipe = recipes.find(h.runningClassName())) (*recipe)(h);
+        h.tick();
+    }
+    s = layer<R>(R::kClassName);
+    ASSERT_NE(s, nullptr);
+    h.runUntil([&] { return s->plate->runningActionCount() == 0 && !s->popupBusy(); }, 10.0,
+               "the plate back");
+    h.press(s->plate->parent()->toWorldSpace(s->plate->position()));
+    h.tick();
+    h.moveTo(inPopup(R::platePlace() - kiln::Vec2{0.f, 80.f}));
+    h.release();
+    ASSERT_EQ(s->stage, 6);
+    h.runUntil([&] { return s->toolPanel->runningActionCount() == 0 && !s->popupBusy(); }, 3.0, "the panel");
+
+    h.press(onPanel(s->panelSlots[0]));
+    h.tick();
+    h.moveTo(onPanel(s->panelSlots[0]) + kiln::Vec2{0.f, 60.f});
+    ASSERT_EQ(s->panelSlots[0]->opacity(), 0) << "the first screw is in the finger";
+    h.press(onPanel(s->panelSlots[1]), 2);
+    h.tick();
+    h.release(2);
+    h.release();
+    h.advance(1.0);
+    int onPanelOrIn = 0;
+    for (int i = 0; i < R::kScrews; ++i)
+        onPanelOrIn += (s->panelSlots[i]->opacity() == 255) + (s->screws[i]->opacity() == 255);
+    EXPECT_EQ(onPanelOrIn, R::kScrews) << "no screw is lost";
+    EXPECT_EQ(s->panelSlots[0]->opacity(), 255) << "the first screw is back in its slot";
+    // And the job still finishes.
+    playStovRepair(h);
+    EXPECT_EQ(h.runningClassName(), "Base");
+}
+
 } // namespace
