@@ -93,10 +93,67 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static constexpr kiln::Vec2 kCrackWireAt{508, 355};
     static constexpr kiln::Vec2 kCrackPlugAt{286, 321};
     static constexpr kiln::Vec2 kPlugFireAt{299, 282};
-    static constexpr kiln::Vec2 kFirstHintAt{239, 613};
-    static constexpr kiln::Vec2 kOilHintAt{796, 566};
-    static constexpr kiln::Vec2 kWireHintAt{504, 411};
-    static constexpr kiln::Vec2 kPlugBoxHintAt{291, 296};
+
+    // ---- The steps' points: every hint, hand path and sparkle, in the order the steps come ---------
+    // (design units; the pipe popups' hands in popup space, everything else in the scene's).
+    struct HandPath {
+        kiln::Vec2 start, middle, end;
+    };
+    struct Glide {
+        kiln::Vec2 from, to;
+    };
+    struct StepPoints {
+        kiln::Vec2 waterDirtHint;      // stage 1: the dirt over the water pipe
+        HandPath waterHand;            // stage 2: the water popup's own hand
+        kiln::Vec2 waterCleanSparkle;  // the water pipe clean
+        kiln::Vec2 oilDirtHint;        // stage 3: the oil pipe's dirt
+        HandPath oilHand;              // stage 4: the oil popup's own hand
+        kiln::Vec2 oilCleanSparkle;    // the oil pipe clean
+        kiln::Vec2 crackWireHint;      // stage 5: the cut wires
+        Glide wireHint;                // the wire popup's drag hint
+        kiln::Vec2 wiresJoinedSparkle; // all three joined
+        kiln::Vec2 plugBoxHint;        // stage 6: the burnt plug box
+        kiln::Vec2 trayHintFrom;       // the screws out: from the tray to the screw
+        Glide coverHint;               // the cover swiped off
+        kiln::Vec2 coverOffSparkle;
+        kiln::Vec2 upperPlugHint; // stage 7: the upper inner plug
+        Glide plug1Hint;          // stage 8: inner-plug popup 1's drag hint
+        kiln::Vec2 plug1DoneSparkle;
+        kiln::Vec2 lowerPlugHint; // stage 9: the lower inner plug
+        Glide plug2Hint;          // stage 10: inner-plug popup 2's drag hint
+        kiln::Vec2 plug2DoneSparkle;
+        Glide coverBackHint; // stage 11: the cover dragged back
+        kiln::Vec2 coverBackSparkle;
+        kiln::Vec2 refitHintFrom; // stage 12: the screws back, from the tray
+        Glide vacuumHint;         // stage 13: the vacuum's pipe over the dust
+        Glide broomHint;          // stage 14: the broom over the dirt
+    };
+    static constexpr StepPoints kStepPoints{
+        .waterDirtHint = {239, 613},
+        .waterHand = {{744, 591}, {415, 564}, {416, 460}},
+        .waterCleanSparkle = {260, 605},
+        .oilDirtHint = {796, 566},
+        .oilHand = {{232, 578}, {527, 552}, {559, 470}},
+        .oilCleanSparkle = {789, 577},
+        .crackWireHint = {504, 411},
+        .wireHint = {{313, 475}, {728, 344}},
+        .wiresJoinedSparkle = {493, 421},
+        .plugBoxHint = {291, 296},
+        .trayHintFrom = {507, 60},
+        .coverHint = {{458, 392}, {669, 390}},
+        .coverOffSparkle = {512, 384},
+        .upperPlugHint = {671, 544},
+        .plug1Hint = {{293, 269}, {205, 641}},
+        .plug1DoneSparkle = {671, 533},
+        .lowerPlugHint = {664, 377},
+        .plug2Hint = {{293, 491}, {203, 113}},
+        .plug2DoneSparkle = {671, 379},
+        .coverBackHint = {{885, 272}, {516, 457}},
+        .coverBackSparkle = {503, 463},
+        .refitHintFrom = {523, 86},
+        .vacuumHint = {{188, 87}, {523, 380}},
+        .broomHint = {{102, 160}, {525, 500}},
+    };
 
     // Water and oil pipes (popup space).
     static constexpr kiln::Vec2 kWaterPipeAt{476, 377};

@@ -20,10 +20,6 @@ constexpr float kMachineAway = 1000.f;
 constexpr float kPipeAway = 500.f;
 constexpr float kBroomAway = 500.f;
 constexpr kiln::Vec2 kVacuumDustAt{172, 198};
-constexpr kiln::Vec2 kVacuumHintFrom{188, 87};
-constexpr kiln::Vec2 kVacuumHintTo{523, 380};
-constexpr kiln::Vec2 kBroomHintFrom{102, 160};
-constexpr kiln::Vec2 kBroomHintTo{525, 500};
 constexpr kiln::Size kSuction{100, 80};
 constexpr float kBroomLift = 50.f;
 constexpr std::uint8_t kMarkStep = 5;
@@ -85,7 +81,8 @@ void Wrenly_Phase1_View4::Vaccum_In() {
     vacuumPipe->stopAllActions();
     vacuumPipe->runAction(kiln::Sequence::create(
         kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {0, kPipeAway}), kiln::Callback::create([this] {
-            hintBetween(hintOverlay, 1.f, designPoint(kVacuumHintFrom), designPoint(kVacuumHintTo), 2);
+            hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.vacuumHint.from),
+                        designPoint(kStepPoints.vacuumHint.to), 2);
             voice("Use the vaccume clener to remove the dust settled on the machines.mp3");
         })));
     if (vacuumDust) {
@@ -124,7 +121,7 @@ kiln::Rect Wrenly_Phase1_View4::suctionArea() const {
 }
 
 void Wrenly_Phase1_View4::vacuumTouch() {
-    if (!vacuumPipe->boundingBox().containsPoint(touchPoint) || vacuumPipe->opacity() != OpacityLive) return;
+    if (!touchIn(vacuumPipe) || vacuumPipe->opacity() != OpacityLive) return;
     PickSound();
     hideHint();
     vacuumMachine->stopAllActions();
@@ -194,7 +191,8 @@ void Wrenly_Phase1_View4::releaseVacuum() {
     vacuumPipe->stopAllActions();
     vacuumPipe->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt)), kiln::Callback::create([this] {
-            hintBetween(hintOverlay, 1.f, designPoint(kVacuumHintFrom), designPoint(kVacuumHintTo), 2);
+            hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.vacuumHint.from),
+                        designPoint(kStepPoints.vacuumHint.to), 2);
         }),
         kiln::FadeIn::create(0.1f)));
     if (vacuumDust) {
@@ -213,8 +211,9 @@ void Wrenly_Phase1_View4::SkrubView_In() {
     broom->stopAllActions();
     broom->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.3f, {kBroomAway, 0}),
                                             kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                                hintBetween(hintOverlay, 0.5f, designPoint(kBroomHintFrom),
-                                                            designPoint(kBroomHintTo), 2);
+                                                hintBetween(hintOverlay, 0.5f,
+                                                            designPoint(kStepPoints.broomHint.from),
+                                                            designPoint(kStepPoints.broomHint.to), 2);
                                                 voice("With the help of broom  wipe the dirt.mp3");
                                             })));
 }
@@ -229,7 +228,7 @@ void Wrenly_Phase1_View4::SkrubView_Out() {
 }
 
 void Wrenly_Phase1_View4::broomPickUp() {
-    if (!broom->boundingBox().containsPoint(touchPoint) || broom->opacity() != OpacityLive) return;
+    if (!touchIn(broom) || broom->opacity() != OpacityLive) return;
     PickSound();
     hideHint();
     broom->stopAllActions();
@@ -309,9 +308,10 @@ void Wrenly_Phase1_View4::releaseBroom() {
     Show_Setting();
     if (broomDust) broomDust->stopSystem();
     broom->stopAllActions();
-    broom->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(0.3f, designPoint(kBroomAt)), kiln::FadeIn::create(0.1f),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-            hintBetween(hintOverlay, 0.5f, designPoint(kBroomHintFrom), designPoint(kBroomHintTo), 2);
-        })));
+    broom->runAction(
+        kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(kBroomAt)), kiln::FadeIn::create(0.1f),
+                               kiln::Delay::create(0.5f), kiln::Callback::create([this] {
+                                   hintBetween(hintOverlay, 0.5f, designPoint(kStepPoints.broomHint.from),
+                                               designPoint(kStepPoints.broomHint.to), 2);
+                               })));
 }

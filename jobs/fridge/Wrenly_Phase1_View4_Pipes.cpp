@@ -18,14 +18,6 @@
 
 namespace {
 
-// The popup's own drag hint: start, middle and end of the hand's path (popup space).
-struct HandPath {
-    kiln::Vec2 start, middle, end;
-};
-constexpr HandPath kWaterHandPath{{744, 591}, {415, 564}, {416, 460}};
-constexpr HandPath kOilHandPath{{232, 578}, {527, 552}, {559, 470}};
-constexpr kiln::Vec2 kWaterCleanSparkle{260, 605};
-constexpr kiln::Vec2 kOilCleanSparkle{789, 577};
 constexpr kiln::Vec2 kPopupBgAt{519, 365};
 
 } // namespace
@@ -171,7 +163,7 @@ void Wrenly_Phase1_View4::showPipePopup(bool water) {
     kiln::Layer* popup = water ? waterPopup : oilPopup;
     openPopup(popup, water ? waterPopupOpen : oilPopupOpen, [this, water] {
         kiln::Sprite* hand = water ? waterHand : oilHand;
-        const HandPath& path = water ? kWaterHandPath : kOilHandPath;
+        const HandPath& path = water ? kStepPoints.waterHand : kStepPoints.oilHand;
         const kiln::Vec2 a = designPoint(path.start), m = designPoint(path.middle), b = designPoint(path.end);
         // A reopened popup's hand must not run its old loop beside the new one.
         hand->stopAllActions();
@@ -197,11 +189,10 @@ void Wrenly_Phase1_View4::pulseCotton(bool water) {
 // Stage 1: any of the three dirt marks opens the water popup; stage 3: the oil mark, the oil popup.
 bool Wrenly_Phase1_View4::pipeDirtTap() {
     kiln::Sprite* tapped = nullptr;
-    if (stage == 3 && oilDirtMark->isVisible() && oilDirtMark->boundingBox().containsPoint(touchPoint))
-        tapped = oilDirtMark;
+    if (stage == 3 && oilDirtMark->isVisible() && touchIn(oilDirtMark)) tapped = oilDirtMark;
     if (stage == 1)
         for (kiln::Sprite* mark : fridgeDirt)
-            if (!tapped && mark->isVisible() && mark->boundingBox().containsPoint(touchPoint)) tapped = mark;
+            if (!tapped && mark->isVisible() && touchIn(mark)) tapped = mark;
     if (!tapped) return false;
     const bool water = stage == 1;
     TapSound();
@@ -228,12 +219,12 @@ void Wrenly_Phase1_View4::pipePopupTouch(bool water) {
     if (tapCloseButton(button, popup, water ? waterPopupOpen : oilPopupOpen, [this, water, button] {
             if (water) {
                 Hide_WaterPopup();
-                blinkHint(kFirstHintAt);
+                blinkHint(kStepPoints.waterDirtHint);
                 stage = 1;
             } else {
                 Hide_OilPopup();
                 stage = 3;
-                blinkHint(kOilHintAt);
+                blinkHint(kStepPoints.oilDirtHint);
             }
             EnableTouch();
             button->runAction(kiln::FadeIn::create(0.2f));
@@ -332,23 +323,23 @@ void Wrenly_Phase1_View4::pipeClean(bool water) {
                                                  mark->setVisible(false);
                                          }),
                                          kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                             sparkle(kWaterCleanSparkle);
+                                             sparkle(kStepPoints.waterCleanSparkle);
                                              stage = 3;
-                                             blinkHint(kOilHintAt);
+                                             blinkHint(kStepPoints.oilDirtHint);
                                              voice("Now lets checkout another broken pipe.mp3");
                                          })));
         return;
     }
     oilDirtMark->setVisible(false);
     runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         sparkle(kOilCleanSparkle);
+                                         sparkle(kStepPoints.oilCleanSparkle);
                                          Hide_OilPopup();
                                      }),
                                      kiln::Delay::create(1.f),
                                      kiln::Callback::create([this] { voice("Fix the broken wires.mp3"); }),
                                      kiln::Delay::create(2.f), kiln::Callback::create([this] {
                                          stage = 5;
-                                         blinkHint(kWireHintAt);
+                                         blinkHint(kStepPoints.crackWireHint);
                                      })));
 }
 

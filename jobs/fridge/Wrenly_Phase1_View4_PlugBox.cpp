@@ -19,18 +19,9 @@
 
 namespace {
 
-constexpr kiln::Vec2 kTrayHintFrom{507, 60};
-constexpr kiln::Vec2 kCoverHintFrom{458, 392};
-constexpr kiln::Vec2 kCoverHintTo{669, 390};
-constexpr kiln::Vec2 kCoverOffSparkle{512, 384};
-constexpr kiln::Vec2 kUpperPlugHint{671, 544};
 constexpr kiln::Rect kCoverSeat{497, 430, 50, 50}; // as written, like every hit rectangle
-constexpr kiln::Vec2 kCoverBackSparkle{503, 463};
-constexpr kiln::Vec2 kCoverBackHintFrom{885, 272};
-constexpr kiln::Vec2 kCoverBackHintTo{516, 457};
-constexpr kiln::Vec2 kRefitHintFrom{523, 86};
-constexpr float kCarryLift = 70.f;  // a carried screw sits this far above the finger
-constexpr float kDriverLift = 50.f; // the refitting screwdriver, this far
+constexpr float kCarryLift = 70.f;                 // a carried screw sits this far above the finger
+constexpr float kDriverLift = 50.f;                // the refitting screwdriver, this far
 constexpr unsigned kScrewZ = 6;
 constexpr unsigned kLooseScrewZ = 5;
 
@@ -81,9 +72,7 @@ void Wrenly_Phase1_View4::Create_PlugPopup() {
 }
 
 bool Wrenly_Phase1_View4::plugBoxTap() {
-    if (stage != 6 || crackPlugMark->opacity() != OpacityLive ||
-        !crackPlugMark->boundingBox().containsPoint(touchPoint))
-        return false;
+    if (stage != 6 || crackPlugMark->opacity() != OpacityLive || !touchIn(crackPlugMark)) return false;
     hideHint();
     TapSound();
     crackPlugMark->stopAllActions();
@@ -148,7 +137,7 @@ void Wrenly_Phase1_View4::Hide_PlugPopup() {
 void Wrenly_Phase1_View4::screwHint(int wantedState) {
     for (std::size_t i = 0; i < plugScrews.size(); ++i)
         if (screwState[i] == wantedState) {
-            const kiln::Vec2 from = designPoint(kTrayHintFrom), to = plugScrews[i]->position();
+            const kiln::Vec2 from = designPoint(kStepPoints.trayHintFrom), to = plugScrews[i]->position();
             if (hintOverlay) hintOverlay->OneWayHintAnimation(0.5f, from.x, from.y, to.x, to.y, -1, 1);
             return;
         }
@@ -188,26 +177,25 @@ void Wrenly_Phase1_View4::pressPlugClose() {
         kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.f),
                                kiln::Callback::create([this] { Hide_PlugPopup(); }),
                                kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
-                                   blinkHint(kPlugBoxHintAt);
+                                   blinkHint(kStepPoints.plugBoxHint);
                                    stage = 6;
                                    EnableTouch();
                                })));
 }
 
 void Wrenly_Phase1_View4::plugPopupTouch() {
-    const auto inside = [this](const kiln::Node* n) { return n->boundingBox().containsPoint(touchPoint); };
     const auto grab = [this](int mode, bool hideMenu) {
         hideHint();
         touchMode = mode;
         swipeStart = touchPoint;
         if (hideMenu) Hide_Setting();
     };
-    if (inside(driver) && refitPending && driverTurns <= 4) return grab(TurnIn, true);
-    if (inside(driver) && driverSeated && driverTurns <= 4) return grab(TurnOut, false);
-    if (inside(plugCloseButton) && plugCloseButton->opacity() == OpacityLive) return pressPlugClose();
+    if (touchIn(driver) && refitPending && driverTurns <= 4) return grab(TurnIn, true);
+    if (touchIn(driver) && driverSeated && driverTurns <= 4) return grab(TurnOut, false);
+    if (touchIn(plugCloseButton) && plugCloseButton->opacity() == OpacityLive) return pressPlugClose();
     if (activeScrew >= 0 && stage == 5 && touchMode == None) {
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
-        if (!inside(screw)) return;
+        if (!touchIn(screw)) return;
         PickSound();
         touchMode = LooseScrew;
         Hide_Setting();
@@ -230,9 +218,9 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
         touchMode = mode;
         Hide_Setting();
     };
-    if (inside(driverThumb) && driverThumb->opacity() == OpacityLive && stage == 5)
+    if (touchIn(driverThumb) && driverThumb->opacity() == OpacityLive && stage == 5)
         return takeDriver(DriverOut);
-    if (stage == 6 && inside(plugBoxCover)) {
+    if (stage == 6 && touchIn(plugBoxCover)) {
         touchMode = CoverSwipe;
         Hide_Setting();
         savedPosition = touchPoint;
@@ -241,7 +229,7 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
     }
     for (int n = 1; n <= 2; ++n) {
         kiln::Sprite* plug = n == 1 ? innerPlug1 : innerPlug2;
-        if (!inside(plug) || stage != (n == 1 ? 7 : 9) || plug->opacity() != OpacityLive) continue;
+        if (!touchIn(plug) || stage != (n == 1 ? 7 : 9) || plug->opacity() != OpacityLive) continue;
         TapSound();
         hideHint();
         plug->stopAllActions();
@@ -257,7 +245,7 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
                                                })));
         return;
     }
-    if (stage == 11 && inside(plugBoxCover) && plugBoxCover->opacity() == OpacityLive) {
+    if (stage == 11 && touchIn(plugBoxCover) && plugBoxCover->opacity() == OpacityLive) {
         hideHint();
         TapSound();
         plugBoxCover->stopAllActions();
@@ -267,7 +255,7 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
         Hide_Setting();
         return;
     }
-    if (inside(spareScrew) && stage == 12 && spareScrew->opacity() == OpacityLive) {
+    if (touchIn(spareScrew) && stage == 12 && spareScrew->opacity() == OpacityLive) {
         PickSound();
         hideHint();
         spareScrew->stopAllActions();
@@ -277,7 +265,7 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
         Hide_Setting();
         return;
     }
-    if (activeScrew >= 0 && inside(driverThumb) && driverThumb->opacity() == OpacityLive)
+    if (activeScrew >= 0 && touchIn(driverThumb) && driverThumb->opacity() == OpacityLive)
         takeDriver(DriverIn);
 }
 
@@ -328,7 +316,8 @@ void Wrenly_Phase1_View4::movePlugBox() {
                 for (int s : screwState)
                     if (s == 0) return screwHint(0);
                 kiln::log("DOne");
-                hintBetween(hintOverlay, 0.5f, designPoint(kCoverHintFrom), designPoint(kCoverHintTo), 1);
+                hintBetween(hintOverlay, 0.5f, designPoint(kStepPoints.coverHint.from),
+                            designPoint(kStepPoints.coverHint.to), 1);
                 driverThumb->stopAllActions();
                 driverThumb->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {0, -500}),
                                                               kiln::Callback::create([this] {
@@ -347,13 +336,13 @@ void Wrenly_Phase1_View4::movePlugBox() {
         touchMode = None;
         Show_Setting();
         DisableTouch();
-        sparkle(kCoverOffSparkle);
+        sparkle(kStepPoints.coverOffSparkle);
         AppreciationVocal();
         CoverOpenTapSound();
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(kiln::Sequence::create(
             kiln::MoveBy::create(0.5f, {1000, 0}), kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                blinkHint(kUpperPlugHint);
+                blinkHint(kStepPoints.upperPlugHint);
                 voice("Tap on the wires.mp3");
             }),
             kiln::Delay::create(2.f), kiln::Callback::create([this] {
@@ -372,8 +361,8 @@ void Wrenly_Phase1_View4::movePlugBox() {
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.2f, designPoint(kCoverHome)), CCZorderLocal::create(5u),
-            kiln::Callback::create([this] { sparkle(kCoverBackSparkle); }), kiln::Delay::create(1.f),
-            kiln::Callback::create([this] { screwsBackStart(); })));
+            kiln::Callback::create([this] { sparkle(kStepPoints.coverBackSparkle); }),
+            kiln::Delay::create(1.f), kiln::Callback::create([this] { screwsBackStart(); })));
         return;
     }
     case SpareScrew: {
@@ -395,7 +384,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
             hole->setVisible(true);
             activeScrew = static_cast<int>(i);
             screwState[i] = 3;
-            hintBetween(hintOverlay, 1.f, designPoint(kRefitHintFrom), hole->position(), 2);
+            hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.refitHintFrom), hole->position(), 2);
             return;
         }
         return;
@@ -568,16 +557,17 @@ void Wrenly_Phase1_View4::releasePlugBox() {
         return;
     }
     case CoverSwipe:
-        hintBetween(hintOverlay, 1.f, designPoint(kCoverHintFrom), designPoint(kCoverHintTo), 1);
+        hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.coverHint.from),
+                    designPoint(kStepPoints.coverHint.to), 1);
         return;
     case CoverBack:
         plugBoxCover->stopAllActions();
-        plugBoxCover->runAction(
-            kiln::Sequence::create(kiln::MoveTo::create(0.2f, designPoint(kCoverAside)),
-                                   kiln::FadeIn::create(0.1f), kiln::Callback::create([this] {
-                                       hintBetween(hintOverlay, 1.f, designPoint(kCoverBackHintFrom),
-                                                   designPoint(kCoverBackHintTo), 1);
-                                   })));
+        plugBoxCover->runAction(kiln::Sequence::create(
+            kiln::MoveTo::create(0.2f, designPoint(kCoverAside)), kiln::FadeIn::create(0.1f),
+            kiln::Callback::create([this] {
+                hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.coverBackHint.from),
+                            designPoint(kStepPoints.coverBackHint.to), 1);
+            })));
         return;
     case SpareScrew:
         spareScrew->stopAllActions();

@@ -19,24 +19,12 @@ namespace {
 
 constexpr kiln::Vec2 kWirePopupAt{512, 404};
 constexpr std::array<kiln::Vec2, 3> kWireAt{{{510, 392}, {506, 388}, {510, 419}}};
-constexpr kiln::Vec2 kWireHintFrom{313, 475};
-constexpr kiln::Vec2 kWireHintTo{728, 344};
-constexpr kiln::Vec2 kWiresJoinedSparkle{493, 421};
 constexpr std::array<kiln::Vec2, 3> kPlug1WireAt{{{762, 353}, {523, 334}, {287, 353}}};
 constexpr std::array<kiln::Vec2, 3> kPlug2WireAt{{{289, 418}, {523, 434}, {763, 415}}};
 constexpr kiln::Size kInnerPickSize{80, 100};
 constexpr float kInnerPickRadius = 5.f;
 constexpr kiln::Size kTerminalSize{100, 100};
 constexpr float kTerminalRadius = 7.f;
-constexpr kiln::Vec2 kPlug1HintFrom{293, 269};
-constexpr kiln::Vec2 kPlug1HintTo{205, 641};
-constexpr kiln::Vec2 kPlug2HintFrom{293, 491};
-constexpr kiln::Vec2 kPlug2HintTo{203, 113};
-constexpr kiln::Vec2 kPlug1DoneSparkle{671, 533};
-constexpr kiln::Vec2 kLowerPlugHint{664, 377};
-constexpr kiln::Vec2 kPlug2DoneSparkle{671, 379};
-constexpr kiln::Vec2 kCoverBackHintFrom{885, 272};
-constexpr kiln::Vec2 kCoverBackHintTo{516, 457};
 
 std::string wirePicture(int wire, int state) {
     return "Ph1_V4_WireP_Wire_" + std::to_string(wire + 1) + "_" + std::to_string(state) + ".png";
@@ -84,9 +72,7 @@ void Wrenly_Phase1_View4::Create_WirePopup() {
 }
 
 bool Wrenly_Phase1_View4::crackWireTap() {
-    if (stage != 5 || crackWireMark->opacity() != OpacityLive ||
-        !crackWireMark->boundingBox().containsPoint(touchPoint))
-        return false;
+    if (stage != 5 || crackWireMark->opacity() != OpacityLive || !touchIn(crackWireMark)) return false;
     hideHint();
     TapSound();
     crackWireMark->stopAllActions();
@@ -104,7 +90,7 @@ void Wrenly_Phase1_View4::Show_WirePopup() {
         wires[i]->setScaleY(1.25f * POSY());
     }
     openPopup(wirePopup, wirePopupOpen, [this] {
-        glideHint(0.5f, kWireHintFrom, kWireHintTo, 1);
+        glideHint(0.5f, kStepPoints.wireHint.from, kStepPoints.wireHint.to, 1);
         voice("Match the wires.mp3");
     });
 }
@@ -135,7 +121,7 @@ void Wrenly_Phase1_View4::wirePopupTouch() {
             Hide_WirePopup();
             wireCloseButton->runAction(
                 kiln::Sequence::create(kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
-                                           blinkHint(kWireHintAt);
+                                           blinkHint(kStepPoints.crackWireHint);
                                            EnableTouch();
                                        })));
         })) {
@@ -185,11 +171,11 @@ void Wrenly_Phase1_View4::Check_Wire_Done() {
     DisableTouch();
     crackWireMark->setPicture("Ph1_V4_Fridge_joint_Wire.png");
     runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.f), kiln::Callback::create([this] { sparkle(kWiresJoinedSparkle); }),
+        kiln::Delay::create(1.f), kiln::Callback::create([this] { sparkle(kStepPoints.wiresJoinedSparkle); }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] { Hide_WirePopup(); }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
             stage = 6;
-            blinkHint(kPlugBoxHintAt);
+            blinkHint(kStepPoints.plugBoxHint);
             EnableTouch();
             voice("Tap on the box.mp3");
         })));
@@ -234,10 +220,12 @@ void Wrenly_Phase1_View4::buildInnerPopup(int n) {
 }
 
 void Wrenly_Phase1_View4::Show_PlugP1Popup() {
-    openPopup(plug1Popup, plug1PopupOpen, [this] { glideHint(0.5f, kPlug1HintFrom, kPlug1HintTo, 1); });
+    openPopup(plug1Popup, plug1PopupOpen,
+              [this] { glideHint(0.5f, kStepPoints.plug1Hint.from, kStepPoints.plug1Hint.to, 1); });
 }
 void Wrenly_Phase1_View4::Show_PlugP2Popup() {
-    openPopup(plug2Popup, plug2PopupOpen, [this] { glideHint(0.5f, kPlug2HintFrom, kPlug2HintTo, 1); });
+    openPopup(plug2Popup, plug2PopupOpen,
+              [this] { glideHint(0.5f, kStepPoints.plug2Hint.from, kStepPoints.plug2Hint.to, 1); });
 }
 
 // The plug box stays open under an inner popup, so its shade stays too.
@@ -257,7 +245,7 @@ void Wrenly_Phase1_View4::Hide_PlugP2Popup() {
 void Wrenly_Phase1_View4::innerPopupTouch(int popup) {
     if (stage != (popup == 1 ? 8 : 10)) return; // open, but not wiring yet: the touch goes nowhere
     kiln::Sprite* pause = popup == 1 ? plug1MenuButton : plug2MenuButton;
-    if (pause->boundingBox().containsPoint(touchPoint)) {
+    if (touchIn(pause)) {
         if (!idle(pause)) return;
         kiln::audio().stopAllEffects();
         TapButtonSound();
@@ -339,9 +327,9 @@ void Wrenly_Phase1_View4::PlugP1_Check_Wire_Done() {
                                      kiln::Callback::create([this] { Hide_PlugP1Popup(); }),
                                      kiln::Delay::create(1.f), kiln::Callback::create([this] {
                                          stage = 9;
-                                         sparkle(kPlug1DoneSparkle);
+                                         sparkle(kStepPoints.plug1DoneSparkle);
                                          AppreciationVocal();
-                                         blinkHint(kLowerPlugHint);
+                                         blinkHint(kStepPoints.lowerPlugHint);
                                          EnableTouch();
                                      })));
 }
@@ -357,14 +345,14 @@ void Wrenly_Phase1_View4::PlugP2_Check_Wire_Done() {
         kiln::Delay::create(1.f), kiln::Callback::create([] {}), kiln::Delay::create(1.f),
         kiln::Callback::create([this] { Hide_PlugP2Popup(); }), kiln::Delay::create(1.f),
         kiln::Callback::create([this] {
-            sparkle(kPlug2DoneSparkle);
+            sparkle(kStepPoints.plug2DoneSparkle);
             AppreciationVocal();
             plugBoxCover->stopAllActions();
             plugBoxCover->setLocalZ(12);
             plugBoxCover->runAction(kiln::MoveTo::create(0.2f, designPoint(kCoverAside)));
         }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            glideHint(1.f, kCoverBackHintFrom, kCoverBackHintTo, 1);
+            glideHint(1.f, kStepPoints.coverBackHint.from, kStepPoints.coverBackHint.to, 1);
             EnableTouch();
             stage = 11;
         })));

@@ -264,7 +264,7 @@ bool plugBox(play::Harness& h, V* s) {
         return screwsOut(h, s);
     case 6: {
         h.step("swiping the cover off");
-        const kiln::Vec2 from = designPoint({458, 392});
+        const kiln::Vec2 from = designPoint(V::kStepPoints.coverHint.from);
         h.press(recipe::world(s, from));
         h.tick();
         h.moveTo(recipe::world(s, {from.x + 62.f, from.y}));
@@ -280,7 +280,7 @@ bool plugBox(play::Harness& h, V* s) {
         return true;
     case 11: {
         h.step("putting the cover back");
-        h.press(recipe::world(s, designPoint({885, 272})));
+        h.press(recipe::world(s, designPoint(V::kStepPoints.coverBackHint.from)));
         h.tick();
         const kiln::Vec2 from = h.finger(), to = recipe::world(s, designPoint(V::kCoverHome));
         constexpr int kSteps = 60;
@@ -301,7 +301,7 @@ bool plugBox(play::Harness& h, V* s) {
 
 void vacuum(play::Harness& h, V* s) {
     h.step("vacuuming");
-    h.press(recipe::world(s, designPoint({188, 87})));
+    h.press(recipe::world(s, designPoint(V::kStepPoints.vacuumHint.from)));
     h.tick();
     // The suction area sits above the pipe's box, from its left edge: the finger stays below the mark.
     for (std::size_t i = 0; i < s->view().machineDust.size() && s->view().drag == V::VacuumPipe; ++i) {

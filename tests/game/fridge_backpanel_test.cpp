@@ -598,7 +598,7 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
                idle(s->view().vacuumMachine) && takesTouches(s) &&
                s->view().vacuumPipe->opacity() == Panel::OpacityLive;
     });
-    h.press(s->toWorldSpace(designPoint({188, 87})));
+    h.press(s->toWorldSpace(designPoint(Panel::kStepPoints.vacuumHint.from)));
     h.tick();
     ASSERT_EQ(s->view().drag, Panel::VacuumPipe);
     h.moveTo(s->toWorldSpace({300, 590}));
@@ -708,7 +708,7 @@ TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
         return s->view().stage == 6 && s->view().plugPopupOpen && takesTouches(s) &&
                idle(s->view().driverThumb) && s->view().drag == 0;
     });
-    const kiln::Vec2 down = s->toWorldSpace(designPoint({458, 392}));
+    const kiln::Vec2 down = s->toWorldSpace(designPoint(Panel::kStepPoints.coverHint.from));
     h.press(down);
     h.tick();
     h.moveTo(down + kiln::Vec2{50, 0});
@@ -725,7 +725,7 @@ TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
     EXPECT_NEAR(h.now() - swiped, 3.5, 0.05);
 
     playUntil([&] { return s->view().stage == 11 && takesTouches(s) && idle(s->view().plugBoxCover); });
-    h.press(s->toWorldSpace(designPoint({885, 272})));
+    h.press(s->toWorldSpace(designPoint(Panel::kStepPoints.coverBackHint.from)));
     h.tick();
     const kiln::Vec2 home = s->toWorldSpace(designPoint(Panel::kCoverHome));
     h.moveTo(home + kiln::Vec2{80, 0});
