@@ -70,10 +70,6 @@ void installWrenly(play::Game& game) {
     game.hooks.calmScenes = {"LevelScreen"};
     // Recipes that still play their scene from its first step, whatever random input did first.
     game.hooks.unsteadyScenes = {
-        "Wrenly_Phase2_BuildingFire",
-        "Wrenly_Phase2_FanRepair",
-        "Wrenly_Phase2_PipeRepair",
-        "Wrenly_Phase2_TruckRepair",
         "Wrenly_Phase3_View1",
         "Wrenly_Phase3_View2",
         "Wrenly_Phase3_View3",

@@ -73,7 +73,7 @@ kiln::ParticleSystem* emitter(kiln::Node* parent, const char* file, kiln::Vec2 a
 kiln::Scene* Wrenly_Phase2_BuildingFire::createScene() {
     kiln::Scene* scene = kiln::Scene::create();
     if (!scene) return nullptr;
-    scene->setClassName("Wrenly_Phase2_BuildingFire");
+    scene->setClassName(kClassName);
     if (auto* layer = create()) scene->addChild(layer);
     return scene;
 }
@@ -230,6 +230,26 @@ bool Wrenly_Phase2_BuildingFire::hoseOpened(int k) const {
 
 bool Wrenly_Phase2_BuildingFire::atHouse() const {
     return worldSprite->position().distance(windowCentre()) <= 1.f;
+}
+
+Wrenly_Phase2_BuildingFire::Stage Wrenly_Phase2_BuildingFire::stage() const {
+    if (hoseOpened(0) && hoseOpened(1)) return Stage::Fire;
+    if (atHouse()) return Stage::Hoses;
+    if (!idle(joystickBase)) return Stage::JoystickComing;
+    return Stage::Street;
+}
+
+bool Wrenly_Phase2_BuildingFire::takesInput() const {
+    return kiln::input().isEnabled() && gateOpen();
+}
+
+kiln::Vec2 Wrenly_Phase2_BuildingFire::knobPoint() const {
+    return joystickBase->toWorldSpace(joystickKnob->boundingBox().center());
+}
+
+kiln::Vec2 Wrenly_Phase2_BuildingFire::hosePoint(int k) const {
+    const kiln::Sprite* stand = truck.pipeStands[k].get();
+    return stand->parent()->toWorldSpace(stand->boundingBox().center());
 }
 
 bool Wrenly_Phase2_BuildingFire::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {

@@ -21,6 +21,7 @@ class Sprite;
 
 class Wrenly_Phase2_BuildingFire : public TagStepScene {
   public:
+    static constexpr const char* kClassName = "Wrenly_Phase2_BuildingFire";
     static kiln::Scene* createScene();
     static Wrenly_Phase2_BuildingFire* create();
 
@@ -54,23 +55,13 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
 
     kiln::Sprite* worldSprite = nullptr;
     kiln::Sprite* houseSprite = nullptr;
-    kiln::Vec2 lastWorldPos;
-    std::array<kiln::Retained<kiln::ParticleSystem>, 2> fireJets;
     kiln::Retained<kiln::ParticleSystem> bigSmoke;
-    std::array<kiln::Retained<kiln::ParticleSystem>, 8> smokeJets;
-    std::array<kiln::Retained<kiln::ParticleSystem>, 2> houseWater;
     kiln::Sprite* truckSprite = nullptr;
     TruckParts truck;
-    std::array<kiln::Retained<kiln::ParticleSystem>, 2> hoseStreams;
     kiln::Sprite* joystickBase = nullptr;
     kiln::Sprite* joystickKnob = nullptr;
     kiln::Vec2 knobHome;
     int fireStage = 0;
-    unsigned ambienceSoundId = 0;
-    unsigned idleSoundId = 0;
-    unsigned goSoundId = 0;
-    unsigned waterSoundId = 0;
-    unsigned sirenSoundId = 0;
 
     // Where the truck parks at the house and where the world stands then (layer units).
     static kiln::Vec2 parkedTruckAt();
@@ -78,7 +69,33 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
     bool atHouse() const;
     bool hoseOpened(int k) const;
 
+    // What a player can tell from the street.
+    enum class Stage {
+        JoystickComing, // the joystick slides in
+        Street,         // the knob waits to be pushed right, up to the house
+        Hoses,          // at the house: a closed hose waits for its tap
+        Fire,           // both hoses are open: the fire dies down and the truck leaves on its own
+    };
+    Stage stage() const;
+    // Touches are taken: input is on and the gate is open.
+    bool takesInput() const;
+    bool knobHeld() const { return joystickKnob->tag() == kKnobHeld; }
+    // The knob and hose k's stand on the screen.
+    kiln::Vec2 knobPoint() const;
+    kiln::Vec2 hosePoint(int k) const;
+
   private:
+    kiln::Vec2 lastWorldPos;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 2> fireJets;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 8> smokeJets;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 2> houseWater;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 2> hoseStreams;
+    unsigned ambienceSoundId = 0;
+    unsigned idleSoundId = 0;
+    unsigned goSoundId = 0;
+    unsigned waterSoundId = 0;
+    unsigned sirenSoundId = 0;
+
     void buildLayout();
     void openHose(int k);
     void fireStageStep();

@@ -6,6 +6,7 @@
 
 #include "kiln/actions.hpp"
 #include "kiln/director.hpp"
+#include "kiln/input.hpp"
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
 
@@ -82,6 +83,9 @@ kiln::Vec2 Wrenly_Phase2_FanRepair::dropTarget(int index) {
 
 bool Wrenly_Phase2_FanRepair::init() {
     if (!TagStepScene::init()) return false;
+    // A cancelled touch ends as a lifted finger does: a carried piece goes back to the panel.
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
     buildLayout();
     return true;
 }
@@ -179,9 +183,43 @@ bool Wrenly_Phase2_FanRepair::allPlaced() const {
     return true;
 }
 
+Wrenly_Phase2_FanRepair::Stage Wrenly_Phase2_FanRepair::stage() const {
+    if (brokenLeft() > 0) return Stage::BrokenPieces;
+    if (allPlaced()) return Stage::Running;
+    if (piecePanel->positionY() != 0.f || !idle(piecePanel)) return Stage::PanelRising;
+    return Stage::NewPieces;
+}
+
+bool Wrenly_Phase2_FanRepair::takesInput() const {
+    return kiln::input().isEnabled() && gateOpen() && idle(dragSprite);
+}
+
+kiln::Vec2 Wrenly_Phase2_FanRepair::brokenPoint() const {
+    for (const auto& piece : brokenPieces)
+        if (piece->tag() != kGone && piece->parent())
+            return piece->parent()->toWorldSpace(piece->boundingBox().center());
+    return fanParts[0]->parent()->toWorldSpace(fanParts[0]->position());
+}
+
+int Wrenly_Phase2_FanRepair::nextPiece() const {
+    for (int i = 0; i < kFanPieces; ++i)
+        if (!placedFlags[i] && panelPieces[i]->isVisible()) return i;
+    return -1;
+}
+
+kiln::Vec2 Wrenly_Phase2_FanRepair::panelPoint(int i) const {
+    return piecePanel->toWorldSpace(panelPieces[i]->boundingBox().center());
+}
+
+kiln::Vec2 Wrenly_Phase2_FanRepair::fingerOnPlace(int i) const {
+    return toWorldSpace(dropTarget(i) - kiln::Vec2{0.f, kCarryAbove});
+}
+
 bool Wrenly_Phase2_FanRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // One piece at a time: a second finger while one carries a piece is refused. Taken, it would
+    // leave the carried piece hanging where it is, gone from the panel for good.
+    if (dragIndex != -1) return false;
     takeTouch(touch);
-    dragIndex = -1;
     if (!gateOpen()) return true; // taken, and nothing happens
     if (pauseTapped()) return true;
 
@@ -293,6 +331,7 @@ void Wrenly_Phase2_FanRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEven
     if (dragIndex != -1) {
         // Dropped off target: back to the panel.
         const int index = dragIndex;
+        dragIndex = -1;
         fanGlows[index]->setVisible(false);
         kiln::Sprite* home = panelPieces[index].get();
         dragSprite->runAction(kiln::Sequence::create(

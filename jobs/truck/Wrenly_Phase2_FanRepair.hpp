@@ -47,8 +47,6 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     static const kiln::Vec2 kDropTargets[kFanPieces];
     static const kiln::Vec2 kDropPath[kPathPoints];
 
-    kiln::Sprite* bgSprite = nullptr;
-    kiln::Sprite* bgSprite2 = nullptr;
     std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1> fanParts; // [0] the base
     std::array<kiln::Retained<kiln::Sprite>, kFanPieces> fanGlows;
     std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces> brokenPieces;
@@ -57,15 +55,37 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     std::array<bool, kFanPieces> placedFlags{};
     int dragIndex = -1;
     kiln::Sprite* dragSprite = nullptr;
-    kiln::SpriteBatch* dropBatch = nullptr;
-    std::vector<kiln::Vec2> dropPath;
 
     // A drop target in the scene's space (layer units).
     static kiln::Vec2 dropTarget(int index);
     int brokenLeft() const;
     bool allPlaced() const;
 
+    // What a player can tell from the close-up.
+    enum class Stage {
+        BrokenPieces, // broken pieces wait to be tapped off
+        PanelRising,  // the last one is off: the panel of new pieces comes up
+        NewPieces,    // missing pieces wait to be carried from the panel onto the fan
+        Running,      // every piece is in: the fan runs until the scene pops
+    };
+    Stage stage() const;
+    // Touches are taken (input on, gate open) and no piece is on its way (a carried piece jumping
+    // onto the fan or gliding back to the panel; a touch on the panel meanwhile takes nothing).
+    bool takesInput() const;
+    // The first broken piece still on the fan, on the screen (the fan's centre when none is left).
+    kiln::Vec2 brokenPoint() const;
+    // The first missing piece that lies on the panel, or -1.
+    int nextPiece() const;
+    // Panel piece i on the screen, and where a finger carrying it makes it snap onto its place.
+    kiln::Vec2 panelPoint(int i) const;
+    kiln::Vec2 fingerOnPlace(int i) const;
+
   private:
+    kiln::Sprite* bgSprite = nullptr;
+    kiln::Sprite* bgSprite2 = nullptr;
+    kiln::SpriteBatch* dropBatch = nullptr;
+    std::vector<kiln::Vec2> dropPath;
+
     void buildLayout();
     void knockOff(int index);
     void fall(kiln::Sprite* piece);

@@ -5,6 +5,7 @@
 
 #include "kiln/actions.hpp"
 #include "kiln/director.hpp"
+#include "kiln/input.hpp"
 #include "kiln/log.hpp"
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
@@ -100,8 +101,93 @@ int Wrenly_Phase2_PipeRepair::hintForPiece(int i) {
     return 0;
 }
 
+Wrenly_Phase2_PipeRepair::Stage Wrenly_Phase2_PipeRepair::stage() const {
+    auto any = [](const auto& list, auto test) {
+        for (const auto& part : list)
+            if (test(part.get())) return true;
+        return false;
+    };
+    auto tapNow = [](const kiln::Sprite* s) { return s->tag() == kTapNow; };
+    auto missing = [](const kiln::Sprite* s) { return s->opacity() == 0; };
+    auto loose = [](const kiln::Sprite* s) { return s->opacity() != kTight; };
+    if (!any(plateScrews, loose)) return Stage::Finale;
+    if (any(coverPlates, tapNow)) return Stage::PlatesOff;
+    if (any(pipeRods, tapNow)) return Stage::RodsOff;
+    // The plates keep their tag once tapped off: from then on the parts go back in.
+    if (coverPlates[0]->tag() != kRemoved) return Stage::Loosening;
+    if (any(pipeRods, missing)) return Stage::NewRods;
+    if (any(coverPlates, missing)) return Stage::PlatesBack;
+    if (any(plateScrews, missing)) return Stage::ScrewsBack;
+    return Stage::Tightening;
+}
+
+bool Wrenly_Phase2_PipeRepair::takesInput() const {
+    if (!kiln::input().isEnabled() || !gateOpen() || !idle(dragSprite) || !idle(piecePanel)) return false;
+    auto still = [](const auto& list) {
+        for (const auto& part : list)
+            if (!idle(part.get())) return false;
+        return true;
+    };
+    return still(pipeRods) && still(coverPlates) && still(plateScrews);
+}
+
+bool Wrenly_Phase2_PipeRepair::driverOnScrew() const {
+    return idle(dragSprite) && dragSprite->position() != kParked;
+}
+
+kiln::Vec2 Wrenly_Phase2_PipeRepair::driverPoint() const {
+    return toWorldSpace(dragSprite->boundingBox().center());
+}
+
+int Wrenly_Phase2_PipeRepair::offeredPiece() const {
+    for (int i = 0; i < kPanelPieces; ++i)
+        if (panelPieces[i]->opacity() == 255) return i;
+    return -1;
+}
+
+kiln::Vec2 Wrenly_Phase2_PipeRepair::panelPoint(int i) const {
+    return piecePanel->toWorldSpace(panelPieces[i]->boundingBox().center());
+}
+
+std::optional<kiln::Vec2> Wrenly_Phase2_PipeRepair::fingerOnPlace(int i) const {
+    auto first = [](const auto& list, int opacity) {
+        for (std::size_t k = 0; k < list.size(); ++k)
+            if (list[k]->opacity() == opacity) return static_cast<int>(k);
+        return -1;
+    };
+    kiln::Vec2 place;
+    if (i == 0 || i == 9) {
+        const int k = first(plateScrews, 255);
+        if (k < 0) return std::nullopt;
+        place = i == 0 ? looseningPoint(k) : tighteningPoint(k);
+    } else if (i <= 2) {
+        const int r = first(pipeRods, 0);
+        if (r < 0) return std::nullopt;
+        place = pipeRods[r]->position();
+    } else if (i <= 4) {
+        place = coverPlates[i - 3]->position();
+    } else {
+        const int k = first(plateScrews, 0);
+        if (k < 0) return std::nullopt;
+        place = plateScrews[k]->position();
+    }
+    // The piece rides above the finger.
+    return toWorldSpace(place - kiln::Vec2{0.f, kCarryAbove});
+}
+
+std::optional<kiln::Vec2> Wrenly_Phase2_PipeRepair::tapPoint() const {
+    for (const auto& plate : coverPlates)
+        if (plate->tag() == kTapNow) return toWorldSpace(plate->boundingBox().center());
+    for (const auto& rod : pipeRods)
+        if (rod->tag() == kTapNow) return toWorldSpace(rod->boundingBox().center());
+    return std::nullopt;
+}
+
 bool Wrenly_Phase2_PipeRepair::init() {
     if (!TagStepScene::init()) return false;
+    // A cancelled touch ends as a lifted finger does: a carried piece goes back to the panel.
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
     buildLayout();
     return true;
 }
@@ -254,6 +340,10 @@ void Wrenly_Phase2_PipeRepair::showHint(int n) {
 }
 
 bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // One piece at a time: a second finger while one carries a piece or holds the screwdriver is
+    // refused. Taken, it would leave the carried piece hanging where it is, gone from the panel, and
+    // the next touch on it would take it for the screwdriver.
+    if (dragIndex != -1 || looseningGrab || tighteningGrab) return false;
     takeTouch(touch);
     dragIndex = -1;
     tighteningGrab = looseningGrab = false;
@@ -579,6 +669,7 @@ void Wrenly_Phase2_PipeRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEve
         looseningGrab = tighteningGrab = false;
     } else if (dragIndex != -1) {
         const int index = dragIndex;
+        dragIndex = -1;
         dragSprite->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, panelPieceAt(index)),
                                                      kiln::Place::create(kParked),
                                                      kiln::Callback::create([this, index] {

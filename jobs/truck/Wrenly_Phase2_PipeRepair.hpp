@@ -11,6 +11,7 @@
 #include "kiln/ref.hpp"
 
 #include <array>
+#include <optional>
 
 namespace kiln {
 class Scene;
@@ -48,20 +49,13 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     static constexpr float kPartBox = 40.f;
     static constexpr float kCarryAbove = 60.f;
 
-    kiln::Sprite* bgSprite = nullptr;
-    kiln::Sprite* bgSprite2 = nullptr;
     std::array<kiln::Retained<kiln::Sprite>, kRods> pipeRods;
-    std::array<kiln::Retained<kiln::Sprite>, 2 * kRods> rodSupports;
     std::array<kiln::Retained<kiln::Sprite>, 2> coverPlates;
     std::array<kiln::Retained<kiln::Sprite>, kScrews> plateScrews;
     std::array<int, kScrews> turnCounts{};
-    bool tighteningGrab = false;
-    bool looseningGrab = false;
-    kiln::Sprite* piecePanel = nullptr;
     std::array<kiln::Retained<kiln::Sprite>, kPanelPieces> panelPieces;
     int dragIndex = -1;
     kiln::Sprite* dragSprite = nullptr;
-    kiln::Sprite* oilStream = nullptr;
 
     // Where the carried screwdriver engages screw k (layer units).
     static kiln::Vec2 looseningPoint(int k);
@@ -71,7 +65,41 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     // The hint that offers panel piece i.
     static int hintForPiece(int i);
 
+    // What a player can tell from the close-up: its phase, read from the parts' tags and opacities.
+    enum class Stage {
+        Loosening,  // the screws come out: one engagement and three turns each
+        PlatesOff,  // the cover plates wait for their taps
+        RodsOff,    // the broken rods wait for their taps
+        NewRods,    // new rods go into the empty places
+        PlatesBack, // each plate back on its own place
+        ScrewsBack, // the screws into any free screw place
+        Tightening, // one engagement and three turns per screw
+        Finale,     // every screw is tight: the oil runs until the scene pops
+    };
+    Stage stage() const;
+    // Touches are taken (input on, gate open) and nothing is on its way: the carried piece, the
+    // panel and the parts all stand still.
+    bool takesInput() const;
+    // The screwdriver stands engaged on a screw and waits for a turn; where it is on the screen.
+    bool driverOnScrew() const;
+    kiln::Vec2 driverPoint() const;
+    // The first piece the panel offers, or -1; where it lies on the screen; and where a finger
+    // carrying it puts it to use (its place, or the screw the driver engages), if there is one.
+    int offeredPiece() const;
+    kiln::Vec2 panelPoint(int i) const;
+    std::optional<kiln::Vec2> fingerOnPlace(int i) const;
+    // The first plate, else the first rod, that waits for its tap, on the screen.
+    std::optional<kiln::Vec2> tapPoint() const;
+
   private:
+    kiln::Sprite* bgSprite = nullptr;
+    kiln::Sprite* bgSprite2 = nullptr;
+    std::array<kiln::Retained<kiln::Sprite>, 2 * kRods> rodSupports;
+    bool tighteningGrab = false;
+    bool looseningGrab = false;
+    kiln::Sprite* piecePanel = nullptr;
+    kiln::Sprite* oilStream = nullptr;
+
     void buildLayout();
     void showHint(int n);
     void tapOff(kiln::Sprite* part);

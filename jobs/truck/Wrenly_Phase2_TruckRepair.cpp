@@ -137,6 +137,48 @@ bool Wrenly_Phase2_TruckRepair::hits(const kiln::Node* node, kiln::Vec2 world) c
     return parent && node->boundingBox().containsPoint(parent->toNodeSpace(world));
 }
 
+Wrenly_Phase2_TruckRepair::Stage Wrenly_Phase2_TruckRepair::stage() const {
+    if (truckSprite->positionX() > kiln::director().windowSize().width) return Stage::DrivenOff;
+    if (isUpdateScheduled()) return Stage::Arrival;
+    for (int handle : TruckParts::kHandles)
+        if (truck.bodyParts[handle]->tag() == kTarget) return Stage::Shutters;
+    if (switchSprite->tag() == kTarget) return Stage::SwitchOn;
+    if (switchSprite->tag() == kClosing) return Stage::SwitchOff;
+    if (isLive(downArrow)) return Stage::HoldDown;
+    if (isLive(upArrow)) return Stage::HoldUp;
+    if (truck.fan()->tag() == kTarget) return Stage::Fan;
+    if (truck.pipeSpot()->tag() == kTarget) return Stage::Pipe;
+    return Stage::Moving;
+}
+
+kiln::Vec2 Wrenly_Phase2_TruckRepair::stagePoint() const {
+    auto centre = [](const kiln::Node* n) { return n->parent()->toWorldSpace(n->boundingBox().center()); };
+    switch (stage()) {
+    case Stage::Shutters:
+        for (int handle : TruckParts::kHandles)
+            if (truck.bodyParts[handle]->tag() == kTarget) return centre(truck.bodyParts[handle].get());
+        break;
+    case Stage::SwitchOn:
+    case Stage::SwitchOff:
+        return centre(switchSprite);
+    case Stage::HoldDown:
+        return centre(downArrow);
+    case Stage::HoldUp:
+        return centre(upArrow);
+    case Stage::Fan:
+        return centre(truck.fan());
+    case Stage::Pipe: // its hit box is a square around its position
+        return truck.pipeSpot()->parent()->toWorldSpace(truck.pipeSpot()->position());
+    default:
+        break;
+    }
+    return centre(bgSprite);
+}
+
+bool Wrenly_Phase2_TruckRepair::takesInput() const {
+    return kiln::input().isEnabled() && gateOpen();
+}
+
 void Wrenly_Phase2_TruckRepair::buildLayout() {
     const kiln::Size window = kiln::director().windowSize();
 

@@ -40,6 +40,31 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     void setIndication(int n) override;
     void setAction(int step);
 
+    // What a player can tell from the bay: the step that waits for a touch, read from the node tags
+    // and the arrows' colours as the step machine left them.
+    enum class Stage {
+        Arrival,   // the drive-in and the arrival lines
+        Shutters,  // a mini shutter waits for its tap
+        SwitchOn,  // the switch waits to be turned on
+        HoldDown,  // the down arrow waits to be held (the hooks down, the body back down)
+        HoldUp,    // the up arrow waits to be held (the body up, the hooks away)
+        Fan,       // the broken fan waits for its tap
+        Pipe,      // the broken pipe waits for its tap
+        SwitchOff, // the switch waits to be turned off
+        Moving,    // nothing to touch: the panel slides, the water fills, a close-up ends, the truck goes
+        DrivenOff, // the truck has left the bay (the drive, then the closing lines)
+    };
+    Stage stage() const;
+    // The stage's target on the screen: the first shutter still down, the switch, the live arrow, the
+    // fan, the middle of the pipe spot; the bay's centre when the stage has none.
+    kiln::Vec2 stagePoint() const;
+    // Touches are taken: input is on and the gate is open.
+    bool takesInput() const;
+    // The control panel stands still (it slides up for the switch and away at the end).
+    bool panelStill() const { return idle(panelSprite); }
+    // The hosted dialogue layer (null when it could not be built).
+    Wrenly_ClassStoryView* dialogue() const { return dialogueLayer; }
+
     // Tags.
     static constexpr int kTarget = 10;   // the current tap target; on an arrow: being held
     static constexpr int kClosing = 100; // target of the closing phase (switch off, shutters down)
@@ -57,17 +82,11 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     kiln::Sprite* truckSprite = nullptr;
     TruckParts truck;
     std::array<kiln::Retained<kiln::ProgressBar>, 5> waterBars;
-    std::array<kiln::Retained<kiln::ParticleSystem>, 5> waterJets;
-    std::array<kiln::Retained<kiln::ParticleSystem>, 2> oilJets;
     std::array<kiln::Retained<kiln::Sprite>, 3> hookA;
-    std::array<kiln::Retained<kiln::Sprite>, 3> hookB;
     kiln::Sprite* panelSprite = nullptr;
     kiln::Sprite* switchSprite = nullptr;
-    kiln::Sprite* lightSprite = nullptr;
     kiln::Sprite* upArrow = nullptr;
     kiln::Sprite* downArrow = nullptr;
-    unsigned craneSoundId = 0;
-    unsigned idleSoundId = 0;
 
     // An arrow may be held while it is white (grey: not now); only the red component is read.
     static bool isLive(const kiln::Sprite* arrow);
@@ -78,12 +97,19 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     static float hooksDownY();
     static float hooksUpY();
     kiln::Sprite* dialogueNode() const;
+
+  private:
+    std::array<kiln::Retained<kiln::ParticleSystem>, 5> waterJets;
+    std::array<kiln::Retained<kiln::ParticleSystem>, 2> oilJets;
+    std::array<kiln::Retained<kiln::Sprite>, 3> hookB;
+    kiln::Sprite* lightSprite = nullptr;
+    unsigned craneSoundId = 0;
+    unsigned idleSoundId = 0;
     // A node's position carried into the hub's space.
     kiln::Vec2 inHub(const kiln::Node* node) const;
     // The touch (world space) carried into the node's parent's space lies in the node's box.
     bool hits(const kiln::Node* node, kiln::Vec2 world) const;
 
-  private:
     void buildLayout();
     void driveIn();
     void prepareCraneMove(float hooksY, float pulleyTurn, float bodyDy, std::function<void()> followUp);

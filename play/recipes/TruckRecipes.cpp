@@ -11,10 +11,6 @@
 #include "play/recipes/TagStepRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
-#include "kiln/director.hpp"
-#include "kiln/input.hpp"
-#include "kiln/sprite.hpp"
-
 #include <functional>
 #include <string>
 
@@ -27,205 +23,156 @@ using tagstep::sceneLayer;
 // The longest wait between two gestures inside a scene: a crane move's 5.2 s, the pipe panel's 2 s
 // slide, a pushed scene's 1 s fade and a follow-up.
 constexpr double kStepBudget = 10.0;
+// The bay between two touches: the drive-off (1 s, 9 s) after a switch-off that random input made.
+constexpr double kBayBudget = 20.0;
 // A whole scene played gesture by gesture.
 constexpr double kSceneBudget = 240.0;
 // From the last hose opened to the pop: 4 s to the house water, 13 s of fire, 4 s of hoses,
 // 4 s to the edge, the scroll and 2 s out.
 constexpr double kFireBudget = 60.0;
+// The hint hand shows where a scene waits; random input can leave it parked while the scene waits
+// all the same (a touch that hides it and never brings it back). A scene that takes a touch this
+// long with its hand still parked is played on from its own state.
+constexpr double kHandGrace = 3.0;
 
 constexpr const char* kHub = Wrenly_Phase2_TruckRepair::kClassName;
 constexpr const char* kFan = Wrenly_Phase2_FanRepair::kClassName;
 constexpr const char* kPipe = Wrenly_Phase2_PipeRepair::kClassName;
-constexpr const char* kDrive = "Wrenly_Phase2_BuildingFire";
+constexpr const char* kDrive = Wrenly_Phase2_BuildingFire::kClassName;
 
-// A point of a node's parent space, on the screen.
-kiln::Vec2 worldOf(const kiln::Node* node, kiln::Vec2 inParent) {
-    return node->parent() ? node->parent()->toWorldSpace(inParent) : inParent;
-}
-kiln::Vec2 centreOnScreen(const kiln::Node* node) {
-    return worldOf(node, node->boundingBox().center());
-}
-
-void waitGone(play::Harness& h, const char* className, double budget, const std::string& what) {
-    recipe::waitGone(h, className, what, budget);
-}
-
-// Waits until `done` holds for the ready scene, or the scene is gone (then null).
 template <class T>
-T* waitReady(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
-             const std::string& what, double budget = kStepBudget) {
-    h.step(what);
-    h.runUntil(
-        [&] {
-            if (h.runningClassName() != className && !h.runningClassName().empty() &&
-                h.runningClassName() != "FadeTransition" && h.runningClassName() != "TransitionRoundFade")
-                return true;
-            T* s = ready<T>(h, className);
-            return s && done(s);
-        },
-        budget, what);
-    return ready<T>(h, className);
-}
-
-// Press on `from`, move in small steps to `to` (both on screen), release.
-void carry(play::Harness& h, kiln::Vec2 from, kiln::Vec2 to) {
-    h.press(from);
-    h.tick();
-    h.moveTo(to);
-    h.tick();
-    h.release();
+T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
+           const std::string& what, double budget = kStepBudget) {
+    return recipe::waitUntil<T>(h, className, ready<T>, done, what, budget);
 }
 
 } // namespace
 
 // ---- The fan close-up --------------------------------------------------------------------------
 
-void playTruckFanRepair(play::Harness& h) {
+static void playTruckFanRepairLeg(play::Harness& h) {
     using F = Wrenly_Phase2_FanRepair;
     if (!sceneLayer<F>(h, kFan)) h.fail("the truck's fan close-up is not running");
     const double start = h.now();
     while (h.runningClassName() == kFan) {
         if (h.now() - start > kSceneBudget) h.fail("the fan close-up did not finish");
-        if (F* s = sceneLayer<F>(h, kFan); s && s->allPlaced()) break; // the fan runs to the pop
-        F* s = waitReady<F>(
-            h, kFan, [](F* l) { return handShown(l) && F::idle(l->dragSprite) && F::idle(l->piecePanel); },
+        if (F* s = sceneLayer<F>(h, kFan); s && s->stage() == F::Stage::Running) break;
+        const double since = h.now();
+        F* s = waitFor<F>(
+            h, kFan,
+            [&](F* l) {
+                if (!l->takesInput()) return false;
+                if (handShown(l) && l->stage() != F::Stage::PanelRising) return true;
+                return h.now() - since >= kHandGrace &&
+                       (l->stage() == F::Stage::BrokenPieces ||
+                        (l->stage() == F::Stage::NewPieces && l->nextPiece() >= 0));
+            },
             "the fan: the hand shows");
-        if (!s) break;
-        if (s->brokenLeft() > 0) {
-            for (auto& piece : s->brokenPieces)
-                if (piece->tag() != F::kGone) {
-                    h.step("the fan: a broken piece off");
-                    h.tap(centreOnScreen(piece.get()));
-                    break;
-                }
+        if (s->stage() == F::Stage::BrokenPieces) {
+            h.step("the fan: a broken piece off");
+            h.tap(s->brokenPoint());
             continue;
         }
-        int next = -1;
-        for (int i = 0; i < F::kFanPieces; ++i)
-            if (!s->placedFlags[i] && s->panelPieces[i]->isVisible()) {
-                next = i;
-                break;
-            }
-        if (next < 0) break;
+        const int next = s->nextPiece();
+        if (next < 0) {
+            h.tick(); // a piece is on its way back to the panel
+            continue;
+        }
         h.step("the fan: piece " + std::to_string(next + 1) + " into place");
-        // The piece rides 60 above the finger: aim the finger below the target.
-        const kiln::Vec2 target = F::dropTarget(next) - kiln::Vec2{0.f, F::kCarryAbove};
-        carry(h, centreOnScreen(s->panelPieces[next].get()), s->toWorldSpace(target));
+        recipe::carry(h, s->panelPoint(next), s->fingerOnPlace(next));
     }
-    waitGone(h, kFan, 20.0, "the fan close-up to pop");
+    recipe::waitGone(h, kFan, "the fan close-up to pop", 20.0);
 }
 
 // ---- The pipe close-up -------------------------------------------------------------------------
 
-namespace {
-
-using P = Wrenly_Phase2_PipeRepair;
-
-bool pipeIdle(P* s) {
-    if (!P::idle(s->dragSprite) || !P::idle(s->piecePanel)) return false;
-    for (auto& r : s->pipeRods)
-        if (!P::idle(r.get())) return false;
-    for (auto& p : s->coverPlates)
-        if (!P::idle(p.get())) return false;
-    for (auto& k : s->plateScrews)
-        if (!P::idle(k.get())) return false;
-    return true;
-}
-
-int firstWith(const auto& list, const std::function<bool(kiln::Sprite*)>& test) {
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (test(list[i].get())) return static_cast<int>(i);
-    return -1;
-}
-
-} // namespace
-
-void playTruckPipeRepair(play::Harness& h) {
+static void playTruckPipeRepairLeg(play::Harness& h) {
+    using P = Wrenly_Phase2_PipeRepair;
     if (!sceneLayer<P>(h, kPipe)) h.fail("the truck's pipe close-up is not running");
     const double start = h.now();
-    auto opacity = [](int o) { return [o](kiln::Sprite* s) { return s->opacity() == o; }; };
-    auto tagged = [](kiln::Sprite* s) { return s->tag() == P::kTapNow; };
+    auto actionable = [](P* l) { return l->driverOnScrew() || l->offeredPiece() >= 0 || l->tapPoint(); };
     while (h.runningClassName() == kPipe) {
         if (h.now() - start > kSceneBudget) h.fail("the pipe close-up did not finish");
-        P* s = waitReady<P>(
-            h, kPipe, [](P* l) { return handShown(l) && pipeIdle(l); }, "the pipe: the hand shows");
-        if (!s) break;
-        if (s->dragSprite->position() != JobScene::kParked) {
-            // The screwdriver sits on a screw: one turn per touch.
+        if (P* s = sceneLayer<P>(h, kPipe); s && s->stage() == P::Stage::Finale) break; // runs to the pop
+        const double since = h.now();
+        P* s = waitFor<P>(
+            h, kPipe,
+            [&](P* l) {
+                if (l->stage() == P::Stage::Finale) return true;
+                if (!l->takesInput()) return false;
+                return handShown(l) || (h.now() - since >= kHandGrace && actionable(l));
+            },
+            "the pipe: the hand shows");
+        if (s->stage() == P::Stage::Finale) break;
+        if (s->driverOnScrew()) {
+            // One turn per touch.
             h.step("the pipe: a turn of the screwdriver");
-            const kiln::Vec2 at = centreOnScreen(s->dragSprite);
-            carry(h, at, at + kiln::Vec2{4.f, 4.f});
+            const kiln::Vec2 at = s->driverPoint();
+            recipe::carry(h, at, at + kiln::Vec2{4.f, 4.f});
             continue;
         }
-        int piece = firstWith(s->panelPieces, opacity(255));
-        if (piece >= 0) {
-            kiln::Vec2 target;
-            if (piece == 0 || piece == 9) {
-                const int k = firstWith(s->plateScrews, opacity(255));
-                if (k < 0) h.fail("the screwdriver is offered with no screw to turn");
-                target = piece == 0 ? P::looseningPoint(k) : P::tighteningPoint(k);
-            } else if (piece <= 2) {
-                const int r = firstWith(s->pipeRods, opacity(0));
-                if (r < 0) h.fail("a rod is offered with no place for it");
-                target = s->pipeRods[r]->position();
-            } else if (piece <= 4) {
-                target = s->coverPlates[piece - 3]->position();
-            } else {
-                const int k = firstWith(s->plateScrews, opacity(0));
-                if (k < 0) h.fail("a screw is offered with no place for it");
-                target = s->plateScrews[k]->position();
-            }
+        if (const int piece = s->offeredPiece(); piece >= 0) {
+            const auto to = s->fingerOnPlace(piece);
+            if (!to) h.fail("panel piece " + std::to_string(piece) + " is offered with no place for it");
             h.step("the pipe: panel piece " + std::to_string(piece) + " to its place");
-            carry(h, centreOnScreen(s->panelPieces[piece].get()),
-                  s->toWorldSpace(target - kiln::Vec2{0.f, P::kCarryAbove}));
+            recipe::carry(h, s->panelPoint(piece), *to);
             continue;
         }
-        const int plate = firstWith(s->coverPlates, tagged);
-        if (plate >= 0) {
-            h.step("the pipe: a plate off");
-            h.tap(centreOnScreen(s->coverPlates[plate].get()));
-            continue;
-        }
-        const int rod = firstWith(s->pipeRods, tagged);
-        if (rod >= 0) {
-            h.step("the pipe: a broken rod off");
-            h.tap(centreOnScreen(s->pipeRods[rod].get()));
+        if (const auto part = s->tapPoint()) {
+            h.step(s->stage() == P::Stage::PlatesOff ? "the pipe: a plate off"
+                                                     : "the pipe: a broken rod off");
+            h.tap(*part);
             continue;
         }
         h.tick(); // nothing to do yet: the finale runs
     }
-    waitGone(h, kPipe, 20.0, "the pipe close-up to pop");
+    recipe::waitGone(h, kPipe, "the pipe close-up to pop", 20.0);
 }
 
 // ---- The fire-fighting drive -------------------------------------------------------------------
 
-void playBuildingFire(play::Harness& h) {
+static void playBuildingFireLeg(play::Harness& h) {
     using D = Wrenly_Phase2_BuildingFire;
     if (!sceneLayer<D>(h, kDrive)) h.fail("the fire-fighting drive is not running");
-    D* s = waitReady<D>(
-        h, kDrive, [](D* l) { return l->atHouse() || (handShown(l) && D::idle(l->joystickBase)); },
+    double since = h.now();
+    D* s = waitFor<D>(
+        h, kDrive,
+        [&](D* l) {
+            const D::Stage stage = l->stage();
+            if (stage == D::Stage::Hoses || stage == D::Stage::Fire) return true;
+            return stage == D::Stage::Street && (handShown(l) || h.now() - since >= kHandGrace);
+        },
         "the drive: the joystick in");
-    if (s && !s->atHouse()) {
+    if (s->stage() == D::Stage::Street) {
         h.step("the drive: pushing the knob to the right");
-        const kiln::Vec2 knob = centreOnScreen(s->joystickKnob);
+        const kiln::Vec2 knob = s->knobPoint();
         h.press(knob);
         h.tick();
         h.moveTo(knob + kiln::Vec2{D::kKnobReach + 5.f, 0.f});
-        h.runUntil([&] { return s->atHouse() || s->joystickKnob->tag() != D::kKnobHeld; }, 30.0,
-                   "the street to scroll to the house");
+        h.runUntil(
+            [&] {
+                recipe::stillRunning(h, kDrive);
+                return s->atHouse() || !s->knobHeld();
+            },
+            30.0, "the street to scroll to the house");
         h.release();
         if (!s->atHouse()) h.fail("the truck stopped before the house");
     }
     for (int k = 0; k < 2; ++k) {
-        s = waitReady<D>(
-            h, kDrive, [](D* l) { return l->atHouse() && handShown(l); }, "the drive: the hand on a hose");
-        if (!s) break;
+        since = h.now();
+        s = waitFor<D>(
+            h, kDrive,
+            [&](D* l) {
+                if (l->stage() == D::Stage::Fire) return true;
+                return l->atHouse() && (handShown(l) || h.now() - since >= kHandGrace);
+            },
+            "the drive: the hand on a hose");
         if (s->hoseOpened(k)) continue;
         h.step("the drive: hose " + std::to_string(k + 1) + " open");
-        h.tap(centreOnScreen(s->truck.pipeStands[k].get()));
+        h.tap(s->hosePoint(k));
         if (!s->hoseOpened(k)) h.fail("the hose did not open");
     }
-    waitGone(h, kDrive, kFireBudget, "the fire to go out and the truck to leave");
+    recipe::waitGone(h, kDrive, "the fire to go out and the truck to leave", kFireBudget);
 }
 
 // ---- The repair bay ----------------------------------------------------------------------------
@@ -234,86 +181,112 @@ namespace {
 
 using Hub = Wrenly_Phase2_TruckRepair;
 
-// Holds the arrow until it goes grey (the move is done) and lets go.
-void holdArrow(play::Harness& h, kiln::Sprite* arrow, const std::string& what) {
+// Holds the stage's arrow until the move is done (the next stage shows) and lets go.
+void holdArrow(play::Harness& h, Hub* hub, const std::string& what) {
+    const Hub::Stage held = hub->stage();
     h.step(what);
-    h.press(centreOnScreen(arrow));
-    h.runUntil([&] { return !Hub::isLive(arrow); }, kStepBudget, what);
+    h.press(hub->stagePoint());
+    h.runUntil(
+        [&] {
+            recipe::stillRunning(h, kHub);
+            return hub->stage() != held;
+        },
+        kStepBudget, what);
     h.release();
-}
-
-bool repairOver(Hub* hub) {
-    return hub->truckSprite->positionX() > kiln::director().windowSize().width;
 }
 
 } // namespace
 
-void playTruckRepair(play::Harness& h) {
+static void playTruckRepairLeg(play::Harness& h) {
     Hub* hub = sceneLayer<Hub>(h, kHub);
     if (!hub) h.fail("the fire-truck hub is not running");
-    Wrenly_ClassStoryView* layer = hub->dialogueLayer;
+    Wrenly_ClassStoryView* layer = hub->dialogue();
     if (!layer) h.fail("the fire-truck hub has no dialogue layer");
-    if (hub->isUpdateScheduled()) waitForHandOver(h);
+    if (hub->stage() == Hub::Stage::Arrival) waitForHandOver(h);
 
     const double start = h.now();
     while (h.runningClassName() == kHub) {
         if (h.now() - start > kSceneBudget) h.fail("the truck repair did not get on");
-        if (layer->rewardLayer || repairOver(hub)) {
+        if (layer->rewardLayer || hub->stage() == Hub::Stage::DrivenOff) {
             giveHighFive(h);
             return;
         }
-        hub = waitReady<Hub>(
+        const double since = h.now();
+        hub = waitFor<Hub>(
             h, kHub,
-            [](Hub* l) {
-                return repairOver(l) || (handShown(l) && Hub::idle(l->panelSprite)) ||
-                       Hub::isLive(l->downArrow) || Hub::isLive(l->upArrow);
+            [&](Hub* l) {
+                const Hub::Stage stage = l->stage();
+                if (stage == Hub::Stage::DrivenOff || stage == Hub::Stage::HoldDown ||
+                    stage == Hub::Stage::HoldUp)
+                    return true;
+                if (handShown(l) && l->panelStill()) return true;
+                return stage != Hub::Stage::Moving && stage != Hub::Stage::Arrival &&
+                       h.now() - since >= kHandGrace;
             },
-            "the bay: the next step");
-        if (!hub) return; // a close-up or the drive took over
-        if (repairOver(hub)) continue;
-        if (Hub::isLive(hub->downArrow)) {
-            holdArrow(h, hub->downArrow, "the bay: holding the down arrow");
-            continue;
-        }
-        if (Hub::isLive(hub->upArrow)) {
-            holdArrow(h, hub->upArrow, "the bay: holding the up arrow");
-            continue;
-        }
-        bool acted = false;
-        for (int handle : TruckParts::kHandles) {
-            kiln::Sprite* part = hub->truck.bodyParts[handle].get();
-            if (part->tag() != Hub::kTarget) continue;
+            "the bay: the next step", kBayBudget);
+        switch (hub->stage()) {
+        case Hub::Stage::HoldDown:
+            holdArrow(h, hub, "the bay: holding the down arrow");
+            break;
+        case Hub::Stage::HoldUp:
+            holdArrow(h, hub, "the bay: holding the up arrow");
+            break;
+        case Hub::Stage::Shutters:
             h.step("the bay: a mini shutter up");
-            h.tap(centreOnScreen(part));
-            acted = true;
+            h.tap(hub->stagePoint());
+            break;
+        case Hub::Stage::SwitchOn:
+            h.step("the bay: switching on");
+            h.tap(hub->stagePoint());
+            break;
+        case Hub::Stage::SwitchOff:
+            h.step("the bay: switching off");
+            h.tap(hub->stagePoint());
+            // The drive-off follows on its own: wait for the drive to be pushed.
+            recipe::waitGone(h, kHub, "the truck to drive off to the fire", 30.0);
+            return;
+        case Hub::Stage::Fan:
+            h.step("the bay: the broken fan");
+            h.tap(hub->stagePoint());
+            recipe::waitGone(h, kHub, "the fan close-up pushed", kStepBudget);
+            return;
+        case Hub::Stage::Pipe:
+            h.step("the bay: the broken pipe");
+            h.tap(hub->stagePoint());
+            recipe::waitGone(h, kHub, "the pipe close-up pushed", kStepBudget);
+            return;
+        case Hub::Stage::DrivenOff:
+            break; // the loop gives the high five
+        default:
+            h.tick();
             break;
         }
-        if (acted) continue;
-        const int sw = hub->switchSprite->tag();
-        if (sw == Hub::kTarget || sw == Hub::kClosing) {
-            h.step(sw == Hub::kTarget ? "the bay: switching on" : "the bay: switching off");
-            h.tap(centreOnScreen(hub->switchSprite));
-            if (sw == Hub::kClosing) {
-                // The drive-off follows on its own: wait for the drive to be pushed.
-                waitGone(h, kHub, 30.0, "the truck to drive off to the fire");
-                return;
-            }
-            continue;
-        }
-        if (hub->truck.fan()->tag() == Hub::kTarget) {
-            h.step("the bay: the broken fan");
-            h.tap(centreOnScreen(hub->truck.fan()));
-            waitGone(h, kHub, kStepBudget, "the fan close-up pushed");
-            return;
-        }
-        kiln::Sprite* spot = hub->truck.pipeSpot();
-        if (spot->tag() == Hub::kTarget) {
-            h.step("the bay: the broken pipe");
-            h.tap(worldOf(spot, spot->position()));
-            waitGone(h, kHub, kStepBudget, "the pipe close-up pushed");
-            return;
-        }
-        h.tick();
+    }
+}
+
+// A leg ends where its scene gives way, at its end or earlier.
+void playTruckFanRepair(play::Harness& h) {
+    try {
+        playTruckFanRepairLeg(h);
+    } catch (const play::SceneMovedOn&) {
+    }
+}
+void playTruckPipeRepair(play::Harness& h) {
+    try {
+        playTruckPipeRepairLeg(h);
+    } catch (const play::SceneMovedOn&) {
+    }
+}
+void playBuildingFire(play::Harness& h) {
+    try {
+        playBuildingFireLeg(h);
+    } catch (const play::SceneMovedOn&) {
+    }
+}
+void playTruckRepair(play::Harness& h) {
+    try {
+        playTruckRepairLeg(h);
+    } catch (const play::SceneMovedOn&) {
     }
 }
 

@@ -99,6 +99,46 @@ TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     EXPECT_LT(fan->hintHand->position().distance(panelPlace(1)), 20.f);
 }
 
+// The carried piece stays the player's whatever another finger or the system does meanwhile: it
+// flies back to the panel and can still go in.
+TEST_F(TruckFanTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
+    const struct {
+        const char* what;
+        void (*interrupt)(play::Harness&, F*);
+    } cases[] = {
+        {"a second finger on the next piece, carried onto its place",
+         [](play::Harness& h, F* fan) {
+             h.press(fan->panelPoint(1), 2);
+             h.tick();
+             h.moveTo(fan->fingerOnPlace(1), 0, 2);
+             h.release(2);
+             h.tick();
+             h.release();
+         }},
+        {"the touch cancelled", [](play::Harness& h, F*) { h.cancel(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boot();
+        push(F::createScene());
+        fan = layer<F>();
+        tapAllOff();
+        ASSERT_EQ(fan->stage(), F::Stage::NewPieces);
+        h.press(fan->panelPoint(0));
+        h.tick();
+        h.moveTo(fan->fingerOnPlace(0) + kiln::Vec2{40.f, 0.f}); // off its place
+        c.interrupt(h, fan);
+        h.advance(0.35);
+        EXPECT_TRUE(fan->panelPieces[0]->isVisible()) << "the piece is lost";
+        EXPECT_TRUE(fan->panelPieces[1]->isVisible());
+        EXPECT_FALSE(fan->placedFlags[1]);
+        EXPECT_EQ(fan->dragSprite->position(), JobScene::kParked);
+        EXPECT_EQ(fan->nextPiece(), 0);
+        carryTo(0, F::dropTarget(0));
+        EXPECT_TRUE(fan->placedFlags[0]);
+    }
+}
+
 TEST_F(TruckFanTest, TheLastPieceRunsTheFanAndTheScenePopsWithoutAPause) {
     tapAllOff();
     for (int i : {0, 1, 3, 4}) {

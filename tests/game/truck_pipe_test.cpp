@@ -65,8 +65,8 @@ TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFre
     // Over the screw that is out: no engagement; it flies back on release.
     carry(0, P::looseningPoint(0));
     EXPECT_EQ(pipe->turnCounts[0], 4);
-    EXPECT_EQ(pipe->dragIndex, 0);
     h.advance(0.35);
+    EXPECT_EQ(pipe->panelPieces[0]->opacity(), 255);
 
     // Over screw 1: it engages once and snaps to the screwdriver point.
     carry(0, P::looseningPoint(1) + kiln::Vec2{12.f, -12.f});
@@ -93,6 +93,42 @@ TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFre
 
 // The screwdriver carried back over the screw that is out and let go exactly on its point (the
 // harness's own moves fall a hair short of a point): it engages nothing, and goes back.
+// The carried piece stays the player's whatever another finger or the system does meanwhile: it
+// goes back to the panel and is still the screwdriver there.
+TEST_F(TruckPipeTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
+    const struct {
+        const char* what;
+        void (*interrupt)(play::Harness&, P*);
+    } cases[] = {
+        {"a second finger on a plate",
+         [](play::Harness& h, P* pipe) {
+             h.press(centre(pipe->coverPlates[0].get()), 2);
+             h.tick();
+             h.release(2);
+             h.tick();
+             h.release();
+         }},
+        {"the touch cancelled", [](play::Harness& h, P*) { h.cancel(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boot();
+        push(P::createScene());
+        pipe = layer<P>();
+        h.advance(2.1); // the panel is up with the screwdriver
+        ASSERT_EQ(pipe->offeredPiece(), 0);
+        h.press(pipe->panelPoint(0));
+        h.tick();
+        h.moveTo({900.f, 650.f}); // over no screw
+        c.interrupt(h, pipe);
+        h.advance(0.35);
+        EXPECT_EQ(pipe->panelPieces[0]->opacity(), 255) << "the screwdriver is lost";
+        EXPECT_EQ(pipe->dragSprite->position(), JobScene::kParked);
+        loosen(0);
+        EXPECT_EQ(pipe->turnCounts[0], 4);
+    }
+}
+
 TEST_F(TruckPipeTest, TheScrewdriverRightOnTheEmptyScrewsPointEngagesNothing) {
     h.advance(2.1);
     loosen(1);
