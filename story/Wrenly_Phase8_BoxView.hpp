@@ -61,22 +61,24 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
     // One per program run (not shared with the phone call). Public so tests can start from a known value.
     static int boxIdleCounter;
 
-    // The scene's parts, for the scene itself and for tests and recipes that aim at them.
-    kiln::Node* dragNode = nullptr;
-    kiln::Vec2 touchPoint;
-    kiln::Sprite* boxBackground = nullptr;
-    kiln::Sprite* lidSprite = nullptr;
-    std::array<kiln::Sprite*, 10> silhouetteSprites{};
-    kiln::Sprite* trayHand = nullptr;
-    std::array<kiln::Sprite*, 10> toolSprites{};
-    kiln::Sprite* hintHand = nullptr;
-    kiln::Sprite* menuButton = nullptr;
-    kiln::Sprite* skipButton = nullptr;
-    kiln::SkeletonNode* heroSkeleton = nullptr;
-    std::array<bool, kTools> placedTools{}; // true once the tool has been offered
-    int currentTool = -1;                   // the tool on offer, -1 before the lid is opened
-    // The tool under the finger, -1 when none.
-    int draggedTool = -1;
+    // What a player can see of the box: the lid (its tag 1 once opened), the hint at it, the six
+    // outlines and tools, which tool is on offer (-1 before the lid is opened) and which one is
+    // under the finger (-1 when none), which have been offered, and the menu and Skip buttons.
+    struct View {
+        const kiln::Sprite* lidSprite;
+        const kiln::Sprite* hintHand;
+        const std::array<kiln::Sprite*, 10>& silhouetteSprites;
+        const std::array<kiln::Sprite*, 10>& toolSprites;
+        const std::array<bool, kTools>& placedTools; // true once the tool has been offered
+        int currentTool;
+        int draggedTool;
+        const kiln::Sprite* menuButton;
+        const kiln::Sprite* skipButton;
+    };
+    View view() const {
+        return {lidSprite,   hintHand,    silhouetteSprites, toolSprites, placedTools,
+                currentTool, draggedTool, menuButton,        skipButton};
+    }
 
     // A switch to the drive has been asked for (by Skip or at the end).
     bool isLeaving() const { return leaving_; }
@@ -93,6 +95,21 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
     void openPopup();
     void restoreMenu();
 
+    kiln::Node* dragNode = nullptr;
+    kiln::Vec2 touchPoint;
+    kiln::Sprite* boxBackground = nullptr;
+    kiln::Sprite* lidSprite = nullptr;
+    std::array<kiln::Sprite*, 10> silhouetteSprites{};
+    kiln::Sprite* trayHand = nullptr;
+    std::array<kiln::Sprite*, 10> toolSprites{};
+    kiln::Sprite* hintHand = nullptr;
+    kiln::Sprite* menuButton = nullptr;
+    kiln::Sprite* skipButton = nullptr;
+    kiln::SkeletonNode* heroSkeleton = nullptr;
+    std::array<bool, kTools> placedTools{}; // true once the tool has been offered
+    int currentTool = -1;                   // the tool on offer, -1 before the lid is opened
+    // The tool under the finger, -1 when none.
+    int draggedTool = -1;
     float menuScaleX_ = 1.f;
     bool leaving_ = false;
     std::array<bool, kTools> inBox_{};

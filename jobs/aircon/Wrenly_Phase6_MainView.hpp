@@ -44,8 +44,41 @@ class Wrenly_Phase6_MainView : public TagStepScene {
     // The remote's power button (layer units, unscaled size 62 x 43).
     static kiln::Rect powerRect();
 
-    // 100: waiting for the dialogue and the first prompt; 1: the wall switch is the target; 2: the
-    // repair chain, then the power button; 3: the unit runs.
+    // What a player can see of the hub: its stage (100: waiting for the dialogue and the first
+    // prompt; 1: the wall switch is the target; 2: the repair chain, then the power button; 3: the
+    // unit runs), the temperature set, the dialogue layer it hosts (null when it could not be
+    // built), and the room's nodes: the unit's display, the lamps, the decoration, the air outlet,
+    // the wall switch and the remote with its buttons and display.
+    struct View {
+        int stage;
+        int temperature;
+        const Wrenly_ClassStoryView* dialogueLayer;
+        const kiln::Sprite* decoration;
+        const kiln::Label* unitDisplay;
+        const kiln::Sprite* topLamp;
+        const kiln::Sprite* topLampGlow;
+        const kiln::Sprite* lampOffA;
+        const kiln::Sprite* lampOffB;
+        const kiln::Sprite* airOutlet;
+        const kiln::Sprite* wallSwitch;
+        const kiln::Sprite* remote;
+        const std::array<kiln::Sprite*, 4>& remoteButtons;
+        const kiln::Label* remoteDisplay;
+    };
+    View view() const {
+        return {stage,    temperature, dialogueLayer, decoration, unitDisplay, topLamp,       topLampGlow,
+                lampOffA, lampOffB,    airOutlet,     wallSwitch, remote,      remoteButtons, remoteDisplay};
+    }
+
+  private:
+    void buildRoom();
+    void switchTapped();
+    void powerTapped();
+    bool temperatureButtons();
+    void showTemperature();
+    void pauseDialogue();
+    void resumeDialogue();
+
     int stage = 100;
     int temperature = 25;
 
@@ -64,13 +97,4 @@ class Wrenly_Phase6_MainView : public TagStepScene {
     kiln::Sprite* remote = nullptr;
     std::array<kiln::Sprite*, 4> remoteButtons{};
     kiln::Label* remoteDisplay = nullptr;
-
-  private:
-    void buildRoom();
-    void switchTapped();
-    void powerTapped();
-    bool temperatureButtons();
-    void showTemperature();
-    void pauseDialogue();
-    void resumeDialogue();
 };

@@ -325,24 +325,26 @@ void playAirconHub(play::Harness& h) {
     using M = Wrenly_Phase6_MainView;
     M* hub = sceneLayer<M>(h, kHub);
     if (!hub) h.fail("the air-conditioner hub is not running");
-    if (hub->stage == 100 || hub->stage == 1) {
-        if (hub->stage == 100 && hub->dialogueLayer && hub->dialogueLayer->dialogueState != 3)
+    if (hub->view().stage == 100 || hub->view().stage == 1) {
+        if (hub->view().stage == 100 && hub->view().dialogueLayer &&
+            hub->view().dialogueLayer->dialogueState != 3)
             waitForHandOver(h);
         // The prompt comes 0.2 s after the hand-over and the hand 5.5 s after the prompt.
         hub = waitFor<M>(
-            h, kHub, [](M* l) { return l->stage == 1 && handOut(l); }, "the hand at the wall switch", 10.0);
+            h, kHub, [](M* l) { return l->view().stage == 1 && handOut(l); }, "the hand at the wall switch",
+            10.0);
         h.step("tapping the wall switch");
-        tapAt(h, hub, centreOf(hub->wallSwitch));
-        if (hub->stage != 2) h.fail("the wall switch tap did not count");
+        tapAt(h, hub, centreOf(hub->view().wallSwitch));
+        if (hub->view().stage != 2) h.fail("the wall switch tap did not count");
         waitGone(h, kHub, "the wall switch pushed");
         return;
     }
-    if (hub->stage == 2) {
+    if (hub->view().stage == 2) {
         hub = waitFor<M>(
-            h, kHub, [](M* l) { return l->remote->scaleX() == 1.f && handOut(l); }, "the remote up");
+            h, kHub, [](M* l) { return l->view().remote->scaleX() == 1.f && handOut(l); }, "the remote up");
         h.step("pressing the remote's power button");
         tapAt(h, hub, M::powerRect().center());
-        if (hub->stage != 3) h.fail("the power button did not count");
+        if (hub->view().stage != 3) h.fail("the power button did not count");
     }
     // The unit runs; 5.4 s later the closing lines, then the reward panel.
     giveHighFive(h);

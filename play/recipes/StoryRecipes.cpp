@@ -40,10 +40,11 @@ bool shown(const kiln::Node* node) {
 
 // The offered tool rests on the tray and can be taken.
 bool toolReady(const Wrenly_Phase8_BoxView* box) {
-    if (!box || box->currentTool < 0 || box->currentTool >= Wrenly_Phase8_BoxView::kTools) return false;
-    const kiln::Sprite* tool = box->toolSprites[box->currentTool];
-    return tool && !box->isInBox(box->currentTool) && tool->scaleX() >= 1.f &&
-           tool->runningActionCount() == 0;
+    if (!box) return false;
+    const Wrenly_Phase8_BoxView::View v = box->view();
+    if (v.currentTool < 0 || v.currentTool >= Wrenly_Phase8_BoxView::kTools) return false;
+    const kiln::Sprite* tool = v.toolSprites[v.currentTool];
+    return tool && !box->isInBox(v.currentTool) && tool->scaleX() >= 1.f && tool->runningActionCount() == 0;
 }
 
 } // namespace
@@ -68,13 +69,14 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
         return true;
     };
     if (!box()) h.fail("the tool box is not running");
-    if (box()->lidSprite->tag() == 0) {
+    if (box()->view().lidSprite->tag() == 0) {
         h.step("waiting for the hint at the lid");
-        B* b = waitFor([](B* l) { return l->hintHand->isVisible() || l->lidSprite->tag() != 0; }, kHintBudget,
-                       "the hint at the lid");
-        if (b->lidSprite->tag() == 0) {
+        B* b =
+            waitFor([](B* l) { return l->view().hintHand->isVisible() || l->view().lidSprite->tag() != 0; },
+                    kHintBudget, "the hint at the lid");
+        if (b->view().lidSprite->tag() == 0) {
             h.step("opening the lid");
-            h.tap(b->lidSprite);
+            h.tap(b->view().lidSprite);
         }
     }
     // The tool on offer and every tool not offered yet, as the box stands: a tool already in stays in.
@@ -83,13 +85,14 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
         h.step("waiting for tool " + std::to_string(round + 1) + " on the tray");
         B* b = waitFor([&](B* l) { return toolReady(l) || allIn(l); }, kOfferBudget, "a tool on the tray");
         if (allIn(b)) return;
-        const int tool = b->currentTool;
+        const int tool = b->view().currentTool;
         if (onOffer) onOffer(tool);
         h.step("dragging tool " + std::to_string(tool) + " onto its outline");
-        h.press(play::Harness::screenBox(b->toolSprites[tool]).center());
-        if (box()->draggedTool != tool) h.fail("tool " + std::to_string(tool) + " could not be picked up");
+        h.press(play::Harness::screenBox(b->view().toolSprites[tool]).center());
+        if (box()->view().draggedTool != tool)
+            h.fail("tool " + std::to_string(tool) + " could not be picked up");
         // The tool rides 0.3 x I5_Width above the finger (on the narrow layout).
-        const kiln::Vec2 outline = play::Harness::screenBox(b->silhouetteSprites[tool]).center();
+        const kiln::Vec2 outline = play::Harness::screenBox(b->view().silhouetteSprites[tool]).center();
         h.moveTo({outline.x, outline.y - 0.3f * static_cast<float>(I5_Width)});
         const bool dropped = box() && box()->isInBox(tool);
         h.release();
@@ -113,9 +116,9 @@ void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
 
     recipes.add(Wrenly_Phase8_BoxView::kClassName, [pace](play::Harness& h) {
         auto* box = sceneLayer<Wrenly_Phase8_BoxView>(h, Wrenly_Phase8_BoxView::kClassName);
-        if (pace.skipBox && box && shown(box->skipButton)) {
+        if (pace.skipBox && box && shown(box->view().skipButton)) {
             h.step("skipping the tool box");
-            h.tap(box->skipButton);
+            h.tap(box->view().skipButton);
             leave(h, Wrenly_Phase8_BoxView::kClassName, kSkipBudget, "the drive after Skip");
             return;
         }

@@ -33,14 +33,14 @@ class AirconHubTest : public AirconTest {
         return hub;
     }
     void waitForSwitchHint() {
-        h.runUntil([&] { return hub->stage == 1; }, 40.0, "the hand at the switch");
+        h.runUntil([&] { return hub->view().stage == 1; }, 40.0, "the hand at the switch");
     }
     // Taps the switch and, instead of playing the chain, pops the wall switch as soon as it is up.
     // Returns the moment the hub is back on top.
     double switchAndComeBack() {
         waitForSwitchHint();
-        tapAt(hub, hub->wallSwitch->position());
-        EXPECT_EQ(hub->stage, 2);
+        tapAt(hub, hub->view().wallSwitch->position());
+        EXPECT_EQ(hub->view().stage, 2);
         h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_SwitchView::kClassName; }, 3.0,
                    "the switch scene");
         kiln::director().pop();
@@ -50,15 +50,15 @@ class AirconHubTest : public AirconTest {
     }
     // Returns the moment of the tap.
     double powerOn() {
-        h.runUntil([&] { return hub->gateOpen() && hub->remote->scaleX() == 1.f; }, 3.0, "the remote");
+        h.runUntil([&] { return hub->gateOpen() && hub->view().remote->scaleX() == 1.f; }, 3.0, "the remote");
         const double at = h.now();
         tapAt(hub, M::powerRect().center());
-        EXPECT_EQ(hub->stage, 3);
+        EXPECT_EQ(hub->view().stage, 3);
         return at;
     }
     void press(std::size_t button) {
-        kiln::Sprite* b = hub->remoteButtons[button];
-        tapAt(hub, hub->toNodeSpace(hub->remote->toWorldSpace(b->position())));
+        kiln::Sprite* b = hub->view().remoteButtons[button];
+        tapAt(hub, hub->toNodeSpace(hub->view().remote->toWorldSpace(b->position())));
         h.advance(0.25); // the button's pulse
     }
     double effectAfter(const std::string& file, double from) const {
@@ -72,45 +72,45 @@ class AirconHubTest : public AirconTest {
 TEST_F(AirconHubTest, TheFirstPromptWaitsForTheDialogueAndTheSwitchForItsHint) {
     startHub();
     EXPECT_EQ(whichLevel, 6);
-    ASSERT_NE(hub->dialogueLayer, nullptr);
-    EXPECT_EQ(hub->dialogueLayer->localZ(), M::kDialogueZ);
-    EXPECT_EQ(hub->stage, 100);
+    ASSERT_NE(hub->view().dialogueLayer, nullptr);
+    EXPECT_EQ(hub->view().dialogueLayer->localZ(), M::kDialogueZ);
+    EXPECT_EQ(hub->view().stage, 100);
     // During the arrival lines the lamps already answer, the switch does not.
-    tapAt(hub, hub->wallSwitch->position());
-    EXPECT_EQ(hub->stage, 100);
+    tapAt(hub, hub->view().wallSwitch->position());
+    EXPECT_EQ(hub->view().stage, 100);
     EXPECT_EQ(h.runningClassName(), kHub);
 
-    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 40.0, "the hand-over");
+    h.runUntil([&] { return hub->view().dialogueLayer->dialogueState == 3; }, 40.0, "the hand-over");
     const double handOver = h.now();
     h.runUntil([&] { return effectAfter(M::kPrompt, 0) >= 0; }, 1.0, "the prompt");
     EXPECT_NEAR(effectAfter(M::kPrompt, 0) - handOver, 0.2, 0.04);
     h.advance(5.0);
-    tapAt(hub, hub->wallSwitch->position());
-    EXPECT_EQ(hub->stage, 100) << "the switch answered before its hint";
+    tapAt(hub, hub->view().wallSwitch->position());
+    EXPECT_EQ(hub->view().stage, 100) << "the switch answered before its hint";
     waitForSwitchHint();
     EXPECT_NEAR(h.now() - handOver, 0.2 + 5.5, 0.05);
-    EXPECT_EQ(hub->hintHand->position(), hub->wallSwitch->position());
+    EXPECT_EQ(hub->hintHand->position(), hub->view().wallSwitch->position());
 }
 
 TEST_F(AirconHubTest, TheLampsAndTheDecorationAnswerFromTheStart) {
     startHub();
     h.advance(0.5);
     struct Case {
-        kiln::Node* target;
-        kiln::Sprite* shows; // the sprite whose opacity toggles
-        const char* first;   // the sound of the first tap
+        const kiln::Node* target;
+        const kiln::Sprite* shows; // the sprite whose opacity toggles
+        const char* first;         // the sound of the first tap
         const char* second;
     };
     // The top lamp's centre lies under the pause button: tap its right part.
-    const kiln::Rect lamp = hub->topLamp->boundingBox();
+    const kiln::Rect lamp = hub->view().topLamp->boundingBox();
     const Case cases[] = {
-        {hub->topLamp, hub->topLampGlow, "Light Off.mp3", "Light On.mp3"},
-        {hub->lampOffA, hub->lampOffA, "Light On.mp3", "Light Off.mp3"},
-        {hub->lampOffB, hub->lampOffB, "Light On.mp3", "Light Off.mp3"},
+        {hub->view().topLamp, hub->view().topLampGlow, "Light Off.mp3", "Light On.mp3"},
+        {hub->view().lampOffA, hub->view().lampOffA, "Light On.mp3", "Light Off.mp3"},
+        {hub->view().lampOffB, hub->view().lampOffB, "Light On.mp3", "Light Off.mp3"},
     };
     for (const Case& c : cases) {
-        const kiln::Vec2 at = c.target == hub->topLamp ? kiln::Vec2{lamp.maxX() - 8.f, lamp.midY()}
-                                                       : c.target->boundingBox().center();
+        const kiln::Vec2 at = c.target == hub->view().topLamp ? kiln::Vec2{lamp.maxX() - 8.f, lamp.midY()}
+                                                              : c.target->boundingBox().center();
         h.clearRecords();
         ASSERT_EQ(c.shows->opacity(), 255);
         tapAt(hub, at);
@@ -123,17 +123,17 @@ TEST_F(AirconHubTest, TheLampsAndTheDecorationAnswerFromTheStart) {
         EXPECT_EQ(lamps, (std::vector<std::string>{c.first, c.second}));
     }
     h.clearRecords();
-    tapAt(hub, hub->decoration->boundingBox().center());
+    tapAt(hub, hub->view().decoration->boundingBox().center());
     h.advance(0.25);
-    EXPECT_NEAR(hub->decoration->scaleX(), 0.95f, 0.01f);
+    EXPECT_NEAR(hub->view().decoration->scaleX(), 0.95f, 0.01f);
     EXPECT_EQ(effectCount("common pick.mp3"), 1);
 }
 
 TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteComesUp) {
     startHub();
     waitForSwitchHint();
-    tapAt(hub, hub->wallSwitch->position());
-    ASSERT_EQ(hub->stage, 2);
+    tapAt(hub, hub->view().wallSwitch->position());
+    ASSERT_EQ(hub->view().stage, 2);
     EXPECT_EQ(hub->menuButton->opacity(), 254);
     EXPECT_TRUE(handParked(hub));
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_SwitchView::kClassName; }, 3.0,
@@ -141,15 +141,15 @@ TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteCo
     kiln::director().pop();
     h.tick();
     const double back = h.now();
-    EXPECT_FALSE(play::Harness::isPaused(hub->dialogueLayer->dialogueNode)); // the engine resumed it
-    h.runUntil([&] { return hub->remote->scaleX() == 1.f; }, 1.0, "the remote");
+    EXPECT_FALSE(play::Harness::isPaused(hub->view().dialogueLayer->dialogueNode)); // the engine resumed it
+    h.runUntil([&] { return hub->view().remote->scaleX() == 1.f; }, 1.0, "the remote");
     EXPECT_NEAR(h.now() - back, 0.2, 0.04);
-    EXPECT_TRUE(play::Harness::isPaused(hub->dialogueLayer->dialogueNode));
+    EXPECT_TRUE(play::Harness::isPaused(hub->view().dialogueLayer->dialogueNode));
     h.runUntil([&] { return effectAfter(M::kRemotePrompt, back) >= 0; }, 0.1, "the remote prompt");
     EXPECT_NEAR(hub->hintHand->position().x, M::powerRect().center().x, 0.01f);
     // A tap on the lamp is refused while the button fades.
-    tapAt(hub, hub->lampOffA->boundingBox().center());
-    EXPECT_EQ(hub->lampOffA->opacity(), 255);
+    tapAt(hub, hub->view().lampOffA->boundingBox().center());
+    EXPECT_EQ(hub->view().lampOffA->opacity(), 255);
     h.runUntil([&] { return hub->gateOpen(); }, 2.0, "the gate");
     EXPECT_NEAR(h.now() - back, 1.0, 0.05);
     // Nothing beside the 62 x 43 power rectangle starts the unit, not even the rest of the remote.
@@ -157,9 +157,9 @@ TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteCo
     for (kiln::Vec2 p :
          {kiln::Vec2{power.minX() - 2.f, power.midY()}, kiln::Vec2{power.maxX() + 2.f, power.midY()},
           kiln::Vec2{power.midX(), power.maxY() + 2.f},
-          hub->toNodeSpace(hub->remote->toWorldSpace(hub->remoteButtons[0]->position()))}) {
+          hub->toNodeSpace(hub->view().remote->toWorldSpace(hub->view().remoteButtons[0]->position()))}) {
         tapAt(hub, p);
-        EXPECT_EQ(hub->stage, 2) << p.x << ", " << p.y;
+        EXPECT_EQ(hub->view().stage, 2) << p.x << ", " << p.y;
     }
 }
 
@@ -168,13 +168,13 @@ TEST_F(AirconHubTest, ThePowerButtonStartsTheUnitAndTheClosingLines) {
     switchAndComeBack();
     const double on = powerOn();
     EXPECT_TRUE(handParked(hub));
-    EXPECT_TRUE(hub->unitDisplay->isVisible());
-    EXPECT_TRUE(hub->remoteDisplay->isVisible());
+    EXPECT_TRUE(hub->view().unitDisplay->isVisible());
+    EXPECT_TRUE(hub->view().remoteDisplay->isVisible());
     EXPECT_GE(effectAfter("Ac remote.mp3", on), 0);
     h.advance(3.0);
-    EXPECT_NEAR(hub->airOutlet->scaleY(), 1.f, 0.02f);
+    EXPECT_NEAR(hub->view().airOutlet->scaleY(), 1.f, 0.02f);
     h.advance(4.0);
-    EXPECT_NEAR(hub->airOutlet->scaleY(), 0.f, 0.02f);
+    EXPECT_NEAR(hub->view().airOutlet->scaleY(), 0.f, 0.02f);
     h.runUntil([&] { return effectAfter(kClosingLine, on) >= 0; }, 10.0, "the closing lines");
     // 5.4 s, then what is left of the script's 1 s before its first closing line: it ran 0.2 s
     // when the engine resumed the hub's scene, before the remote's callback paused it again.
@@ -185,29 +185,29 @@ TEST_F(AirconHubTest, TheTemperatureStaysBetweenSixteenAndThirty) {
     startHub();
     switchAndComeBack();
     powerOn();
-    auto shown = [&] { return hub->remoteDisplay->text(); };
+    auto shown = [&] { return hub->view().remoteDisplay->text(); };
     for (int i = 0; i < 5; ++i)
         press(M::kPlus);
-    EXPECT_EQ(hub->temperature, 30);
+    EXPECT_EQ(hub->view().temperature, 30);
     EXPECT_EQ(shown(), "30");
-    EXPECT_EQ(hub->unitDisplay->text(), "30");
-    EXPECT_EQ(hub->remoteButtons[M::kPlus]->opacity(), 254);
+    EXPECT_EQ(hub->view().unitDisplay->text(), "30");
+    EXPECT_EQ(hub->view().remoteButtons[M::kPlus]->opacity(), 254);
     press(M::kPlus);
-    EXPECT_EQ(hub->temperature, 30);
+    EXPECT_EQ(hub->view().temperature, 30);
     press(M::kMinus);
     EXPECT_EQ(shown(), "29");
-    EXPECT_EQ(hub->remoteButtons[M::kPlus]->opacity(), 255);
+    EXPECT_EQ(hub->view().remoteButtons[M::kPlus]->opacity(), 255);
     for (int i = 0; i < 13; ++i)
         press(M::kMinus);
-    EXPECT_EQ(hub->temperature, 16);
-    EXPECT_EQ(hub->remoteButtons[M::kMinus]->opacity(), 254);
+    EXPECT_EQ(hub->view().temperature, 16);
+    EXPECT_EQ(hub->view().remoteButtons[M::kMinus]->opacity(), 254);
     press(M::kMinus);
     EXPECT_EQ(shown(), "16");
     // Buttons 1 and 2 have no behaviour of their own.
     h.clearRecords();
     press(0);
     press(1);
-    EXPECT_EQ(hub->temperature, 16);
+    EXPECT_EQ(hub->view().temperature, 16);
     EXPECT_EQ(effectCount("Ac remote.mp3"), 0);
 }
 

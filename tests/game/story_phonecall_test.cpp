@@ -128,7 +128,7 @@ TEST_F(PhoneCallTest, SkipDuringTheHangUpStillSwitchesOnce) {
     // Only one tool box was built: the one that runs is the run's first and hides its Skip.
     auto* box = layer<Wrenly_Phase8_BoxView>(Wrenly_Phase8_BoxView::kClassName);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->skipButton->scaleX(), 0.f);
+    EXPECT_EQ(box->view().skipButton->scaleX(), 0.f);
 }
 
 TEST_F(PhoneCallTest, CharactersThatCannotBeBuiltLeadToTheToolBoxDespiteTheMapsPendingSwitch) {

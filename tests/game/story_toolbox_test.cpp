@@ -26,15 +26,16 @@ class ToolBoxTest : public StoryTest {
     // The hint shows 6.18 s in; the lid then opens on a tap.
     void openLid(Wrenly_Phase8_BoxView* box) {
         advanceTo(6.2);
-        ASSERT_TRUE(box->hintHand->isVisible());
-        h.tap(box->lidSprite, 0);
-        ASSERT_EQ(box->lidSprite->tag(), 1);
+        ASSERT_TRUE(box->view().hintHand->isVisible());
+        h.tap(box->view().lidSprite, 0);
+        ASSERT_EQ(box->view().lidSprite->tag(), 1);
     }
     // The offered tool has reached the tray.
     void waitForOffer(Wrenly_Phase8_BoxView* box) {
         h.runUntil(
             [&] {
-                return box->currentTool >= 0 && box->toolSprites[box->currentTool]->runningActionCount() == 0;
+                return box->view().currentTool >= 0 &&
+                       box->view().toolSprites[box->view().currentTool]->runningActionCount() == 0;
             },
             2, "a tool on the tray");
     }
@@ -57,9 +58,9 @@ TEST_F(ToolBoxTest, ToolsComeInRandomOrderFallingBackToTheLowestFreeOneAndTheBox
     for (const kiln::Event& e : h.effects())
         if (e.text("file") == "common put.mp3") drop = e.t - t0;
     advanceTo(drop + 0.45);
-    EXPECT_FALSE(box->lidSprite->isVisible());
+    EXPECT_FALSE(box->view().lidSprite->isVisible());
     advanceTo(drop + 0.55);
-    EXPECT_TRUE(box->lidSprite->isVisible());
+    EXPECT_TRUE(box->view().lidSprite->isVisible());
     EXPECT_TRUE(box->touchListener->isEnabled());
     advanceTo(drop + 0.85);
     EXPECT_FALSE(box->touchListener->isEnabled());
@@ -74,38 +75,38 @@ TEST_F(ToolBoxTest, TheLidWaitsForTheHintAndAToolReleasedAwaySlidesBackWithTheMe
     Wrenly_Phase8_BoxView* box = startBox();
     ASSERT_NE(box, nullptr);
     advanceTo(3);
-    h.tap(box->lidSprite, 0);
-    EXPECT_EQ(box->lidSprite->tag(), 0);
-    EXPECT_FALSE(box->silhouetteSprites[0]->isVisible());
+    h.tap(box->view().lidSprite, 0);
+    EXPECT_EQ(box->view().lidSprite->tag(), 0);
+    EXPECT_FALSE(box->view().silhouetteSprites[0]->isVisible());
     openLid(box);
-    EXPECT_TRUE(box->silhouetteSprites[0]->isVisible());
+    EXPECT_TRUE(box->view().silhouetteSprites[0]->isVisible());
 
     waitForOffer(box);
-    const int tool = box->currentTool;
-    kiln::Sprite* sprite = box->toolSprites[tool];
+    const int tool = box->view().currentTool;
+    kiln::Sprite* sprite = box->view().toolSprites[tool];
     const kiln::Vec2 tray = sprite->position();
     h.press(centreOf(sprite));
     h.moveTo({700, 320});
-    EXPECT_EQ(box->draggedTool, tool);
-    EXPECT_EQ(box->menuButton->scaleX(), 0.f); // hidden while dragged
+    EXPECT_EQ(box->view().draggedTool, tool);
+    EXPECT_EQ(box->view().menuButton->scaleX(), 0.f); // hidden while dragged
     h.release();
-    EXPECT_EQ(box->menuButton->scaleX(), 1.f); // and back when the drag ends
+    EXPECT_EQ(box->view().menuButton->scaleX(), 1.f); // and back when the drag ends
 
     // Sliding home it cannot be taken; 0.4 s later it rests on the tray and can.
     h.tap(centreOf(sprite), 0);
-    EXPECT_EQ(box->draggedTool, -1);
+    EXPECT_EQ(box->view().draggedTool, -1);
     h.advance(0.45);
     EXPECT_EQ(sprite->position(), tray);
-    EXPECT_EQ(box->currentTool, tool);
+    EXPECT_EQ(box->view().currentTool, tool);
     h.press(centreOf(sprite));
-    EXPECT_EQ(box->draggedTool, tool);
+    EXPECT_EQ(box->view().draggedTool, tool);
     h.release();
 }
 
 TEST_F(ToolBoxTest, SkipShowsFromTheRunsSecondToolBoxOnWhateverTheLevel) {
     Wrenly_Phase8_BoxView* first = startBox(1);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->skipButton->scaleX(), 0.f);
+    EXPECT_EQ(first->view().skipButton->scaleX(), 0.f);
     EXPECT_TRUE(
         std::all_of(std::begin(isFirstTimeBoxOpn), std::end(isFirstTimeBoxOpn), [](bool b) { return b; }));
     advanceTo(2);
@@ -115,9 +116,9 @@ TEST_F(ToolBoxTest, SkipShowsFromTheRunsSecondToolBoxOnWhateverTheLevel) {
 
     Wrenly_Phase8_BoxView* second = startBox(3);
     ASSERT_NE(second, nullptr);
-    EXPECT_GT(second->skipButton->scaleX(), 0.f);
+    EXPECT_GT(second->view().skipButton->scaleX(), 0.f);
     advanceTo(2);
-    h.tap(second->skipButton, 0);
+    h.tap(second->view().skipButton, 0);
     const double tapAt = h.now() - t0;
     h.runUntilScene(CarMoveView::kClassName, 3);
     EXPECT_NEAR(switchesTo(CarMoveView::kClassName)[0], tapAt + 0.5 + 1.0, 3 * kFrame);
@@ -131,7 +132,7 @@ TEST_F(ToolBoxTest, SkipJustAfterTheSixthDropStillSwitchesOnce) {
     // Between the burst's 0.3 s and the touch cut at 0.8 s.
     h.advance(0.4);
     ASSERT_TRUE(box->touchListener->isEnabled());
-    h.tap(box->skipButton, 0);
+    h.tap(box->view().skipButton, 0);
     h.advance(4);
     EXPECT_EQ(h.runningClassName(), CarMoveView::kClassName);
     EXPECT_EQ(switchesTo(CarMoveView::kClassName).size(), 1u);
@@ -144,7 +145,7 @@ TEST_F(ToolBoxTest, TheMenuOpensThePausePopupWhoseYesLeavesForTheLevelMap) {
     Wrenly_Phase8_BoxView* box = startBox();
     ASSERT_NE(box, nullptr);
     advanceTo(2);
-    h.tap(box->menuButton, 0);
+    h.tap(box->view().menuButton, 0);
     h.advance(0.45);
     ExitPopup* popup = nullptr;
     for (kiln::Node* child : box->children())
@@ -152,7 +153,7 @@ TEST_F(ToolBoxTest, TheMenuOpensThePausePopupWhoseYesLeavesForTheLevelMap) {
     ASSERT_NE(popup, nullptr);
     EXPECT_FLOAT_EQ(popup->scaleX(), 0.8f);
     h.advance(6); // the hint at 6.18 s waits with the box
-    EXPECT_FALSE(box->hintHand->isVisible());
+    EXPECT_FALSE(box->view().hintHand->isVisible());
     h.tap(popup->yesButton, 0);
     h.runUntilScene("LevelScreen", 2);
 }
@@ -162,16 +163,16 @@ TEST_F(ToolBoxTest, ACancelledDragSendsTheToolBackAndBringsTheMenuBack) {
     ASSERT_NE(box, nullptr);
     openLid(box);
     waitForOffer(box);
-    const int tool = box->currentTool;
-    kiln::Sprite* sprite = box->toolSprites[tool];
+    const int tool = box->view().currentTool;
+    kiln::Sprite* sprite = box->view().toolSprites[tool];
     const kiln::Vec2 tray = sprite->position();
     h.press(centreOf(sprite));
     h.moveTo({700, 320});
-    ASSERT_EQ(box->menuButton->scaleX(), 0.f);
+    ASSERT_EQ(box->view().menuButton->scaleX(), 0.f);
     h.cancel(); // the system took the touch
     h.tick();
-    EXPECT_EQ(box->draggedTool, -1);
-    EXPECT_EQ(box->menuButton->scaleX(), 1.f);
+    EXPECT_EQ(box->view().draggedTool, -1);
+    EXPECT_EQ(box->view().menuButton->scaleX(), 1.f);
     h.advance(0.45);
     EXPECT_EQ(sprite->position(), tray);
 }
@@ -188,15 +189,15 @@ TEST_F(ToolBoxTest, SolvingCarriesOnFromAHalfFilledBox) {
         openLid(box);
         for (int i = 0; i < byHand; ++i) {
             waitForOffer(box);
-            const int tool = box->currentTool;
-            h.press(centreOf(box->toolSprites[tool]));
-            h.moveTo(centreOf(box->silhouetteSprites[tool]));
+            const int tool = box->view().currentTool;
+            h.press(centreOf(box->view().toolSprites[tool]));
+            h.moveTo(centreOf(box->view().silhouetteSprites[tool]));
             h.release();
             ASSERT_TRUE(box->isInBox(tool));
         }
         if (byHand < Wrenly_Phase8_BoxView::kTools) {
             waitForOffer(box); // the next one taken and let go on the way
-            h.press(centreOf(box->toolSprites[box->currentTool]));
+            h.press(centreOf(box->view().toolSprites[box->view().currentTool]));
             h.moveTo({700, 320});
             h.release();
         }
