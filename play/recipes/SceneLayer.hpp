@@ -26,7 +26,7 @@ template <class T> T* sceneLayer(play::Harness& h, const char* className) {
 // Throws play::SceneMovedOn once `className` is not the running scene (a transition away counts):
 // every wait of a recipe calls it, so a recipe whose scene has already moved on ends there.
 inline void stillRunning(const play::Harness& h, const char* className) {
-    const std::string running = h.runningClassName();
+    const std::string& running = h.runningClassName(); // read in place: waits call this every frame
     if (running != className)
         throw play::SceneMovedOn("the scene " + std::string(className) + " gave way to " +
                                  (running.empty() ? std::string("no scene") : running) +
