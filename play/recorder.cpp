@@ -5,6 +5,7 @@
 namespace play {
 
 Recorder::Recorder(std::vector<std::string> kinds) : kinds_(std::move(kinds)) {
+    if (kinds_ == nothing()) return; // no need to hear every event to keep none
     token_ = kiln::journal().subscribe([this](const kiln::Event& e) {
         if (kinds_.empty() || std::find(kinds_.begin(), kinds_.end(), e.kind) != kinds_.end())
             events_.push_back(e);
@@ -12,7 +13,7 @@ Recorder::Recorder(std::vector<std::string> kinds) : kinds_(std::move(kinds)) {
 }
 
 Recorder::~Recorder() {
-    kiln::journal().unsubscribe(token_);
+    if (token_ != 0) kiln::journal().unsubscribe(token_);
 }
 
 std::vector<kiln::Event> Recorder::of(std::string_view kind) const {
