@@ -16,14 +16,26 @@
 
 namespace {
 
-// Where the marker sits for each screw (by index), and where the driver snaps on.
-constexpr kiln::Vec2 kMarkerAt[] = {{557, 692}, {557, 527}, {557, 357}};
-constexpr kiln::Vec2 kSnapAt[] = {{724, 651}, {724, 564}, {724, 392}};
+// The popup's layout: the connectors and the screws by index.
 constexpr kiln::Vec2 kConnectorAt[] = {{748, 608}, {751, 439}, {751, 309}};
 constexpr kiln::Vec2 kScrewAt[] = {{569, 709}, {568, 545}, {569, 371}};
+
+// The step points (design units), in the order of the steps.
+// The canopy: the hand at the start, and its slide down and back up.
+constexpr kiln::Vec2 kCanopyHand{519, 308};
+constexpr float kCanopyDownY = -21, kCanopyUpY = 365;
+// The wire box, once the canopy is down and again back from the floor.
+constexpr kiln::Vec2 kWireBoxHandAt{390, 446};
+// By screw index: the marker, and where the driver snaps on.
+constexpr kiln::Vec2 kMarkerAt[] = {{557, 692}, {557, 527}, {557, 357}};
+constexpr kiln::Vec2 kSnapAt[] = {{724, 651}, {724, 564}, {724, 392}};
 // The hand over the connector to tap next, by the wire index it points at.
 constexpr kiln::Vec2 kWireHandAt[] = {{632, 643}, {643, 475}, {636, 313}};
-constexpr kiln::Vec2 kWireBoxHandAt{390, 446};
+// Back from the floor: the hand over connector 3; over the wire box while the popup is minimised;
+// at the lowered canopy once the box is closed.
+constexpr kiln::Vec2 kPuttingBackHand{725, 306};
+constexpr kiln::Vec2 kMinimisedHand{407, 417};
+constexpr kiln::Vec2 kCanopyDownHand{508, 100};
 
 } // namespace
 
@@ -94,8 +106,8 @@ void Wrenly_Phase4_CellingZoomView::createPlayArea() {
     }
     wireBox = spriteAt(this, "Ph4_CellingZoom_Wire1.png",
                        {static_cast<float>(390.0 * POSX() - 0.2 * I5_Width), 393 * POSY()});
-    canopy = sprite(this, "Ph4_CellingZoom_cup.png", {503, 365});
-    hintHand = createHintHand(this, {519, 308}, 100000);
+    canopy = sprite(this, "Ph4_CellingZoom_cup.png", {503, kCanopyUpY});
+    hintHand = createHintHand(this, kCanopyHand, 100000);
     hintHand->runAction(pulse());
     createPauseButton();
 }
@@ -146,7 +158,7 @@ bool Wrenly_Phase4_CellingZoomView::onTouchesBegan(kiln::Touch* touch, kiln::Tou
 
     if (wirePopup && closeButton && closeButton->tag() == 1) {
         // Minimised by the player: only the hand (restore) and the pause button answer.
-        if (hintHand->boundingBox().containsPoint(touchPoint)) {
+        if (touchIn(hintHand)) {
             TapSound();
             closeButton->setTag(0);
             wirePopup->setScale(1.f);
@@ -160,7 +172,7 @@ bool Wrenly_Phase4_CellingZoomView::onTouchesBegan(kiln::Touch* touch, kiln::Tou
     if (!hintHand->isVisible()) return true;
 
     const int step = phase();
-    if (step == CanopyUp && canopy->boundingBox().containsPoint(touchPoint)) {
+    if (step == CanopyUp && touchIn(canopy)) {
         TapSound();
         sparkleAt(touchPoint);
         bgSprite->setTag(CanopyDown);
@@ -168,26 +180,26 @@ bool Wrenly_Phase4_CellingZoomView::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                                    kiln::Place::create(designPoint(kWireBoxHandAt)),
                                                    kiln::Show::create()));
-        canopy->runAction(kiln::MoveTo::create(0.4f, {canopy->positionX(), -21 * POSY()}));
-    } else if (step == CanopyDown && wireBox->boundingBox().containsPoint(touchPoint)) {
+        canopy->runAction(kiln::MoveTo::create(0.4f, {canopy->positionX(), kCanopyDownY * POSY()}));
+    } else if (step == CanopyDown && touchIn(wireBox)) {
         TapSound();
         bgSprite->setTag(BoxOpen);
         openWireview();
-    } else if (step == BoxOpen && wirePopup && wireBox->boundingBox().containsPoint(touchPoint)) {
+    } else if (step == BoxOpen && wirePopup && touchIn(wireBox)) {
         // Back from the floor: the popup the scene shrank itself reopens for putting back.
         TapSound();
         bgSprite->setTag(PuttingBack);
         setWireIndex(wireIndex() - 1);
-        hintHand->setPosition(designPoint(725, 306));
+        hintHand->setPosition(designPoint(kPuttingBackHand));
         hintHand->setRotation(250);
         wirePopup->setScale(1.f);
-    } else if (step == BoxClosed && canopy->boundingBox().containsPoint(touchPoint)) {
+    } else if (step == BoxClosed && touchIn(canopy)) {
         TapSound();
         prompt("Put the parts back.mp3");
         sparkleAt(touchPoint);
         hintHand->setVisible(false);
         canopy->runAction(
-            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {canopy->positionX(), 365 * POSY()}),
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {canopy->positionX(), kCanopyUpY * POSY()}),
                                    kiln::Delay::create(0.5f), kiln::Callback::create([] { popStep(); })));
     }
     return true;
@@ -197,25 +209,24 @@ bool Wrenly_Phase4_CellingZoomView::popupTouch() {
     kiln::log("Wire == %d", wireIndex());
     kiln::log("Screw == %d", screwIndex());
     if (!driver || !idle(driver)) return false;
-    if (driverSnapped && driver->boundingBox().containsPoint(touchPoint)) {
+    if (driverSnapped && touchIn(driver)) {
         driver->runAction(kiln::Sequence::create(kiln::Delay::create(0.4f),
                                                  kiln::Callback::create([this] { ScrewOpenClose(); }),
                                                  kiln::Delay::create(0.5f)));
         return true;
     }
     if (driverAway) return false;
-    if (hintHand->isVisible() && closeButton && closeButton->boundingBox().containsPoint(touchPoint)) {
+    if (hintHand->isVisible() && closeButton && touchIn(closeButton)) {
         minimise();
         return true;
     }
     const int screw = screwIndex();
-    if (screw >= 0 && screw < kScrews && driver->boundingBox().containsPoint(touchPoint)) {
+    if (screw >= 0 && screw < kScrews && touchIn(driver)) {
         pickDriver();
         return true;
     }
     kiln::Sprite* connector = fan::at(connectors, wireIndex() - 1);
-    if (connector && hintHand->isVisible() && connector->boundingBox().containsPoint(touchPoint))
-        changeWire();
+    if (connector && hintHand->isVisible() && touchIn(connector)) changeWire();
     return true;
 }
 
@@ -224,7 +235,7 @@ void Wrenly_Phase4_CellingZoomView::minimise() {
     closeButton->setTag(1);
     wirePopup->setScale(0.f);
     savedHand = hintHand->position();
-    hintHand->setPosition(designPoint(407, 417));
+    hintHand->setPosition(designPoint(kMinimisedHand));
 }
 
 void Wrenly_Phase4_CellingZoomView::pickDriver() {
@@ -404,6 +415,6 @@ void Wrenly_Phase4_CellingZoomView::driverHome() {
         bgSprite->setTag(BoxClosed);
         wireBox->setPicture("Ph4_CellingZoom_Wire1.png");
         closePopup(); // from inside the driver's own callback: the engine keeps it alive for the step
-        hintHand->setPosition(designPoint(508, 100));
+        hintHand->setPosition(designPoint(kCanopyDownHand));
     }
 }

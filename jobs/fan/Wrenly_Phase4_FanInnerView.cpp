@@ -45,6 +45,61 @@ constexpr kiln::Vec2 kCapHand{570, 307};
 
 using fan::held;
 
+// The step points (design units), in the order of the steps: where the hand points, where a part
+// is put down or leaves to, and where the sparkle shows.
+enum StepPoint {
+    DriverHand,      // 0: the hand at the screwdriver as it arrives
+    SpringHand,      // 2: at the spring once the coil is away
+    SpringOutHand,   // 3: where the spring is carried
+    PullerHand,      // 4: at the puller once it is in
+    BearingHand,     // 4: over the bearing while the puller is held
+    PullerSeat,      // 4: the puller put on the bearing
+    BlowerHand,      // 6: at the blower once it is in
+    DustHand,        // 6: over the dust while the blower is held
+    BlowerLetGoHand, // 6: at the blower let go short
+    BlowerDown,      // 6: the blower put down
+    BlowerAway,      // 6: where it leaves to
+    CleanSparkle,    // 6: the praise once the dust is gone
+    BearingEnters,   // 6: where the clean bearing comes in from
+    BearingSeatHand, // 7 and 8: over the bearing's seat
+    MotorCentre,     // 7 and 8: the sparkle as the bearing goes in and is knocked home
+    BearingSeat,     // 7: where the bearing settles
+    HammerDown,      // 8: the hammer put down
+    HammerAway,      // 8: where it leaves to
+    SpringBackHand,  // 9: over the spring's place
+    CoilHandFrom,    // 10: the coil's hint jumps from here ...
+    CoilHandTo,      // 10: ... to here
+    WingsSparkle,    // 11: as the wings are to be joined
+    kStepPoints
+};
+constexpr std::array<kiln::Vec2, kStepPoints> kStepAt{{
+    {867, 197},   // DriverHand
+    {511, 402},   // SpringHand
+    {87, 323},    // SpringOutHand
+    {886, 159},   // PullerHand
+    {513, 391},   // BearingHand
+    {514, 388},   // PullerSeat
+    {869, 153},   // BlowerHand
+    {508, 395},   // DustHand
+    {885, 163},   // BlowerLetGoHand
+    {802, -9},    // BlowerDown
+    {1500, -600}, // BlowerAway
+    {519, 391},   // CleanSparkle
+    {1173, -12},  // BearingEnters
+    {524, 380},   // BearingSeatHand
+    {511, 393},   // MotorCentre
+    {510, 393},   // BearingSeat
+    {511, 260},   // HammerDown
+    {1500, -300}, // HammerAway
+    {513, 388},   // SpringBackHand
+    {841, 392},   // CoilHandFrom
+    {473, 381},   // CoilHandTo
+    {512, 396},   // WingsSparkle
+}};
+kiln::Vec2 pointOf(StepPoint p) {
+    return designPoint(kStepAt[static_cast<std::size_t>(p)]);
+}
+
 // Scale to 1.2, then slide right by 300 while fading out: a part tapped away.
 kiln::Action* tapAway(kiln::Node* node, kiln::Action* then) {
     return kiln::Sequence::create(
@@ -133,7 +188,7 @@ void Wrenly_Phase4_FanInnerView::createPlayArea() {
     hintHand = createHintHand(this, {0, 0}, 1000);
     hintHand->setVisible(false);
     hintHand->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.4f), kiln::Place::create(designPoint(867, 197)), kiln::Show::create()));
+        kiln::Delay::create(1.4f), kiln::Place::create(pointOf(DriverHand)), kiln::Show::create()));
     hintHand->runAction(pulse());
     blower = sprite(this, "Ph4_FanInner_Dryer.png", {1500, -600});
     createSparkleLayer(1000000);
@@ -169,7 +224,7 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
     if (handlePauseButton()) return true;
     if (!idle(screwdriver)) return false; // nothing while the screwdriver arrives, turns or travels
 
-    auto in = [this](const kiln::Node* n) { return n && n->boundingBox().containsPoint(touchPoint); };
+    auto in = [this](const kiln::Node* n) { return touchIn(n); };
     const int s = stage();
     const bool screwStage = s == ScrewsOut || s == ScrewsTight;
     if (driverSnapped && screwStage && in(screwdriver)) {
@@ -195,7 +250,7 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
             setStage(SpringOut);
             hintHand->setVisible(false);
             coil->runAction(
-                tapAway(coil, kiln::Callback::create([this] { showHandAt(designPoint(511, 402)); })));
+                tapAway(coil, kiln::Callback::create([this] { showHandAt(pointOf(SpringHand)); })));
         } else {
             prompt("Put the parts back.mp3");
             spring->setLocalZ(0);
@@ -216,11 +271,11 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
         spring->setTag(1);
         if (s == SpringOut) {
             prompt("Remove the spring.mp3");
-            hintHand->setPosition(designPoint(87, 323));
+            hintHand->setPosition(pointOf(SpringOutHand));
         } else {
             prompt("Put the spring back.mp3");
             spring->setPicture("Ph4_FanInner_Spring.png");
-            hintHand->setPosition(designPoint(513, 388));
+            hintHand->setPosition(pointOf(SpringBackHand));
         }
         PickSound();
     } else if (s == PullerOn && in(puller) && idle(puller)) {
@@ -228,7 +283,7 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
         kiln::audio().stopAllEffects();
         PickSound();
         PlaySFX("Now remove the bearing.mp3");
-        showHandAt(designPoint(513, 391));
+        showHandAt(pointOf(BearingHand));
         puller->setTag(1);
     } else if (s == PullerOff && in(puller) && idle(puller) && puller->tag() == kPullerPulled) {
         // Once only: the faded puller keeps its box until the blower has come in.
@@ -241,7 +296,7 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
                                           kiln::MoveTo::create(0.4f, designPoint(kBlowerRest)),
                                           kiln::Callback::create([this] {
                                               setStage(Blow);
-                                              showHandAt(designPoint(869, 153));
+                                              showHandAt(pointOf(BlowerHand));
                                           })));
                                   })));
     } else if (s == Blow && in(blower) && idle(blower)) {
@@ -255,19 +310,19 @@ bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
         PlaySFX("Remove the dust with the help of the blower.mp3");
         blower->setTag(1);
         grabOffset = blower->position() - touchPoint;
-        hintHand->setPosition(designPoint(508, 395));
+        hintHand->setPosition(pointOf(DustHand));
     } else if (s == BearingIn && in(bearing) && idle(bearing)) {
         bearing->setLocalZ(7);
         TapSound();
         bearing->setTag(1);
-        hintHand->setPosition(designPoint(524, 380));
+        hintHand->setPosition(pointOf(BearingSeatHand));
     } else if (s == Hammer && in(hammer) && idle(hammer)) {
         hammer->setLocalZ(7);
         kiln::audio().stopAllEffects();
         PickSound();
         PlaySFX("Fix the parts with the help of the hammer.mp3");
         hammer->setTag(1);
-        showHandAt(designPoint(524, 380));
+        showHandAt(pointOf(BearingSeatHand));
         hammer->setPicture("Ph4_FanInner_H1mmer_1.png");
     } else if (s == ScrewsBack && in(currentScrew())) {
         pickRefit();
@@ -391,7 +446,7 @@ void Wrenly_Phase4_FanInnerView::dropSpring() {
         hintHand->setPosition(designPoint(kPullerRest));
         puller->runAction(
             kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kPullerRest)),
-                                   kiln::Callback::create([this] { showHandAt(designPoint(886, 159)); })));
+                                   kiln::Callback::create([this] { showHandAt(pointOf(PullerHand)); })));
     } else {
         setStage(CoilBack);
         spring->setPosition(designPoint(kSpringAt));
@@ -400,11 +455,11 @@ void Wrenly_Phase4_FanInnerView::dropSpring() {
             kiln::Sequence::create(kiln::Spawn::create(kiln::FadeTo::create(0.4f, 255),
                                                        kiln::MoveTo::create(0.4f, designPoint(kCoilAside))),
                                    kiln::Callback::create([this] {
-                                       showHandAt(designPoint(841, 392));
+                                       showHandAt(pointOf(CoilHandFrom));
                                        hintHand->stopAllActions();
                                        hintHand->runAction(kiln::RepeatForever::create(kiln::Sequence::create(
-                                           kiln::Place::create(designPoint(841, 392)),
-                                           kiln::JumpTo::create(1.5f, designPoint(473, 381), 190.f, 1))));
+                                           kiln::Place::create(pointOf(CoilHandFrom)),
+                                           kiln::JumpTo::create(1.5f, pointOf(CoilHandTo), 190.f, 1))));
                                    })));
     }
     praiseAt(spring->position());
@@ -414,7 +469,7 @@ void Wrenly_Phase4_FanInnerView::dropPuller() {
     setStage(PullerOff);
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
-    puller->setPosition(designPoint(514, 388));
+    puller->setPosition(pointOf(PullerSeat));
     bearing->setPosition(kParked);
     puller->setTag(kPullerPulled);
     PlaySFX("bearing open .mp3");
@@ -431,7 +486,7 @@ void Wrenly_Phase4_FanInnerView::dropPuller() {
 void Wrenly_Phase4_FanInnerView::dropBlower() {
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
-    blower->setPosition(designPoint(802, -9));
+    blower->setPosition(pointOf(BlowerDown));
     if (blowerParticle) blowerParticle->setPosition(blower->positionX() - 222, blower->positionY() + 400);
     blower->setTag(2);
     PlaySFX("blower.mp3");
@@ -442,10 +497,10 @@ void Wrenly_Phase4_FanInnerView::dropBlower() {
                                                  }
                                                  kiln::audio().stopAllEffects();
                                              }),
-                                             kiln::MoveTo::create(0.5f, designPoint(1500, -600)),
+                                             kiln::MoveTo::create(0.5f, pointOf(BlowerAway)),
                                              kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                                 praiseAt(designPoint(519, 391));
-                                                 bearing->setPosition(designPoint(1173, -12));
+                                                 praiseAt(pointOf(CleanSparkle));
+                                                 bearing->setPosition(pointOf(BearingEnters));
                                                  bearing->runAction(kiln::Sequence::create(
                                                      kiln::MoveTo::create(0.4f, designPoint(kBearingRest)),
                                                      kiln::Callback::create([this] {
@@ -459,12 +514,12 @@ void Wrenly_Phase4_FanInnerView::dropBlower() {
 void Wrenly_Phase4_FanInnerView::dropBearing() {
     bearing->setLocalZ(0);
     PlaySFX("common put.mp3");
-    sparkleAt(designPoint(511, 393));
+    sparkleAt(pointOf(MotorCentre));
     setStage(Hammer);
     bearing->setTag(2);
     bearing->setScale(1.f);
     bearing->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(0.3f, designPoint(510, 393)), kiln::Callback::create([this] {
+        kiln::MoveTo::create(0.3f, pointOf(BearingSeat)), kiln::Callback::create([this] {
             hammer->runAction(
                 kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kHammerRest)),
                                        kiln::Callback::create([this] { showHandAt(hammer->position()); })));
@@ -475,7 +530,7 @@ void Wrenly_Phase4_FanInnerView::dropHammer() {
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
     hammer->setTag(2);
-    hammer->setPosition(designPoint(511, 260));
+    hammer->setPosition(pointOf(HammerDown));
     setStage(SpringBack);
     hammer->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                              kiln::Callback::create([] { PlaySFX("hammer hit.mp3"); })));
@@ -483,9 +538,9 @@ void Wrenly_Phase4_FanInnerView::dropHammer() {
     for (int frame : {2, 3, 1, 2, 3, 1})
         knock.push_back(numbered("Ph4_FanInner_H1mmer_%d.png", frame));
     hammer->runAction(kiln::Sequence::create(kiln::Animate::create(kiln::Animation::create(knock, 0.2f)),
-                                             kiln::MoveTo::create(0.4f, designPoint(1500, -300)),
+                                             kiln::MoveTo::create(0.4f, pointOf(HammerAway)),
                                              kiln::Callback::create([this] {
-                                                 praiseAt(designPoint(511, 393));
+                                                 praiseAt(pointOf(MotorCentre));
                                                  showHandAt(spring->position());
                                              })));
     bearing->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::ScaleTo::create(0.1f, 0.7f)));
@@ -528,7 +583,7 @@ void Wrenly_Phase4_FanInnerView::partsBack() {
         kiln::Sequence::create(kiln::Place::create(FI_FanWinsScrew[kScrews - 1]->position()),
                                kiln::Delay::create(1.3f), kiln::Callback::create([this] {
                                    prompt("Join the wings.mp3");
-                                   sparkleAt(designPoint(512, 396));
+                                   sparkleAt(pointOf(WingsSparkle));
                                }),
                                kiln::Show::create(),
                                kiln::Repeat::create(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 0.9f),
@@ -564,7 +619,7 @@ void Wrenly_Phase4_FanInnerView::onTouchesEnded(kiln::Touch* touch, kiln::TouchE
         goBack(puller, designPoint(kPullerRest), [this] { showHandAt(puller->position()); });
     } else if (held(blower)) {
         if (blowerParticle) blowerParticle->setVisible(false);
-        goBack(blower, designPoint(kBlowerRest), [this] { hintHand->setPosition(designPoint(885, 163)); });
+        goBack(blower, designPoint(kBlowerRest), [this] { hintHand->setPosition(pointOf(BlowerLetGoHand)); });
     } else if (held(bearing)) {
         goBack(bearing, designPoint(kBearingRest), [this] { hintHand->setPosition(bearing->position()); });
     } else if (held(hammer)) {

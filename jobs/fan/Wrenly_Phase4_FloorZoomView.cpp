@@ -133,7 +133,7 @@ bool Wrenly_Phase4_FloorZoomView::onTouchesBegan(kiln::Touch* touch, kiln::Touch
     const bool pipeMinimised = pipePopup && pipePopup->minimised();
     if (wireMinimised || pipeMinimised) {
         kiln::Node* restoreOn = wireMinimised ? static_cast<kiln::Node*>(capacitor) : hintHand;
-        if (hintHand->isVisible() && restoreOn->boundingBox().containsPoint(touchPoint)) {
+        if (hintHand->isVisible() && touchIn(restoreOn)) {
             TapSound();
             if (wireMinimised)
                 wirePopup->restore();

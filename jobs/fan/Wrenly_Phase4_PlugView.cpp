@@ -13,6 +13,13 @@
 
 namespace {
 
+// The step points (design units), in the order of the steps. On narrow layouts the switch's points
+// move right by I5_Width and the dial's by 0.3 x I5_Width.
+constexpr kiln::Vec2 kSwitchHand{831, 451};   // the switch, shown after 3 s
+constexpr kiln::Vec2 kDialRight{658, 368};    // the turn-down hint starts here, the turn-up hint ends here
+constexpr kiln::Vec2 kDialLeft{535, 363};     // and the other way round
+constexpr kiln::Vec2 kSwitchOnHand{855, 298}; // the switch again, once the regulator is up
+
 // x in design units with 0.3 x I5_Width, summed in double precision and rounded to float.
 float nearCentreX(double x) {
     return static_cast<float>(x * POSX() + 0.3 * I5_Width);
@@ -27,10 +34,10 @@ kiln::Action* turnHint(kiln::Vec2 from, kiln::Vec2 to) {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase4_PlugView::dialRight() {
-    return {nearCentreX(658), 368 * POSY()};
+    return {nearCentreX(kDialRight.x), kDialRight.y * POSY()};
 }
 kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
-    return {nearCentreX(535), 363 * POSY()};
+    return {nearCentreX(kDialLeft.x), kDialLeft.y * POSY()};
 }
 
 Wrenly_Phase4_PlugView::View Wrenly_Phase4_PlugView::view() const {
@@ -67,7 +74,7 @@ void Wrenly_Phase4_PlugView::createPlayArea() {
     knobSprite->setRotation(kFullSpeed);
 
     hintHand = createHintHand(this, {0, 0}, 0);
-    hintHand->setPosition(831 * POSX() + I5_Width, 451 * POSY());
+    hintHand->setPosition(kSwitchHand.x * POSX() + I5_Width, kSwitchHand.y * POSY());
     hintHand->setVisible(false);
     hintHand->runAction(pulse());
     hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(3.f), kiln::Show::create()));
@@ -83,12 +90,12 @@ bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
     takeTouch(touch);
     if (handlePauseButton()) return true;
     const int step = switchSprite->tag();
-    const bool onSwitch = switchSprite->boundingBox().containsPoint(touchPoint);
+    const bool onSwitch = touchIn(switchSprite);
     if (step == On && hintHand->isVisible() && onSwitch) {
         switchOff();
         return true;
     }
-    if ((step == SwitchedOff || step == TurnedDown) && plateSprite->boundingBox().containsPoint(touchPoint)) {
+    if ((step == SwitchedOff || step == TurnedDown) && touchIn(plateSprite)) {
         plateSprite->setTag(kPlateHeld);
         TapSound();
         stopActionByTag(kPromptTag); // the player is on it already
@@ -154,7 +161,7 @@ void Wrenly_Phase4_PlugView::regulatorUp() {
     knobSprite->setRotation(kFullSpeed);
     switchSprite->setTag(TurnedUp);
     hintHand->stopAllActions();
-    hintHand->setPosition(855 * POSX() + I5_Width, 298 * POSY());
+    hintHand->setPosition(kSwitchOnHand.x * POSX() + I5_Width, kSwitchOnHand.y * POSY());
     AppreciationVocal();
     sparkleAt(touchPoint);
     hintHand->runAction(pulse());
