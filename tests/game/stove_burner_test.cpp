@@ -7,7 +7,9 @@
 #include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
 
+#include "kiln/actions.hpp"
 #include "kiln/audio.hpp"
+#include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
 
@@ -255,6 +257,16 @@ TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
     stroke(0.f, 3.f, 5);
     EXPECT_EQ(s->rotateCount, B::kTightenFrom + 5);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
+}
+
+TEST_F(StoveBurnerTest, TheRecipeEndsCleanlyWhenTheSceneLeavesWhileItsSuctionLayerOpens) {
+    s->stage = 6;
+    // The scene leaves half a second on, while the recipe waits for the suction tool to slide up:
+    // the recipe must see its scene gone, not read the layers that went with it.
+    s->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
+                                        kiln::Callback::create([] { kiln::director().pop(); })));
+    EXPECT_THROW(playBurnerRepair(h), play::SceneMovedOn);
+    EXPECT_EQ(h.runningClassName(), "Base");
 }
 
 } // namespace
