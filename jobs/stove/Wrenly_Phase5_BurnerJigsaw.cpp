@@ -135,6 +135,17 @@ kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::tubeDown() {
     return tubeUp() - kiln::Vec2{0.f, kTubeBelow};
 }
 
+Wrenly_Phase5_BurnerJigsaw::View Wrenly_Phase5_BurnerJigsaw::view() const {
+    return {stage,
+            gateOpen(),
+            pickedPiece,
+            {loosePieces.begin(), loosePieces.end()},
+            {placedPieces.begin(), placedPieces.end()},
+            trayTube,
+            dragSprite,
+            mendedBurner};
+}
+
 kiln::Scene* Wrenly_Phase5_BurnerJigsaw::createScene() {
     return makeScene<Wrenly_Phase5_BurnerJigsaw>(kClassName);
 }

@@ -58,6 +58,21 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
     bool pieceVoicePlayed = false;
     bool glueVoicePlayed = false;
 
+    // What a player can know of the puzzle: the step, the loose pieces (their opacity says which
+    // is current) and their slots, the tube, the sprite that shows what the finger drags, and
+    // whether a piece is in the finger.
+    struct View {
+        int stage;
+        bool takesTouches;
+        int pickedPiece; // -1 when none
+        std::vector<const kiln::Sprite*> loosePieces;
+        std::vector<const kiln::Sprite*> placedPieces;
+        const kiln::Sprite* trayTube;
+        const kiln::Sprite* dragSprite;
+        const kiln::Sprite* mendedBurner;
+    };
+    View view() const;
+
     // Glue point k (1-based), in layer units as they stand.
     static kiln::Vec2 gluePoint(int k);
     // Where the tube waits on screen, and below it.

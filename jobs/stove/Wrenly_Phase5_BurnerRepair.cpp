@@ -48,6 +48,16 @@ kiln::Vec2 Wrenly_Phase5_BurnerRepair::windowCentre() {
     return {w.width / 2, w.height / 2};
 }
 
+Wrenly_Phase5_BurnerRepair::View Wrenly_Phase5_BurnerRepair::view() const {
+    return {stage,
+            gateOpen(),
+            cap,
+            parkedCap,
+            brush,
+            {dustSprites.begin(), dustSprites.end()},
+            dynamic_cast<const Wrenly_Phase5_NetCleaning*>(getChildByTag(kNetLayerTag))};
+}
+
 kiln::Vec2 Wrenly_Phase5_BurnerRepair::brushRest() const {
     return {kBrushAt.x * POSX() + sideOffset, kBrushAt.y * POSY()};
 }

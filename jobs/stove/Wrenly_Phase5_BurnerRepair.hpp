@@ -16,6 +16,7 @@ namespace kiln {
 class Scene;
 class Sprite;
 } // namespace kiln
+class Wrenly_Phase5_NetCleaning;
 
 class Wrenly_Phase5_BurnerRepair : public TagStepScene {
   public:
@@ -52,6 +53,19 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     unsigned soundId = 0;
     bool fixVoicePlayed = false;
     int stage = 1;
+
+    // What a player can know of the scene: the stage, the cap where it lies and where it is set
+    // aside, the brush, the dust, and the suction layer while it is open.
+    struct View {
+        int stage;
+        bool takesTouches;
+        const kiln::Sprite* cap;
+        const kiln::Sprite* parkedCap;
+        const kiln::Sprite* brush;
+        std::vector<const kiln::Sprite*> dust;
+        const Wrenly_Phase5_NetCleaning* suction; // null while none is open
+    };
+    View view() const;
 
     kiln::Vec2 brushRest() const; // the brush's place on screen (layer units)
     static kiln::Vec2 windowCentre();

@@ -61,6 +61,10 @@ Wrenly_Phase5_MainView::Wrenly_Phase5_MainView() {
 
 Wrenly_Phase5_MainView::~Wrenly_Phase5_MainView() = default;
 
+Wrenly_Phase5_MainView::View Wrenly_Phase5_MainView::view() const {
+    return {gateOpen(), background->opacity() == kStoveWaiting, prompted};
+}
+
 kiln::Rect Wrenly_Phase5_MainView::stoveRect() {
     const kiln::Vec2 o = designPoint(kStoveOrigin);
     return {o.x, o.y, kStoveSize.width, kStoveSize.height};

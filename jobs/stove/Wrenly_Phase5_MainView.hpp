@@ -54,6 +54,15 @@ class Wrenly_Phase5_MainView : public TagStepScene {
     // onTouchesBegan).
     bool prompted = false;
 
+    // What a player can know of the hub: whether the stove still waits for its repair, and whether
+    // the prompt has been given (the stove answers only then).
+    struct View {
+        bool takesTouches;
+        bool stoveWaiting;
+        bool prompted;
+    };
+    View view() const;
+
     // The stove's tap rectangle (layer units): origin (508.01, 344.07) scaled,
     // 200 x 70.
     static kiln::Rect stoveRect();

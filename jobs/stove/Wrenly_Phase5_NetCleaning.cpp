@@ -83,6 +83,10 @@ void Wrenly_Phase5_NetCleaning::setCompletion() {
     if (auto* burner = dynamic_cast<Wrenly_Phase5_BurnerRepair*>(parent())) burner->setNetCleaned();
 }
 
+Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
+    return {gateOpen(), {dustSprites.begin(), dustSprites.end()}, toolPanel, panelTool, handTool};
+}
+
 bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;

@@ -33,6 +33,17 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
     void setCompletion();
 
     static constexpr int kDirtSpots = 6;
+
+    // What a player can know of the layer: the dirt spots, the suction tool in its tray (its
+    // opacity says where it is) or in the hand, and the panel.
+    struct View {
+        bool takesTouches;
+        std::vector<const kiln::Sprite*> dust;
+        const kiln::Sprite* toolPanel;
+        const kiln::Sprite* panelTool;
+        const kiln::Sprite* handTool;
+    };
+    View view() const;
     // The panel tool's opacity: in the tray, picked up, on its way back.
     static constexpr unsigned char kInTray = 255;
     static constexpr unsigned char kHeld = 0;

@@ -138,6 +138,21 @@ bool Wrenly_Phase5_StovRepair::popupOpen() const {
     return getChildByTag(kOpen) != nullptr;
 }
 
+Wrenly_Phase5_StovRepair::View Wrenly_Phase5_StovRepair::view() const {
+    View v{stage,       gateOpen(),
+           popupOpen(), popupOpen() && stovePopup->scaleX() == 1.f && idle(stovePopup) && !popupBusy(),
+           dragMode,    stovePopup,
+           plate,       panSupporter,
+           toolPanel,   panelTool,
+           carriedItem, {},
+           {},          screwContacts};
+    for (int i = 0; i < kScrews; ++i) {
+        v.screws[i] = screws[i];
+        v.panelSlots[i] = panelSlots[i];
+    }
+    return v;
+}
+
 bool Wrenly_Phase5_StovRepair::popupBusy() const {
     return closeButton->runningActionCount() > 0;
 }

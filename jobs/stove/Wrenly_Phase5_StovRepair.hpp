@@ -76,6 +76,26 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     std::array<kiln::Sprite*, kScrews> panelSlots{};
     kiln::Sprite* carriedItem = nullptr;
 
+    // What a player can know of the scene: the stage, the popup, what the finger carries and the
+    // parts the stage waits on. Popup children's positions are in the popup's space.
+    struct View {
+        int stage;
+        bool takesTouches;
+        bool popupOpen;    // tagged open (it may still be scaling either way)
+        bool popupSettled; // open at full size, still, and not busy
+        int dragMode;
+        const kiln::Node* popup;
+        const kiln::Sprite* plate;
+        const kiln::Sprite* panSupporter;
+        const kiln::Sprite* toolPanel;
+        const kiln::Sprite* panelTool;
+        const kiln::Sprite* carriedItem;
+        std::array<const kiln::Sprite*, kScrews> screws;
+        std::array<const kiln::Sprite*, kScrews> panelSlots;
+        std::array<int, kScrews> screwContacts;
+    };
+    View view() const;
+
     bool popupOpen() const;
     bool popupBusy() const; // the close button runs an action
     // The stove top that opens the popup (layer units) and the burner under the plate.

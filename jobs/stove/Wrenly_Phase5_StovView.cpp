@@ -179,6 +179,10 @@ void Wrenly_Phase5_StovView::setIndication(int n) {
     }
 }
 
+Wrenly_Phase5_StovView::View Wrenly_Phase5_StovView::view() const {
+    return {gateOpen(), regulator, vessel, gasValve, wallSwitch, burnerFlames, burnerRect()};
+}
+
 kiln::Rect Wrenly_Phase5_StovView::burnerRect() const {
     const kiln::Vec2 p = burnerFlames->position();
     return {p.x - 70.f, p.y - 30.f, 140.f, 60.f};

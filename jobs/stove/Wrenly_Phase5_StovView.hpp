@@ -48,6 +48,19 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     kiln::ParticleSystem* smoke = nullptr;
     kiln::Sprite* chimney = nullptr;
 
+    // What a player can know of the overview: the objects, whose tags say which one the step
+    // waits on (and which way it turns), and the burner's tap rectangle.
+    struct View {
+        bool takesTouches;
+        const kiln::Sprite* regulator;
+        const kiln::Sprite* vessel;
+        const kiln::Sprite* gasValve;
+        const kiln::Sprite* wallSwitch;
+        const kiln::Sprite* burnerFlames;
+        kiln::Rect burner;
+    };
+    View view() const;
+
     // The burner's tap rectangle (layer units): the flames' position minus (70, 30), 140 x 60.
     kiln::Rect burnerRect() const;
     // The vessel's home and its place aside (layer units).

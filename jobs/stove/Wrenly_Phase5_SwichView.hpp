@@ -35,6 +35,14 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     kiln::Sprite* wallSwitch = nullptr;
     int mode = 0; // 1: switch off and unplug; 0: plug in and switch on
 
+    // What a player can know of the scene: the switch and the plug, the one awaited tagged armed.
+    struct View {
+        bool takesTouches;
+        const kiln::Sprite* wallSwitch;
+        const kiln::Sprite* plug;
+    };
+    View view() const { return {gateOpen(), wallSwitch, plug}; }
+
     // Where the plug hint starts and ends (layer units) for the scene's mode.
     kiln::Vec2 plugHintStart() const;
     kiln::Vec2 plugHintEnd() const;

@@ -30,6 +30,13 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
     kiln::Sprite* knob = nullptr;
     int mode = 0; // the knob state at entry: 1 on, 0 off
 
+    // What a player can know of the scene: the knob, tagged armed while it waits for its turn.
+    struct View {
+        bool takesTouches;
+        const kiln::Sprite* knob;
+    };
+    View view() const { return {gateOpen(), knob}; }
+
     // The hint's sweep for mode 0 (switch on) and mode 1 (switch off), layer units.
     kiln::Vec2 sweepStart(int n) const;
     kiln::Vec2 sweepEnd(int n) const;

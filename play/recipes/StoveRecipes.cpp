@@ -32,13 +32,11 @@ using tagstep::sceneLayer;
 // overview's 6 s finish, a pushed scene's 1 s fade and its follow-up).
 constexpr double kStepBudget = 10.0;
 
-bool idle(const kiln::Node* n) {
-    return n->runningActionCount() == 0;
-}
+using recipe::carry;
+using recipe::idle;
+using recipe::world;
 
-kiln::Vec2 world(const kiln::Node* space, kiln::Vec2 p) {
-    return space->toWorldSpace(p);
-}
+// A node's own position on screen (the recipes aim at positions, not box centres).
 kiln::Vec2 worldOf(const kiln::Node* n) {
     return n->parent()->toWorldSpace(n->position());
 }
@@ -46,28 +44,11 @@ kiln::Vec2 worldOf(const kiln::Node* n) {
 template <class T>
 T* waitFor(play::Harness& h, const char* className, const std::function<bool(T*)>& done,
            const std::string& what, double budget = kStepBudget) {
-    h.step(what);
-    h.runUntil(
-        [&] {
-            recipe::stillRunning(h, className);
-            T* layer = ready<T>(h, className);
-            return layer && done(layer);
-        },
-        budget, what);
-    return ready<T>(h, className);
+    return recipe::waitUntil<T>(h, className, ready<T>, done, what, budget);
 }
 
 void waitGone(play::Harness& h, const char* className, const std::string& what, double budget = kStepBudget) {
     recipe::waitGone(h, className, what, budget);
-}
-
-// Press at `from`, follow to `to` (both world points) in small moves, release.
-void carry(play::Harness& h, kiln::Vec2 from, kiln::Vec2 to) {
-    h.press(from);
-    h.tick();
-    h.moveTo(to);
-    h.tick();
-    h.release();
 }
 
 // ---- The overview
@@ -98,33 +79,35 @@ void playStovView(play::Harness& h) {
         O* s = waitFor<O>(
             h, kOverview,
             [](O* l) {
-                return handShown(l) && (live(l->regulator) || live(l->vessel) || live(l->gasValve) ||
-                                        live(l->wallSwitch) || l->burnerFlames->tag() == O::kForward);
+                const O::View v = l->view();
+                return handShown(l) && (live(v.regulator) || live(v.vessel) || live(v.gasValve) ||
+                                        live(v.wallSwitch) || v.burnerFlames->tag() == O::kForward);
             },
             "the overview's next target");
-        if (live(s->regulator)) {
-            const bool last = s->regulator->tag() == O::kThird;
+        if (live(s->view().regulator)) {
+            const bool last = s->view().regulator->tag() == O::kThird;
             h.step("turning the regulator");
-            h.tap(worldOf(s->regulator));
+            h.tap(worldOf(s->view().regulator));
             if (last) {
                 waitGone(h, kOverview, "the overview popped");
                 return;
             }
             continue;
         }
-        if (live(s->vessel)) {
+        if (live(s->view().vessel)) {
             h.step("moving the vessel");
-            h.tap(worldOf(s->vessel));
+            h.tap(worldOf(s->view().vessel));
             continue;
         }
-        kiln::Node* pushes = live(s->gasValve)     ? static_cast<kiln::Node*>(s->gasValve)
-                             : live(s->wallSwitch) ? static_cast<kiln::Node*>(s->wallSwitch)
-                                                   : nullptr;
+        const O::View v = s->view();
+        const kiln::Node* pushes = live(v.gasValve)     ? v.gasValve
+                                   : live(v.wallSwitch) ? v.wallSwitch
+                                                        : nullptr;
         h.step("tapping the next sub-scene's object");
         if (pushes)
             h.tap(worldOf(pushes));
         else
-            h.tap(world(s, s->burnerRect().center()));
+            h.tap(world(s, s->view().burner.center()));
         waitGone(h, kOverview, "the sub-scene pushed");
         return;
     }
@@ -134,9 +117,9 @@ void playValvView(play::Harness& h) {
     using V = Wrenly_Phase5_ValvView;
     if (!sceneLayer<V>(h, kValve)) h.fail("the gas valve is not running");
     V* s = waitFor<V>(
-        h, kValve, [](V* l) { return handShown(l) && l->knob->tag() == V::kArmed; }, "the knob armed");
+        h, kValve, [](V* l) { return handShown(l) && l->view().knob->tag() == V::kArmed; }, "the knob armed");
     h.step("turning the knob");
-    h.tap(worldOf(s->knob));
+    h.tap(worldOf(s->view().knob));
     waitGone(h, kValve, "the gas valve popped");
 }
 
@@ -147,14 +130,15 @@ void playSwichView(play::Harness& h) {
         W* s = waitFor<W>(
             h, kSwitch,
             [](W* l) {
-                return handShown(l) && (l->wallSwitch->tag() == W::kArmed || l->plug->tag() == W::kArmed);
+                return handShown(l) &&
+                       (l->view().wallSwitch->tag() == W::kArmed || l->view().plug->tag() == W::kArmed);
             },
             "the switch or the plug armed");
         h.step(tap == 0 ? "the first tap" : "the second tap");
-        if (s->wallSwitch->tag() == W::kArmed)
-            h.tap(worldOf(s->wallSwitch));
+        if (s->view().wallSwitch->tag() == W::kArmed)
+            h.tap(worldOf(s->view().wallSwitch));
         else
-            h.tap(world(s, s->plug->boundingBox().center()));
+            h.tap(world(s, s->view().plug->boundingBox().center()));
     }
     waitGone(h, kSwitch, "the wall switch popped");
 }
@@ -198,30 +182,30 @@ R* topAgain(play::Harness& h) {
 }
 
 bool popupSteady(R* s) {
-    return s->popupOpen() && s->stovePopup->scaleX() == 1.f && idle(s->stovePopup) && !s->popupBusy();
+    return s->view().popupSettled;
 }
 
 kiln::Vec2 inPopup(R* s, kiln::Vec2 p) {
-    return s->stovePopup->toWorldSpace(p);
+    return s->view().popup->toWorldSpace(p);
 }
 
 int firstScrew(R* s, int opacity) {
     for (int i = 0; i < R::kScrews; ++i)
-        if (s->screws[i]->opacity() == opacity) return i;
+        if (s->view().screws[i]->opacity() == opacity) return i;
     return -1;
 }
 
 // The screwdriver stands on a screw's snap point, out of the panel and out of the finger.
 int seatedOn(R* s) {
-    if (s->panelTool->opacity() != 0 || s->dragMode != R::Nothing) return -1;
+    if (s->view().panelTool->opacity() != 0 || s->view().dragMode != R::Nothing) return -1;
     for (int i = 0; i < R::kScrews; ++i)
-        if (s->carriedItem->position() == R::snapPoint(i)) return i;
+        if (s->view().carriedItem->position() == R::snapPoint(i)) return i;
     return -1;
 }
 
 // Something is still carried by a touch that never ended (cancelled, or a second finger's).
 bool strayCarry(R* s) {
-    return s->dragMode != R::Idle && s->dragMode != R::Nothing;
+    return s->view().dragMode != R::Idle && s->view().dragMode != R::Nothing;
 }
 
 // A touch on an empty part of the popup and its end: whatever a lost touch still carried goes home.
@@ -232,21 +216,21 @@ void dropStray(play::Harness& h, R* s) {
 
 // One turn of the seated screwdriver: a touch on it and a small move.
 void turnScrewdriver(play::Harness& h, R* s, int i, const std::string& what) {
-    const int before = s->screwContacts[i];
+    const int before = s->view().screwContacts[i];
     h.step(what + ": a turn");
-    const kiln::Vec2 at = inPopup(s, s->carriedItem->position());
+    const kiln::Vec2 at = inPopup(s, s->view().carriedItem->position());
     h.press(at);
     h.tick();
     h.moveTo(at + kiln::Vec2{4.f, 0.f});
     h.release();
     s = topAgain(h);
-    if (s->screwContacts[i] != before + 1) h.fail(what + ": the turn was not taken");
-    if (s->screwContacts[i] != 4 && s->screwContacts[i] != 8) return;
+    if (s->view().screwContacts[i] != before + 1) h.fail(what + ": the turn was not taken");
+    if (s->view().screwContacts[i] != 4 && s->view().screwContacts[i] != 8) return;
     h.step(what + ": the screw done");
     h.runUntil(
         [&] {
             R* l = sceneLayer<R>(h, kStoveTop);
-            return !l || (l->screws[i]->opacity() != 255 && l->panelTool->opacity() == 255);
+            return !l || (l->view().screws[i]->opacity() != 255 && l->view().panelTool->opacity() == 255);
         },
         kStepBudget, what + ": the screwdriver home");
 }
@@ -254,40 +238,40 @@ void turnScrewdriver(play::Harness& h, R* s, int i, const std::string& what) {
 // Stages 2 and 7: the screwdriver from the panel onto the next screw (it hangs at the finger plus
 // (-30, -80)), or a turn of the one already seated.
 void driveScrews(play::Harness& h, R* s) {
-    const int stage = s->stage;
+    const int stage = s->view().stage;
     const std::string what = stage == 2 ? "unscrewing" : "tightening";
-    const auto changed = [stage](R* l) { return l->stage != stage || !l->popupOpen(); };
+    const auto changed = [stage](R* l) { return l->view().stage != stage || !l->view().popupOpen; };
     const int seated = seatedOn(s);
     if (seated >= 0) {
         s = waitFor<R>(
-            h, kStoveTop, [&](R* l) { return changed(l) || (popupSteady(l) && idle(l->carriedItem)); },
+            h, kStoveTop, [&](R* l) { return changed(l) || (popupSteady(l) && idle(l->view().carriedItem)); },
             what + ": the screwdriver idle");
         if (changed(s) || seatedOn(s) != seated) return;
         turnScrewdriver(h, s, seated, what);
         return;
     }
-    if (s->panelTool->opacity() != 255 || strayCarry(s)) {
+    if (s->view().panelTool->opacity() != 255 || strayCarry(s)) {
         s = waitFor<R>(
-            h, kStoveTop, [&](R* l) { return changed(l) || (popupSteady(l) && idle(l->carriedItem)); },
+            h, kStoveTop, [&](R* l) { return changed(l) || (popupSteady(l) && idle(l->view().carriedItem)); },
             what + ": the screwdriver settled");
-        if (!changed(s) && seatedOn(s) < 0 && (s->panelTool->opacity() != 255 || strayCarry(s)))
+        if (!changed(s) && seatedOn(s) < 0 && (s->view().panelTool->opacity() != 255 || strayCarry(s)))
             dropStray(h, s);
         return;
     }
     s = waitHinted<R>(
         h, kStoveTop, changed,
         [](R* l) {
-            return popupSteady(l) && l->panelTool->opacity() == 255 && idle(l->toolPanel) &&
-                   idle(l->carriedItem);
+            return popupSteady(l) && l->view().panelTool->opacity() == 255 && idle(l->view().toolPanel) &&
+                   idle(l->view().carriedItem);
         },
         what + ": the screwdriver ready");
-    if (changed(s) || s->panelTool->opacity() != 255) return;
+    if (changed(s) || s->view().panelTool->opacity() != 255) return;
     const int i = firstScrew(s, 255);
     if (i < 0) h.fail(what + ": no screw to drive");
     h.step(what + ": the screwdriver onto the screw");
-    carry(h, worldOf(s->panelTool), inPopup(s, R::snapPoint(i) + kiln::Vec2{30.f, 80.f}));
+    carry(h, worldOf(s->view().panelTool), inPopup(s, R::snapPoint(i) + kiln::Vec2{30.f, 80.f}));
     s = topAgain(h);
-    if (s->carriedItem->position() != R::snapPoint(i)) h.fail(what + ": the screwdriver did not seat");
+    if (s->view().carriedItem->position() != R::snapPoint(i)) h.fail(what + ": the screwdriver did not seat");
 }
 
 } // namespace
@@ -299,13 +283,16 @@ void playStovRepair(play::Harness& h) {
     for (int move = 0; move < 80; ++move) {
         if (topAgain(h)->stage >= 9) break;
         R* s = waitFor<R>(
-            h, kStoveTop, [](R* l) { return l->stage < 9; }, "the stove top taking touches");
-        const int stage = s->stage;
-        const bool open = s->popupOpen();
-        const auto changed = [stage, open](R* l) { return l->stage != stage || l->popupOpen() != open; };
+            h, kStoveTop, [](R* l) { return l->view().stage < 9; }, "the stove top taking touches");
+        const int stage = s->view().stage;
+        const bool open = s->view().popupOpen;
+        const auto changed = [stage, open](R* l) {
+            return l->view().stage != stage || l->view().popupOpen != open;
+        };
         if (!open) {
             s = waitHinted<R>(
-                h, kStoveTop, changed, [](R* l) { return idle(l->stovePopup); }, "the hand at the stove top");
+                h, kStoveTop, changed, [](R* l) { return idle(l->view().popup); },
+                "the hand at the stove top");
             if (changed(s)) continue;
             h.step("opening the parts popup");
             h.tap(world(s, R::stoveTopCentre()));
@@ -322,7 +309,7 @@ void playStovRepair(play::Harness& h) {
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the pan supporter");
             if (changed(s)) continue;
             h.step("lifting the pan supporter");
-            h.tap(worldOf(s->panSupporter));
+            h.tap(worldOf(s->view().panSupporter));
             break;
         case 2:
         case 7:
@@ -332,7 +319,7 @@ void playStovRepair(play::Harness& h) {
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the plate");
             if (changed(s)) continue;
             h.step("lifting the plate");
-            h.tap(worldOf(s->plate));
+            h.tap(worldOf(s->view().plate));
             break;
         case 4:
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the burner");
@@ -343,36 +330,38 @@ void playStovRepair(play::Harness& h) {
             return;
         case 5:
             s = waitHinted<R>(
-                h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->plate); },
+                h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->view().plate); },
                 "the plate back on screen");
             if (changed(s)) continue;
             h.step("the plate back");
             // The plate hangs at the finger plus (0, 80).
-            carry(h, worldOf(s->plate), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+            carry(h, worldOf(s->view().plate), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
             break;
         case 6: {
             s = waitHinted<R>(
                 h, kStoveTop, changed,
-                [](R* l) { return popupSteady(l) && idle(l->toolPanel) && idle(l->carriedItem); },
+                [](R* l) {
+                    return popupSteady(l) && idle(l->view().toolPanel) && idle(l->view().carriedItem);
+                },
                 "a screw on the panel");
             if (changed(s)) continue;
             int slot = -1;
             for (int i = 0; i < R::kScrews && slot < 0; ++i)
-                if (s->panelSlots[i]->opacity() == 255) slot = i;
+                if (s->view().panelSlots[i]->opacity() == 255) slot = i;
             const int hole = firstScrew(s, 0);
             if (slot < 0 || hole < 0) h.fail("no screw to carry back");
             h.step("a screw back in its hole");
-            carry(h, worldOf(s->panelSlots[slot]),
-                  inPopup(s, s->screws[hole]->position() - kiln::Vec2{0.f, 80.f}));
+            carry(h, worldOf(s->view().panelSlots[slot]),
+                  inPopup(s, s->view().screws[hole]->position() - kiln::Vec2{0.f, 80.f}));
             break;
         }
         case 8:
             s = waitHinted<R>(
-                h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->panSupporter); },
+                h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->view().panSupporter); },
                 "the pan supporter back on screen");
             if (changed(s)) continue;
             h.step("the pan supporter back");
-            carry(h, worldOf(s->panSupporter), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+            carry(h, worldOf(s->view().panSupporter), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
             break;
         default:
             h.fail("the stove top stands at an unknown stage " + std::to_string(stage));
@@ -408,10 +397,10 @@ void dropStrayOnBurner(play::Harness& h, B* s) {
 void turnCap(play::Harness& h, bool loosen, const std::string& what) {
     const int stage = loosen ? 1 : 7;
     B* s = waitHinted<B>(
-        h, kBurner, [stage](B* l) { return l->stage != stage; }, [](B*) { return true; },
+        h, kBurner, [stage](B* l) { return l->view().stage != stage; }, [](B*) { return true; },
         what + ": the hand circling");
-    if (s->stage != stage) return;
-    const kiln::Vec2 c = s->cap->position();
+    if (s->view().stage != stage) return;
+    const kiln::Vec2 c = s->view().cap->position();
     constexpr float kRadius = 100.f;
     auto at = [&](float deg) {
         const float r = deg * 3.14159265f / 180.f;
@@ -426,32 +415,32 @@ void turnCap(play::Harness& h, bool loosen, const std::string& what) {
         h.moveTo(at(deg));
     }
     h.release();
-    if (burnerAgain(h)->stage == stage) h.fail(what + ": the cap did not give");
+    if (burnerAgain(h)->view().stage == stage) h.fail(what + ": the cap did not give");
 }
 
-N* netLayer(B* s) {
-    return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag));
+const N* netLayer(const B* s) {
+    return s->view().suction;
 }
 
 // The suction layer over the running burner service, or null once it has closed.
-N* netAgain(play::Harness& h) {
+const N* netAgain(play::Harness& h) {
     return netLayer(burnerAgain(h));
 }
 
 int suckedSpots(const N* net) {
     int n = 0;
-    for (kiln::Sprite* d : net->dustSprites)
+    for (const kiln::Sprite* d : net->view().dust)
         n += d->opacity() == N::kSucked;
     return n;
 }
 
 void cleanNet(play::Harness& h) {
     for (int round = 0; round < 40; ++round) {
-        N* net = netAgain(h);
+        const N* net = netAgain(h);
         if (!net) return;
         int spot = -1;
         for (int i = 0; i < N::kDirtSpots && spot < 0; ++i)
-            if (net->dustSprites[i]->opacity() == 255) spot = i;
+            if (net->view().dust[i]->opacity() == 255) spot = i;
         if (spot < 0) {
             h.step("the suction layer closing");
             h.runUntil([&] { return !netAgain(h); }, kStepBudget, "the suction layer closing");
@@ -460,14 +449,16 @@ void cleanNet(play::Harness& h) {
         h.step("the suction tool ready");
         h.runUntil(
             [&] {
-                N* l = netAgain(h);
-                return !l || (idle(l->toolPanel) && idle(l->handTool) && l->gateOpen() &&
-                              (l->panelTool->opacity() == N::kInTray || l->panelTool->opacity() == N::kHeld));
+                const N* l = netAgain(h);
+                return !l ||
+                       (idle(l->view().toolPanel) && idle(l->view().handTool) && l->view().takesTouches &&
+                        (l->view().panelTool->opacity() == N::kInTray ||
+                         l->view().panelTool->opacity() == N::kHeld));
             },
             kStepBudget, "the suction tool ready");
         net = netAgain(h);
         if (!net) return;
-        if (net->panelTool->opacity() == N::kHeld) {
+        if (net->view().panelTool->opacity() == N::kHeld) {
             // A touch that never ended still holds the tool: a new touch and its end put it back.
             h.step("putting the suction tool back");
             h.tap(world(net, {20.f, kiln::director().windowSize().height / 2}));
@@ -476,11 +467,11 @@ void cleanNet(play::Harness& h) {
         h.step("sucking a spot");
         // The nozzle is the finger plus (-222, 152).
         const kiln::Vec2 target =
-            net->dustSprites[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
+            net->view().dust[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
         const int before = suckedSpots(net);
         // On its way the nozzle may pass over another spot first: any spot sucked
         // is progress.
-        carry(h, worldOf(net->panelTool), world(net, target));
+        carry(h, worldOf(net->view().panelTool), world(net, target));
         net = netAgain(h);
         if (net && suckedSpots(net) == before) h.fail("no spot was sucked");
     }
@@ -491,22 +482,22 @@ void cleanNet(play::Harness& h) {
 // and sweeps 200 up.
 void brushDust(play::Harness& h) {
     B* s = waitHinted<B>(
-        h, kBurner, [](B* l) { return l->stage != 3; },
-        [](B* l) { return idle(l->brush) && l->brush->opacity() == 255; }, "the brush ready");
-    if (s->stage != 3) return;
+        h, kBurner, [](B* l) { return l->view().stage != 3; },
+        [](B* l) { return idle(l->view().brush) && l->view().brush->opacity() == 255; }, "the brush ready");
+    if (s->view().stage != 3) return;
     h.step("brushing");
-    h.press(worldOf(s->brush));
+    h.press(worldOf(s->view().brush));
     h.tick();
     for (int i = 0; i < B::kDustSpots; ++i) {
-        const kiln::Vec2 p = s->dustSprites[i]->position() - kiln::Vec2{0.f, 180.f};
+        const kiln::Vec2 p = s->view().dust[i]->position() - kiln::Vec2{0.f, 180.f};
         for (int wiggle = 0; wiggle < 40; ++wiggle) {
             s = burnerAgain(h);
-            if (s->dustSprites[i]->opacity() == 0 || s->brush->tag() != B::kArmed) break;
+            if (s->view().dust[i]->opacity() == 0 || s->view().brush->tag() != B::kArmed) break;
             h.moveTo(world(s, p + kiln::Vec2{wiggle % 2 ? 6.f : -6.f, 0.f}));
         }
     }
     h.release();
-    if (burnerAgain(h)->stage != 4) h.fail("the dust was not all brushed off");
+    if (burnerAgain(h)->view().stage != 4) h.fail("the dust was not all brushed off");
 }
 } // namespace
 
@@ -515,21 +506,21 @@ void brushDust(play::Harness& h) {
 void playBurnerRepair(play::Harness& h) {
     if (!sceneLayer<B>(h, kBurner)) h.fail("the burner service is not running");
     for (int move = 0; move < 40; ++move) {
-        if (burnerAgain(h)->stage >= 8) break;
+        if (burnerAgain(h)->view().stage >= 8) break;
         B* s = waitFor<B>(
-            h, kBurner, [](B* l) { return l->stage < 8; }, "the burner taking touches");
-        const int stage = s->stage;
-        const auto changed = [stage](B* l) { return l->stage != stage; };
+            h, kBurner, [](B* l) { return l->view().stage < 8; }, "the burner taking touches");
+        const int stage = s->view().stage;
+        const auto changed = [stage](B* l) { return l->view().stage != stage; };
         switch (stage) {
         case 1:
             turnCap(h, true, "loosening the cap");
             break;
         case 2:
             s = waitHinted<B>(
-                h, kBurner, changed, [](B* l) { return idle(l->cap); }, "the hand at the loose cap");
+                h, kBurner, changed, [](B* l) { return idle(l->view().cap); }, "the hand at the loose cap");
             if (changed(s)) continue;
             h.step("the cap aside");
-            carry(h, worldOf(s->cap), worldOf(s->parkedCap));
+            carry(h, worldOf(s->view().cap), worldOf(s->view().parkedCap));
             break;
         case 3:
             brushDust(h);
@@ -539,34 +530,35 @@ void playBurnerRepair(play::Harness& h) {
                 h, kBurner, changed, [](B*) { return true; }, "the hand at the set-aside cap");
             if (changed(s)) continue;
             h.step("tapping the cracked cap");
-            h.tap(worldOf(s->parkedCap));
+            h.tap(worldOf(s->view().parkedCap));
             waitGone(h, kBurner, "the glue puzzle pushed");
             return;
         case 5:
-            if (s->cap->opacity() == 254) {
+            if (s->view().cap->opacity() == 254) {
                 // The mended cap is still held by a touch that never ended.
                 s = waitFor<B>(
-                    h, kBurner, [&](B* l) { return changed(l) || idle(l->cap); }, "the held cap settled");
-                if (!changed(s) && s->cap->opacity() == 254) dropStrayOnBurner(h, s);
+                    h, kBurner, [&](B* l) { return changed(l) || idle(l->view().cap); },
+                    "the held cap settled");
+                if (!changed(s) && s->view().cap->opacity() == 254) dropStrayOnBurner(h, s);
                 continue;
             }
             s = waitHinted<B>(
                 h, kBurner, changed,
-                [](B* l) { return idle(l->parkedCap) && l->parkedCap->opacity() == 255; },
+                [](B* l) { return idle(l->view().parkedCap) && l->view().parkedCap->opacity() == 255; },
                 "the hand at the mended cap");
             if (changed(s)) continue;
             h.step("the mended cap back");
-            carry(h, worldOf(s->parkedCap), world(s, B::windowCentre()));
+            carry(h, worldOf(s->view().parkedCap), world(s, B::windowCentre()));
             break;
         case 6:
             if (!netLayer(s)) {
                 s = waitHinted<B>(
                     h, kBurner, [&](B* l) { return changed(l) || netLayer(l); },
-                    [](B* l) { return idle(l->cap); }, "the hand on the cap");
+                    [](B* l) { return idle(l->view().cap); }, "the hand on the cap");
                 if (changed(s)) continue;
                 if (!netLayer(s)) {
                     h.step("opening the suction layer");
-                    h.tap(worldOf(s->cap));
+                    h.tap(worldOf(s->view().cap));
                 }
             }
             cleanNet(h);
@@ -587,18 +579,22 @@ void playBurnerRepair(play::Harness& h) {
 void playBurnerJigsaw(play::Harness& h) {
     using J = Wrenly_Phase5_BurnerJigsaw;
     if (!sceneLayer<J>(h, kJigsaw)) h.fail("the glue puzzle is not running");
-    auto tubeUp = [](const J* l) { return l->trayTube->opacity() == 255 && l->trayTube->positionY() > 0.f; };
+    auto tubeUp = [](const J* l) {
+        return l->view().trayTube->opacity() == 255 && l->view().trayTube->positionY() > 0.f;
+    };
     // A touch that never ended still holds a piece or the tube.
-    auto stray = [](const J* l) { return l->pickedPiece != -1 || l->trayTube->tag() == J::kTubeDragged; };
+    auto stray = [](const J* l) {
+        return l->view().pickedPiece != -1 || l->view().trayTube->tag() == J::kTubeDragged;
+    };
     for (int move = 0; move < 40; ++move) {
         h.step("the next piece or the glue");
         h.runUntil(
             [&] {
                 if (h.runningClassName() != kJigsaw) return true;
                 J* l = ready<J>(h, kJigsaw);
-                if (!l || !idle(l->dragSprite) || !idle(l->mendedBurner)) return false;
+                if (!l || !idle(l->view().dragSprite) || !idle(l->view().mendedBurner)) return false;
                 if (tubeUp(l) || stray(l)) return true;
-                for (kiln::Sprite* piece : l->loosePieces)
+                for (const kiln::Sprite* piece : l->view().loosePieces)
                     if (piece->opacity() == J::kCurrent) return true;
                 return false;
             },
@@ -613,23 +609,23 @@ void playBurnerJigsaw(play::Harness& h) {
         if (tubeUp(s)) {
             h.step("gluing a seam");
             // The nozzle is the finger plus (0, 50) plus (-156, -104).
-            const kiln::Vec2 target = J::gluePoint(s->stage - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
-            carry(h, worldOf(s->trayTube), world(s, target));
+            const kiln::Vec2 target = J::gluePoint(s->view().stage - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
+            carry(h, worldOf(s->view().trayTube), world(s, target));
             continue;
         }
         for (int i = 0; i < J::kPieces; ++i) {
-            if (s->loosePieces[i]->opacity() != J::kCurrent) continue;
+            if (s->view().loosePieces[i]->opacity() != J::kCurrent) continue;
             h.step("placing piece " + std::to_string(i + 1));
             // The piece hangs from the finger plus (0, 50); its middle is half its
             // height lower.
-            const kiln::Sprite* placed = s->placedPieces[i];
+            const kiln::Sprite* placed = s->view().placedPieces[i];
             const kiln::Vec2 target = placed->position() - kiln::Vec2{0.f, 50.f} +
                                       kiln::Vec2{0.f, placed->contentSize().height / 2};
-            carry(h, worldOf(s->loosePieces[i]), world(s, target));
+            carry(h, worldOf(s->view().loosePieces[i]), world(s, target));
             // A piece that missed its slot goes back where it lay, tappable again.
             recipe::stillRunning(h, kJigsaw);
             s = sceneLayer<J>(h, kJigsaw);
-            if (s && s->loosePieces[i]->opacity() == J::kCurrent)
+            if (s && s->view().loosePieces[i]->opacity() == J::kCurrent)
                 h.fail("piece " + std::to_string(i + 1) + " did not snap in");
             break;
         }
@@ -644,10 +640,10 @@ void playStoveHub(play::Harness& h) {
     using M = Wrenly_Phase5_MainView;
     M* hub = sceneLayer<M>(h, kHub);
     if (!hub) h.fail("the gas-stove hub is not running");
-    if (hub->background->opacity() == M::kStoveWaiting) {
-        if (!hub->prompted) waitForHandOver(h);
+    if (hub->view().stoveWaiting) {
+        if (!hub->view().prompted) waitForHandOver(h);
         M* s = waitFor<M>(
-            h, kHub, [](M* l) { return l->prompted && handShown(l); }, "the hand on the stove");
+            h, kHub, [](M* l) { return l->view().prompted && handShown(l); }, "the hand on the stove");
         h.step("tapping the stove");
         h.tap(world(s, M::stoveRect().center()));
         waitGone(h, kHub, "the stove overview pushed");

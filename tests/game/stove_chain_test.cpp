@@ -3,7 +3,12 @@
 // working flame and pops itself.
 #include "stove_fixture.hpp"
 
+#include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
+#include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
+#include "jobs/stove/Wrenly_Phase5_StovRepair.hpp"
 #include "jobs/stove/Wrenly_Phase5_StovView.hpp"
+#include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
+#include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
 
 #include "kiln/sprite.hpp"
 
@@ -23,14 +28,15 @@ TEST_P(StoveChainTest, TheOverviewRunsItsWholeChainAndPops) {
     for (const std::string& name : h.sceneNames())
         if (name.rfind("Wrenly_Phase5_", 0) == 0 && (entered.empty() || entered.back() != name))
             entered.push_back(name);
-    const std::vector<std::string> order = {Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_ValvView",
-                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_SwichView",
-                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_StovRepair",
-                                            "Wrenly_Phase5_BurnerRepair",       "Wrenly_Phase5_BurnerJigsaw",
-                                            "Wrenly_Phase5_BurnerRepair",       "Wrenly_Phase5_StovRepair",
-                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_SwichView",
-                                            Wrenly_Phase5_StovView::kClassName, "Wrenly_Phase5_ValvView",
-                                            Wrenly_Phase5_StovView::kClassName};
+    const std::vector<std::string> order = {
+        Wrenly_Phase5_StovView::kClassName,     Wrenly_Phase5_ValvView::kClassName,
+        Wrenly_Phase5_StovView::kClassName,     Wrenly_Phase5_SwichView::kClassName,
+        Wrenly_Phase5_StovView::kClassName,     Wrenly_Phase5_StovRepair::kClassName,
+        Wrenly_Phase5_BurnerRepair::kClassName, Wrenly_Phase5_BurnerJigsaw::kClassName,
+        Wrenly_Phase5_BurnerRepair::kClassName, Wrenly_Phase5_StovRepair::kClassName,
+        Wrenly_Phase5_StovView::kClassName,     Wrenly_Phase5_SwichView::kClassName,
+        Wrenly_Phase5_StovView::kClassName,     Wrenly_Phase5_ValvView::kClassName,
+        Wrenly_Phase5_StovView::kClassName};
     // The trace names each scene as it comes on top; the chain's order must be among them.
     auto it = entered.begin();
     for (const std::string& want : order) {

@@ -6,6 +6,7 @@
 #include "stove_fixture.hpp"
 
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
+#include "jobs/stove/Wrenly_Phase5_StovView.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/audio.hpp"
@@ -85,7 +86,7 @@ TEST_F(StoveHubTest, TheDecorAnswersAtOnceAndTheStoveOnlyAfterThePrompt) {
     h.tap(hub->toWorldSpace(hub->menuButton->position()));
     tapLayer(hub->lamp2->position());
     EXPECT_EQ(hub->glow2->opacity(), 255);
-    h.runUntilScene("Wrenly_Phase5_StovView", 3.0);
+    h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
 }
 
 TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
@@ -93,7 +94,7 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 40.0, "the arrival lines");
     waitForHand();
     tapLayer(Hub::stoveRect().center());
-    h.runUntilScene("Wrenly_Phase5_StovView", 3.0);
+    h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
     // The overview pops at once: the hub is back.
     kiln::director().pop();
     h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back");
@@ -121,7 +122,7 @@ TEST_F(StoveHubTest, AStoveTapRightAfterThePromptKeepsTheLockUntilTheStoveRuns) 
     h.advance(0.5);
     tapLayer(Hub::stoveRect().center());
     ASSERT_EQ(hub->background->opacity(), Hub::kStoveSpent);
-    h.runUntilScene("Wrenly_Phase5_StovView", 3.0);
+    h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
     kiln::director().pop();
     h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back");
     h.advance(0.3);
@@ -148,21 +149,21 @@ TEST_P(StoveLevelPlay, LevelThreePlaysToTheLevelMap) {
     });
     const std::vector<std::string> fromHub = scenesEnteredFrom(entered, kHubName);
     const std::vector<std::string> expected{kHubName,
-                                            "Wrenly_Phase5_StovView",
+                                            Wrenly_Phase5_StovView::kClassName,
                                             "Wrenly_Phase5_ValvView",
-                                            "Wrenly_Phase5_StovView",
+                                            Wrenly_Phase5_StovView::kClassName,
                                             "Wrenly_Phase5_SwichView",
-                                            "Wrenly_Phase5_StovView",
+                                            Wrenly_Phase5_StovView::kClassName,
                                             "Wrenly_Phase5_StovRepair",
                                             "Wrenly_Phase5_BurnerRepair",
                                             "Wrenly_Phase5_BurnerJigsaw",
                                             "Wrenly_Phase5_BurnerRepair",
                                             "Wrenly_Phase5_StovRepair",
-                                            "Wrenly_Phase5_StovView",
+                                            Wrenly_Phase5_StovView::kClassName,
                                             "Wrenly_Phase5_SwichView",
-                                            "Wrenly_Phase5_StovView",
+                                            Wrenly_Phase5_StovView::kClassName,
                                             "Wrenly_Phase5_ValvView",
-                                            "Wrenly_Phase5_StovView",
+                                            Wrenly_Phase5_StovView::kClassName,
                                             kHubName,
                                             "LevelScreen"};
     EXPECT_EQ(fromHub, expected);
