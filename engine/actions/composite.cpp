@@ -111,57 +111,63 @@ bool Sequence::over(std::size_t k, double time) const {
 }
 
 void Sequence::seek(double time) {
+    const std::size_t k = current_;
+    // Most steps stay within a timed part already running, with nothing before it left to end and
+    // nothing after it touched: then the walk would only drive that part.
+    if (k < parts_.size() && finished_ == k && touched_ == k + 1 && parts_[k].state == State::Running &&
+        !(endless_ && k + 1 == parts_.size()) && !isStopped() && (k == 0 || over(k - 1, time)) &&
+        !over(k, time)) {
+        const Part& now = parts_[k];
+        now.action->drive(now.length > kSlack ? (time - now.start) / now.length : 1.0);
+        last_ = time;
+        return;
+    }
+    walk(time);
+}
+
+void Sequence::walk(double time) {
     const std::size_t n = parts_.size();
-    std::size_t k = current_;
-    // Most steps stay within the part already running, with nothing before it left to end and
-    // nothing after it touched: then the walk below would only drive that part.
-    const bool stays = k < n && finished_ == k && touched_ == k + 1 && parts_[k].state == State::Running &&
-                       (k == 0 || over(k - 1, time)) && !over(k, time);
-    if (!stays) {
-        // The part that is current at `time`: the first one not yet over. Parts end in order, so
-        // the parts that are over form a prefix and the search starts from where the last seek ended.
-        k = std::min(k, n);
-        while (k > 0 && !over(k - 1, time))
-            --k;
-        while (k < n && over(k, time))
-            ++k;
-        current_ = k;
-        // Time moved back: parts beyond the current one return to their start.
-        for (std::size_t j = touched_; j > k + 1;) {
-            --j;
-            Part& back = parts_[j];
-            if (back.state != State::Idle) {
-                back.action->drive(0);
-                if (back.state == State::Running && !back.action->isStopped()) back.action->stop();
-                back.state = State::Idle;
-                touched_ = j;
-                finished_ = std::min(finished_, j);
-                if (isStopped()) return;
-            }
+    // The part that is current at `time`: the first one not yet over. Parts end in order, so the
+    // parts that are over form a prefix and the search starts from where the last seek ended.
+    std::size_t k = std::min(current_, n);
+    while (k > 0 && !over(k - 1, time))
+        --k;
+    while (k < n && over(k, time))
+        ++k;
+    current_ = k;
+    // Time moved back: parts beyond the current one return to their start.
+    for (std::size_t j = touched_; j > k + 1;) {
+        --j;
+        Part& back = parts_[j];
+        if (back.state != State::Idle) {
+            back.action->drive(0);
+            if (back.state == State::Running && !back.action->isStopped()) back.action->stop();
+            back.state = State::Idle;
             touched_ = j;
+            finished_ = std::min(finished_, j);
+            if (isStopped()) return;
         }
-        // Parts before it are brought to their end, in order, each once.
-        for (std::size_t i = finished_; i < k; ++i) {
-            if (parts_[i].state != State::Done) {
-                Action* p = parts_[i].action;
-                if (parts_[i].state == State::Idle) {
-                    p->startWithTarget(target_);
-                    parts_[i].state = State::Running;
-                    touched_ = std::max(touched_, i + 1);
-                }
-                p->drive(1);
-                if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
-                parts_[i].state = State::Done;
-                if (!p->isStopped()) p->stop();
-                if (finished_ == i) finished_ = i + 1;
-                if (isStopped()) return;
+        touched_ = j;
+    }
+    // Parts before it are brought to their end, in order, each once.
+    for (std::size_t i = finished_; i < k; ++i) {
+        if (parts_[i].state != State::Done) {
+            Action* p = parts_[i].action;
+            if (parts_[i].state == State::Idle) {
+                p->startWithTarget(target_);
+                parts_[i].state = State::Running;
+                touched_ = std::max(touched_, i + 1);
             }
+            p->drive(1);
+            if (isStopped()) return; // stopped from inside the part (a callback stopping its node)
+            parts_[i].state = State::Done;
+            if (!p->isStopped()) p->stop();
             if (finished_ == i) finished_ = i + 1;
+            if (isStopped()) return;
         }
-        if (k >= n) {
-            last_ = time;
-            return;
-        }
+        if (finished_ == i) finished_ = i + 1;
+    }
+    if (k < n) {
         Part& now = parts_[k];
         const bool fresh = now.state == State::Idle;
         if (fresh) now.action->startWithTarget(target_);
@@ -176,21 +182,10 @@ void Sequence::seek(double time) {
             double from = fresh ? now.start : std::max(last_, now.start);
             double delta = time - from;
             now.action->step(delta > 0 ? static_cast<float>(delta) : 0.f);
-            last_ = time;
-            return;
+        } else {
+            now.action->drive(now.length > kSlack ? (time - now.start) / now.length : 1.0);
         }
-    } else if (isStopped()) {
-        last_ = time;
-        return;
-    } else if (endless_ && k + 1 == n) {
-        const Part& now = parts_[k];
-        double delta = time - std::max(last_, now.start);
-        now.action->step(delta > 0 ? static_cast<float>(delta) : 0.f);
-        last_ = time;
-        return;
     }
-    const Part& now = parts_[k];
-    now.action->drive(now.length > kSlack ? (time - now.start) / now.length : 1.0);
     last_ = time;
 }
 

@@ -39,6 +39,9 @@ class Sequence : public IntervalAction {
 
   private:
     void seek(double time);
+    // The general seek: parts ended, rewound and started as time has moved. Out of line, so that
+    // the common step stays small.
+    [[gnu::noinline]] void walk(double time);
     bool over(std::size_t k, double time) const;
     enum class State : std::uint8_t { Idle, Running, Done };
     struct Part {
