@@ -92,6 +92,28 @@ void TeardownOfAScene(benchmark::State& state) {
 }
 BENCHMARK(TeardownOfAScene)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The same teardown when every sprite also has a timer and every other one a per-frame update.
+void TeardownOfAScheduledScene(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        kiln::Scene* scene = busyScene(count);
+        int i = 0;
+        for (kiln::Node* n : kiln::drawOrder(scene)) {
+            n->schedule(
+                "blink", [](float) {}, 0.5f);
+            if (++i % 2) n->scheduleUpdate();
+        }
+        kiln::Scene* next = kiln::Scene::create();
+        kiln::director().replace(next);
+        state.ResumeTiming();
+        kiln::director().tick();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    kiln::resetEngine();
+}
+BENCHMARK(TeardownOfAScheduledScene)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 // One step of a sequence of `parts` one-second delays, part way into it: the step costs the same
 // whatever the sequence's length.
 void SequenceStepByLength(benchmark::State& state) {

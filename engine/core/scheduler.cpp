@@ -38,8 +38,10 @@ void Scheduler::update(float dt) {
         u.target->update(dt);
     }
 
+    auto next = timers_.begin();
     for (std::size_t i = 0; i < timersBefore; ++i) {
-        Timer& t = timers_[i];
+        const auto at = next++;
+        Timer& t = *at;
         if (t.dead || (t.target && t.target->isSuspended())) continue;
         t.sinceLast += dt;
         t.untilNext -= dt;
@@ -48,8 +50,7 @@ void Scheduler::update(float dt) {
         t.sinceLast = 0;
         if (t.callsLeft != kForever && --t.callsLeft == 0) {
             // Gone before it runs: scheduling the same key from inside makes a fresh entry.
-            t.dead = true;
-            dirty_ = true;
+            killTimer(at);
             if (t.target) --t.target->timerCount_;
         } else if (t.interval > 0.f) {
             t.untilNext += t.interval;
@@ -65,7 +66,10 @@ void Scheduler::update(float dt) {
     pending.swap(pendingUpdates_);
     for (const Update& u : pending)
         if (!u.dead) insertUpdate(u);
-    compact();
+    for (auto t : deadTimers_)
+        timers_.erase(t);
+    deadTimers_.clear();
+    compact(true);
 }
 
 void Scheduler::insertUpdate(Update u) {
@@ -75,11 +79,40 @@ void Scheduler::insertUpdate(Update u) {
     updates_.insert(at, u);
 }
 
-void Scheduler::compact() {
-    if (inPass_ || !dirty_) return;
-    dirty_ = false;
-    std::erase_if(updates_, [](const Update& u) { return u.dead; });
-    std::erase_if(timers_, [](const Timer& t) { return t.dead; });
+void Scheduler::compact(bool always) {
+    if (inPass_) return;
+    if (deadUpdates_ > 0 && (always || deadUpdates_ * 2 >= updates_.size())) {
+        std::erase_if(updates_, [](const Update& u) { return u.dead; });
+        deadUpdates_ = 0;
+    }
+}
+
+void Scheduler::killTimer(TimerList::iterator t) {
+    t->dead = true;
+    if (auto mine = timersOf_.find(t->target); mine != timersOf_.end()) {
+        std::erase(mine->second, t);
+        if (mine->second.empty()) timersOf_.erase(mine);
+    }
+    if (inPass_)
+        deadTimers_.push_back(t);
+    else
+        timers_.erase(t);
+}
+
+Scheduler::Update* Scheduler::liveUpdate(const Node* target, bool& pending) {
+    auto it = updateOf_.find(target);
+    if (it == updateOf_.end()) return nullptr;
+    const UpdateKey key = it->second;
+    auto at =
+        std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
+    pending = false;
+    if (at != updates_.end() && at->order == key.order && !at->dead) return &*at;
+    pending = true;
+    for (Update& u : pendingUpdates_)
+        if (u.order == key.order && !u.dead) return &u;
+    return nullptr;
 }
 
 void Scheduler::scheduleUpdate(Node* target, int priority) {
@@ -90,6 +123,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
     if (isUpdateScheduled(target)) return;
     Update u{target, priority, ++order_, false};
     ++target->timerCount_;
+    updateOf_[target] = {priority, u.order};
     if (inPass_)
         pendingUpdates_.push_back(u);
     else
@@ -98,28 +132,26 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
     if (!target || target->timerCount_ == 0) return;
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (Update& u : *list)
-            if (!u.dead && u.target == target) {
-                u.dead = true;
-                dirty_ = true;
-                --target->timerCount_;
-            }
-    compact();
+    bool pending = false;
+    if (Update* u = liveUpdate(target, pending)) {
+        u->dead = true;
+        if (!pending) ++deadUpdates_; // a pending one is simply not moved in at the end of the pass
+        --target->timerCount_;
+        updateOf_.erase(target);
+    }
+    compact(false);
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
-    if (!target || target->timerCount_ == 0) return false;
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (const Update& u : *list)
-            if (!u.dead && u.target == target) return true;
-    return false;
+    return target && target->timerCount_ > 0 && updateOf_.count(target) > 0;
 }
 
 Scheduler::Timer* Scheduler::findTimer(const Node* target, const TimerKey& key) {
     if (target && target->timerCount_ == 0) return nullptr;
-    for (Timer& t : timers_)
-        if (!t.dead && t.target == target && t.key == key) return &t;
+    auto mine = timersOf_.find(target);
+    if (mine == timersOf_.end()) return nullptr;
+    for (auto t : mine->second)
+        if (t->key == key) return &*t;
     return nullptr;
 }
 
@@ -142,6 +174,7 @@ bool Scheduler::schedule(Node* target, const TimerKey& key, TimerFn fn, float in
     }
     timers_.push_back(
         Timer{target, key, std::move(fn), interval, calls, delay > 0.f ? delay : interval, 0.0, false});
+    timersOf_[target].push_back(std::prev(timers_.end()));
     if (target) ++target->timerCount_;
     return true;
 }
@@ -151,12 +184,13 @@ bool Scheduler::scheduleOnce(Node* target, const TimerKey& key, TimerFn fn, floa
 }
 
 void Scheduler::unschedule(Node* target, const TimerKey& key) {
-    if (Timer* t = findTimer(target, key)) {
-        t->dead = true;
-        dirty_ = true;
-        if (target) --target->timerCount_;
-        compact();
-    }
+    if (auto mine = timersOf_.find(target); mine != timersOf_.end() && (!target || target->timerCount_ > 0))
+        for (auto t : mine->second)
+            if (t->key == key) {
+                killTimer(t); // mine is not used past this point: the kill may drop it
+                if (target) --target->timerCount_;
+                return;
+            }
 }
 
 bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
@@ -166,19 +200,25 @@ bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
 void Scheduler::unscheduleAll(Node* target) {
     if (!target) return;
     if (target->timerCount_ == 0) return;
-    for (Timer& t : timers_)
-        if (!t.dead && t.target == target) {
-            t.dead = true;
-            dirty_ = true;
+    if (auto mine = timersOf_.find(target); mine != timersOf_.end()) {
+        std::vector<TimerList::iterator> gone = std::move(mine->second);
+        timersOf_.erase(mine);
+        for (auto t : gone) {
+            t->dead = true;
+            if (inPass_)
+                deadTimers_.push_back(t);
+            else
+                timers_.erase(t);
         }
-    for (auto* list : {&updates_, &pendingUpdates_})
-        for (Update& u : *list)
-            if (!u.dead && u.target == target) {
-                u.dead = true;
-                dirty_ = true;
-            }
+    }
+    bool pending = false;
+    if (Update* u = liveUpdate(target, pending)) {
+        u->dead = true;
+        if (!pending) ++deadUpdates_;
+        updateOf_.erase(target);
+    }
     target->timerCount_ = 0;
-    compact();
+    compact(false);
 }
 
 std::vector<TimerKey> Scheduler::keys(const Node* target) const {
@@ -189,8 +229,7 @@ std::vector<TimerKey> Scheduler::keys(const Node* target) const {
 }
 
 std::size_t Scheduler::timerCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
+    return timers_.size() - deadTimers_.size();
 }
 
 void Scheduler::reset() {
@@ -203,7 +242,10 @@ void Scheduler::reset() {
     timers_.clear();
     updates_.clear();
     pendingUpdates_.clear();
-    dirty_ = false;
+    updateOf_.clear();
+    timersOf_.clear();
+    deadTimers_.clear();
+    deadUpdates_ = 0;
     passes_ = 0;
 }
 

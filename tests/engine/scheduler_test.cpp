@@ -170,3 +170,54 @@ TEST_F(SchedulerTest, TimersOfANodeNotYetRunningWaitForItsEntry) {
     frames(1);
     EXPECT_EQ(fired, 2);
 }
+
+// One node's entries go, from outside a pass and from inside one (a timer of another node doing
+// it), while its neighbours' keep running in their order; its keys can then be scheduled afresh.
+TEST_F(SchedulerTest, OneNodesEntriesGoWithoutDisturbingTheOthers) {
+    std::vector<std::string> order;
+    Ticker* tickers[3];
+    for (int i = 0; i < 3; ++i) {
+        tickers[i] = Ticker::create();
+        tickers[i]->setName(std::string(1, char('a' + i)));
+        tickers[i]->order = &order;
+        scene()->addChild(tickers[i]);
+        tickers[i]->scheduleUpdate();
+        Ticker* t = tickers[i];
+        t->schedule("beat", [&order, t](float) { order.push_back(t->name() + ".beat"); });
+        t->scheduleOnce(
+            "once", [&order, t](float) { order.push_back(t->name() + ".once"); }, 1.f);
+    }
+    Ticker* a = tickers[0];
+    Ticker* b = tickers[1];
+    Ticker* c = tickers[2];
+    b->unscheduleAll();
+    frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"a.update", "c.update", "a.beat", "c.beat"}));
+    EXPECT_EQ(scheduler().timerCount(), 4u);
+
+    // From inside the pass: an action of a (actions run first) drops c's update and beat.
+    a->schedule("beat", [&](float) {}); // keeps the entry (one per key)
+    a->runAction(Callback::create([&] {
+        order.push_back("a.drop");
+        c->unscheduleUpdate();
+        c->unschedule("beat");
+    }));
+    order.clear();
+    frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"a.drop", "a.update", "a.beat"}));
+    EXPECT_FALSE(c->isUpdateScheduled());
+    EXPECT_FALSE(c->isScheduled("beat"));
+    EXPECT_TRUE(c->isScheduled("once"));
+    EXPECT_EQ(scheduler().keys(a), (std::vector<TimerKey>{"beat", "once"}));
+
+    b->schedule("beat", [&](float) { order.push_back("b.beat"); });
+    b->scheduleUpdate();
+    order.clear();
+    frames(58);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "a.once"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "c.once"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "b.once"), 0);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "b.update"), 58);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "c.update"), 0);
+    EXPECT_EQ(scheduler().timerCount(), 2u); // a's and b's beats
+}

@@ -8,8 +8,9 @@
 #include "kiln/node.hpp"
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kiln {
@@ -58,18 +59,36 @@ class Scheduler {
         double sinceLast; // seconds since the last call (handed to the callback)
         bool dead;
     };
+    using TimerList = std::list<Timer>;
     void insertUpdate(Update u);
-    void compact();
+    // Drops dead updates: always at the end of a pass, otherwise once they are half of the list, so
+    // that removing one node's update costs the same however many others there are.
+    void compact(bool always);
     Timer* findTimer(const Node* target, const TimerKey& key);
     const Timer* findTimer(const Node* target, const TimerKey& key) const;
+    // Forgets the timer in its target's index and drops it (after the pass, when one is running).
+    void killTimer(TimerList::iterator t);
+    // The target's live update, and whether it still waits among the pending ones.
+    Update* liveUpdate(const Node* target, bool& pending);
 
     std::vector<Update> updates_;
     std::vector<Update> pendingUpdates_; // registered during a pass
-    std::deque<Timer> timers_;           // stable addresses: a callback may schedule more while it runs
+    // In registration order; a list, so that entries stay in place while callbacks schedule more
+    // and any one of them goes without moving the others.
+    TimerList timers_;
+    std::vector<TimerList::iterator> deadTimers_; // killed during the pass, dropped after it
+    // Each target's live per-frame update (its priority and order find it in the sorted list) and
+    // live timers, so that a node's entries are found without scanning everyone else's.
+    struct UpdateKey {
+        int priority;
+        std::uint64_t order;
+    };
+    std::unordered_map<const Node*, UpdateKey> updateOf_;
+    std::unordered_map<const Node*, std::vector<TimerList::iterator>> timersOf_;
+    std::size_t deadUpdates_ = 0;
     std::uint64_t order_ = 0;
     std::uint64_t passes_ = 0;
     bool inPass_ = false;
-    bool dirty_ = false;
 };
 
 Scheduler& scheduler();
