@@ -83,6 +83,10 @@ void SocketOnScene::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
 
 void SocketOnScene::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
+    letGoPlug();
+}
+
+void SocketOnScene::letGoPlug() {
     if (isDragging != 1) return;
     isDragging = 0;
     if (steps_.menuHiddenWhileHeld) Show_Setting();

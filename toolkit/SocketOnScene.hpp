@@ -72,6 +72,8 @@ class SocketOnScene : public OverlayHintScene {
 
   protected:
     explicit SocketOnScene(const SocketOnSteps& steps) : steps_(steps) {}
+    // A held plug is let go as on a lift: it goes back and is live again.
+    void letGoPlug();
 
   private:
     void snapIntoSocket();

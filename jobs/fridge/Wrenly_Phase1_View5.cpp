@@ -2,6 +2,8 @@
 
 #include "shell/Globals.hpp"
 
+#include "kiln/input.hpp"
+
 kiln::Scene* Wrenly_Phase1_View5::createScene() {
     return makeScene<Wrenly_Phase1_View5>(kClassName);
 }
@@ -16,4 +18,21 @@ kiln::Vec2 Wrenly_Phase1_View5::plugHome() {
 
 kiln::Vec2 Wrenly_Phase1_View5::plugInSocket() {
     return {kPlugRest.x * POSX() - static_cast<float>(I5_Width) / 2.5f, kPlugRest.y * POSY()};
+}
+
+bool Wrenly_Phase1_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    // The finger holding the plug may have lifted unheard (the pause popup, opened by another finger,
+    // took its lift): the plug then goes home as on a lift, rather than hanging where that finger
+    // left it and jumping to whichever finger moves next.
+    if (view().plugHeld) {
+        const kiln::Touch* holder = kiln::input().activeTouch(holderFinger_);
+        if (!holder || holder->id() != holder_) letGoPlug();
+    }
+    const bool wasHeld = view().plugHeld;
+    const bool claimed = SocketOnScene::onTouchesBegan(touch, event);
+    if (!wasHeld && view().plugHeld) {
+        holder_ = touch->id();
+        holderFinger_ = touch->finger();
+    }
+    return claimed;
 }

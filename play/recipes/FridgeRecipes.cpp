@@ -59,17 +59,22 @@ void playFridgeReplug(play::Harness& h) {
     using V = Wrenly_Phase1_View5;
     V* s = sceneLayer<V>(h, kReplug);
     if (!s) h.fail("the plug-in scene is not running");
+    const auto plugReady = [](bool heldToo) {
+        return [heldToo](V* l) {
+            const V::View v = l->view();
+            return v.stage >= V::SwitchPrompted ||
+                   (v.stage == V::PlugPrompted && (v.plugFree || (heldToo && v.plugHeld)));
+        };
+    };
     if (s->view().stage <= V::PlugPrompted) {
-        // The plug lies free, or is still held after a pause popup took its finger's release (then
-        // any finger moves it); or stray input has already put it in.
-        s = waitFor<V>(
-            h, kReplug,
-            [](V* l) {
-                const V::View v = l->view();
-                return v.stage >= V::SwitchPrompted ||
-                       (v.stage == V::PlugPrompted && (v.plugFree || v.plugHeld));
-            },
-            "the plug free to pick up");
+        // The plug lies free, or is still held by a finger whose lift the pause popup took; or stray
+        // input has already put it in.
+        s = waitFor<V>(h, kReplug, plugReady(true), "the plug free to pick up");
+        if (s->view().stage == V::PlugPrompted && s->view().plugHeld) {
+            // No finger of ours holds it: the next touch sends it home.
+            h.tap(recipe::world(s, s->view().plugBox.center()));
+            s = waitFor<V>(h, kReplug, plugReady(false), "the plug back home");
+        }
     }
     if (s->view().stage == V::PlugPrompted) {
         // Pick the plug up inside its box and walk the finger towards the socket until it snaps.

@@ -8,6 +8,7 @@
 #include "jobs/fridge/Wrenly_Phase1_View5.hpp"
 #include "menus/ExitPopup.hpp"
 #include "play/recipes/FridgeRecipes.hpp"
+#include "play/recipes/PopupRecipes.hpp"
 #include "toolkit/HintAnimation.hpp"
 
 #include "kiln/input.hpp"
@@ -204,6 +205,56 @@ TEST_F(FridgeSocketTest, RecipesPlayBothScenes) {
         playBackToBase();
         EXPECT_EQ(effectCount("Switch it on.mp3"), 1);
     }
+}
+
+// A second finger on the menu button while the first holds the plug: the pause popup takes the first
+// finger's lift. Once the popup is answered "No", the next touch finds the plug back at home and
+// live, rather than left hanging where the finger was and jumping to the next finger that moves; and
+// the recipe carries on from there.
+class FridgeReplugPauseTest : public FridgeSocketTest {
+  protected:
+    // The plug held at (440, 180) when the popup closes; returns where it hangs.
+    kiln::Vec2 holdThroughThePausePopup(Replug* s) {
+        h.runUntil([&] { return s->view().plugFree && takesTouches(s); }, 4.0, "the plug free");
+        h.press(centre(s->plug));
+        h.tick();
+        h.moveTo(at(s, {440, 180}));
+        EXPECT_TRUE(s->view().plugHeld);
+        h.press(centre(s->menuButton), 2);
+        h.tick();
+        EXPECT_TRUE(s->view().plugHeld); // a second finger alone lets nothing go
+        h.release(2);
+        h.release();
+        h.advance(0.6);
+        answerPausePopupNo(h);
+        return s->plug->position();
+    }
+};
+
+TEST_F(FridgeReplugPauseTest, TheNextTouchFindsThePlugHome) {
+    boot();
+    Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
+    ASSERT_NE(s, nullptr);
+    const kiln::Vec2 hung = holdThroughThePausePopup(s);
+    h.press(at(s, {100, 600}));
+    h.tick();
+    h.moveTo(at(s, {120, 620}));
+    EXPECT_FALSE(s->view().plugHeld);
+    EXPECT_NE(s->plug->position(), at(s, {120, 620}));
+    h.release();
+    h.advance(0.4);
+    EXPECT_NE(s->plug->position(), hung);
+    EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
+    EXPECT_TRUE(s->view().plugFree);
+}
+
+TEST_F(FridgeReplugPauseTest, TheRecipeCarriesOn) {
+    boot();
+    Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
+    ASSERT_NE(s, nullptr);
+    holdThroughThePausePopup(s);
+    playBackToBase();
+    EXPECT_EQ(effectCount("Switch it on.mp3"), 1);
 }
 
 } // namespace
