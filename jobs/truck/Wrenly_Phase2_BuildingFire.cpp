@@ -56,6 +56,11 @@ constexpr FireStage kStages[Wrenly_Phase2_BuildingFire::kFireStages] = {
     {100, 0, false},   // at 10 s: the flames stop emitting
 };
 
+// The joystick's step points: x in px from the window's right edge (before the side offset), y in px.
+// It waits off screen, slides into reach after 1 s, and leaves again once the house is reached.
+constexpr kiln::Vec2 kJoystickOff{100.f, 100.f};
+constexpr kiln::Vec2 kJoystickIn{-100.f, 100.f};
+
 kiln::Vec2 design(float x, float y) {
     return {x * POSX(), y * POSY()};
 }
@@ -92,6 +97,10 @@ bool Wrenly_Phase2_BuildingFire::init() {
 kiln::Vec2 Wrenly_Phase2_BuildingFire::windowCentre() const {
     const kiln::Size w = kiln::director().windowSize();
     return {w.width * 0.5f, w.height * 0.5f};
+}
+
+kiln::Vec2 Wrenly_Phase2_BuildingFire::joystickAt(kiln::Vec2 fromEdge) const {
+    return {kiln::director().windowSize().width + fromEdge.x + sideOffset, fromEdge.y};
 }
 
 kiln::Vec2 Wrenly_Phase2_BuildingFire::parkedTruckAt() {
@@ -177,11 +186,11 @@ void Wrenly_Phase2_BuildingFire::buildLayout() {
     }
 
     // The joystick slides in after 1 s.
-    joystickBase = spriteAt(this, "p2_JoyStick_1.png", {window.width + 100.f + sideOffset, 100.f}, 0);
-    joystickBase->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.f),
-        kiln::EaseBackOut::create(kiln::MoveTo::create(0.5f, {window.width - 100.f + sideOffset, 100.f})),
-        kiln::Callback::create([this] { setIndication(1); })));
+    joystickBase = spriteAt(this, "p2_JoyStick_1.png", joystickAt(kJoystickOff), 0);
+    joystickBase->runAction(
+        kiln::Sequence::create(kiln::Delay::create(1.f),
+                               kiln::EaseBackOut::create(kiln::MoveTo::create(0.5f, joystickAt(kJoystickIn))),
+                               kiln::Callback::create([this] { setIndication(1); })));
     const kiln::Size base = joystickBase->contentSize();
     knobHome = {base.width * 0.5f, base.height * 0.5f + 5.f};
     joystickKnob = spriteAt(joystickBase, "p2_JoyStick_2.png", knobHome, 0);
@@ -355,7 +364,6 @@ void Wrenly_Phase2_BuildingFire::update(float) {
 }
 
 void Wrenly_Phase2_BuildingFire::reachHouse() {
-    const kiln::Size window = kiln::director().windowSize();
     menuButton->setVisible(true);
     truckSprite->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, parkedTruckAt()),
                                                   kiln::Callback::create([this] { setIndication(2); })));
@@ -363,8 +371,7 @@ void Wrenly_Phase2_BuildingFire::reachHouse() {
     worldSprite->setPosition(windowCentre());
     joystickKnob->setTag(kKnobReleased);
     joystickKnob->setPosition(knobHome);
-    joystickBase->runAction(
-        kiln::EaseBackIn::create(kiln::MoveTo::create(0.5f, {window.width + 100.f + sideOffset, 100.f})));
+    joystickBase->runAction(kiln::EaseBackIn::create(kiln::MoveTo::create(0.5f, joystickAt(kJoystickOff))));
 }
 
 void Wrenly_Phase2_BuildingFire::leaveStreet() {

@@ -96,6 +96,8 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
     unsigned waterSoundId = 0;
     unsigned sirenSoundId = 0;
 
+    // A joystick point given from the window's right edge, in the scene's space.
+    kiln::Vec2 joystickAt(kiln::Vec2 fromEdge) const;
     void buildLayout();
     void openHose(int k);
     void fireStageStep();

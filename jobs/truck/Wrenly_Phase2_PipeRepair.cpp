@@ -35,6 +35,12 @@ constexpr float kScrewShift = 22.f; // px left of the scaled x
 constexpr kiln::Vec2 kLooseningAt[P::kScrews] = {
     {179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}};
 constexpr float kTighteningShift = 25.f; // px left of the loosening points
+// The engaged screwdriver: the turn hint starts this far off it and runs up (loosening) or down
+// (tightening); each turn moves it this far left (loosening) or right (tightening). All px.
+constexpr kiln::Vec2 kTurnHintFrom{-30.f, -10.f};
+constexpr kiln::Vec2 kLoosenHintBy{-10.f, 50.f};
+constexpr kiln::Vec2 kTightenHintBy{10.f, -50.f};
+constexpr float kTurnShift = 8.f;
 
 struct PanelPiece {
     const char* picture; // what the panel shows
@@ -329,8 +335,8 @@ void Wrenly_Phase2_PipeRepair::showHint(int n) {
     }
     case 8:
     case 9: {
-        const kiln::Vec2 start = dragSprite->position() + kiln::Vec2{-30.f, -10.f};
-        const kiln::Vec2 by = n == 8 ? kiln::Vec2{-10.f, 50.f} : kiln::Vec2{10.f, -50.f};
+        const kiln::Vec2 start = dragSprite->position() + kTurnHintFrom;
+        const kiln::Vec2 by = n == 8 ? kLoosenHintBy : kTightenHintBy;
         glideHandBy(start, by, 1.f);
         break;
     }
@@ -350,7 +356,7 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
 
-    if (idle(dragSprite) && dragSprite->boundingBox().containsPoint(touchPoint)) {
+    if (idle(dragSprite) && touchIn(dragSprite)) {
         // The placed screwdriver: the next move turns it.
         TapSound();
         setIndication(0);
@@ -378,7 +384,7 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     }
 
     for (auto& plate : coverPlates) {
-        if (plate->tag() != kTapNow || !plate->boundingBox().containsPoint(touchPoint)) continue;
+        if (plate->tag() != kTapNow || !touchIn(plate.get())) continue;
         tapOff(plate.get());
         setIndication(2);
         bool more = false;
@@ -393,7 +399,7 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     }
 
     for (auto& rod : pipeRods) {
-        if (rod->tag() != kTapNow || !rod->boundingBox().containsPoint(touchPoint)) continue;
+        if (rod->tag() != kTapNow || !touchIn(rod.get())) continue;
         tapOff(rod.get());
         rod->setPicture(kRod); // the new rod goes here, still invisible
         setIndication(3);
@@ -492,7 +498,7 @@ void Wrenly_Phase2_PipeRepair::loosen() {
         {"p2_Pipe_Sckru_Driver_1.png", "p2_Pipe_Sckru_Driver_2.png", "p2_Pipe_Sckru_Driver_3.png"}, 0.1f);
     dragSprite->runAction(kiln::Sequence::create(
         kiln::Callback::create([] { PlaySFX("screw driver.mp3"); }),
-        kiln::Spawn::create(kiln::MoveBy::create(0.3f, {-8.f, 0.f}), kiln::Animate::create(turn)),
+        kiln::Spawn::create(kiln::MoveBy::create(0.3f, {-kTurnShift, 0.f}), kiln::Animate::create(turn)),
         kiln::Callback::create([this, k, count, remembered] {
             kiln::Sprite* s = plateScrews[k].get();
             s->setPicture(screwPicture(s->tag()));
@@ -549,7 +555,7 @@ void Wrenly_Phase2_PipeRepair::tighten() {
         {"p2_Pipe_Sckru_Driver_3.png", "p2_Pipe_Sckru_Driver_2.png", "p2_Pipe_Sckru_Driver_1.png"}, 0.1f);
     dragSprite->runAction(kiln::Sequence::create(
         kiln::Callback::create([] { PlaySFX("screw driver.mp3"); }),
-        kiln::Spawn::create(kiln::MoveBy::create(0.3f, {8.f, 0.f}), kiln::Animate::create(turn)),
+        kiln::Spawn::create(kiln::MoveBy::create(0.3f, {kTurnShift, 0.f}), kiln::Animate::create(turn)),
         kiln::Callback::create([this, k, count, remembered] {
             kiln::Sprite* s = plateScrews[k].get();
             s->setPicture(screwPicture(s->tag()));

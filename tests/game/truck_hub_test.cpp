@@ -3,6 +3,9 @@
 // repair.
 #include "truck_fixture.hpp"
 
+#include "jobs/truck/Wrenly_Phase2_BuildingFire.hpp"
+#include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
+#include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 #include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
 #include "menus/ExitPopup.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
@@ -150,9 +153,10 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     (*bay)(h); // up to the fan close-up
     // The pipe spot is no target before the fan has come back.
     EXPECT_NE(hub->truck.pipeSpot()->tag(), Hub::kTarget);
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_FanRepair"; }, 2.0, "the fan close-up");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_FanRepair::kClassName; }, 2.0,
+               "the fan close-up");
     EXPECT_NE(hub->truck.fan()->pictureName(), TruckParts::kRepairedFan) << "repaired before the close-up";
-    (*recipes.find("Wrenly_Phase2_FanRepair"))(h);
+    (*recipes.find(Wrenly_Phase2_FanRepair::kClassName))(h);
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
                "back in the bay");
     // The engine's resume let the dialogue run; 0.2 s after the return the fan is repaired, 1 s
@@ -168,8 +172,9 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     EXPECT_EQ(hub->dialogueLayer->dialogueState, 3);
 
     (*bay)(h); // up to the pipe close-up
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_PipeRepair"; }, 2.0, "the pipe close-up");
-    (*recipes.find("Wrenly_Phase2_PipeRepair"))(h);
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_PipeRepair::kClassName; }, 2.0,
+               "the pipe close-up");
+    (*recipes.find(Wrenly_Phase2_PipeRepair::kClassName))(h);
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
                "back in the bay");
     h.advance(1.25);
@@ -181,9 +186,10 @@ TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepa
     EXPECT_FLOAT_EQ(hub->waterBars[4]->percentage(), 100.f);
 
     (*bay)(h); // body down, hooks up, switch off, shutters down, drive-off, the drive pushed
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase2_BuildingFire"; }, 2.0, "the drive");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_BuildingFire::kClassName; }, 2.0,
+               "the drive");
     EXPECT_GT(hub->truckSprite->positionX(), kiln::director().windowSize().width);
-    (*recipes.find("Wrenly_Phase2_BuildingFire"))(h);
+    (*recipes.find(Wrenly_Phase2_BuildingFire::kClassName))(h);
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
                "back in the bay");
     h.advance(0.2);
@@ -222,9 +228,9 @@ TEST_F(TruckHubTest, AnEarlySkipLeavesTheClosingLinesToTheEndOfTheRepair) {
                     h.tick();
             }
             const std::vector<std::string> expected{
-                Wrenly_Phase2_TruckRepair::kClassName, "Wrenly_Phase2_FanRepair",
-                Wrenly_Phase2_TruckRepair::kClassName, "Wrenly_Phase2_PipeRepair",
-                Wrenly_Phase2_TruckRepair::kClassName, "Wrenly_Phase2_BuildingFire",
+                Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_FanRepair::kClassName,
+                Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_PipeRepair::kClassName,
+                Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_BuildingFire::kClassName,
                 Wrenly_Phase2_TruckRepair::kClassName, "LevelScreen"};
             EXPECT_EQ(scenesEntered(h), expected);
         }
