@@ -54,14 +54,7 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
     auto box = [&] { return sceneLayer<B>(h, B::kClassName); };
     // Every wait ends the recipe once the box has given way (random input may have tapped Skip).
     auto waitFor = [&](const std::function<bool(B*)>& done, double budget, const std::string& what) {
-        h.runUntil(
-            [&] {
-                recipe::stillRunning(h, B::kClassName);
-                B* b = box();
-                return b && done(b);
-            },
-            budget, what);
-        return box();
+        return recipe::waitUntil<B>(h, B::kClassName, sceneLayer<B>, done, what, budget);
     };
     auto allIn = [](const B* b) {
         for (int tool = 0; tool < B::kTools; ++tool)
@@ -70,7 +63,6 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
     };
     if (!box()) h.fail("the tool box is not running");
     if (box()->view().lidSprite->tag() == 0) {
-        h.step("waiting for the hint at the lid");
         B* b =
             waitFor([](B* l) { return l->view().hintHand->isVisible() || l->view().lidSprite->tag() != 0; },
                     kHintBudget, "the hint at the lid");
@@ -82,8 +74,8 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
     // The tool on offer and every tool not offered yet, as the box stands: a tool already in stays in.
     for (int round = 0; round <= B::kTools; ++round) {
         if (allIn(box())) return;
-        h.step("waiting for tool " + std::to_string(round + 1) + " on the tray");
-        B* b = waitFor([&](B* l) { return toolReady(l) || allIn(l); }, kOfferBudget, "a tool on the tray");
+        B* b = waitFor([&](B* l) { return toolReady(l) || allIn(l); }, kOfferBudget,
+                       "waiting for tool " + std::to_string(round + 1) + " on the tray");
         if (allIn(b)) return;
         const int tool = b->view().currentTool;
         if (onOffer) onOffer(tool);

@@ -8,6 +8,7 @@
 #include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
+#include "menus/LevelScreen.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/label.hpp"
@@ -239,7 +240,7 @@ TEST_P(AirconLevelPlay, LevelSixPlaysToTheLevelMap) {
                                             Wrenly_Phase6_ACCleaning::kClassName,
                                             Wrenly_Phase6_SwitchView::kClassName,
                                             kHub,
-                                            "LevelScreen"};
+                                            LevelScreen::kClassName};
     EXPECT_EQ(fromHub, expected);
     const auto effects = h.effectFiles();
     EXPECT_NE(std::find(effects.begin(), effects.end(), std::string(M::kWorking)), effects.end());

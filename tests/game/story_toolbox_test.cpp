@@ -1,6 +1,7 @@
 #include "story_fixture.hpp"
 
 #include "menus/ExitPopup.hpp"
+#include "menus/LevelScreen.hpp"
 #include "play/recipes.hpp"
 #include "play/recipes/StoryRecipes.hpp"
 #include "story/CarMoveView.hpp"
@@ -155,7 +156,7 @@ TEST_F(ToolBoxTest, TheMenuOpensThePausePopupWhoseYesLeavesForTheLevelMap) {
     h.advance(6); // the hint at 6.18 s waits with the box
     EXPECT_FALSE(box->view().hintHand->isVisible());
     h.tap(popup->yesButton, 0);
-    h.runUntilScene("LevelScreen", 2);
+    h.runUntilScene(LevelScreen::kClassName, 2);
 }
 
 TEST_F(ToolBoxTest, ACancelledDragSendsTheToolBackAndBringsTheMenuBack) {
