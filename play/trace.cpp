@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 4> kTouch{"phase"sv, "x"sv, "y"sv, "finge
 constexpr std::array<std::string_view, 2> kSetting{"key"sv, "value"sv};
 constexpr std::array<std::string_view, 1> kMissing{"file"sv};
 
-const std::array<TraceKind, 13> kKinds{{
+constexpr std::array<TraceKind, 13> kKinds{{
     {"scene", kScene},
     {"effect", kEffect},
     {"effect-stop", kEffectStop},
@@ -42,6 +42,39 @@ const std::array<TraceKind, 13> kKinds{{
     {"setting", kSetting},
     {"missing", kMissing},
 }};
+
+// The fixed text of a line before each value (`,"kind":"touch"`, `,"x":`), padded so that it is
+// copied whole by one move of a fixed size.
+struct Piece {
+    static constexpr std::size_t kSize = 32;
+    std::array<char, kSize> text{};
+    std::size_t size = 0;
+};
+
+constexpr Piece pieceOf(std::string_view before, std::string_view name, std::string_view after) {
+    Piece p;
+    for (std::string_view part : {before, name, after})
+        for (char c : part)
+            p.text.at(p.size++) = c; // a name too long for a piece stops the build
+    return p;
+}
+
+constexpr std::size_t kMostFields = 4;
+struct KindPieces {
+    Piece kind;
+    std::array<Piece, kMostFields> fields;
+};
+
+constexpr std::array<KindPieces, kKinds.size()> makePieces() {
+    std::array<KindPieces, kKinds.size()> out{};
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        out[i].kind = pieceOf(",\"kind\":\"", kKinds[i].kind, "\"");
+        for (std::size_t f = 0; f < kKinds[i].fields.size(); ++f)
+            out[i].fields.at(f) = pieceOf(",\"", kKinds[i].fields[f], "\":");
+    }
+    return out;
+}
+constexpr std::array<KindPieces, kKinds.size()> kPieces = makePieces();
 
 } // namespace
 
@@ -66,18 +99,19 @@ class QuickLine {
 
     // False (and nothing kept) when the event is not of the common sort.
     bool make(const kiln::Event& e, const TraceKind& k) {
+        const KindPieces& pieces = kPieces[static_cast<std::size_t>(&k - kKinds.data())];
         end_ = buf_;
-        if (!head(e, k)) return false;
+        if (!head(e, pieces.kind)) return false;
         std::size_t next = 0; // fields mostly come in the listed order: the next listed is tried first
         for (const auto& [name, value] : e.fields) {
-            if (next < k.fields.size() && k.fields[next] == name) {
-                ++next;
-            } else {
-                auto it = std::find(k.fields.begin(), k.fields.end(), name);
-                if (it == k.fields.end()) continue;
-                next = static_cast<std::size_t>(it - k.fields.begin()) + 1;
+            std::size_t at = next;
+            if (at >= k.fields.size() || k.fields[at] != name) {
+                at = static_cast<std::size_t>(std::find(k.fields.begin(), k.fields.end(), name) -
+                                              k.fields.begin());
+                if (at == k.fields.size()) continue;
             }
-            if (!field(name, value)) return false;
+            next = at + 1;
+            if (!field(pieces.fields[at], value)) return false;
         }
         return fits(1) && add("}");
     }
@@ -91,6 +125,11 @@ class QuickLine {
     bool add(std::string_view s) {
         std::memcpy(end_, s.data(), s.size());
         end_ += s.size();
+        return true;
+    }
+    bool add(const Piece& p) { // the whole padded piece, then only its text counts
+        std::memcpy(end_, p.text.data(), Piece::kSize);
+        end_ += p.size;
         return true;
     }
     template <std::size_t N> bool add(const char (&literal)[N]) { // copied without a call
@@ -113,12 +152,12 @@ class QuickLine {
 
     // The time with three decimals: whole milliseconds when no tie is near (the journal's own
     // rule; it rounds the rest as printf does).
-    bool head(const kiln::Event& e, const TraceKind& k) {
+    bool head(const kiln::Event& e, const Piece& kind) {
         const double t = e.t;
         if (!(t >= 0 && t < 1e12)) return false;
         const double millis = wholeNearest(t * 1000.0);
         if (!(std::fabs(std::fabs(t * 1000.0 - millis) - 0.5) > 1e-3)) return false;
-        if (!fits(40 + 2 * kNumberMost + k.kind.size())) return false;
+        if (!fits(20 + 2 * kNumberMost + Piece::kSize)) return false;
         const auto whole = static_cast<std::uint64_t>(millis);
         const auto part = static_cast<unsigned>(whole % 1000);
         add("{\"t\":");
@@ -129,17 +168,13 @@ class QuickLine {
         *end_++ = static_cast<char>('0' + part % 10);
         add(",\"frame\":");
         number(e.frame);
-        add(",\"kind\":\"");
-        add(k.kind);
-        return add("\"");
+        return add(kind);
     }
 
-    bool field(std::string_view name, const kiln::FieldValue& value) {
+    bool field(const Piece& before, const kiln::FieldValue& value) {
         const auto* s = std::get_if<std::string>(&value);
-        if (!fits(name.size() + 4 + (s ? s->size() + 2 : kNumberMost))) return false;
-        add(",\"");
-        add(name); // a listed name: plain text
-        add("\":");
+        if (!fits(Piece::kSize + (s ? s->size() + 2 : kNumberMost))) return false;
+        add(before);
         if (s) return plainText(*s) && add("\"") && add(*s) && add("\"");
         if (const auto* d = std::get_if<double>(&value)) return shortDecimal(*d);
         if (const auto* i = std::get_if<std::int64_t>(&value)) return number(*i);
