@@ -72,15 +72,15 @@ kiln::Sprite* Wrenly_Phase1_View1::dialogueNode() const {
 
 void Wrenly_Phase1_View1::promptPlug(float delay) {
     stopAllActionsByTag(kPromptTag);
-    kiln::Action* prompt =
-        kiln::Sequence::create(kiln::Delay::create(delay), kiln::Callback::create([this] {
-                                   if (hintOverlay)
-                                       hintOverlay->BlinkHintWithRotation(designPoint(kPlugAt), kHintAngle);
-                               }),
-                               kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                   stage = PlugPrompted;
-                                   EnableTouch();
-                               }));
+    kiln::Action* prompt = kiln::Sequence::create(kiln::Delay::create(delay), kiln::Callback::create([this] {
+                                                      if (hintOverlay)
+                                                          hintOverlay->BlinkHintWithRotation(
+                                                              designPoint(kStepPoints.plug), kHintAngle);
+                                                  }),
+                                                  kiln::Delay::create(0.5f), kiln::Callback::create([this] {
+                                                      stage = PlugPrompted;
+                                                      EnableTouch();
+                                                  }));
     prompt->setTag(kPromptTag);
     runAction(prompt);
 }
@@ -98,7 +98,7 @@ bool Wrenly_Phase1_View1::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     takeTouch(touch);
     if (pressMenuButton(false)) return true;
     if (!idle(menuButton)) return true; // the first 3 s, or the button's press
-    if (stage == PlugPrompted && !chainStarted && tapOn(kPlugAt, kPlugRadius)) {
+    if (stage == PlugPrompted && !chainStarted && tapOn(kStepPoints.plug, kPlugRadius)) {
         startChain();
         return true;
     }
@@ -142,15 +142,15 @@ void Wrenly_Phase1_View1::startChain() {
             EnableTouch();
             TapSound();
             stage = FridgePrompted;
-            if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kFridgeHintAt), kHintAngle);
+            if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kStepPoints.fridge), kHintAngle);
         })));
 }
 
 void Wrenly_Phase1_View1::fridgeOpen() {
     fridge->setPicture("Ph1_V1_Fridge_1.png");
-    fridgeInside = scaled(this, "Ph1_V1_Fridge_2.png", kInsideAt, 1.f, 1);
+    fridgeInside = scaled(this, "Ph1_V1_Fridge_2.png", kStepPoints.inside, 1.f, 1);
     fridgeInside->setTag(kInsideTag);
-    if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kInsideAt), kHintAngle);
+    if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kStepPoints.inside), kHintAngle);
 }
 
 void Wrenly_Phase1_View1::fridgeClose() {

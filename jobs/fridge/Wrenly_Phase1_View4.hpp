@@ -47,42 +47,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // Mouse joints in this scene's world (never more than one).
     int jointCount() const;
 
-    // ---- Builders (init runs them in this order) ------------------------------------------------
-    void Create_WaterPopup();
-    void Create_OilPopup();
-    void Create_WirePopup();
-    void Create_PlugPopup();
-    void Create_PlugP1Popup();
-    void Create_PlugP2Popup();
-    void Create_Vaccum();
-    void Create_SkrubView();
-
-    // ---- Popups ---------------------------------------------------------------------------------
-    void Show_WaterPopup();
-    void Hide_WaterPopup();
-    void Show_OilPopup();
-    void Hide_OilPopup();
-    void Show_WirePopup();
-    void Hide_WirePopup();
-    void Check_Wire_Done();
-    void Show_PlugPopup();
-    void Hide_PlugPopup();
-    void Show_PlugP1Popup();
-    void Hide_PlugP1Popup();
-    void Show_PlugP2Popup();
-    void Hide_PlugP2Popup();
-    void PlugP1_Check_Wire_Done();
-    void PlugP2_Check_Wire_Done();
-    void Vaccum_In();
-    void Vaccum_Out();
-    void SkrubView_In();
-    void SkrubView_Out();
-
-    void Black_Transition_OUT();
-    void Black_Transition_IN();
-    void BlackScreen_IN();
-    void BlackScreen_OUT();
-
     // ---- Layout (design units; hit sizes and radii in window units) ------------------------------
     static constexpr int kPopupZ = 50;
     static constexpr int kInnerPopupZ = 51;
@@ -339,6 +303,42 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static kiln::Vec2 dishPlace(bool away);
 
   private:
+    // ---- Builders (init runs them in this order) ------------------------------------------------
+    void Create_WaterPopup();
+    void Create_OilPopup();
+    void Create_WirePopup();
+    void Create_PlugPopup();
+    void Create_PlugP1Popup();
+    void Create_PlugP2Popup();
+    void Create_Vaccum();
+    void Create_SkrubView();
+
+    // ---- Popups ---------------------------------------------------------------------------------
+    void Show_WaterPopup();
+    void Hide_WaterPopup();
+    void Show_OilPopup();
+    void Hide_OilPopup();
+    void Show_WirePopup();
+    void Hide_WirePopup();
+    void Check_Wire_Done();
+    void Show_PlugPopup();
+    void Hide_PlugPopup();
+    void Show_PlugP1Popup();
+    void Hide_PlugP1Popup();
+    void Show_PlugP2Popup();
+    void Hide_PlugP2Popup();
+    void PlugP1_Check_Wire_Done();
+    void PlugP2_Check_Wire_Done();
+    void Vaccum_In();
+    void Vaccum_Out();
+    void SkrubView_In();
+    void SkrubView_Out();
+
+    void Black_Transition_OUT();
+    void Black_Transition_IN();
+    void BlackScreen_IN();
+    void BlackScreen_OUT();
+
     // ---- Members, in the frame's order ----------------------------------------------------------
     kiln::Vec2 savedPosition;
     kiln::Vec2 swipeStart;

@@ -47,7 +47,7 @@ void playFridgeHub(play::Harness& h) {
             h,
             [](Hub* l) { return l->view().stage == Hub::PlugPrompted && hinting(l) && l->view().menuIdle; },
             "the hand at the plug", kPlugBudget);
-        recipe::tapAt(h, s, designPoint(Hub::kPlugAt));
+        recipe::tapAt(h, s, designPoint(Hub::kStepPoints.plug));
         if (!s->view().chainStarted) h.fail("the plug did not answer");
         waitCovered(h, "the unplug scene pushed");
         return;

@@ -52,7 +52,7 @@ class FridgeHubTest : public JobTest {
     }
     double since() const { return h.now() - t0; }
     bool onTop() const { return layer<Hub>(Wrenly_Phase1_View1::kClassName) == hub; }
-    kiln::Vec2 plugPoint() const { return at(hub, Hub::kPlugAt); }
+    kiln::Vec2 plugPoint() const { return at(hub, Hub::kStepPoints.plug); }
     // The hand blinks, turned, at a design point of the hub.
     bool handAt(kiln::Vec2 design) const {
         const kiln::Sprite* hand = hub->hintOverlay->hand();
@@ -79,7 +79,7 @@ class FridgeHubTest : public JobTest {
             if (wasOnTop && !story->dialogueNode->isSuspended()) scriptRan += h.frameDelta();
             // Until the fridge is prompted the plug is neither taken nor pointed at again.
             if (wasOnTop && hub->view().stage != Hub::FridgePrompted &&
-                (takesTouches(hub) || handAt(Hub::kPlugAt)))
+                (takesTouches(hub) || handAt(Hub::kStepPoints.plug)))
                 ++chainBreaches;
             h.tick();
         }
@@ -123,7 +123,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_NEAR(handOver, 15.08, 0.05);
     h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted; }, 1.0, "the plug prompted");
     EXPECT_NEAR(since() - handOver, 0.5, 0.05);
-    EXPECT_TRUE(handAt(Hub::kPlugAt));
+    EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
     // The fridge is not taken before the chain; the plug starts it, and a second tap does nothing.
     h.tap(centre(hub->view().fridge));
     EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
@@ -146,7 +146,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_NEAR(h.now() - lastReturn, 1.1, 0.05);
     EXPECT_TRUE(story->dialogueNode->isPaused());
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
-    EXPECT_TRUE(handAt(Hub::kFridgeHintAt));
+    EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
 
     h.tap(centre(hub->view().fridge));
     EXPECT_EQ(hub->view().stage, Hub::FridgeOpen);
@@ -154,7 +154,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     ASSERT_NE(hub->view().fridgeInside, nullptr);
     EXPECT_EQ(hub->getChildByTag(Hub::kInsideTag), hub->view().fridgeInside);
     EXPECT_EQ(hub->view().fridgeInside->localZ(), 1);
-    EXPECT_TRUE(handAt(Hub::kInsideAt));
+    EXPECT_TRUE(handAt(Hub::kStepPoints.inside));
     EXPECT_TRUE(story->dialogueNode->isPaused());
 
     const double closed = since();
@@ -255,7 +255,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         advanceTo(17.2);
         EXPECT_NE(story->dialogueState, 3);
         EXPECT_EQ(hub->view().stage, Hub::Arrival);
-        EXPECT_TRUE(handAt(Hub::kPlugAt));
+        EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
         advanceTo(17.55);
         EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
         EXPECT_TRUE(takesTouches(hub));
@@ -273,7 +273,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         waitHandOver();
         h.tick();
         if (c.promptedAgain) {
-            EXPECT_TRUE(handAt(Hub::kPlugAt));
+            EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
             EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
             // That was the last prompt: a hand hidden now stays hidden up to the tap.
             hub->hintOverlay->Hide_All_Hint();
@@ -297,7 +297,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_TRUE(story->dialogueNode->isPaused());
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
-    EXPECT_TRUE(handAt(Hub::kFridgeHintAt));
+    EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
     EXPECT_EQ(hub->runningActionCount(), 0u); // no prompt of the plug left waiting
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), "LevelScreen");
