@@ -7,11 +7,6 @@
 #include <cmath>
 
 namespace kiln {
-namespace {
-// Float frame deltas add up a hair short of round figures; an action this close to its end is done.
-constexpr double kEndSlack = 1e-6;
-} // namespace
-
 void Action::startWithTarget(Node* target) {
     target_ = target;
     stopped_ = false;
@@ -34,19 +29,6 @@ void IntervalAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
     started_ = false;
-}
-
-void IntervalAction::step(float dt) {
-    if (!(dt > 0.f)) dt = 0.f;
-    elapsed_ += dt;
-    started_ = true;
-    double t = 1.0;
-    if (duration_ > 0 && elapsed_ < duration_ - kEndSlack) t = elapsed_ / duration_;
-    drive(t);
-}
-
-bool IntervalAction::isDone() const {
-    return started_ && elapsed_ >= duration_ - kEndSlack;
 }
 
 // ---- Manager ----------------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ bool Sequence::isDone() const {
 
 void Sequence::step(float dt) {
     if (!endless_) {
-        IntervalAction::step(dt);
+        drive(advance(dt)); // a final class: the call goes straight to this class's drive
         return;
     }
     if (dt > 0.f) elapsed_ += dt;

@@ -67,11 +67,20 @@ class IntervalAction : public Action {
     double elapsed() const { return elapsed_; }
 
     void startWithTarget(Node* target) override;
-    void step(float dt) override;
-    bool isDone() const override;
+    void step(float dt) override { drive(advance(dt)); }
+    bool isDone() const override { return started_ && elapsed_ >= duration_ - kEndSlack; }
 
   protected:
     IntervalAction() = default;
+    // Float frame deltas add up a hair short of round figures; an action this close to its end is done.
+    static constexpr double kEndSlack = 1e-6;
+    // Counts dt (none when not positive) and gives the normalised time the step drives.
+    double advance(float dt) {
+        if (!(dt > 0.f)) dt = 0.f;
+        elapsed_ += dt;
+        started_ = true;
+        return duration_ > 0 && elapsed_ < duration_ - kEndSlack ? elapsed_ / duration_ : 1.0;
+    }
     void setDurationSeconds(double d) { duration_ = d < 0 ? 0 : d; }
     double duration_ = 0;
     double elapsed_ = 0;

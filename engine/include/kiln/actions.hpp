@@ -20,7 +20,7 @@ class Sprite;
 // One part after the other with carry-over time: a part ends at its nominal time and the next begins
 // there, so several zero-length parts falling in one frame each start, end and stop once, in order.
 // The last part may be endless (then the sequence never ends). Null parts are skipped with a log line.
-class Sequence : public IntervalAction {
+class Sequence final : public IntervalAction {
   public:
     static Sequence* create(std::vector<Action*> parts);
     template <class... A> static Sequence* create(Action* first, A*... rest) {
