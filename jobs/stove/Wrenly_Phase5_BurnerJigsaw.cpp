@@ -143,7 +143,8 @@ Wrenly_Phase5_BurnerJigsaw::View Wrenly_Phase5_BurnerJigsaw::view() const {
             {placedPieces.begin(), placedPieces.end()},
             trayTube,
             dragSprite,
-            mendedBurner};
+            mendedBurner,
+            {glueLines.begin(), glueLines.end()}};
 }
 
 kiln::Scene* Wrenly_Phase5_BurnerJigsaw::createScene() {

@@ -42,6 +42,32 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
     // The nozzle from the drag sprite's centre while it shows the tube.
     static constexpr kiln::Vec2 kNozzle{-156.f, -104.f};
 
+    // What a player can know of the puzzle: the step, the loose pieces (their opacity says which
+    // is current) and their slots, the tube, the sprite that shows what the finger drags, and
+    // whether a piece is in the finger.
+    struct View {
+        int stage;
+        bool takesTouches;
+        int pickedPiece; // -1 when none
+        std::vector<const kiln::Sprite*> loosePieces;
+        std::vector<const kiln::Sprite*> placedPieces;
+        const kiln::Sprite* trayTube;
+        const kiln::Sprite* dragSprite;
+        const kiln::Sprite* mendedBurner;
+        std::vector<const kiln::ProgressBar*> glueLines; // line 8 stays off screen, never filled
+    };
+    View view() const;
+
+    // For tests that start at a later step: the step number as if the earlier ones were done.
+    void setStageForTest(int n) { stage = n; }
+
+    // Glue point k (1-based), in layer units as they stand.
+    static kiln::Vec2 gluePoint(int k);
+    // Where the tube waits on screen, and below it.
+    static kiln::Vec2 tubeUp();
+    static kiln::Vec2 tubeDown();
+
+  private:
     kiln::Sprite* background = nullptr;
     kiln::Sprite* mendedBurner = nullptr;
     std::vector<kiln::Sprite*> slotHighlights; // retained
@@ -58,28 +84,6 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
     bool pieceVoicePlayed = false;
     bool glueVoicePlayed = false;
 
-    // What a player can know of the puzzle: the step, the loose pieces (their opacity says which
-    // is current) and their slots, the tube, the sprite that shows what the finger drags, and
-    // whether a piece is in the finger.
-    struct View {
-        int stage;
-        bool takesTouches;
-        int pickedPiece; // -1 when none
-        std::vector<const kiln::Sprite*> loosePieces;
-        std::vector<const kiln::Sprite*> placedPieces;
-        const kiln::Sprite* trayTube;
-        const kiln::Sprite* dragSprite;
-        const kiln::Sprite* mendedBurner;
-    };
-    View view() const;
-
-    // Glue point k (1-based), in layer units as they stand.
-    static kiln::Vec2 gluePoint(int k);
-    // Where the tube waits on screen, and below it.
-    static kiln::Vec2 tubeUp();
-    static kiln::Vec2 tubeDown();
-
-  private:
     void placePiece(int index);
     void glueDone();
     void theEnd();

@@ -180,7 +180,7 @@ void Wrenly_Phase5_StovView::setIndication(int n) {
 }
 
 Wrenly_Phase5_StovView::View Wrenly_Phase5_StovView::view() const {
-    return {gateOpen(), regulator, vessel, gasValve, wallSwitch, burnerFlames, burnerRect()};
+    return {gateOpen(), regulator, vessel, gasValve, wallSwitch, burnerFlames, stove, burnerRect()};
 }
 
 kiln::Rect Wrenly_Phase5_StovView::burnerRect() const {

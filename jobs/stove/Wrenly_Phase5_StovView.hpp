@@ -38,16 +38,6 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     static constexpr int kThird = 12;
     static constexpr int kSpent = 1;
 
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* wallSwitch = nullptr;
-    kiln::Sprite* gasValve = nullptr;
-    kiln::Sprite* stove = nullptr;
-    kiln::Sprite* regulator = nullptr;
-    kiln::Sprite* vessel = nullptr;
-    kiln::Sprite* burnerFlames = nullptr;
-    kiln::ParticleSystem* smoke = nullptr;
-    kiln::Sprite* chimney = nullptr;
-
     // What a player can know of the overview: the objects, whose tags say which one the step
     // waits on (and which way it turns), and the burner's tap rectangle.
     struct View {
@@ -57,6 +47,7 @@ class Wrenly_Phase5_StovView : public TagStepScene {
         const kiln::Sprite* gasValve;
         const kiln::Sprite* wallSwitch;
         const kiln::Sprite* burnerFlames;
+        const kiln::Sprite* stove;
         kiln::Rect burner;
     };
     View view() const;
@@ -68,6 +59,16 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     static kiln::Vec2 vesselAside();
 
   private:
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    kiln::Sprite* gasValve = nullptr;
+    kiln::Sprite* stove = nullptr;
+    kiln::Sprite* regulator = nullptr;
+    kiln::Sprite* vessel = nullptr;
+    kiln::Sprite* burnerFlames = nullptr;
+    kiln::ParticleSystem* smoke = nullptr;
+    kiln::Sprite* chimney = nullptr;
+
     void enterStep(int n); // a completion callback: setAction(n) and the step's extra sound
     void finish();
     void tapRegulator();

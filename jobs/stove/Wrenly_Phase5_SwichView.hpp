@@ -30,11 +30,6 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     static constexpr float kPluggedIn = 0.f;
     static constexpr float kPulledOut = 20.f;
 
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* plug = nullptr;
-    kiln::Sprite* wallSwitch = nullptr;
-    int mode = 0; // 1: switch off and unplug; 0: plug in and switch on
-
     // What a player can know of the scene: the switch and the plug, the one awaited tagged armed.
     struct View {
         bool takesTouches;
@@ -48,6 +43,11 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     kiln::Vec2 plugHintEnd() const;
 
   private:
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* plug = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    int mode = 0; // 1: switch off and unplug; 0: plug in and switch on
+
     void startMode();
     void tapSwitch();
     void tapPlug();

@@ -26,10 +26,6 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
 
     static constexpr int kArmed = 10;
 
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* knob = nullptr;
-    int mode = 0; // the knob state at entry: 1 on, 0 off
-
     // What a player can know of the scene: the knob, tagged armed while it waits for its turn.
     struct View {
         bool takesTouches;
@@ -40,4 +36,9 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
     // The hint's sweep for mode 0 (switch on) and mode 1 (switch off), layer units.
     kiln::Vec2 sweepStart(int n) const;
     kiln::Vec2 sweepEnd(int n) const;
+
+  private:
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* knob = nullptr;
+    int mode = 0; // the knob state at entry: 1 on, 0 off
 };

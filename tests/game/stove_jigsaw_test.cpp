@@ -26,10 +26,10 @@ class StoveJigsawTest : public StoveTest {
     // Piece i (0-based) taken and its middle brought to its slot plus `off`, from the right and
     // from below so that no earlier point of the way lies nearer; then released.
     void dropPiece(int i, kiln::Vec2 off) {
-        const kiln::Sprite* placed = s->placedPieces[i];
+        const kiln::Sprite* placed = s->view().placedPieces[i];
         const kiln::Vec2 finger = placed->position() + off - kiln::Vec2{0.f, 50.f} +
                                   kiln::Vec2{0.f, placed->contentSize().height / 2};
-        h.press(at(s->loosePieces[i]->position()));
+        h.press(at(s->view().loosePieces[i]->position()));
         h.tick();
         h.moveTo(at(finger + kiln::Vec2{0.f, -100.f}));
         h.moveTo(at(finger));
@@ -39,7 +39,7 @@ class StoveJigsawTest : public StoveTest {
     // stays down.
     void bringNozzle(int k, kiln::Vec2 off) {
         const kiln::Vec2 finger = J::gluePoint(k) + off - J::kNozzle - kiln::Vec2{0.f, 50.f};
-        h.press(at(s->trayTube->position()));
+        h.press(at(s->view().trayTube->position()));
         h.tick();
         h.moveTo(at(finger + kiln::Vec2{0.f, -100.f}));
         h.moveTo(at(finger));
@@ -51,49 +51,50 @@ class StoveJigsawTest : public StoveTest {
 TEST_F(StoveJigsawTest, PiecesSnapWithinTwentyAndGlueStartsWithinThirty) {
     // A waiting piece ignores taps.
     dropPiece(1, {0.f, 0.f});
-    EXPECT_EQ(s->loosePieces[1]->opacity(), J::kWaiting);
-    EXPECT_EQ(s->placedPieces[1]->opacity(), 0);
+    EXPECT_EQ(s->view().loosePieces[1]->opacity(), J::kWaiting);
+    EXPECT_EQ(s->view().placedPieces[1]->opacity(), 0);
 
     dropPiece(0, {21.f, 0.f});
-    EXPECT_EQ(s->placedPieces[0]->opacity(), 0);
-    EXPECT_EQ(s->loosePieces[0]->opacity(), J::kCurrent) << "back where it lay, tappable";
+    EXPECT_EQ(s->view().placedPieces[0]->opacity(), 0);
+    EXPECT_EQ(s->view().loosePieces[0]->opacity(), J::kCurrent) << "back where it lay, tappable";
     dropPiece(0, {19.f, 0.f});
-    EXPECT_EQ(s->placedPieces[0]->opacity(), 255);
-    EXPECT_EQ(s->stage, 2);
+    EXPECT_EQ(s->view().placedPieces[0]->opacity(), 255);
+    EXPECT_EQ(s->view().stage, 2);
     h.tick();
     EXPECT_EQ(effectCount("Apply the glue to stick it.mp3"), 1);
 
-    h.runUntil([&] { return s->trayTube->opacity() == 255 && s->trayTube->runningActionCount() <= 1; }, 2.0,
-               "the tube up");
+    h.runUntil(
+        [&] { return s->view().trayTube->opacity() == 255 && s->view().trayTube->runningActionCount() <= 1; },
+        2.0, "the tube up");
     bringNozzle(1, {31.f, 0.f});
-    EXPECT_EQ(s->trayTube->tag(), J::kTubeDragged);
+    EXPECT_EQ(s->view().trayTube->tag(), J::kTubeDragged);
     h.moveTo(at(J::gluePoint(1) + kiln::Vec2{29.f, 0.f} - J::kNozzle - kiln::Vec2{0.f, 50.f}));
-    EXPECT_EQ(s->trayTube->tag(), J::kTubeIdle);
+    EXPECT_EQ(s->view().trayTube->tag(), J::kTubeIdle);
     // The tube jumped so that the nozzle sat on the point, and runs along the seam from there.
-    EXPECT_LT((s->dragSprite->position() + J::kNozzle).distance(J::gluePoint(1)), 8.f);
-    EXPECT_GT(s->dragSprite->runningActionCount(), 0u);
+    EXPECT_LT((s->view().dragSprite->position() + J::kNozzle).distance(J::gluePoint(1)), 8.f);
+    EXPECT_GT(s->view().dragSprite->runningActionCount(), 0u);
     h.release();
-    h.runUntil([&] { return s->dragSprite->runningActionCount() == 0; }, 3.0, "the seam glued");
+    h.runUntil([&] { return s->view().dragSprite->runningActionCount() == 0; }, 3.0, "the seam glued");
     h.tick();
-    EXPECT_FLOAT_EQ(s->glueLines[0]->percentage(), 100.f);
+    EXPECT_FLOAT_EQ(s->view().glueLines[0]->percentage(), 100.f);
     EXPECT_EQ(effectCount("Repeat the same process.mp3"), 1);
     // Piece 2 is next, and asks for no glue.
-    EXPECT_EQ(s->loosePieces[1]->opacity(), J::kCurrent);
+    EXPECT_EQ(s->view().loosePieces[1]->opacity(), J::kCurrent);
     h.advance(0.5);
     dropPiece(1, {0.f, 0.f});
-    EXPECT_EQ(s->placedPieces[1]->opacity(), 255);
-    EXPECT_EQ(s->stage, 2);
-    EXPECT_EQ(s->loosePieces[2]->opacity(), J::kCurrent);
+    EXPECT_EQ(s->view().placedPieces[1]->opacity(), 255);
+    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().loosePieces[2]->opacity(), J::kCurrent);
     EXPECT_EQ(effectCount("Apply the glue to stick it.mp3"), 1);
 }
 
 TEST_F(StoveJigsawTest, APieceHeldWhenASecondFingerComesDownGoesBackAndCanStillBePlaced) {
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "the first touch cancelled" : "a second finger");
-        h.press(at(s->loosePieces[0]->position()));
+        h.press(at(s->view().loosePieces[0]->position()));
         h.tick();
-        h.moveTo(at(s->loosePieces[0]->position() + kiln::Vec2{-60.f, 0.f}));
-        ASSERT_EQ(s->loosePieces[0]->opacity(), 0) << "the piece is in the finger";
+        h.moveTo(at(s->view().loosePieces[0]->position() + kiln::Vec2{-60.f, 0.f}));
+        ASSERT_EQ(s->view().loosePieces[0]->opacity(), 0) << "the piece is in the finger";
         if (cancelled) {
             h.cancel();
             h.tap(at({500.f, 20.f}));
@@ -104,24 +105,25 @@ TEST_F(StoveJigsawTest, APieceHeldWhenASecondFingerComesDownGoesBackAndCanStillB
             h.release();
         }
         h.tick();
-        EXPECT_EQ(s->loosePieces[0]->opacity(), J::kCurrent) << "back where it lay, still the one to place";
-        EXPECT_EQ(s->dragSprite->position(), JobScene::kParked);
+        EXPECT_EQ(s->view().loosePieces[0]->opacity(), J::kCurrent)
+            << "back where it lay, still the one to place";
+        EXPECT_EQ(s->view().dragSprite->position(), JobScene::kParked);
     }
     dropPiece(0, {0.f, 0.f});
-    EXPECT_EQ(s->placedPieces[0]->opacity(), 255);
-    EXPECT_EQ(s->stage, 2);
+    EXPECT_EQ(s->view().placedPieces[0]->opacity(), 255);
+    EXPECT_EQ(s->view().stage, 2);
 }
 
 TEST_F(StoveJigsawTest, TheSixthSeamFillsTwoLinesOneAfterTheOther) {
-    s->stage = 7;
+    s->setStageForTest(7);
     s->setGlueAtPoint(5);
     h.advance(0.8);
-    EXPECT_FLOAT_EQ(s->glueLines[5]->percentage(), 100.f);
-    EXPECT_LT(s->glueLines[6]->percentage(), 10.f);
+    EXPECT_FLOAT_EQ(s->view().glueLines[5]->percentage(), 100.f);
+    EXPECT_LT(s->view().glueLines[6]->percentage(), 10.f);
     h.advance(1.25);
-    EXPECT_FLOAT_EQ(s->glueLines[6]->percentage(), 100.f);
-    EXPECT_FLOAT_EQ(s->glueLines[7]->percentage(), 0.f);
-    EXPECT_GT(s->glueLines[7]->positionX(), 10000.f) << "line 8 stays off screen";
+    EXPECT_FLOAT_EQ(s->view().glueLines[6]->percentage(), 100.f);
+    EXPECT_FLOAT_EQ(s->view().glueLines[7]->percentage(), 0.f);
+    EXPECT_GT(s->view().glueLines[7]->positionX(), 10000.f) << "line 8 stays off screen";
 }
 
 class StoveJigsawLayoutTest : public StoveTest, public ::testing::WithParamInterface<kiln::Size> {};
@@ -134,14 +136,14 @@ TEST_P(StoveJigsawLayoutTest, EveryLoosePieceLiesWhollyOnScreen) {
     J* s = layer<J>(Wrenly_Phase5_BurnerJigsaw::kClassName);
     ASSERT_NE(s, nullptr);
     const kiln::Size window = kiln::director().windowSize();
-    for (const kiln::Sprite* piece : s->loosePieces) {
+    for (const kiln::Sprite* piece : s->view().loosePieces) {
         const kiln::Rect box = piece->worldBoundingBox();
         EXPECT_GE(box.origin.x, 0.f) << piece->name();
         EXPECT_LE(box.maxX(), window.width + 0.01f) << piece->name();
     }
     // Squeezed, piece 1 keeps its authored place.
     if (isIphone5) {
-        EXPECT_FLOAT_EQ(s->loosePieces[0]->positionX(), 800.68f * POSX() + 280.f);
+        EXPECT_FLOAT_EQ(s->view().loosePieces[0]->positionX(), 800.68f * POSX() + 280.f);
     }
 }
 

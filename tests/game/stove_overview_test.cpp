@@ -4,6 +4,8 @@
 #include "stove_fixture.hpp"
 
 #include "jobs/stove/Wrenly_Phase5_StovView.hpp"
+#include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
+#include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
 
 #include "kiln/sprite.hpp"
 
@@ -23,54 +25,54 @@ class StoveOverviewTest : public StoveTest {
     void tapNode(const kiln::Node* n) { h.tap(at(n->position())); }
     // Plays the regulator on and off and the vessel aside: the valve is the target.
     void toValveStep() {
-        tapNode(s->regulator);
+        tapNode(s->view().regulator);
         h.advance(1.1);
-        tapNode(s->regulator);
+        tapNode(s->view().regulator);
         h.advance(1.1);
-        tapNode(s->vessel);
+        tapNode(s->view().vessel);
         h.advance(1.1);
-        ASSERT_EQ(s->gasValve->tag(), O::kForward);
+        ASSERT_EQ(s->view().gasValve->tag(), O::kForward);
     }
 
     O* s = nullptr;
 };
 
 TEST_F(StoveOverviewTest, StepOneAndTheRegulatorsTurns) {
-    EXPECT_EQ(s->regulator->tag(), O::kForward);
-    EXPECT_FLOAT_EQ(s->regulator->rotation(), -45.f);
+    EXPECT_EQ(s->view().regulator->tag(), O::kForward);
+    EXPECT_FLOAT_EQ(s->view().regulator->rotation(), -45.f);
     h.tick();
     EXPECT_GE(effectAt("Rotate the regulator.mp3"), 0);
-    EXPECT_EQ(s->hintHand->position(), s->regulator->position());
+    EXPECT_EQ(s->hintHand->position(), s->view().regulator->position());
 
-    tapNode(s->regulator);
-    EXPECT_EQ(s->regulator->tag(), O::kSpent);
+    tapNode(s->view().regulator);
+    EXPECT_EQ(s->view().regulator->tag(), O::kSpent);
     EXPECT_EQ(s->hintHand->position(), JobScene::kParked);
     // A second tap during the 1 s turn does nothing: the regulator is spent.
     h.advance(0.3);
-    tapNode(s->regulator);
+    tapNode(s->view().regulator);
     h.advance(0.8);
-    EXPECT_FLOAT_EQ(s->regulator->rotation(), 90.f);
-    EXPECT_EQ(s->regulator->tag(), O::kReverse); // step 2
-    tapNode(s->regulator);
+    EXPECT_FLOAT_EQ(s->view().regulator->rotation(), 90.f);
+    EXPECT_EQ(s->view().regulator->tag(), O::kReverse); // step 2
+    tapNode(s->view().regulator);
     h.advance(1.1);
-    EXPECT_FLOAT_EQ(s->regulator->rotation(), -45.f);
-    EXPECT_EQ(s->vessel->tag(), O::kForward); // step 3
+    EXPECT_FLOAT_EQ(s->view().regulator->rotation(), -45.f);
+    EXPECT_EQ(s->view().vessel->tag(), O::kForward); // step 3
     EXPECT_GE(effectAt("Put the vessel aside.mp3"), 0);
 }
 
 TEST_F(StoveOverviewTest, AHitOnANonTargetSpendsItUntilItsStepComes) {
-    tapNode(s->vessel);
-    EXPECT_EQ(s->vessel->tag(), O::kSpent);
-    EXPECT_EQ(s->vessel->position(), O::vesselHome());
+    tapNode(s->view().vessel);
+    EXPECT_EQ(s->view().vessel->tag(), O::kSpent);
+    EXPECT_EQ(s->view().vessel->position(), O::vesselHome());
     // Its step still gives it its tag.
-    tapNode(s->regulator);
+    tapNode(s->view().regulator);
     h.advance(1.1);
-    tapNode(s->regulator);
+    tapNode(s->view().regulator);
     h.advance(1.1);
-    EXPECT_EQ(s->vessel->tag(), O::kForward);
-    tapNode(s->vessel);
+    EXPECT_EQ(s->view().vessel->tag(), O::kForward);
+    tapNode(s->view().vessel);
     h.advance(1.1);
-    EXPECT_EQ(s->vessel->position(), O::vesselAside());
+    EXPECT_EQ(s->view().vessel->position(), O::vesselAside());
 }
 
 // The valve's and the wall switch's follow-ups are queued at the push for 1.01 s against the 1 s
@@ -81,7 +83,7 @@ TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
     constexpr double kFine = 1.0 / 240;
     kiln::director().setFrameInterval(static_cast<float>(kFine));
     struct Case {
-        kiln::Sprite* target;
+        const kiln::Sprite* target;
         const char* closeUp;
         void (*play)(play::Harness&);
         const char* before;
@@ -89,10 +91,10 @@ TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
     };
     toValveStep();
     const Case cases[] = {
-        {s->gasValve, "Wrenly_Phase5_ValvView", playValvView, "p5_StoveView_Valve_1.png",
+        {s->view().gasValve, Wrenly_Phase5_ValvView::kClassName, playValvView, "p5_StoveView_Valve_1.png",
          "p5_StoveView_Valve_0.png"},
-        {s->wallSwitch, "Wrenly_Phase5_SwichView", playSwichView, "p5_StoveView_Switch_1.png",
-         "p5_StoveView_Switch_0.png"},
+        {s->view().wallSwitch, Wrenly_Phase5_SwichView::kClassName, playSwichView,
+         "p5_StoveView_Switch_1.png", "p5_StoveView_Switch_0.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.closeUp);
@@ -109,8 +111,8 @@ TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
         // The overview ran its actions for the fade and the frame that started it: 2 frames are left.
         EXPECT_NEAR(h.now() - back, 2 * kFine, 1e-6);
         // The next step 0.5 s later: the switch's after the valve, the burner's after the switch.
-        kiln::Node* next =
-            c.target == s->gasValve ? static_cast<kiln::Node*>(s->wallSwitch) : s->burnerFlames;
+        const kiln::Node* next =
+            c.target == s->view().gasValve ? s->view().wallSwitch : s->view().burnerFlames;
         h.runUntil([&] { return next->tag() == O::kForward; }, 1.0, "the next step");
         EXPECT_NEAR(h.now() - back, 2 * kFine + 0.5, 1e-6);
     }
@@ -119,26 +121,26 @@ TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
 TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
     // Straight to step 6: the burner is the target.
     s->setAction(6);
-    ASSERT_EQ(s->burnerFlames->tag(), O::kForward);
+    ASSERT_EQ(s->view().burnerFlames->tag(), O::kForward);
     const kiln::Rect r = s->burnerRect();
     // Just below the rectangle, still on the stove picture: nothing.
     const kiln::Vec2 below{r.midX(), r.origin.y - 3.f};
-    ASSERT_TRUE(s->stove->boundingBox().containsPoint(below));
+    ASSERT_TRUE(s->view().stove->boundingBox().containsPoint(below));
     h.tap(at(below));
     h.advance(0.5);
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
-    EXPECT_EQ(s->burnerFlames->tag(), O::kForward);
+    EXPECT_EQ(s->view().burnerFlames->tag(), O::kForward);
     h.tap(at(r.center()));
-    EXPECT_EQ(s->burnerFlames->tag(), O::kSpent);
+    EXPECT_EQ(s->view().burnerFlames->tag(), O::kSpent);
     h.runUntilScene("Wrenly_Phase5_StovRepair", 3.0);
 }
 
 TEST_F(StoveOverviewTest, TheFinishBurnsAndPops) {
     s->setAction(10);
     h.advance(0.1);
-    tapNode(s->regulator);
+    tapNode(s->view().regulator);
     h.advance(1.05);
-    EXPECT_EQ(s->burnerFlames->opacity(), 255);
+    EXPECT_EQ(s->view().burnerFlames->opacity(), 255);
     EXPECT_GE(effectAt("Well done the stove is working properly again.mp3"), 0);
     h.advance(4.0);
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
@@ -149,12 +151,12 @@ TEST_F(StoveOverviewTest, WhileThePauseButtonFadesEveryTouchIsRefused) {
     h.tap(at(s->menuButton->position()));
     h.advance(0.1);
     EXPECT_FALSE(s->gateOpen());
-    tapNode(s->regulator);
-    EXPECT_EQ(s->regulator->tag(), O::kForward);
+    tapNode(s->view().regulator);
+    EXPECT_EQ(s->view().regulator->tag(), O::kForward);
     h.advance(0.4);
     // The pause popup is open over the scene, which stands frozen.
     EXPECT_TRUE(play::Harness::isPaused(s));
-    EXPECT_EQ(s->regulator->tag(), O::kForward);
+    EXPECT_EQ(s->view().regulator->tag(), O::kForward);
 }
 
 } // namespace
