@@ -139,13 +139,22 @@ bool Wrenly_Phase5_StovRepair::popupOpen() const {
 }
 
 Wrenly_Phase5_StovRepair::View Wrenly_Phase5_StovRepair::view() const {
-    View v{stage,       gateOpen(),
-           popupOpen(), popupOpen() && stovePopup->scaleX() == 1.f && idle(stovePopup) && !popupBusy(),
-           dragMode,    stovePopup,
-           plate,       panSupporter,
-           toolPanel,   panelTool,
-           carriedItem, {},
-           {},          screwContacts};
+    View v{.stage = stage,
+           .hintNumber = hintNumber,
+           .takesTouches = gateOpen(),
+           .popupOpen = popupOpen(),
+           .popupSettled = popupOpen() && stovePopup->scaleX() == 1.f && idle(stovePopup) && !popupBusy(),
+           .dragMode = dragMode,
+           .popup = stovePopup,
+           .closeButton = closeButton,
+           .plate = plate,
+           .panSupporter = panSupporter,
+           .toolPanel = toolPanel,
+           .panelTool = panelTool,
+           .carriedItem = carriedItem,
+           .screws = {},
+           .panelSlots = {},
+           .screwContacts = screwContacts};
     for (int i = 0; i < kScrews; ++i) {
         v.screws[i] = screws[i];
         v.panelSlots[i] = panelSlots[i];

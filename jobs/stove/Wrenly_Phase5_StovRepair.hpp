@@ -55,6 +55,43 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
         Screw0 = 10
     };
 
+    // What a player can know of the scene: the stage, the popup, what the finger carries and the
+    // parts the stage waits on. Popup children's positions are in the popup's space.
+    struct View {
+        int stage;
+        int hintNumber; // the hint shown again when the popup reopens
+        bool takesTouches;
+        bool popupOpen;    // tagged open (it may still be scaling either way)
+        bool popupSettled; // open at full size, still, and not busy
+        int dragMode;
+        const kiln::Node* popup;
+        const kiln::Sprite* closeButton;
+        const kiln::Sprite* plate;
+        const kiln::Sprite* panSupporter;
+        const kiln::Sprite* toolPanel;
+        const kiln::Sprite* panelTool;
+        const kiln::Sprite* carriedItem;
+        std::array<const kiln::Sprite*, kScrews> screws;
+        std::array<const kiln::Sprite*, kScrews> panelSlots;
+        std::array<int, kScrews> screwContacts;
+    };
+    View view() const;
+    // For tests that set a screw's state by hand.
+    kiln::Sprite* screwForTest(int i) { return screws[i]; }
+
+    bool popupOpen() const;
+    bool popupBusy() const; // the close button runs an action
+    // The stove top that opens the popup (layer units) and the burner under the plate.
+    static kiln::Vec2 stoveTopCentre();
+    static kiln::Vec2 burnerCentre();
+    // Snap point of screw i (popup units) and the plate's place (popup units).
+    static kiln::Vec2 snapPoint(int i);
+    static kiln::Vec2 platePlace();
+    // A popup child's or a panel child's position in this layer's space.
+    kiln::Vec2 inLayer(const kiln::Node* node) const;
+    kiln::Vec2 popupToLayer(kiln::Vec2 p) const;
+
+  private:
     int stage = 1;
     int hintNumber = 2;
     int dragMode = Idle;
@@ -76,39 +113,6 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     std::array<kiln::Sprite*, kScrews> panelSlots{};
     kiln::Sprite* carriedItem = nullptr;
 
-    // What a player can know of the scene: the stage, the popup, what the finger carries and the
-    // parts the stage waits on. Popup children's positions are in the popup's space.
-    struct View {
-        int stage;
-        bool takesTouches;
-        bool popupOpen;    // tagged open (it may still be scaling either way)
-        bool popupSettled; // open at full size, still, and not busy
-        int dragMode;
-        const kiln::Node* popup;
-        const kiln::Sprite* plate;
-        const kiln::Sprite* panSupporter;
-        const kiln::Sprite* toolPanel;
-        const kiln::Sprite* panelTool;
-        const kiln::Sprite* carriedItem;
-        std::array<const kiln::Sprite*, kScrews> screws;
-        std::array<const kiln::Sprite*, kScrews> panelSlots;
-        std::array<int, kScrews> screwContacts;
-    };
-    View view() const;
-
-    bool popupOpen() const;
-    bool popupBusy() const; // the close button runs an action
-    // The stove top that opens the popup (layer units) and the burner under the plate.
-    static kiln::Vec2 stoveTopCentre();
-    static kiln::Vec2 burnerCentre();
-    // Snap point of screw i (popup units) and the plate's place (popup units).
-    static kiln::Vec2 snapPoint(int i);
-    static kiln::Vec2 platePlace();
-    // A popup child's or a panel child's position in this layer's space.
-    kiln::Vec2 inLayer(const kiln::Node* node) const;
-    kiln::Vec2 popupToLayer(kiln::Vec2 p) const;
-
-  private:
     void busy(float seconds);
     void liftSupporter();
     void pickTool();

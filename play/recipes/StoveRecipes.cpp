@@ -281,7 +281,7 @@ void driveScrews(play::Harness& h, R* s) {
 void playStovRepair(play::Harness& h) {
     if (!sceneLayer<R>(h, kStoveTop)) h.fail("the stove top is not running");
     for (int move = 0; move < 80; ++move) {
-        if (topAgain(h)->stage >= 9) break;
+        if (topAgain(h)->view().stage >= 9) break;
         R* s = waitFor<R>(
             h, kStoveTop, [](R* l) { return l->view().stage < 9; }, "the stove top taking touches");
         const int stage = s->view().stage;
