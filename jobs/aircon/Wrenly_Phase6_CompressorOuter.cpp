@@ -17,8 +17,6 @@
 namespace {
 
 constexpr kiln::Vec2 kDustAt{415.16f, 501.81f};
-constexpr kiln::Vec2 kHoseAt{399.19f, 57.54f};
-constexpr kiln::Vec2 kHintEnd{422.15f, 481.84f};
 
 constexpr std::array<kiln::Vec2, Wrenly_Phase6_CompressorOuter::kDrops> kDropAt{{
     {231.46f, 652.56f}, {287.37f, 653.56f}, {361.25f, 653.56f}, {420.15f, 653.56f}, {493.03f, 655.55f},

@@ -31,7 +31,11 @@ class Wrenly_Phase6_CompressorOuter : public TagStepScene {
     void Start_Vocal(float dt) override;
 
     static constexpr int kDrops = 61;
-    // The band of the screen (window units) where the hose washes.
+    // The step points, in the order of the wash: the hose picked up where it rests, the hint's
+    // path from it to the dust (design units), and the band of the screen (window units) in which
+    // the hose in hand washes.
+    static constexpr kiln::Vec2 kHoseAt{399.19f, 57.54f};
+    static constexpr kiln::Vec2 kHintEnd{422.15f, 481.84f};
     static constexpr float kWashLeft = 210.f;
     static constexpr float kWashRight = 622.f;
     // Below this dust opacity the wash is done.

@@ -10,9 +10,6 @@
 namespace {
 
 constexpr kiln::Vec2 kLightAt{575.89f, 540.74f};
-constexpr kiln::Vec2 kSwitchAt{574.89f, 175.34f};
-constexpr kiln::Vec2 kSwipeRight{100.f, 0.f}; // window units
-constexpr kiln::Vec2 kSwipeLeft{-100.f, 0.f};
 
 constexpr const char* kSwitchOn = "p6_SwitchView_Switch_1.png";
 constexpr const char* kSwitchOffPicture = "p6_SwitchView_Switch_0.png";

@@ -22,6 +22,12 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
+    // The step points, in stage order: the switch tapped at both ends (design units), the hint's
+    // swipe over it to switch the unit off, and back to switch it on (window units).
+    static constexpr kiln::Vec2 kSwitchAt{574.89f, 175.34f};
+    static constexpr kiln::Vec2 kSwipeRight{100.f, 0.f};
+    static constexpr kiln::Vec2 kSwipeLeft{-100.f, 0.f};
+
     // What a player can see of the switch: its stage (1: switch it off; 2: the chain runs, then
     // switch it on; 3: done, about to pop), the switch to tap and the light above it.
     struct View {

@@ -101,7 +101,7 @@ void playAirconWash(play::Harness& h) {
         h.tick();
         if (!s->hoseInHand()) h.fail("the hose was not picked up");
         h.step("washing the unit");
-        const float y = s->view().restingHose->position().y;
+        const float y = designPoint(W::kHoseAt).y; // the sweeps stay on the hose's lane
         for (int sweep = 0; sweep < 20 && s->view().dust != 0; ++sweep) {
             const float x = (sweep % 2 == 0) ? W::kWashRight - 20.f : W::kWashLeft + 20.f;
             h.moveTo(world(s, {x, y}));
