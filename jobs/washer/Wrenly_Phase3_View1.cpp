@@ -54,6 +54,7 @@ bool Wrenly_Phase3_View1::init() {
     countdown = 9;
     wantsUpdate_ = true;
     if (!JobScene::init()) return false;
+    endDragOnCancel(this);
     // Taps other than the menu button wait while the button runs this.
     menuButton->runAction(kiln::Delay::create(3.f));
     return true;
@@ -167,6 +168,9 @@ void Wrenly_Phase3_View1::socketHint() {
 }
 
 bool Wrenly_Phase3_View1::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // One item at a time: a second finger while one is held would take another cloth and leave
+    // the first in the air for good. It is refused and hears nothing more.
+    if (dragMode != Nothing) return false;
     takeTouch(touch);
     touchWorld_ = touch->location();
     if (pressMenuButton(false)) return true;

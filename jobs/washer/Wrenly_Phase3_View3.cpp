@@ -15,6 +15,7 @@ Wrenly_Phase3_View3::~Wrenly_Phase3_View3() = default;
 
 bool Wrenly_Phase3_View3::init() {
     if (!JobScene::init()) return false;
+    endDragOnCancel(this);
     DisableTouch(); // Start_Vocal lets touches in 2 s after the first prompt
     return true;
 }
@@ -77,6 +78,9 @@ void Wrenly_Phase3_View3::Start_Vocal(float) {
 // ---- Touch dispatch -------------------------------------------------------------------------------
 
 bool Wrenly_Phase3_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // One drag at a time: a second finger while a pipe piece is held would take another and
+    // leave the first unplaced for good. It is refused and hears nothing more.
+    if (dragMode != None) return false;
     takeTouch(touch);
     if (pipePopupOpen) {
         popupTouch = pipePopup->toNodeSpace(touch->location());

@@ -252,6 +252,48 @@ TEST_F(WasherBackPanelTest, APieceOnItsWayBackDoesNotCountAsPlaced) {
     EXPECT_EQ(effectCount("water come in pipe.mp3"), 1);
 }
 
+// A second finger while a piece is held is refused: it would take another piece and leave the
+// first one unplaced with its thumb hidden, so the pipe could never be finished. A hold the system
+// cancels sends the piece back to the tray as a lift does.
+TEST_F(WasherBackPanelTest, OnePieceAtATimeAndACancelledHoldGoesBack) {
+    start();
+    kiln::Retained<Back> keep(s);
+    toPipePopup();
+    h.press(centre(s->pipePopup->pieceThumbs[0]));
+    ASSERT_EQ(s->dragMode, Back::PieceHeld);
+    h.tick();
+    h.press(centre(s->pipePopup->pieceThumbs[1]), 2);
+    EXPECT_EQ(s->heldPiece, 0);
+    EXPECT_TRUE(s->pipePopup->pieceThumbs[1]->isVisible());
+    h.release(2);
+    EXPECT_EQ(s->dragMode, Back::PieceHeld);
+    h.cancel();
+    EXPECT_EQ(s->dragMode, Back::None);
+    EXPECT_TRUE(s->menuButton->isVisible());
+    h.advance(0.35);
+    EXPECT_TRUE(s->pipePopup->pieceThumbs[0]->isVisible());
+    EXPECT_EQ(s->pipePopup->movingPieces[0]->position(), JobScene::kParked);
+    playBackToBase();
+    EXPECT_EQ(s->step, Back::Finished);
+}
+
+// The scene may leave while the recipe carries a pipe piece (here it is replaced as soon as one is
+// taken): the recipe ends through the player's scene-moved-on path instead of reading the gone
+// scene.
+TEST_F(WasherBackPanelTest, TheRecipeEndsWhenTheSceneLeavesDuringADrag) {
+    start();
+    bool replaced = false;
+    const Back* back = s;
+    const int task = kiln::director().addFrameStartTask([&] {
+        if (replaced || back->dragMode != Back::PieceHeld) return;
+        replaced = true;
+        kiln::director().replace(kiln::Scene::create());
+    });
+    EXPECT_THROW(playWasherBackPanel(h), play::SceneMovedOn);
+    kiln::director().removeFrameStartTask(task);
+    EXPECT_TRUE(replaced);
+}
+
 TEST_F(WasherBackPanelTest, RecipePlaysToThePopOnBothLayouts) {
     for (play::Layout layout : {play::Layout::Wide, play::Layout::Narrow}) {
         SCOPED_TRACE(layout == play::Layout::Wide ? "wide" : "narrow");

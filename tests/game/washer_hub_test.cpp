@@ -5,6 +5,9 @@
 #include "washer_fixture.hpp"
 
 #include "jobs/washer/Wrenly_Phase3_View1.hpp"
+#include "jobs/washer/Wrenly_Phase3_View2.hpp"
+#include "jobs/washer/Wrenly_Phase3_View4.hpp"
+#include "jobs/washer/Wrenly_Phase3_View5.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
@@ -46,7 +49,7 @@ class WasherHubTest : public WasherTest {
                 (*recipe)(h);
             else
                 h.tick();
-            if (name == "Wrenly_Phase3_View4") replugPopped = h.now();
+            if (name == Wrenly_Phase3_View4::kClassName) replugPopped = h.now();
         }
     }
     void waitStage(int stage, double budget = 5.0) {
@@ -80,7 +83,8 @@ TEST_F(WasherHubTest, TheSocketWaitsForTheArrivalLinesAndTheFallbackIsCancelled)
     h.tap(at(hub, Hub::kSocketTap));
     EXPECT_TRUE(hub->chainStarted);
     EXPECT_FALSE(takesTouches(hub));
-    h.runUntil([&] { return h.runningClassName() == "Wrenly_Phase3_View2"; }, 1.0, "the unplug scene");
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase3_View2::kClassName; }, 1.0,
+               "the unplug scene");
 }
 
 TEST_F(WasherHubTest, TheMenuButtonFreezesTheHubFromTheStart) {
@@ -128,9 +132,9 @@ TEST_F(WasherHubTest, TheDialogueIsHeldBackUntilAfterTheDryingRack) {
 
     // The rest of the laundry and the drying rack by their recipes.
     (*recipes.find(Wrenly_Phase3_View1::kClassName))(h);
-    ASSERT_EQ(h.runningClassName(), "Wrenly_Phase3_View5");
+    ASSERT_EQ(h.runningClassName(), Wrenly_Phase3_View5::kClassName);
     EXPECT_TRUE(dialogueNode()->isPaused());
-    (*recipes.find("Wrenly_Phase3_View5"))(h);
+    (*recipes.find(Wrenly_Phase3_View5::kClassName))(h);
     // The pop lets every node of the hub's scene run, the script too, for 0.1 s; then the hub holds it
     // once more and lets it go 1 s later.
     const double back = h.now();
@@ -183,6 +187,42 @@ TEST_F(WasherHubTest, DirtyClothesTakeOrderAndReturn) {
     EXPECT_EQ(hub->machineCloths[2]->tag(), 2003);
     EXPECT_FLOAT_EQ(hub->machineCloths[2]->scaleX(), 0.8f);
     EXPECT_EQ(effectCount("cloth put.mp3"), 1);
+}
+
+// A second finger while a cloth is held is refused: it would take another cloth and leave the
+// first in the air for good, one short in the drum, and the door would never be asked for. A hold
+// the system cancels sends the cloth back to the basket as a lift does.
+TEST_F(WasherHubTest, OneClothAtATimeAndACancelledHoldGoesBack) {
+    open();
+    toLaundry();
+    waitStage(Hub::OpenDoor);
+    h.tap(at(hub, Hub::kFirstOpen.at));
+    waitStage(Hub::DirtyClothes);
+    h.press(hub->toWorldSpace(designPoint(615, 100)));
+    ASSERT_EQ(hub->dragTag, 1002);
+    h.tick();
+    h.press(centre(hub->basketCloths[0]), 2);
+    EXPECT_EQ(hub->dragTag, 1002);
+    EXPECT_EQ(hub->basketCloths[0]->opacity(), Hub::OpacityLive);
+    h.release(2);
+    EXPECT_EQ(hub->dragMode, Hub::DirtyCloth);
+    h.cancel();
+    EXPECT_EQ(hub->dragMode, Hub::Nothing);
+    EXPECT_TRUE(hub->menuButton->isVisible());
+    h.advance(0.32);
+    EXPECT_EQ(hub->basketCloths[2]->position(), hub->basketSlots[2]);
+    EXPECT_EQ(hub->basketCloths[2]->opacity(), Hub::OpacityLive);
+    // All three still go in, and the door is asked for.
+    const kiln::Vec2 drum = designPoint(Hub::kDrum);
+    for (int i = 0; i < 3; ++i) {
+        h.runUntil([&] { return takesTouches(hub) && hub->dragMode == Hub::Nothing; }, 2.0, "a cloth");
+        kiln::Sprite* next = nullptr;
+        for (kiln::Sprite* c : hub->basketCloths)
+            if (c->opacity() == Hub::OpacityLive && (!next || c->tag() > next->tag())) next = c;
+        ASSERT_NE(next, nullptr);
+        flick(centre(next), hub->toWorldSpace({drum.x, drum.y - 40}));
+    }
+    waitStage(Hub::CloseDoor);
 }
 
 // A cloth let go short reads as used for its 0.3 s slide back to the basket. The third cloth,
