@@ -16,33 +16,34 @@ kiln::Scene* Wrenly_Phase3_View5::createScene() {
 
 bool Wrenly_Phase3_View5::init() {
     if (!JobScene::init()) return false;
+    endDragOnCancel(this);
     DisableTouch(); // taken 3 s after the scene opens
     return true;
 }
 
 void Wrenly_Phase3_View5::createPlayArea() {
-    background = JobScene::background("Ph3_V4_bg.png");
+    background_ = JobScene::background("Ph3_V4_bg.png");
     createMenuButton();
     createBlackOverlay(OpacityLive);
-    rackStick = sprite(this, "Ph3_V4_stick.png", {494, 470});
+    rackStick_ = sprite(this, "Ph3_V4_stick.png", {494, 470});
     // The bucket sits 30 units (unscaled) higher than its design point.
     const kiln::Vec2 bucket{573.f * POSX(), 119.f * POSY() + 30.f};
     spriteAt(this, "Ph3_V4_bucket_Back.png", bucket, 1);
-    bucketTop = spriteAt(this, "Ph3_V4_bucket_Top.png", bucket, 3);
+    bucketTop_ = spriteAt(this, "Ph3_V4_bucket_Top.png", bucket, 3);
     for (int k = 0; k < 3; ++k) {
         kiln::Sprite* cloth =
             sprite(this, "Ph3_V4_Cloth_" + std::to_string(k + 1) + ".png", kClothStarts[k], kClothZ);
         cloth->setAnchor({0.5f, 1.f});
-        cloth->setTag(tagCounter++);
-        rackCloths[k] = cloth;
-        placeTaken[k] = false;
-        clothHomes[k] = cloth->position();
+        cloth->setTag(tagCounter_++);
+        rackCloths_[k] = cloth;
+        placeTaken_[k] = false;
+        clothHomes_[k] = cloth->position();
     }
     for (int j = 0; j < 6; ++j)
-        rackPegs[j] = sprite(this, j % 2 == 0 ? "Ph3_V4_Clip_2.png" : "Ph3_V4_Clip_1.png", kPegs[j], 5);
+        rackPegs_[j] = sprite(this, j % 2 == 0 ? "Ph3_V4_Clip_2.png" : "Ph3_V4_Clip_1.png", kPegs[j], 5);
     for (int e = 0; e < 3; ++e) {
-        snapPoints[e] = designPoint(kSnapPoints[e]);
-        rackPlaces[e] = designPoint(kRackPlaces[e]);
+        snapPoints_[e] = designPoint(kSnapPoints[e]);
+        rackPlaces_[e] = designPoint(kRackPlaces[e]);
     }
     createHintOverlay(100);
     createSparkleLayer(100);
@@ -50,7 +51,7 @@ void Wrenly_Phase3_View5::createPlayArea() {
     fadeOverlay(1.f, 0);
     if (isIphone5) {
         setScaleX(0.8f);
-        background->setScaleX(1.25f);
+        background_->setScaleX(1.25f);
     }
 }
 
@@ -64,35 +65,38 @@ void Wrenly_Phase3_View5::Start_Vocal(float) {
 
 void Wrenly_Phase3_View5::placeHint() {
     for (int e = 0; e < 3; ++e) {
-        if (placeTaken[e]) continue;
+        if (placeTaken_[e]) continue;
         glideHint(0.5f, kHintFrom, kRackPlaces[e] - kiln::Vec2{0, 100}, 2);
         return;
     }
 }
 
 bool Wrenly_Phase3_View5::allHung() const {
-    return placeTaken[0] && placeTaken[1] && placeTaken[2];
+    return placeTaken_[0] && placeTaken_[1] && placeTaken_[2];
 }
 
 kiln::Sprite* Wrenly_Phase3_View5::heldCloth() const {
-    return dynamic_cast<kiln::Sprite*>(getChildByTag(dragTag));
+    return dynamic_cast<kiln::Sprite*>(getChildByTag(dragTag_));
 }
 
 bool Wrenly_Phase3_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // One cloth at a time: a second finger while one is held would take another and leave the
+    // first in the air for good. It is refused and hears nothing more.
+    if (dragMode_ != 0) return false;
     takeTouch(touch);
     if (pressMenuButton(true)) return true;
     // The cloth returned last carries the highest tag: it is taken first where clothes overlap.
-    for (int n = tagCounter; n >= kClothTagBase; --n) {
+    for (int n = tagCounter_; n >= kClothTagBase; --n) {
         auto* cloth = dynamic_cast<kiln::Sprite*>(getChildByTag(n));
         if (!cloth || !cloth->boundingBox().containsPoint(touchPoint) || cloth->opacity() != OpacityLive)
             continue;
         PickSound();
         hideHint();
-        dragMode = 1;
-        dragTag = n;
+        dragMode_ = 1;
+        dragTag_ = n;
         Hide_Setting();
         cloth->stopAllActions();
-        homePosition = cloth->position();
+        homePosition_ = cloth->position();
         cloth->setOpacity(OpacityUsed);
         cloth->setPosition(touchPoint); // it hangs from the finger by its top centre
         cloth->setLocalZ(kHeldZ);
@@ -103,22 +107,22 @@ bool Wrenly_Phase3_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
 
 void Wrenly_Phase3_View5::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (dragMode != 1) return;
+    if (dragMode_ != 1) return;
     kiln::Sprite* cloth = heldCloth();
     if (!cloth) return;
     cloth->setPosition(touchPoint);
     for (int e = 0; e < 3; ++e) {
-        if (placeTaken[e] || !cloth->boundingBox().containsPoint(rackPlaces[e])) continue;
+        if (placeTaken_[e] || !cloth->boundingBox().containsPoint(rackPlaces_[e])) continue;
         hang(cloth, e);
         return;
     }
 }
 
 void Wrenly_Phase3_View5::hang(kiln::Sprite* cloth, int place) {
-    dragMode = 0;
+    dragMode_ = 0;
     Show_Setting();
-    placeTaken[place] = true;
-    const kiln::Vec2 snap = snapPoints[place];
+    placeTaken_[place] = true;
+    const kiln::Vec2 snap = snapPoints_[place];
     cloth->stopAllActions();
     cloth->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.2f, snap), CCZorderLocal::create(kHungZ),
                                             kiln::Callback::create([this, snap] {
@@ -137,16 +141,16 @@ void Wrenly_Phase3_View5::hang(kiln::Sprite* cloth, int place) {
 
 void Wrenly_Phase3_View5::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
-    if (dragMode != 1) return;
-    dragMode = 0;
+    if (dragMode_ != 1) return;
+    dragMode_ = 0;
     Show_Setting();
     kiln::Sprite* cloth = heldCloth();
     if (!cloth) return;
     cloth->stopAllActions();
     // A returned cloth gets the newest tag, so it is the first one taken again.
-    cloth->setTag(tagCounter);
-    dragTag = tagCounter++;
-    cloth->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, homePosition),
+    cloth->setTag(tagCounter_);
+    dragTag_ = tagCounter_++;
+    cloth->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, homePosition_),
                                             CCZorderLocal::create(kClothZ), kiln::FadeIn::create(0.1f),
                                             kiln::Callback::create([this] { placeHint(); })));
 }

@@ -33,21 +33,33 @@ class Wrenly_Phase3_View5 : public WasherScene {
     void placeHint();
     bool allHung() const;
 
-    int dragMode = 0;
-    int dragTag = 0;
-    int tagCounter = kClothTagBase;
-    kiln::Vec2 homePosition;
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* rackStick = nullptr;
-    kiln::Sprite* bucketTop = nullptr;
-    std::array<kiln::Sprite*, 3> rackCloths{};
-    std::array<kiln::Sprite*, 6> rackPegs{};
-    std::array<kiln::Vec2, 3> snapPoints{};
-    std::array<kiln::Vec2, 3> rackPlaces{};
-    std::array<kiln::Vec2, 3> clothHomes{};
-    std::array<bool, 3> placeTaken{};
+    // What a player may know: the held cloth (drag mode 1 while one is held, and its tag), the
+    // next free tag, where the held cloth was taken, the clothes, and the places with their
+    // hanging points (layer units).
+    int dragMode() const { return dragMode_; }
+    int dragTag() const { return dragTag_; }
+    int tagCounter() const { return tagCounter_; }
+    kiln::Vec2 homePosition() const { return homePosition_; }
+    const std::array<kiln::Sprite*, 3>& cloths() const { return rackCloths_; }
+    bool placeTaken(int place) const { return placeTaken_[place]; }
+    kiln::Vec2 rackPlace(int place) const { return rackPlaces_[place]; }
+    kiln::Vec2 snapPoint(int place) const { return snapPoints_[place]; }
 
   private:
     kiln::Sprite* heldCloth() const;
     void hang(kiln::Sprite* cloth, int place);
+
+    int dragMode_ = 0;
+    int dragTag_ = 0;
+    int tagCounter_ = kClothTagBase;
+    kiln::Vec2 homePosition_;
+    kiln::Sprite* background_ = nullptr;
+    kiln::Sprite* rackStick_ = nullptr;
+    kiln::Sprite* bucketTop_ = nullptr;
+    std::array<kiln::Sprite*, 3> rackCloths_{};
+    std::array<kiln::Sprite*, 6> rackPegs_{};
+    std::array<kiln::Vec2, 3> snapPoints_{};
+    std::array<kiln::Vec2, 3> rackPlaces_{};
+    std::array<kiln::Vec2, 3> clothHomes_{};
+    std::array<bool, 3> placeTaken_{};
 };

@@ -19,7 +19,7 @@ class WasherRackTest : public WasherTest {
     kiln::Vec2 local(kiln::Vec2 layerPoint) const { return s->toWorldSpace(layerPoint); }
     // A point the three clothes all cover at the start.
     kiln::Vec2 bucket() const { return local({480, 200}); }
-    kiln::Sprite* held() const { return dynamic_cast<kiln::Sprite*>(s->getChildByTag(s->dragTag)); }
+    kiln::Sprite* held() const { return dynamic_cast<kiln::Sprite*>(s->getChildByTag(s->dragTag())); }
 
     Rack* s = nullptr;
 };
@@ -27,30 +27,30 @@ class WasherRackTest : public WasherTest {
 TEST_F(WasherRackTest, TouchesWaitThreeSecondsThenTheLastMadeIsTakenFirst) {
     advanceTo(2.9);
     h.press(bucket());
-    EXPECT_EQ(s->dragMode, 0);
+    EXPECT_EQ(s->dragMode(), 0);
     h.release();
     advanceTo(3.05);
     EXPECT_NEAR(effectAt("Hang the wet clothes on the drying rack.mp3"), 1.0, 0.05);
     EXPECT_TRUE(hinting(s));
     h.press(bucket());
-    ASSERT_EQ(s->dragMode, 1);
-    EXPECT_EQ(s->dragTag, 1002);
-    EXPECT_EQ(held(), s->rackCloths[2]);
+    ASSERT_EQ(s->dragMode(), 1);
+    EXPECT_EQ(s->dragTag(), 1002);
+    EXPECT_EQ(held(), s->cloths()[2]);
     EXPECT_FALSE(s->menuButton->isVisible());
-    EXPECT_EQ(s->rackCloths[2]->position(), s->touchPoint); // hanging from the finger
-    EXPECT_EQ(s->rackCloths[2]->opacity(), Rack::OpacityUsed);
+    EXPECT_EQ(s->cloths()[2]->position(), s->touchPoint); // hanging from the finger
+    EXPECT_EQ(s->cloths()[2]->opacity(), Rack::OpacityUsed);
 }
 
 TEST_F(WasherRackTest, ReleasedBelowTheRackItGoesBackAndIsTakenFirstAgain) {
     advanceTo(3.05);
     h.press(bucket());
     kiln::Sprite* cloth = held();
-    ASSERT_EQ(cloth, s->rackCloths[2]);
-    const kiln::Vec2 home = s->homePosition;
+    ASSERT_EQ(cloth, s->cloths()[2]);
+    const kiln::Vec2 home = s->homePosition();
     h.moveTo(local({300, 420}));
     h.release();
     EXPECT_EQ(cloth->tag(), 1003);
-    EXPECT_EQ(s->tagCounter, 1004);
+    EXPECT_EQ(s->tagCounter(), 1004);
     EXPECT_TRUE(s->menuButton->isVisible());
     h.advance(0.31);
     EXPECT_EQ(cloth->position(), home);
@@ -66,34 +66,34 @@ TEST_F(WasherRackTest, ReleasedBelowTheRackItGoesBackAndIsTakenFirstAgain) {
 
 TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
     advanceTo(3.05);
-    const kiln::Vec2 p0 = s->rackPlaces[0], p1 = s->rackPlaces[1];
+    const kiln::Vec2 p0 = s->rackPlace(0), p1 = s->rackPlace(1);
     // Held just below a place, the place's point is not in the cloth's box: no hang.
     h.press(bucket());
     h.moveTo(local({p1.x, 450}));
     h.moveTo(local({p1.x, p1.y - 5}));
-    EXPECT_EQ(s->dragMode, 1);
+    EXPECT_EQ(s->dragMode(), 1);
     // Just above it, it hangs on place 1 (place 0 is free but far).
     h.moveTo(local({p1.x, p1.y + 10}));
-    EXPECT_EQ(s->dragMode, 0);
-    EXPECT_TRUE(s->placeTaken[1]);
-    EXPECT_FALSE(s->placeTaken[0]);
+    EXPECT_EQ(s->dragMode(), 0);
+    EXPECT_TRUE(s->placeTaken(1));
+    EXPECT_FALSE(s->placeTaken(0));
     h.release();
     h.advance(0.25);
-    EXPECT_EQ(s->rackCloths[2]->position(), s->snapPoints[1]);
-    EXPECT_EQ(s->rackCloths[2]->localZ(), Rack::kHungZ);
+    EXPECT_EQ(s->cloths()[2]->position(), s->snapPoint(1));
+    EXPECT_EQ(s->cloths()[2]->localZ(), Rack::kHungZ);
     EXPECT_EQ(effectCount("cloth hang.mp3"), 1);
     // A hung cloth cannot be taken again.
-    h.press(centre(s->rackCloths[2]));
-    EXPECT_EQ(s->dragMode, 0);
+    h.press(centre(s->cloths()[2]));
+    EXPECT_EQ(s->dragMode(), 0);
     h.release();
 
     // The next cloth, carried over the taken place, goes on to a free one.
     h.press(bucket());
     h.moveTo(local({p1.x, 450}));
     h.moveTo(local({p1.x, p1.y + 10}));
-    EXPECT_EQ(s->dragMode, 1);
+    EXPECT_EQ(s->dragMode(), 1);
     h.moveTo(local({p0.x, p0.y + 10}));
-    EXPECT_TRUE(s->placeTaken[0]);
+    EXPECT_TRUE(s->placeTaken(0));
     h.release();
 
     h.advance(0.5);
@@ -105,34 +105,73 @@ TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
 // places are tried is seen only with wider clothes: carried in one jump to where its box holds all
 // three, each cloth takes the leftmost free place.
 TEST_F(WasherRackTest, WhereTheBoxHoldsSeveralFreePlacesTheLeftmostIsTaken) {
-    for (kiln::Sprite* cloth : s->rackCloths)
+    for (kiln::Sprite* cloth : s->cloths())
         cloth->setContentSize({1000, 200});
     advanceTo(3.05);
-    const kiln::Vec2 above = local({s->rackPlaces[1].x, s->rackPlaces[0].y + 20});
+    const kiln::Vec2 above = local({s->rackPlace(1).x, s->rackPlace(0).y + 20});
     for (int place = 0; place < 3; ++place) {
         SCOPED_TRACE("cloth " + std::to_string(place + 1));
-        h.runUntil([&] { return s->dragMode == 0 && takesTouches(s); }, 2.0, "a cloth to take");
+        h.runUntil([&] { return s->dragMode() == 0 && takesTouches(s); }, 2.0, "a cloth to take");
         h.press(bucket());
-        ASSERT_EQ(s->dragMode, 1);
+        ASSERT_EQ(s->dragMode(), 1);
         h.jumpTo(above);
         for (int e = 0; e < 3; ++e)
-            EXPECT_EQ(s->placeTaken[e], e <= place) << "place " << e;
+            EXPECT_EQ(s->placeTaken(e), e <= place) << "place " << e;
         h.release();
         h.advance(0.3);
     }
+}
+
+// A second finger while a cloth is held is refused, so it can neither take another cloth (the
+// first would stay in the air, its place never filled) nor let go of the first; a hold the system
+// cancels lets the cloth go as a lift does. All three clothes still hang.
+TEST_F(WasherRackTest, OneClothAtATimeAndACancelledHoldLetsGo) {
+    advanceTo(3.05);
+    h.press(bucket());
+    ASSERT_EQ(s->dragTag(), 1002);
+    kiln::Sprite* first = held();
+    h.tick();
+    h.press(centre(s->cloths()[0]), 2);
+    EXPECT_EQ(s->dragTag(), 1002);
+    EXPECT_EQ(s->cloths()[0]->opacity(), Rack::OpacityLive);
+    h.release(2);
+    EXPECT_EQ(s->dragMode(), 1); // the first finger still holds its cloth
+    h.cancel();
+    EXPECT_EQ(s->dragMode(), 0);
+    EXPECT_TRUE(s->menuButton->isVisible());
+    h.advance(0.45);
+    EXPECT_EQ(first->opacity(), Rack::OpacityLive);
+    EXPECT_EQ(first->position(), s->homePosition());
+    playBackToBase(30);
+    EXPECT_EQ(effectCount("cloth hang.mp3"), 3);
+}
+
+// The scene may leave while the recipe holds a cloth (here it is replaced as soon as one is taken):
+// the recipe ends through the player's scene-moved-on path instead of reading the gone scene.
+TEST_F(WasherRackTest, TheRecipeEndsWhenTheSceneLeavesDuringADrag) {
+    bool replaced = false;
+    const Rack* rack = s;
+    const int task = kiln::director().addFrameStartTask([&] {
+        if (replaced || rack->dragMode() != 1) return;
+        replaced = true;
+        kiln::director().replace(kiln::Scene::create());
+    });
+    EXPECT_THROW(playWasherDryingRack(h), play::SceneMovedOn);
+    kiln::director().removeFrameStartTask(task);
+    EXPECT_TRUE(replaced);
 }
 
 TEST_F(WasherRackTest, TheThirdClothEndsTheSceneThreeSecondsLater) {
     std::vector<double> hangs;
     advanceTo(3.05);
     for (int i = 0; i < 3; ++i) {
-        h.runUntil([&] { return takesTouches(s) && s->dragMode == 0; }, 3.0, "ready");
+        h.runUntil([&] { return takesTouches(s) && s->dragMode() == 0; }, 3.0, "ready");
         kiln::Sprite* cloth = nullptr;
-        for (kiln::Sprite* c : s->rackCloths)
+        for (kiln::Sprite* c : s->cloths())
             if (c->opacity() == Rack::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
         ASSERT_NE(cloth, nullptr);
         h.press(centre(cloth));
-        const kiln::Vec2 p = s->rackPlaces[i];
+        const kiln::Vec2 p = s->rackPlace(i);
         h.moveTo(local({p.x, 450}));
         h.moveTo(local({p.x, p.y + 10}));
         hangs.push_back(h.now());
