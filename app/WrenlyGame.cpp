@@ -69,11 +69,5 @@ void installWrenly(play::Game& game) {
     // A tap on another house would play another level than the one asked for.
     game.hooks.calmScenes = {"LevelScreen"};
     // Recipes that still play their scene from its first step, whatever random input did first.
-    game.hooks.unsteadyScenes = {
-        "Wrenly_Phase3_View1",
-        "Wrenly_Phase3_View2",
-        "Wrenly_Phase3_View3",
-        "Wrenly_Phase3_View4",
-        "Wrenly_Phase3_View5",
-    };
+    game.hooks.unsteadyScenes = {};
 }

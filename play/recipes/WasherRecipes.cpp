@@ -9,6 +9,7 @@
 #include "play/recipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
 
@@ -19,6 +20,11 @@
 #include <functional>
 #include <string>
 
+// Every recipe here plays its scene from wherever it stands: random input may already have done a
+// step or left an item half way. Each pass waits for the scene to be ready for some step, reads
+// which one from the scene, plays it and reads the scene afresh; a scene that has left ends the
+// recipe through recipe::stillRunning.
+
 namespace {
 
 // The longest wait between two gestures inside a washer scene: the belt popup's 4 s close, the
@@ -26,41 +32,37 @@ namespace {
 constexpr double kStepBudget = 12.0;
 
 using overlayhint::hinting;
-using overlayhint::sceneLayer;
 using overlayhint::takesTouches;
+using recipe::centreOf;
+using recipe::drag;
+using recipe::idle;
+using recipe::sceneLayer;
+using recipe::world;
+using recipe::worldCentre;
+
+// The scene's layer while it takes touches.
+template <class T> T* takingTouches(play::Harness& h, const char* cls) {
+    T* s = sceneLayer<T>(h, cls);
+    return s && takesTouches(s) ? s : nullptr;
+}
 
 template <class T>
-T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& done,
-             const std::string& what) {
-    return overlayhint::waitReady<T>(h, cls, done, what, kStepBudget);
+T* waitFor(play::Harness& h, const char* cls, const std::function<bool(T*)>& done, const std::string& what,
+           double budget = kStepBudget) {
+    return recipe::waitUntil<T>(h, cls, takingTouches<T>, done, what, budget);
 }
+
 void waitGone(play::Harness& h, const char* cls, const std::string& what) {
-    overlayhint::waitGone(h, cls, what, kStepBudget);
+    recipe::waitGone(h, cls, what, kStepBudget);
 }
 
-kiln::Vec2 world(const kiln::Node* layer, kiln::Vec2 layerPoint) {
-    return layer->toWorldSpace(layerPoint);
+// The scene's layer again after a gesture; ends the recipe when the scene has left meanwhile.
+template <class T> T* again(play::Harness& h, const char* cls) {
+    recipe::stillRunning(h, cls);
+    T* s = sceneLayer<T>(h, cls);
+    if (!s) h.fail(std::string("the scene ") + cls + " has no layer of its own");
+    return s;
 }
-kiln::Vec2 centreOf(const kiln::Node* n) {
-    return n->boundingBox().center();
-}
-// A node's box centre, through its parent, in world space.
-kiln::Vec2 worldCentre(const kiln::Node* n) {
-    return n->parent()->toWorldSpace(centreOf(n));
-}
-
-void drag(play::Harness& h, kiln::Vec2 from, const std::vector<kiln::Vec2>& path) {
-    h.press(from);
-    h.tick();
-    for (kiln::Vec2 p : path) {
-        h.moveTo(p);
-        h.tick();
-    }
-    h.release();
-    h.tick();
-}
-
-// ---- Unplug ---------------------------------------------------------------------------------------
 
 constexpr const char* kHub = Wrenly_Phase3_View1::kClassName;
 constexpr const char* kUnplug = Wrenly_Phase3_View2::kClassName;
@@ -70,140 +72,218 @@ constexpr const char* kRack = Wrenly_Phase3_View5::kClassName;
 
 } // namespace
 
+// ---- The wall socket ------------------------------------------------------------------------------
+
 void playWasherUnplug(play::Harness& h) {
     using V = Wrenly_Phase3_View2;
     if (!sceneLayer<V>(h, kUnplug)) h.fail("the unplug scene is not running");
-    V* s = sceneLayer<V>(h, kUnplug);
-    // A stray tap may have switched the socket off already.
-    if (s->wallSwitch->opacity() != V::OpacityUsed) {
-        s = waitReady<V>(
-            h, kUnplug, [](V* l) { return hinting(l) && l->wallSwitch->opacity() == V::OpacityLive; },
-            "the hand at the socket's switch");
-        h.tap(world(s, designPoint(V::kSteps.switchAt)));
+    auto switchReady = [](const V* l) { return l->wallSwitch->opacity() == V::OpacityLive; };
+    auto plugReady = [](const V* l) {
+        return l->wallSwitch->opacity() == V::OpacityUsed && l->plug->opacity() == V::OpacityLive;
+    };
+    // A stray tap may have switched the socket off, or pulled the plug too.
+    for (V* s = again<V>(h, kUnplug); s->plug->opacity() != V::OpacityUsed; s = again<V>(h, kUnplug)) {
+        s = waitFor<V>(
+            h, kUnplug, [&](V* l) { return hinting(l) && (switchReady(l) || plugReady(l)); },
+            s->wallSwitch->opacity() == V::OpacityUsed ? "the hand at the plug"
+                                                       : "the hand at the socket's switch");
+        h.tap(world(s, designPoint(switchReady(s) ? V::kSteps.switchAt : V::kSteps.plugAt)));
     }
-    s = waitReady<V>(
-        h, kUnplug,
-        [](V* l) {
-            return hinting(l) && l->wallSwitch->opacity() == V::OpacityUsed &&
-                   l->plug->opacity() == V::OpacityLive;
-        },
-        "the hand at the plug");
-    h.tap(world(s, designPoint(V::kSteps.plugAt)));
     waitGone(h, kUnplug, "the unplug scene popped");
 }
 
 void playWasherReplug(play::Harness& h) {
     using V = Wrenly_Phase3_View4;
     if (!sceneLayer<V>(h, kReplug)) h.fail("the re-plug scene is not running");
-    V* s = waitReady<V>(
-        h, kReplug,
-        [](V* l) { return hinting(l) && l->stage == V::PlugPrompted && l->plug->runningActionCount() == 0; },
-        "the hand from the plug to the socket");
-    // The plug is held by its head: bring the finger onto the socket.
-    drag(h, worldCentre(s->plug), {world(s, designPoint(V::kSocketAt))});
-    if (s->stage != V::PlugPrompted || s->plug->opacity() != V::OpacityUsed || s->isDragging != 0)
-        h.fail("the plug did not go into the socket");
-    s = waitReady<V>(
-        h, kReplug, [](V* l) { return hinting(l) && l->stage == V::SwitchPrompted; },
-        "the hand at the switch");
-    h.tap(world(s, designPoint(V::kSwitchAt)));
+    // A hold the system cancelled leaves the plug in the air, following the next finger that
+    // moves: it is carried from where it hangs like a plug just taken.
+    auto plugReady = [](const V* l) {
+        return l->stage == V::PlugPrompted && idle(l->plug) &&
+               (l->plug->opacity() == V::OpacityLive || l->isDragging == 1);
+    };
+    for (V* s = again<V>(h, kReplug); s->stage != V::SwitchedOn; s = again<V>(h, kReplug)) {
+        // A plug let go by random input slides home without the hand: the plug itself is the cue.
+        s = waitFor<V>(
+            h, kReplug, [&](V* l) { return plugReady(l) || (l->stage == V::SwitchPrompted && hinting(l)); },
+            s->stage < V::SwitchPrompted ? "the plug free to take" : "the hand at the switch");
+        if (s->stage == V::SwitchPrompted) {
+            h.tap(world(s, designPoint(V::kSwitchAt)));
+            continue;
+        }
+        // The plug is held by its head: bring the finger onto the socket.
+        drag(h, worldCentre(s->plug), {world(s, designPoint(V::kSocketAt))});
+        s = again<V>(h, kReplug);
+        if (s->plug->opacity() != V::OpacityUsed || s->isDragging != 0)
+            h.fail("the plug did not go into the socket");
+    }
     waitGone(h, kReplug, "the re-plug scene popped");
 }
 
-void playWasherBackPanel(play::Harness& h) {
-    using V = Wrenly_Phase3_View3;
-    if (!sceneLayer<V>(h, kBack)) h.fail("the back panel is not running");
-    V* s = waitReady<V>(
-        h, kBack, [](V* l) { return hinting(l) && l->step == V::PanelOff; }, "the hand at the back panel");
-    h.tap(worldCentre(s->backPanel));
-    s = waitReady<V>(
-        h, kBack, [](V* l) { return hinting(l) && l->step == V::OpenBelt; }, "the hand at the pulley");
-    h.tap(worldCentre(s->pulleyCentre));
+// ---- The back of the machine ----------------------------------------------------------------------
 
-    s = waitReady<V>(
-        h, kBack, [](V* l) { return l->beltPopupOpen && hinting(l) && l->step == V::BrokenBelt; },
-        "the belt popup open");
-    h.tap(worldCentre(s->beltPopup->brokenBelt));
-    s = waitReady<V>(
-        h, kBack,
-        [](V* l) {
-            return hinting(l) && l->step == V::NewBelt && l->beltPopup->beltThumb->runningActionCount() == 0;
-        },
-        "the new belt in the tray");
-    // The belt hangs above the finger: the finger goes just below the roll's contact point.
-    const kiln::Vec2 contact = designPoint(V::kRollContact);
-    drag(h, worldCentre(s->beltPopup->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
-    if (s->beltPopup->fittedBelt->runningActionCount() == 0) h.fail("the new belt did not go onto the roll");
-    for (int strokeNo = 1; strokeNo <= 2; ++strokeNo) {
-        s = waitReady<V>(
-            h, kBack, [](V* l) { return l->beltPopupOpen && hinting(l) && l->step == V::Strokes; },
-            "the hand at the roll for stroke " + std::to_string(strokeNo));
-        const kiln::Vec2 r = s->beltPopup->roll->position();
+namespace {
+
+using Back = Wrenly_Phase3_View3;
+
+// The tightening strokes done so far, from the roll shadow's opacity (255 none, 254 one, 253 two).
+int strokesDone(const Back* l) {
+    return 255 - l->beltPopup->rollShadow->opacity();
+}
+
+// The first pipe piece still in the tray and free to take, or -1.
+int freePiece(const Back* l) {
+    for (int k = 0; k < Back::kPieces; ++k) {
+        const kiln::Sprite* thumb = l->pipePopup->pieceThumbs[k];
+        if (!l->pipePopup->piecePlaced[k] && thumb->isVisible() && idle(thumb)) return k;
+    }
+    return -1;
+}
+
+// What the back panel waits for now, as the next gesture of its recipe.
+enum class BackMove { None, PanelOff, Pulley, BrokenBelt, NewBelt, Stroke, Leak, Piece, Wheel, PanelBack };
+
+BackMove nextBackMove(const Back* l) {
+    const WasherBeltPopup* belt = l->beltPopup;
+    if (l->pipePopupOpen) {
+        if (l->dragMode != Back::None) return BackMove::None;
+        if (l->step == Back::Strokes) return freePiece(l) >= 0 ? BackMove::Piece : BackMove::None;
+        if (l->step == Back::Wheel && l->pipePopup->valveWheel->opacity() == Back::OpacityLive)
+            return BackMove::Wheel;
+        return BackMove::None;
+    }
+    if (l->beltPopupOpen) {
+        if (l->dragMode != Back::None || !hinting(l)) return BackMove::None;
+        if (l->step == Back::BrokenBelt && belt->brokenBelt->opacity() == Back::OpacityLive)
+            return BackMove::BrokenBelt;
+        if (l->step == Back::NewBelt && belt->beltThumb->opacity() == Back::OpacityLive &&
+            idle(belt->beltThumb))
+            return BackMove::NewBelt;
+        if (l->step == Back::Strokes && strokesDone(l) < 2) return BackMove::Stroke;
+        return BackMove::None;
+    }
+    if (!hinting(l)) return BackMove::None;
+    switch (l->step) {
+    case Back::PanelOff:
+        return l->backPanel->opacity() == Back::OpacityLive ? BackMove::PanelOff : BackMove::None;
+    case Back::OpenBelt:
+        return l->pulleyCentre->opacity() == Back::OpacityLive ? BackMove::Pulley : BackMove::None;
+    case Back::Strokes:
+        return strokesDone(l) == 2 ? BackMove::Leak : BackMove::None;
+    case Back::PanelBack:
+        return l->backPanel->opacity() == Back::OpacityLive && idle(l->backPanel) ? BackMove::PanelBack
+                                                                                  : BackMove::None;
+    default:
+        return BackMove::None;
+    }
+}
+
+void playBackMove(play::Harness& h, Back* s, BackMove move) {
+    WasherBeltPopup* belt = s->beltPopup;
+    WasherPipePopup* pipe = s->pipePopup;
+    switch (move) {
+    case BackMove::PanelOff:
+    case BackMove::Pulley:
+        h.tap(worldCentre(move == BackMove::PanelOff ? s->backPanel : s->pulleyCentre));
+        break;
+    case BackMove::BrokenBelt:
+        h.tap(worldCentre(belt->brokenBelt));
+        break;
+    case BackMove::NewBelt: {
+        // The belt hangs above the finger: the finger goes just below the roll's contact point.
+        const kiln::Vec2 contact = designPoint(Back::kRollContact);
+        drag(h, worldCentre(belt->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
+        s = again<Back>(h, kBack);
+        if (idle(s->beltPopup->fittedBelt)) h.fail("the new belt did not go onto the roll");
+        break;
+    }
+    case BackMove::Stroke: {
+        const int before = strokesDone(s);
+        const kiln::Vec2 r = belt->roll->position();
         drag(h, world(s, r), {world(s, {r.x - 100.f, r.y - 60.f})});
+        s = again<Back>(h, kBack);
+        if (strokesDone(s) != before + 1) h.fail("the stroke did not tighten the belt");
+        break;
     }
-    if (s->beltPopup->rollShadow->opacity() != 253) h.fail("the belt was not tightened");
-
-    s = waitReady<V>(
-        h, kBack, [](V* l) { return !l->beltPopupOpen && hinting(l) && l->step == V::Strokes; },
-        "the hand at the leak");
-    h.tap(worldCentre(s->water[0]));
-    for (int placed = 0; placed < V::kPieces; ++placed) {
-        s = waitReady<V>(
-            h, kBack,
-            [](V* l) { return l->pipePopupOpen && l->dragMode == V::None && l->step == V::Strokes; },
-            "the pipe popup taking a piece");
-        int k = 0;
-        while (k < V::kPieces && !s->pipePopup->pieceThumbs[k]->isVisible())
-            ++k;
-        if (k == V::kPieces) h.fail("no pipe piece left in the tray");
+    case BackMove::Leak:
+        for (const kiln::Sprite* leak : s->water)
+            if (leak->isVisible()) {
+                h.tap(worldCentre(leak));
+                break;
+            }
+        break;
+    case BackMove::Piece: {
+        const int k = freePiece(s);
         // The piece stands on the finger: the finger just below and left of its place.
-        const kiln::Vec2 target = s->pipePopup->targets[k] - kiln::Vec2{25.f, 25.f};
-        drag(h, worldCentre(s->pipePopup->pieceThumbs[k]), {s->pipePopup->toWorldSpace(target)});
-        if (s->pipePopup->pieceThumbs[k]->isVisible())
-            h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
+        const kiln::Vec2 target = pipe->targets[k] - kiln::Vec2{25.f, 25.f};
+        drag(h, worldCentre(pipe->pieceThumbs[k]), {pipe->toWorldSpace(target)});
+        s = again<Back>(h, kBack);
+        if (!s->pipePopup->piecePlaced[k]) h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
+        break;
     }
-    s = waitReady<V>(
-        h, kBack,
-        [](V* l) { return l->step == V::Wheel && l->pipePopup->valveWheel->opacity() == V::OpacityLive; },
-        "the valve wheel free");
-    {
-        const kiln::Vec2 w = s->pipePopup->valveWheel->position();
-        drag(h, s->pipePopup->toWorldSpace({w.x, w.y - 24.f}),
-             {s->pipePopup->toWorldSpace({w.x - 40.f, w.y - 24.f})});
+    case BackMove::Wheel: {
+        const kiln::Vec2 w = pipe->valveWheel->position();
+        drag(h, pipe->toWorldSpace({w.x, w.y - 24.f}), {pipe->toWorldSpace({w.x - 40.f, w.y - 24.f})});
+        break;
     }
-    s = waitReady<V>(
-        h, kBack,
-        [](V* l) { return l->step == V::PanelBack && hinting(l) && l->backPanel->runningActionCount() == 0; },
-        "the back panel waiting at the right");
-    drag(h, worldCentre(s->backPanel), {world(s, designPoint(V::kPanelHome))});
+    case BackMove::PanelBack:
+        drag(h, worldCentre(s->backPanel), {world(s, designPoint(Back::kPanelHome))});
+        break;
+    case BackMove::None:
+        break;
+    }
+}
+
+// The panel is back on: it slides home and the scene pops by itself.
+bool panelPutBack(const Back* l) {
+    return l->step == Back::Finished || (l->step == Back::PanelBack && l->dragMode == Back::None &&
+                                         l->backPanel->opacity() == Back::OpacityUsed);
+}
+
+} // namespace
+
+void playWasherBackPanel(play::Harness& h) {
+    if (!sceneLayer<Back>(h, kBack)) h.fail("the back panel is not running");
+    for (Back* s = again<Back>(h, kBack); !panelPutBack(s); s = again<Back>(h, kBack)) {
+        s = waitFor<Back>(
+            h, kBack, [](Back* l) { return nextBackMove(l) != BackMove::None; },
+            "the back panel's next step");
+        playBackMove(h, s, nextBackMove(s));
+    }
     waitGone(h, kBack, "the back panel scene popped");
 }
+
+// ---- The drying rack ------------------------------------------------------------------------------
 
 void playWasherDryingRack(play::Harness& h) {
     using V = Wrenly_Phase3_View5;
     if (!sceneLayer<V>(h, kRack)) h.fail("the drying rack is not running");
-    for (V* l = sceneLayer<V>(h, kRack); l && !l->allHung(); l = sceneLayer<V>(h, kRack)) {
-        V* s = waitReady<V>(
+    // The scene takes the live cloth with the highest tag that lies under the finger.
+    auto nextCloth = [](const V* l) {
+        kiln::Sprite* cloth = nullptr;
+        for (kiln::Sprite* c : l->cloths())
+            if (c->opacity() == V::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
+        return cloth;
+    };
+    for (V* s = again<V>(h, kRack); !s->allHung(); s = again<V>(h, kRack)) {
+        s = waitFor<V>(
             h, kRack,
-            [](V* l) {
-                if (l->dragMode != 0 || !hinting(l)) return false;
-                for (kiln::Sprite* c : l->rackCloths)
-                    if (c->opacity() == V::OpacityLive && c->runningActionCount() == 0) return true;
-                return false;
+            [&](V* l) {
+                if (l->dragMode() != 0) return false;
+                for (const kiln::Sprite* c : l->cloths())
+                    if (!idle(c)) return false;
+                return nextCloth(l) != nullptr;
             },
             "a wet cloth to take");
-        // The scene takes the live cloth with the highest tag that lies under the finger.
-        kiln::Sprite* cloth = nullptr;
-        for (kiln::Sprite* c : s->rackCloths)
-            if (c->opacity() == V::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
+        kiln::Sprite* cloth = nextCloth(s);
         int place = 0;
-        while (place < 3 && s->placeTaken[place])
+        while (place < 3 && s->placeTaken(place))
             ++place;
-        if (!cloth || place == 3) h.fail("nothing left to hang");
+        if (place == 3) h.fail("nothing left to hang");
         // The cloth hangs below the finger: come up under the place, then hold just above it.
-        const kiln::Vec2 p = s->rackPlaces[place];
+        const kiln::Vec2 p = s->rackPlace(place);
         drag(h, worldCentre(cloth), {world(s, {p.x, 450.f}), world(s, {p.x, p.y + 10.f})});
-        if (!s->placeTaken[place]) h.fail("the cloth did not hang");
+        s = again<V>(h, kRack);
+        if (!s->placeTaken(place)) h.fail("the cloth did not hang");
     }
     waitGone(h, kRack, "the drying rack popped");
 }
@@ -219,93 +299,131 @@ using Hub = Wrenly_Phase3_View1;
 
 Hub* waitHub(play::Harness& h, const std::function<bool(Hub*)>& done, const std::string& what,
              double budget = kStepBudget) {
-    h.step(what);
-    h.runUntil(
-        [&] {
-            Hub* s = sceneLayer<Hub>(h, kHub);
-            return s && takesTouches(s) && s->dragMode == Hub::Nothing && done(s);
-        },
-        budget, what);
-    return sceneLayer<Hub>(h, kHub);
-}
-
-Hub* waitStage(play::Harness& h, int stage, const std::string& what, double budget = kStepBudget) {
-    return waitHub(
-        h, [stage](Hub* s) { return s->stage == stage && hinting(s); }, what, budget);
+    return waitFor<Hub>(
+        h, kHub, [&](Hub* s) { return s->dragMode == Hub::Nothing && done(s); }, what, budget);
 }
 
 kiln::Vec2 machinePoint(const Hub* s, const kiln::Node* n) {
     return s->machineLayer->toWorldSpace(centreOf(n));
 }
 
-void pourBottle(play::Harness& h, int stage, kiln::Sprite* Hub::*bottle, const std::string& what) {
-    Hub* s = waitHub(
-        h, [&](Hub* l) { return l->stage == stage && hinting(l) && (l->*bottle)->runningActionCount() == 0; },
-        what);
-    drag(h, worldCentre(s->*bottle), {machinePoint(s, s->powderBoxLid)});
-    if ((s->*bottle)->runningActionCount() == 0) h.fail(what + ": the bottle did not pour");
+// The live cloth with the highest tag among these, which the hub takes first.
+kiln::Sprite* liveIn(const std::array<kiln::Sprite*, 3>& cloths) {
+    kiln::Sprite* best = nullptr;
+    for (kiln::Sprite* c : cloths)
+        if (c->isVisible() && c->opacity() == Hub::OpacityLive && (!best || c->tag() > best->tag())) best = c;
+    return best;
 }
 
-void playLaundry(play::Harness& h) {
-    Hub* s = sceneLayer<Hub>(h, kHub);
-    if (s->stage <= Hub::OpenDoor) {
-        s = waitStage(h, Hub::OpenDoor, "the hand at the door");
-        h.tap(world(s, designPoint(Hub::kFirstOpen.at)));
+// Whether the hub waits for the gesture of its current stage.
+bool laundryReady(const Hub* l) {
+    switch (l->stage) {
+    case Hub::DirtyClothes: {
+        const kiln::Sprite* c = liveIn(l->basketCloths);
+        return c && idle(c);
     }
-    auto liveIn = [](const std::array<kiln::Sprite*, 3>& cloths) {
-        kiln::Sprite* best = nullptr;
-        for (kiln::Sprite* c : cloths)
-            if (c->isVisible() && c->opacity() == Hub::OpacityLive && (!best || c->tag() > best->tag()))
-                best = c;
-        return best;
-    };
-    while ((s = sceneLayer<Hub>(h, kHub)) && s->stage <= Hub::DirtyClothes && liveIn(s->basketCloths)) {
-        s = waitHub(
-            h,
-            [&](Hub* l) {
-                kiln::Sprite* c = liveIn(l->basketCloths);
-                return l->stage == Hub::DirtyClothes && c && c->runningActionCount() == 0;
-            },
-            "a dirty cloth to take");
+    case Hub::WetClothes: {
+        const kiln::Sprite* c = liveIn(l->machineCloths);
+        return c && idle(c);
+    }
+    case Hub::Detergent:
+        return hinting(l) && idle(l->detergent);
+    case Hub::StainRemover:
+        return hinting(l) && idle(l->stainRemover);
+    case Hub::Socket:
+    case Hub::Done:
+        return false;
+    default:
+        return hinting(l);
+    }
+}
+
+void pourBottle(play::Harness& h, Hub* s, kiln::Sprite* bottle, const std::string& what) {
+    drag(h, worldCentre(bottle), {machinePoint(s, s->powderBoxLid)});
+    if (idle(bottle)) h.fail(what + ": the bottle did not pour");
+}
+
+void playLaundryStep(play::Harness& h, Hub* s) {
+    switch (s->stage) {
+    case Hub::OpenDoor:
+        h.tap(world(s, designPoint(Hub::kFirstOpen.at)));
+        break;
+    case Hub::DirtyClothes: {
         // The cloth stands on the finger: hold it just below the drum's opening.
         const kiln::Vec2 drum = designPoint(Hub::kDrum);
         drag(h, worldCentre(liveIn(s->basketCloths)), {world(s, {drum.x, drum.y - 40.f})});
+        break;
     }
-    if (s->stage <= Hub::CloseDoor) {
-        s = waitStage(h, Hub::CloseDoor, "the hand at the door to close it");
+    case Hub::CloseDoor:
         h.tap(world(s, designPoint(Hub::kFirstClose.at)));
-    }
-    if (s->stage <= Hub::OpenBox) {
-        s = waitStage(h, Hub::OpenBox, "the hand at the powder box");
+        break;
+    case Hub::OpenBox:
+    case Hub::CloseBox:
         h.tap(machinePoint(s, s->powderBoxLid));
-    }
-    if (s->stage <= Hub::Detergent) pourBottle(h, Hub::Detergent, &Hub::detergent, "the detergent");
-    if (s->stage <= Hub::StainRemover)
-        pourBottle(h, Hub::StainRemover, &Hub::stainRemover, "the stain remover");
-    if (s->stage <= Hub::CloseBox) {
-        s = waitStage(h, Hub::CloseBox, "the hand at the lid");
-        h.tap(machinePoint(s, s->powderBoxLid));
-    }
-    if (s->stage <= Hub::PowerOn) {
-        s = waitStage(h, Hub::PowerOn, "the hand at the power button");
+        break;
+    case Hub::Detergent:
+        pourBottle(h, s, s->detergent, "the detergent");
+        break;
+    case Hub::StainRemover:
+        pourBottle(h, s, s->stainRemover, "the stain remover");
+        break;
+    case Hub::PowerOn:
         h.tap(machinePoint(s, s->powerButton));
-    }
-    if (s->stage <= Hub::OpenDoorAgain) {
-        s = waitStage(h, Hub::OpenDoorAgain, "the wash to end", kWashBudget);
+        break;
+    case Hub::OpenDoorAgain:
         h.tap(world(s, designPoint(Hub::kSecondOpen.at)));
-    }
-    while ((s = sceneLayer<Hub>(h, kHub)) && s->stage <= Hub::WetClothes && liveIn(s->machineCloths)) {
-        s = waitHub(
-            h,
-            [&](Hub* l) {
-                kiln::Sprite* c = liveIn(l->machineCloths);
-                return l->stage == Hub::WetClothes && c && c->runningActionCount() == 0;
-            },
-            "a wet cloth to take");
+        break;
+    case Hub::WetClothes:
         drag(h, machinePoint(s, liveIn(s->machineCloths)), {worldCentre(s->basketBack)});
+        break;
+    case Hub::CloseDoorAgain:
+        h.tap(world(s, designPoint(Hub::kSecondClose.at)));
+        break;
+    default:
+        break;
     }
-    s = waitStage(h, Hub::CloseDoorAgain, "the hand at the door to close it again");
-    h.tap(world(s, designPoint(Hub::kSecondClose.at)));
+}
+
+std::string laundryWait(int stage) {
+    switch (stage) {
+    case Hub::OpenDoor:
+        return "the hand at the door";
+    case Hub::DirtyClothes:
+        return "a dirty cloth to take";
+    case Hub::CloseDoor:
+        return "the hand at the door to close it";
+    case Hub::OpenBox:
+        return "the hand at the powder box";
+    case Hub::Detergent:
+        return "the detergent";
+    case Hub::StainRemover:
+        return "the stain remover";
+    case Hub::CloseBox:
+        return "the hand at the lid";
+    case Hub::PowerOn:
+        return "the hand at the power button";
+    case Hub::OpenDoorAgain:
+        return "the wash to end";
+    case Hub::WetClothes:
+        return "a wet cloth to take";
+    case Hub::CloseDoorAgain:
+        return "the hand at the door to close it again";
+    default: // the repair's last pop and the door hint still to come
+        return "the hand at the door";
+    }
+}
+
+void playLaundry(play::Harness& h) {
+    for (Hub* s = again<Hub>(h, kHub); s->stage != Hub::Done; s = again<Hub>(h, kHub)) {
+        // The wash is the longest wait: from the power tap to the door.
+        const bool washing = s->stage == Hub::PowerOn && s->powerButton->opacity() != Hub::OpacityLive;
+        s = waitHub(
+            h, [](Hub* l) { return laundryReady(l); }, laundryWait(washing ? Hub::OpenDoorAgain : s->stage),
+            washing || s->stage == Hub::OpenDoorAgain ? kWashBudget : kStepBudget);
+        const int stage = s->stage;
+        playLaundryStep(h, s);
+        if (stage == Hub::CloseDoorAgain) break;
+    }
     h.step("the drying rack pushed");
     h.runUntil([&] { return h.runningClassName() != kHub; }, kStepBudget, "the drying rack pushed");
 }
@@ -330,12 +448,15 @@ void playWasherHub(play::Harness& h) {
     }
     if (!s->chainStarted) {
         waitForHandOver(h);
+        s = again<Hub>(h, kHub);
+    }
+    // Random input may have tapped the socket already; the chain then pushes its scenes by itself.
+    if (!s->chainStarted) {
         s = waitHub(
-            h,
-            [](Hub* l) { return l->socketArmed && hinting(l) && l->menuButton->runningActionCount() == 0; },
+            h, [](Hub* l) { return l->socketArmed && hinting(l) && idle(l->menuButton); },
             "the hand at the wall socket");
         h.tap(world(s, designPoint(Hub::kSocketTap)));
-        if (!s->chainStarted) h.fail("the wall socket did not answer");
+        if (!again<Hub>(h, kHub)->chainStarted) h.fail("the wall socket did not answer");
         h.step("the unplug scene pushed");
         h.runUntil([&] { return h.runningClassName() != kHub; }, kStepBudget, "the unplug scene pushed");
         return;
