@@ -43,7 +43,7 @@ void WasherBeltPopup::show() {
     Back& b = *scene_;
     PopupOpenSound();
     b.DisableTouch();
-    b.dimSprite->runAction(kiln::FadeIn::create(1.f));
+    b.dimSprite_->runAction(kiln::FadeIn::create(1.f));
     brokenBelt->stopAllActions();
     brokenBelt->setOpacity(Back::OpacityLive);
     brokenBelt->setPosition(designPoint(Back::kBrokenBeltAt));
@@ -54,7 +54,7 @@ void WasherBeltPopup::show() {
     fittedBelt->stopAllActions();
     fittedBelt->setPosition(designPoint(Back::kFittedBeltAt));
     fittedBelt->setOpacity(0);
-    b.beltPopupOpen = true;
+    b.beltPopupOpen_ = true;
     runAction(kiln::Sequence::create(
         kiln::Delay::create(0.2f), kiln::EaseBackOut::create(kiln::ScaleTo::create(0.f, 1.f, 1.f)),
         kiln::Callback::create([this] {
@@ -68,30 +68,27 @@ void WasherBeltPopup::show() {
 bool WasherBeltPopup::touchBegan() {
     Back& b = *scene_;
     const kiln::Vec2 at = b.touchPoint;
-    if (b.step == Back::BrokenBelt && brokenBelt->opacity() == Back::OpacityLive &&
-        brokenBelt->boundingBox().containsPoint(at)) {
+    if (b.step_ == Back::BrokenBelt && brokenBelt->opacity() == Back::OpacityLive && b.touchIn(brokenBelt)) {
         removeBrokenBelt();
         return true;
     }
-    if (b.step == Back::NewBelt && beltThumb->opacity() == Back::OpacityLive &&
-        beltThumb->boundingBox().containsPoint(at)) {
+    if (b.step_ == Back::NewBelt && beltThumb->opacity() == Back::OpacityLive && b.touchIn(beltThumb)) {
         TapSound();
         b.hideHint();
-        b.dragMode = Back::BeltHeld;
+        b.dragMode_ = Back::BeltHeld;
         b.Hide_Setting();
         beltThumb->stopAllActions();
         beltThumb->setPosition(at);
         return true;
     }
-    if (b.step == Back::Strokes && roll->opacity() == Back::OpacityLive &&
-        roll->boundingBox().containsPoint(at)) {
-        b.dragMode = Back::RollStroke;
-        b.gestureStart = at;
+    if (b.step_ == Back::Strokes && roll->opacity() == Back::OpacityLive && b.touchIn(roll)) {
+        b.dragMode_ = Back::RollStroke;
+        b.gestureStart_ = at;
         b.Hide_Setting();
         b.hideHint();
         return true;
     }
-    if (closeButton->opacity() == Back::OpacityLive && closeButton->boundingBox().containsPoint(at)) {
+    if (closeButton->opacity() == Back::OpacityLive && b.touchIn(closeButton)) {
         close();
         return true;
     }
@@ -112,7 +109,7 @@ void WasherBeltPopup::removeBrokenBelt() {
         kiln::Sequence::create(kiln::EaseBackOut::create(kiln::MoveBy::create(0.5f, {0, 500})),
                                kiln::Delay::create(1.f), kiln::Callback::create([this] {
                                    scene_->beltHint();
-                                   scene_->step = Back::NewBelt;
+                                   scene_->step_ = Back::NewBelt;
                                    scene_->voice("Put the new one.mp3");
                                })));
 }
@@ -125,7 +122,7 @@ void WasherBeltPopup::moveBelt() {
 
 void WasherBeltPopup::fitBelt() {
     Back& b = *scene_;
-    b.dragMode = Back::None;
+    b.dragMode_ = Back::None;
     b.Show_Setting();
     beltThumb->stopAllActions();
     beltThumb->runAction(kiln::Sequence::create(
@@ -137,7 +134,7 @@ void WasherBeltPopup::fitBelt() {
     fittedBelt->runAction(kiln::Sequence::create(kiln::FadeIn::create(0.5f), kiln::Delay::create(1.f),
                                                  kiln::Callback::create([this] {
                                                      scene_->strokeHint();
-                                                     scene_->step = Back::Strokes;
+                                                     scene_->step_ = Back::Strokes;
                                                      scene_->voice("Spin the wheel to fix it.mp3");
                                                  })));
 }
@@ -152,8 +149,8 @@ void WasherBeltPopup::stroke(kiln::Touch* touch) {
     const float angle = std::atan2(r.y - at.y, r.x - at.x) * kDegreesPerRadian - 90.f;
     roll->setRotation(angle);
     rollShadow->setRotation(angle);
-    if (!(b.gestureStart.x - at.x > 80.f && b.gestureStart.y - at.y > 40.f)) return;
-    b.dragMode = Back::None;
+    if (!(b.gestureStart_.x - at.x > 80.f && b.gestureStart_.y - at.y > 40.f)) return;
+    b.dragMode_ = Back::None;
     b.Show_Setting();
     if (rollShadow->opacity() == 255) {
         rollShadow->setOpacity(254);
@@ -171,18 +168,18 @@ void WasherBeltPopup::beltFixed() {
     rollShadow->setOpacity(253);
     fittedBelt->setPicture("RingPopup_Ring_3.png");
     PlaySFX("string tight.mp3");
-    b.step = Back::Strokes;
-    b.dragMode = Back::None;
+    b.step_ = Back::Strokes;
+    b.dragMode_ = Back::None;
     b.Show_Setting();
     b.sparkleAt(designPoint(Back::kPoints.beltFixedSparkle));
     AppreciationVocal();
-    b.belt->setPicture("Ph3_V3_Ring_2.png");
+    b.belt_->setPicture("Ph3_V3_Ring_2.png");
     runAction(kiln::Sequence::create(
         kiln::Delay::create(1.5f), kiln::EaseBackIn::create(kiln::ScaleTo::create(0.f, 0.f, 0.f)),
         kiln::Callback::create([this] {
             PopupCloseSound();
-            scene_->beltPopupOpen = false;
-            scene_->dimSprite->runAction(kiln::FadeOut::create(0.5f));
+            scene_->beltPopupOpen_ = false;
+            scene_->dimSprite_->runAction(kiln::FadeOut::create(0.5f));
         }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
             scene_->blinkHint(Back::kPoints.leak);
@@ -205,15 +202,15 @@ void WasherBeltPopup::close() {
     closeButton->runAction(kiln::Sequence::create(
         kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.f), kiln::FadeTo::create(0.f, 255)));
     beltThumb->setVisible(false);
-    b.beltPopupOpen = false;
+    b.beltPopupOpen_ = false;
     runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                      kiln::EaseBackOut::create(kiln::ScaleTo::create(0.f, 0.f, 0.f)),
                                      kiln::Callback::create([this] {
                                          Back& s = *scene_;
-                                         s.dimSprite->runAction(kiln::FadeOut::create(0.5f));
+                                         s.dimSprite_->runAction(kiln::FadeOut::create(0.5f));
                                          s.hideHint();
                                          s.blinkHint(Back::kPoints.pulley);
-                                         s.step = Back::OpenBelt;
+                                         s.step_ = Back::OpenBelt;
                                          s.EnableTouch();
                                      })));
 }

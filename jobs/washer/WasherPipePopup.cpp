@@ -83,8 +83,8 @@ void WasherPipePopup::show() {
     b.DisableTouch();
     PopupOpenSound();
     valveWheel->setOpacity(Back::OpacityUsed);
-    b.step = Back::Strokes;
-    b.pipePopupOpen = true;
+    b.step_ = Back::Strokes;
+    b.pipePopupOpen_ = true;
     stopAllActions();
     runAction(kiln::Sequence::create(kiln::Delay::create(0.2f),
                                      kiln::ScaleTo::create(0.3f, isIphone5 ? 1.25f : 1.f, 1.f),
@@ -97,12 +97,12 @@ void WasherPipePopup::show() {
 
 void WasherPipePopup::hide() {
     Back& b = *scene_;
-    b.dimSprite->runAction(kiln::FadeIn::create(1.f));
-    b.pipePopupOpen = false;
+    b.dimSprite_->runAction(kiln::FadeIn::create(1.f));
+    b.pipePopupOpen_ = false;
     runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::ScaleTo::create(0.3f, 0.f, 0.f),
                                      kiln::Callback::create([this] {
                                          PopupCloseSound();
-                                         scene_->dimSprite->runAction(kiln::FadeOut::create(0.5f));
+                                         scene_->dimSprite_->runAction(kiln::FadeOut::create(0.5f));
                                      })));
 }
 
@@ -125,7 +125,7 @@ bool WasherPipePopup::allPiecesPlaced() const {
 
 bool WasherPipePopup::touchBegan() {
     Back& b = *scene_;
-    const kiln::Vec2 at = b.popupTouch;
+    const kiln::Vec2 at = b.popupTouch_;
     if (popupMenuButton->boundingBox().containsPoint(at) && JobScene::idle(popupMenuButton)) {
         const float sx = popupMenuButton->scaleX(), sy = popupMenuButton->scaleY();
         pressPauseButton(popupMenuButton,
@@ -137,20 +137,20 @@ bool WasherPipePopup::touchBegan() {
     if (valveWheel->opacity() == Back::OpacityLive && valveWheel->boundingBox().containsPoint(at)) {
         valveWheel->stopAllActions();
         valveWheel->setOpacity(Back::OpacityUsed);
-        b.dragMode = Back::WheelHeld;
-        b.gestureStart = b.touchPoint;
+        b.dragMode_ = Back::WheelHeld;
+        b.gestureStart_ = b.touchPoint;
         b.Hide_Setting();
         b.hideHint();
         return true;
     }
-    if (b.step != Back::Strokes) return false;
+    if (b.step_ != Back::Strokes) return false;
     for (int k = 0; k < kPieces; ++k) {
         kiln::Sprite* thumb = pieceThumbs[k];
         if (!thumb->isVisible() || !thumb->boundingBox().containsPoint(at)) continue;
         PickSound();
         b.hideHint();
-        b.heldPiece = k;
-        b.dragMode = Back::PieceHeld;
+        b.heldPiece_ = k;
+        b.dragMode_ = Back::PieceHeld;
         b.Hide_Setting();
         thumb->stopAllActions();
         thumb->setVisible(false);
@@ -163,10 +163,10 @@ bool WasherPipePopup::touchBegan() {
 }
 
 void WasherPipePopup::movePiece() {
-    const int k = scene_->heldPiece;
+    const int k = scene_->heldPiece_;
     kiln::Sprite* piece = movingPieces[k];
     // The piece follows the finger in the popup's own space, where its place is.
-    piece->setPosition(scene_->popupTouch);
+    piece->setPosition(scene_->popupTouch_);
     const kiln::Rect box(piece->position().x, piece->position().y, 50.f, 50.f);
     if (box.intersectsCircle(targets[k], 2.f)) placePiece(k);
 }
@@ -174,7 +174,7 @@ void WasherPipePopup::movePiece() {
 void WasherPipePopup::placePiece(int k) {
     Back& b = *scene_;
     piecePlaced[k] = true;
-    b.dragMode = Back::None;
+    b.dragMode_ = Back::None;
     b.Show_Setting();
     kiln::Sprite* piece = movingPieces[k];
     piece->stopAllActions();
@@ -203,7 +203,7 @@ void WasherPipePopup::placePiece(int k) {
                                    kiln::audio().stopEffect(waterSoundId);
                                    s.glideHint(0.5f, Back::kPoints.wheel.from, Back::kPoints.wheel.to, 1);
                                    s.EnableTouch();
-                                   s.step = Back::Wheel;
+                                   s.step_ = Back::Wheel;
                                    s.voice("Spin the wheel to fix it.mp3");
                                    valveWheel->stopAllActions();
                                    valveWheel->setOpacity(Back::OpacityLive);
@@ -212,7 +212,7 @@ void WasherPipePopup::placePiece(int k) {
 
 void WasherPipePopup::turnWheel() {
     Back& b = *scene_;
-    const kiln::Vec2 at = b.popupTouch;
+    const kiln::Vec2 at = b.popupTouch_;
     const kiln::Vec2 w = valveWheel->position();
     float a = std::atan2(w.y - at.y, w.x - at.x) * kDegreesPerRadian;
     if (a >= 180.f)
@@ -225,17 +225,17 @@ void WasherPipePopup::turnWheel() {
         valveWheel->setRotation(valveWheel->rotation() + a);
         wheelShadow->setRotation(valveWheel->rotation());
     }
-    if (JobScene::idle(b.background)) {
+    if (JobScene::idle(b.background_)) {
         PlaySFX("wheel.mp3");
-        b.background->runAction(kiln::Delay::create(0.2f));
+        b.background_->runAction(kiln::Delay::create(0.2f));
     }
-    if (b.gestureStart.x - b.touchPoint.x > 20.f) waterFlows();
+    if (b.gestureStart_.x - b.touchPoint.x > 20.f) waterFlows();
 }
 
 void WasherPipePopup::waterFlows() {
     Back& b = *scene_;
     b.DisableTouch();
-    b.dragMode = Back::None;
+    b.dragMode_ = Back::None;
     b.Show_Setting();
     for (kiln::Sprite* s : {valveWheel, wheelShadow}) {
         s->stopAllActions();
@@ -244,7 +244,7 @@ void WasherPipePopup::waterFlows() {
     kiln::audio().stopEffect(waterSoundId);
     waterSoundId = kiln::audio().playEffect("water come in pipe.mp3", true);
     b.voice("Well done water is flowing perfectly.mp3");
-    for (kiln::Sprite* leak : b.water)
+    for (kiln::Sprite* leak : b.water_)
         leak->setVisible(false);
     waterSprite->stopAllActions();
     waterSprite->runAction(kiln::Sequence::create(
@@ -259,7 +259,7 @@ void WasherPipePopup::waterFlows() {
 }
 
 void WasherPipePopup::dropPiece() {
-    const int k = scene_->heldPiece;
+    const int k = scene_->heldPiece_;
     movingPieces[k]->stopAllActions();
     movingPieces[k]->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, trayPositions[k]),
                                                       kiln::Hide::create(),

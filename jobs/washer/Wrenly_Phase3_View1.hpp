@@ -55,64 +55,93 @@ class Wrenly_Phase3_View1 : public WasherScene {
     enum Drag { Nothing = 0, DirtyCloth = 1, DetergentBottle = 2, StainBottle = 3, WetCloth = 4 };
     static constexpr int kBasketTagBase = 1000;
     static constexpr int kMachineTagBase = 2000;
-    static constexpr kiln::Vec2 kSocketHint{288, 625};
-    static constexpr kiln::Vec2 kSocketTap{290, 630};
     static constexpr float kSocketRadius = 5.f;
-    static constexpr kiln::Vec2 kDrum{191, 340};
-    static constexpr kiln::Vec2 kPourAt{179, 517};
-    static constexpr kiln::Vec2 kDetergentHome{941, 525};
-    static constexpr kiln::Vec2 kStainRemoverHome{818, 529};
-    static constexpr kiln::Vec2 kWetClothBack{173, 338};
     struct DoorTap {
         kiln::Vec2 at;
         float radius;
     };
-    static constexpr DoorTap kFirstOpen{{293, 340}, 6};
-    static constexpr DoorTap kFirstClose{{142, 340}, 5};
-    static constexpr DoorTap kSecondOpen{{244, 342}, 5};
-    static constexpr DoorTap kSecondClose{{149, 341}, 5};
+    struct Path {
+        kiln::Vec2 from, to;
+    };
+    // The room's points, in the order of the steps that use them (design units; radii unscaled).
+    struct Points {
+        kiln::Vec2 socketHint;       // the wall socket, before the repair
+        kiln::Vec2 socketTap;        //
+        DoorTap firstOpen;           // 1: the door, also where its hint blinks
+        Path dirtyHint;              // 2: basket to drum
+        kiln::Vec2 drum;             //    a dirty cloth drops when this lies in its box
+        kiln::Vec2 drumSparkle;      //
+        kiln::Vec2 closeHint;        // 3: the door
+        DoorTap firstClose;          //
+        kiln::Vec2 boxHint;          // 4: the powder box
+        Path detergentHint;          // 5: detergent to box
+        kiln::Vec2 pourAt;           //    where a bottle pours, turned to -70 degrees
+        kiln::Vec2 detergentPowder;  //
+        kiln::Vec2 pourSparkle;      //
+        kiln::Vec2 detergentHome;    //
+        Path stainHint;              // 6: stain remover to box
+        kiln::Vec2 stainPowder;      //
+        kiln::Vec2 stainRemoverHome; //
+        kiln::Vec2 lidHint;          // 7: the lid
+        kiln::Vec2 powerHint;        // 8: the power button
+        kiln::Vec2 washSparkle;      //    the wash has ended
+        kiln::Vec2 openAgainHint;    // 9: the door
+        DoorTap secondOpen;          //
+        Path wetHint;                // 10: drum to basket
+        kiln::Vec2 wetClothBack;     //     a wet cloth let go flies back into the drum here
+        kiln::Vec2 closeAgainHint;   // 11: the door, also the last sparkle
+        DoorTap secondClose;         //
+    };
+    static constexpr Points kPoints{{288, 625},
+                                    {290, 630},
+                                    {{293, 340}, 6},
+                                    {{623, 180}, {198, 322}},
+                                    {191, 340},
+                                    {180, 337},
+                                    {143, 330},
+                                    {{142, 340}, 5},
+                                    {86, 474},
+                                    {{935, 567}, {81, 496}},
+                                    {179, 517},
+                                    {87, 536},
+                                    {80, 512},
+                                    {941, 525},
+                                    {{817, 561}, {82, 502}},
+                                    {91, 546},
+                                    {818, 529},
+                                    {78, 473},
+                                    {178, 496},
+                                    {176, 340},
+                                    {279, 330},
+                                    {{244, 342}, 5},
+                                    {{207, 303}, {685, 79}},
+                                    {173, 338},
+                                    {144, 332},
+                                    {{149, 341}, 5}};
 
-    Wrenly_ClassStoryView* dialogueLayer = nullptr;
-    int dragMode = Nothing;
-    int stage = Socket;
-    int dragTag = 0;
-    int wetClothTag = 0;
-    int countdown = 9;
-    bool subScenesPending = true;
-    // The socket answers once the hub has seen the arrival lines end: a chain started earlier would
-    // hold the dialogue back in the middle of its arrival lines for good.
-    bool socketArmed = false;
-    bool chainStarted = false;
-    bool laundryDone = false; // the drying rack has come back
-
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* socketLight = nullptr;
-    kiln::Layer* machineLayer = nullptr;
-    kiln::Sprite* machinePicture = nullptr;
-    kiln::Sprite* powderBoxLid = nullptr;
-    kiln::Sprite* powerButton = nullptr;
-    kiln::Sprite* powderBoxBack = nullptr;
-    kiln::Sprite* powderFill = nullptr;
-    kiln::Sprite* timerBack = nullptr;
-    kiln::Sprite* timerFront = nullptr;
-    kiln::Label* timerLabel = nullptr;
-    kiln::Sprite* door = nullptr;
-    kiln::Sprite* stainRemover = nullptr;
-    kiln::Sprite* confortBottle = nullptr;
-    kiln::Sprite* detergent = nullptr;
-    kiln::Sprite* basketBack = nullptr;
-    kiln::Sprite* basketTop = nullptr;
-    std::array<kiln::Sprite*, 3> basketCloths{};
-    std::array<kiln::Sprite*, 3> machineCloths{};
-    std::array<kiln::Vec2, 3> basketSlots{};
-    std::array<kiln::Vec2, 3> machineSlots{};
-    kiln::ParticleSystem* powderParticle = nullptr;
-    int basketTagCounter = kBasketTagBase;
-    int machineTagCounter = kMachineTagBase;
-    // Dirty clothes dropped into the drum. A cloth on its way back to the basket reads as used for
-    // its 0.3 s slide, so the opacities alone would count it as in the drum.
-    int clothesInDrum = 0;
-    unsigned machineSoundId = 0;
+    // What a player may know: the laundry step and what is held, the socket and the repair chain,
+    // the tags, and the nodes the steps wait on.
+    int stage() const { return stage_; }
+    int dragMode() const { return dragMode_; }
+    int dragTag() const { return dragTag_; }
+    bool socketArmed() const { return socketArmed_; }
+    bool chainStarted() const { return chainStarted_; }
+    bool subScenesPending() const { return subScenesPending_; }
+    bool laundryDone() const { return laundryDone_; }
+    int basketTagCounter() const { return basketTagCounter_; }
+    int machineTagCounter() const { return machineTagCounter_; }
+    const Wrenly_ClassStoryView* dialogueLayer() const { return dialogueLayer_; }
+    const kiln::Layer* machineLayer() const { return machineLayer_; }
+    const kiln::Sprite* powderBoxLid() const { return powderBoxLid_; }
+    const kiln::Sprite* powderFill() const { return powderFill_; }
+    const kiln::Sprite* powerButton() const { return powerButton_; }
+    const kiln::Sprite* detergent() const { return detergent_; }
+    const kiln::Sprite* stainRemover() const { return stainRemover_; }
+    const kiln::Sprite* basketBack() const { return basketBack_; }
+    const kiln::Label* timerLabel() const { return timerLabel_; }
+    const std::array<kiln::Sprite*, 3>& basketCloths() const { return basketCloths_; }
+    const std::array<kiln::Sprite*, 3>& machineCloths() const { return machineCloths_; }
+    kiln::Vec2 basketSlot(int k) const { return basketSlots_[k]; }
 
     // The dialogue's script carrier, or null without a dialogue layer.
     kiln::Sprite* dialogueNode() const;
@@ -120,6 +149,48 @@ class Wrenly_Phase3_View1 : public WasherScene {
     kiln::Vec2 machineTouch() const;
 
   private:
+    Wrenly_ClassStoryView* dialogueLayer_ = nullptr;
+    int dragMode_ = Nothing;
+    int stage_ = Socket;
+    int dragTag_ = 0;
+    int wetClothTag_ = 0;
+    int countdown_ = 9;
+    bool subScenesPending_ = true;
+    // The socket answers once the hub has seen the arrival lines end: a chain started earlier would
+    // hold the dialogue back in the middle of its arrival lines for good.
+    bool socketArmed_ = false;
+    bool chainStarted_ = false;
+    bool laundryDone_ = false; // the drying rack has come back
+
+    kiln::Sprite* background_ = nullptr;
+    kiln::Sprite* socketLight_ = nullptr;
+    kiln::Layer* machineLayer_ = nullptr;
+    kiln::Sprite* machinePicture_ = nullptr;
+    kiln::Sprite* powderBoxLid_ = nullptr;
+    kiln::Sprite* powerButton_ = nullptr;
+    kiln::Sprite* powderBoxBack_ = nullptr;
+    kiln::Sprite* powderFill_ = nullptr;
+    kiln::Sprite* timerBack_ = nullptr;
+    kiln::Sprite* timerFront_ = nullptr;
+    kiln::Label* timerLabel_ = nullptr;
+    kiln::Sprite* door_ = nullptr;
+    kiln::Sprite* stainRemover_ = nullptr;
+    kiln::Sprite* confortBottle_ = nullptr;
+    kiln::Sprite* detergent_ = nullptr;
+    kiln::Sprite* basketBack_ = nullptr;
+    kiln::Sprite* basketTop_ = nullptr;
+    std::array<kiln::Sprite*, 3> basketCloths_{};
+    std::array<kiln::Sprite*, 3> machineCloths_{};
+    std::array<kiln::Vec2, 3> basketSlots_{};
+    std::array<kiln::Vec2, 3> machineSlots_{};
+    kiln::ParticleSystem* powderParticle_ = nullptr;
+    int basketTagCounter_ = kBasketTagBase;
+    int machineTagCounter_ = kMachineTagBase;
+    // Dirty clothes dropped into the drum. A cloth on its way back to the basket reads as used for
+    // its 0.3 s slide, so the opacities alone would count it as in the drum.
+    int clothesInDrum_ = 0;
+    unsigned machineSoundId_ = 0;
+
     void socketHint();
     void startChain();
     void firstRepause();

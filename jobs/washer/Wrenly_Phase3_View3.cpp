@@ -21,14 +21,14 @@ bool Wrenly_Phase3_View3::init() {
 }
 
 void Wrenly_Phase3_View3::createPlayArea() {
-    step = Opening;
-    background = JobScene::background("Ph3_V3_bg.png");
+    step_ = Opening;
+    background_ = JobScene::background("Ph3_V3_bg.png");
     createMenuButton();
     createBlackOverlay(OpacityLive);
     createHintOverlay(500);
     createSparkleLayer(500);
-    dimSprite = sprite(this, "Complete_PopupBg.png", {512, 384}, 90);
-    dimSprite->setOpacity(0);
+    dimSprite_ = sprite(this, "Complete_PopupBg.png", {512, 384}, 90);
+    dimSprite_->setOpacity(0);
     fadeOverlay(0.3f, 0);
 
     Create_Machine();
@@ -36,37 +36,37 @@ void Wrenly_Phase3_View3::createPlayArea() {
     Create_WaterPopup();
     runAction(kiln::Sequence::create(
         kiln::Delay::create(0.5f), kiln::Callback::create([this] { blinkHint(kPoints.panel); }),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this] { step = PanelOff; })));
+        kiln::Delay::create(0.5f), kiln::Callback::create([this] { step_ = PanelOff; })));
     if (isIphone5) {
         setScaleX(0.8f);
-        background->setScaleX(1.25f);
+        background_->setScaleX(1.25f);
     }
-    pipePopup->loadWaterFlow();
+    pipePopup_->loadWaterFlow();
 }
 
 void Wrenly_Phase3_View3::Create_Machine() {
-    machineLayer = kiln::Layer::create();
-    addChild(machineLayer, 1);
-    parts = sprite(machineLayer, "Ph3_V3_parts.png", {508, 380}, 1);
-    pipe = sprite(machineLayer, "Ph3_V3_pipe.png", {358, 520}, 1);
-    water[0] = sprite(machineLayer, "Ph3_V3_water.png", {294, 489}, 1);
-    water[1] = sprite(machineLayer, "Ph3_V3_water.png", {320, 415}, 1);
-    machine = sprite(machineLayer, "Ph3_V3_machine.png", {504, 424}, 1);
-    pulley = sprite(machineLayer, "Ph3_V3_Round.png", {510, 415}, 2);
-    pulleyCentre = sprite(machineLayer, "Ph3_V3_round2.png", {506, 427}, 2);
-    belt = sprite(machineLayer, "Ph3_V3_Ring_1.png", {528, 383}, 2);
-    screw = sprite(machineLayer, "Ph3_V3_skru.png", {637, 253}, 2);
-    body = sprite(machineLayer, "Ph3_V3_Body.png", {503, 400}, 3);
-    backPanel = sprite(machineLayer, "Ph3_V3_back-part.png", kPanelHome, 4);
-    wire = sprite(machineLayer, "Ph3_V3_wire.png", {143, 400}, 5);
+    machineLayer_ = kiln::Layer::create();
+    addChild(machineLayer_, 1);
+    parts_ = sprite(machineLayer_, "Ph3_V3_parts.png", {508, 380}, 1);
+    pipe_ = sprite(machineLayer_, "Ph3_V3_pipe.png", {358, 520}, 1);
+    water_[0] = sprite(machineLayer_, "Ph3_V3_water.png", {294, 489}, 1);
+    water_[1] = sprite(machineLayer_, "Ph3_V3_water.png", {320, 415}, 1);
+    machine_ = sprite(machineLayer_, "Ph3_V3_machine.png", {504, 424}, 1);
+    pulley_ = sprite(machineLayer_, "Ph3_V3_Round.png", {510, 415}, 2);
+    pulleyCentre_ = sprite(machineLayer_, "Ph3_V3_round2.png", {506, 427}, 2);
+    belt_ = sprite(machineLayer_, "Ph3_V3_Ring_1.png", {528, 383}, 2);
+    screw_ = sprite(machineLayer_, "Ph3_V3_skru.png", {637, 253}, 2);
+    body_ = sprite(machineLayer_, "Ph3_V3_Body.png", {503, 400}, 3);
+    backPanel_ = sprite(machineLayer_, "Ph3_V3_back-part.png", kPanelHome, 4);
+    wire_ = sprite(machineLayer_, "Ph3_V3_wire.png", {143, 400}, 5);
 }
 
 void Wrenly_Phase3_View3::Create_Ring_Popup() {
-    beltPopup = WasherBeltPopup::create(this);
+    beltPopup_ = WasherBeltPopup::create(this);
 }
 
 void Wrenly_Phase3_View3::Create_WaterPopup() {
-    pipePopup = WasherPipePopup::create(this);
+    pipePopup_ = WasherPipePopup::create(this);
 }
 
 void Wrenly_Phase3_View3::Start_Vocal(float) {
@@ -80,15 +80,15 @@ void Wrenly_Phase3_View3::Start_Vocal(float) {
 bool Wrenly_Phase3_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     // One drag at a time: a second finger while a pipe piece is held would take another and
     // leave the first unplaced for good. It is refused and hears nothing more.
-    if (dragMode != None) return false;
+    if (dragMode_ != None) return false;
     takeTouch(touch);
-    if (pipePopupOpen) {
-        popupTouch = pipePopup->toNodeSpace(touch->location());
-        pipePopup->touchBegan();
+    if (pipePopupOpen_) {
+        popupTouch_ = pipePopup_->toNodeSpace(touch->location());
+        pipePopup_->touchBegan();
         return true;
     }
-    if (beltPopupOpen) {
-        beltPopup->touchBegan();
+    if (beltPopupOpen_) {
+        beltPopup_->touchBegan();
         return true;
     }
     beganInScene();
@@ -97,37 +97,34 @@ bool Wrenly_Phase3_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
 
 void Wrenly_Phase3_View3::beganInScene() {
     if (pressMenuButton(true)) return;
-    if (step == PanelOff && backPanel->opacity() == OpacityLive &&
-        backPanel->boundingBox().containsPoint(touchPoint)) {
+    if (step_ == PanelOff && backPanel_->opacity() == OpacityLive && touchIn(backPanel_)) {
         takeOffPanel();
         return;
     }
-    if (step == OpenBelt && pulleyCentre->opacity() == OpacityLive &&
-        pulleyCentre->boundingBox().containsPoint(touchPoint)) {
+    if (step_ == OpenBelt && pulleyCentre_->opacity() == OpacityLive && touchIn(pulleyCentre_)) {
         TapSound();
         hideHint();
-        pulleyCentre->setOpacity(OpacityUsed);
-        pulleyCentre->runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
-                                                       kiln::Callback::create([this] { step = BrokenBelt; }),
-                                                       kiln::FadeTo::create(0.f, 255)));
+        pulleyCentre_->setOpacity(OpacityUsed);
+        pulleyCentre_->runAction(kiln::Sequence::create(
+            kiln::Delay::create(1.f), kiln::Callback::create([this] { step_ = BrokenBelt; }),
+            kiln::FadeTo::create(0.f, 255)));
         scheduleOnce(&Wrenly_Phase3_View3::Show_Ring_Popup, 0.5f);
         return;
     }
-    if (step == PanelBack && backPanel->opacity() == OpacityLive &&
-        backPanel->boundingBox().containsPoint(touchPoint)) {
+    if (step_ == PanelBack && backPanel_->opacity() == OpacityLive && touchIn(backPanel_)) {
         TapSound();
         hideHint();
-        dragMode = PanelHeld;
+        dragMode_ = PanelHeld;
         Hide_Setting();
-        backPanel->stopAllActions();
-        backPanel->setOpacity(OpacityUsed);
-        backPanel->setPosition(machineLayer->toNodeSpace(toWorldSpace(touchPoint)));
-        backPanel->setLocalZ(50);
+        backPanel_->stopAllActions();
+        backPanel_->setOpacity(OpacityUsed);
+        backPanel_->setPosition(machineLayer_->toNodeSpace(toWorldSpace(touchPoint)));
+        backPanel_->setLocalZ(50);
         return;
     }
-    if (step != Strokes) return;
-    for (kiln::Sprite* leak : water) {
-        if (!leak->isVisible() || !leak->boundingBox().containsPoint(touchPoint)) continue;
+    if (step_ != Strokes) return;
+    for (kiln::Sprite* leak : water_) {
+        if (!leak->isVisible() || !touchIn(leak)) continue;
         TapSound();
         hideHint();
         DisableTouch();
@@ -140,23 +137,23 @@ void Wrenly_Phase3_View3::beganInScene() {
 
 void Wrenly_Phase3_View3::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (pipePopupOpen || dragMode == PieceHeld || dragMode == WheelHeld)
-        popupTouch = pipePopup->toNodeSpace(touch->location());
-    switch (dragMode) {
+    if (pipePopupOpen_ || dragMode_ == PieceHeld || dragMode_ == WheelHeld)
+        popupTouch_ = pipePopup_->toNodeSpace(touch->location());
+    switch (dragMode_) {
     case BeltHeld:
-        beltPopup->moveBelt();
+        beltPopup_->moveBelt();
         break;
     case RollStroke:
-        beltPopup->stroke(touch);
+        beltPopup_->stroke(touch);
         break;
     case PieceHeld:
-        pipePopup->movePiece();
+        pipePopup_->movePiece();
         break;
     case WheelHeld:
-        pipePopup->turnWheel();
+        pipePopup_->turnWheel();
         break;
     case PanelHeld:
-        backPanel->setPosition(machineLayer->toNodeSpace(toWorldSpace(touchPoint)));
+        backPanel_->setPosition(machineLayer_->toNodeSpace(toWorldSpace(touchPoint)));
         if (kiln::Rect(kPanelHome.x * POSX() - 50.f, kPanelHome.y * POSY() - 50.f, 100.f, 100.f)
                 .containsPoint(touchPoint))
             panelBack();
@@ -168,29 +165,29 @@ void Wrenly_Phase3_View3::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
 
 void Wrenly_Phase3_View3::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
-    const int mode = dragMode;
+    const int mode = dragMode_;
     if (mode == None) return;
-    dragMode = None;
+    dragMode_ = None;
     Show_Setting();
     switch (mode) {
     case BeltHeld:
-        beltPopup->dropBelt();
+        beltPopup_->dropBelt();
         break;
     case RollStroke:
-        beltPopup->endStroke();
+        beltPopup_->endStroke();
         break;
     case PieceHeld:
-        pipePopup->dropPiece();
+        pipePopup_->dropPiece();
         break;
     case WheelHeld:
-        pipePopup->letGoWheel();
+        pipePopup_->letGoWheel();
         break;
     case PanelHeld:
-        backPanel->stopAllActions();
-        backPanel->setOpacity(OpacityLive);
-        backPanel->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(kPanelWaiting)),
-                                                    kiln::FadeIn::create(0.1f),
-                                                    kiln::Callback::create([this] { panelHint(); })));
+        backPanel_->stopAllActions();
+        backPanel_->setOpacity(OpacityLive);
+        backPanel_->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(kPanelWaiting)),
+                                                     kiln::FadeIn::create(0.1f),
+                                                     kiln::Callback::create([this] { panelHint(); })));
         break;
     default:
         break;
@@ -204,17 +201,17 @@ void Wrenly_Phase3_View3::takeOffPanel() {
     hideHint();
     sparkleAt(designPoint(kPoints.panelOffSparkle));
     AppreciationVocal();
-    backPanel->setOpacity(OpacityUsed);
-    backPanel->runAction(kiln::Sequence::create(
+    backPanel_->setOpacity(OpacityUsed);
+    backPanel_->runAction(kiln::Sequence::create(
         kiln::Spawn::create(kiln::MoveBy::create(1.5f, {1300, 0}), kiln::FadeOut::create(1.f)),
         kiln::Callback::create([this] {
-            step = OpenBelt;
+            step_ = OpenBelt;
             blinkHint(kPoints.pulley);
         })));
 }
 
 void Wrenly_Phase3_View3::Show_Ring_Popup(float) {
-    beltPopup->show();
+    beltPopup_->show();
 }
 
 void Wrenly_Phase3_View3::beltHint() {
@@ -228,32 +225,32 @@ void Wrenly_Phase3_View3::strokeHint() {
 // ---- Water pipe -------------------------------------------------------------------------------------
 
 void Wrenly_Phase3_View3::Show_WaterPopup() {
-    pipePopup->show();
+    pipePopup_->show();
 }
 
 void Wrenly_Phase3_View3::Hide_WaterPopup() {
-    pipePopup->hide();
+    pipePopup_->hide();
 }
 
 void Wrenly_Phase3_View3::pieceHint() {
-    pipePopup->pieceHint();
+    pipePopup_->pieceHint();
 }
 
 bool Wrenly_Phase3_View3::allPiecesPlaced() const {
-    return pipePopup->allPiecesPlaced();
+    return pipePopup_->allPiecesPlaced();
 }
 
 // ---- The panel back on ------------------------------------------------------------------------------
 
 void Wrenly_Phase3_View3::panelComesBack() {
-    step = PanelBack;
-    backPanel->stopAllActions();
-    backPanel->setOpacity(OpacityLive);
-    backPanel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.5f, designPoint(kPanelWaiting)),
-                                                kiln::Callback::create([this] {
-                                                    panelHint();
-                                                    EnableTouch();
-                                                })));
+    step_ = PanelBack;
+    backPanel_->stopAllActions();
+    backPanel_->setOpacity(OpacityLive);
+    backPanel_->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.5f, designPoint(kPanelWaiting)),
+                                                 kiln::Callback::create([this] {
+                                                     panelHint();
+                                                     EnableTouch();
+                                                 })));
 }
 
 void Wrenly_Phase3_View3::panelHint() {
@@ -261,16 +258,16 @@ void Wrenly_Phase3_View3::panelHint() {
 }
 
 void Wrenly_Phase3_View3::panelBack() {
-    dragMode = None;
+    dragMode_ = None;
     Show_Setting();
     DisableTouch();
     AppreciationVocal();
-    backPanel->stopAllActions();
-    backPanel->runAction(kiln::Sequence::create(
+    backPanel_->stopAllActions();
+    backPanel_->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.2f, designPoint(kPanelHome)), kiln::Callback::create([this] {
             sparkleAt(designPoint(kPanelHome));
-            backPanel->setLocalZ(4);
-            step = Finished;
+            backPanel_->setLocalZ(4);
+            step_ = Finished;
         }),
         kiln::Delay::create(2.f), kiln::Callback::create([this] { fadeOverlay(0.3f, 255); }),
         kiln::Delay::create(0.5f), kiln::Callback::create([] { popPlain(); })));

@@ -96,41 +96,55 @@ class Wrenly_Phase3_View3 : public WasherScene {
     static constexpr kiln::Vec2 kBeltThumbInTray{503, 13};
     static constexpr float kBeltThumbBelowTray = 500.f;
 
-    // The touch in the pipe popup's own space (the popup is widened on narrow layouts).
-    kiln::Vec2 popupTouch;
-    kiln::Vec2 gestureStart;
-    int step = Opening;
-    int dragMode = None;
-    int heldPiece = 0;
-
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* dimSprite = nullptr;
-
-    kiln::Layer* machineLayer = nullptr;
-    kiln::Sprite* parts = nullptr;
-    kiln::Sprite* pipe = nullptr;
-    kiln::Sprite* machine = nullptr;
-    std::array<kiln::Sprite*, 2> water{};
-    kiln::Sprite* pulley = nullptr;
-    kiln::Sprite* pulleyCentre = nullptr;
-    kiln::Sprite* belt = nullptr;
-    kiln::Sprite* screw = nullptr;
-    kiln::Sprite* body = nullptr;
-    kiln::Sprite* backPanel = nullptr;
-    kiln::Sprite* wire = nullptr;
-
-    // Which popup takes the touches; each popup is shrunk to nothing while it is closed.
-    bool beltPopupOpen = false;
-    WasherBeltPopup* beltPopup = nullptr;
-    bool pipePopupOpen = false;
-    WasherPipePopup* pipePopup = nullptr;
-
     void pieceHint();
     bool allPiecesPlaced() const;
+
+    // What a player may know: the step, the drag under way and the piece held, which popup takes
+    // the touches, the popups, and the machine's nodes the steps wait on.
+    int step() const { return step_; }
+    int dragMode() const { return dragMode_; }
+    int heldPiece() const { return heldPiece_; }
+    bool beltPopupOpen() const { return beltPopupOpen_; }
+    bool pipePopupOpen() const { return pipePopupOpen_; }
+    const WasherBeltPopup* beltPopup() const { return beltPopup_; }
+    const WasherPipePopup* pipePopup() const { return pipePopup_; }
+    const kiln::Sprite* backPanel() const { return backPanel_; }
+    const kiln::Sprite* pulleyCentre() const { return pulleyCentre_; }
+    const kiln::Sprite* belt() const { return belt_; }
+    const std::array<kiln::Sprite*, 2>& leaks() const { return water_; }
 
   private:
     friend class WasherBeltPopup;
     friend class WasherPipePopup;
+
+    // The touch in the pipe popup's own space (the popup is widened on narrow layouts).
+    kiln::Vec2 popupTouch_;
+    kiln::Vec2 gestureStart_;
+    int step_ = Opening;
+    int dragMode_ = None;
+    int heldPiece_ = 0;
+
+    kiln::Sprite* background_ = nullptr;
+    kiln::Sprite* dimSprite_ = nullptr;
+
+    kiln::Layer* machineLayer_ = nullptr;
+    kiln::Sprite* parts_ = nullptr;
+    kiln::Sprite* pipe_ = nullptr;
+    kiln::Sprite* machine_ = nullptr;
+    std::array<kiln::Sprite*, 2> water_{};
+    kiln::Sprite* pulley_ = nullptr;
+    kiln::Sprite* pulleyCentre_ = nullptr;
+    kiln::Sprite* belt_ = nullptr;
+    kiln::Sprite* screw_ = nullptr;
+    kiln::Sprite* body_ = nullptr;
+    kiln::Sprite* backPanel_ = nullptr;
+    kiln::Sprite* wire_ = nullptr;
+
+    // Which popup takes the touches; each popup is shrunk to nothing while it is closed.
+    bool beltPopupOpen_ = false;
+    WasherBeltPopup* beltPopup_ = nullptr;
+    bool pipePopupOpen_ = false;
+    WasherPipePopup* pipePopup_ = nullptr;
 
     void beganInScene();
     void takeOffPanel();

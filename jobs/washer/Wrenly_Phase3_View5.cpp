@@ -88,8 +88,7 @@ bool Wrenly_Phase3_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     // The cloth returned last carries the highest tag: it is taken first where clothes overlap.
     for (int n = tagCounter_; n >= kClothTagBase; --n) {
         auto* cloth = dynamic_cast<kiln::Sprite*>(getChildByTag(n));
-        if (!cloth || !cloth->boundingBox().containsPoint(touchPoint) || cloth->opacity() != OpacityLive)
-            continue;
+        if (!touchIn(cloth) || cloth->opacity() != OpacityLive) continue;
         PickSound();
         hideHint();
         dragMode_ = 1;

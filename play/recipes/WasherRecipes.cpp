@@ -76,18 +76,18 @@ constexpr const char* kRack = Wrenly_Phase3_View5::kClassName;
 
 void playWasherUnplug(play::Harness& h) {
     using V = Wrenly_Phase3_View2;
+    using Step = V::Step;
     if (!sceneLayer<V>(h, kUnplug)) h.fail("the unplug scene is not running");
-    auto switchReady = [](const V* l) { return l->wallSwitch->opacity() == V::OpacityLive; };
-    auto plugReady = [](const V* l) {
-        return l->wallSwitch->opacity() == V::OpacityUsed && l->plug->opacity() == V::OpacityLive;
-    };
     // A stray tap may have switched the socket off, or pulled the plug too.
-    for (V* s = again<V>(h, kUnplug); s->plug->opacity() != V::OpacityUsed; s = again<V>(h, kUnplug)) {
+    for (V* s = again<V>(h, kUnplug); s->view().step != Step::PlugPulled; s = again<V>(h, kUnplug)) {
         s = waitFor<V>(
-            h, kUnplug, [&](V* l) { return hinting(l) && (switchReady(l) || plugReady(l)); },
-            s->wallSwitch->opacity() == V::OpacityUsed ? "the hand at the plug"
-                                                       : "the hand at the socket's switch");
-        h.tap(world(s, designPoint(switchReady(s) ? V::kSteps.switchAt : V::kSteps.plugAt)));
+            h, kUnplug,
+            [](V* l) {
+                return hinting(l) && (l->view().step == Step::SwitchLive || l->view().step == Step::PlugLive);
+            },
+            s->view().step == Step::PlugLive ? "the hand at the plug" : "the hand at the socket's switch");
+        const V::View v = s->view();
+        h.tap(world(s, designPoint(v.step == Step::SwitchLive ? v.switchAt : v.plugAt)));
     }
     waitGone(h, kUnplug, "the unplug scene popped");
 }
@@ -98,23 +98,23 @@ void playWasherReplug(play::Harness& h) {
     // A hold the system cancelled leaves the plug in the air, following the next finger that
     // moves: it is carried from where it hangs like a plug just taken.
     auto plugReady = [](const V* l) {
-        return l->stage == V::PlugPrompted && idle(l->plug) &&
-               (l->plug->opacity() == V::OpacityLive || l->isDragging == 1);
+        const V::View v = l->view();
+        return v.stage == V::PlugPrompted && (v.plugFree || v.plugHeld);
     };
-    for (V* s = again<V>(h, kReplug); s->stage != V::SwitchedOn; s = again<V>(h, kReplug)) {
+    for (V* s = again<V>(h, kReplug); s->view().stage != V::SwitchedOn; s = again<V>(h, kReplug)) {
         // A plug let go by random input slides home without the hand: the plug itself is the cue.
         s = waitFor<V>(
-            h, kReplug, [&](V* l) { return plugReady(l) || (l->stage == V::SwitchPrompted && hinting(l)); },
-            s->stage < V::SwitchPrompted ? "the plug free to take" : "the hand at the switch");
-        if (s->stage == V::SwitchPrompted) {
+            h, kReplug,
+            [&](V* l) { return plugReady(l) || (l->view().stage == V::SwitchPrompted && hinting(l)); },
+            s->view().stage < V::SwitchPrompted ? "the plug free to take" : "the hand at the switch");
+        if (s->view().stage == V::SwitchPrompted) {
             h.tap(world(s, designPoint(V::kSwitchAt)));
             continue;
         }
         // The plug is held by its head: bring the finger onto the socket.
-        drag(h, worldCentre(s->plug), {world(s, designPoint(V::kSocketAt))});
+        drag(h, world(s, s->view().plugBox.center()), {world(s, designPoint(V::kSocketAt))});
         s = again<V>(h, kReplug);
-        if (s->plug->opacity() != V::OpacityUsed || s->isDragging != 0)
-            h.fail("the plug did not go into the socket");
+        if (s->view().plugFree || s->view().plugHeld) h.fail("the plug did not go into the socket");
     }
     waitGone(h, kReplug, "the re-plug scene popped");
 }
@@ -127,14 +127,14 @@ using Back = Wrenly_Phase3_View3;
 
 // The tightening strokes done so far, from the roll shadow's opacity (255 none, 254 one, 253 two).
 int strokesDone(const Back* l) {
-    return 255 - l->beltPopup->rollShadow->opacity();
+    return 255 - l->beltPopup()->rollShadow->opacity();
 }
 
 // The first pipe piece still in the tray and free to take, or -1.
 int freePiece(const Back* l) {
     for (int k = 0; k < Back::kPieces; ++k) {
-        const kiln::Sprite* thumb = l->pipePopup->pieceThumbs[k];
-        if (!l->pipePopup->piecePlaced[k] && thumb->isVisible() && idle(thumb)) return k;
+        const kiln::Sprite* thumb = l->pipePopup()->pieceThumbs[k];
+        if (!l->pipePopup()->piecePlaced[k] && thumb->isVisible() && idle(thumb)) return k;
     }
     return -1;
 }
@@ -143,47 +143,47 @@ int freePiece(const Back* l) {
 enum class BackMove { None, PanelOff, Pulley, BrokenBelt, NewBelt, Stroke, Leak, Piece, Wheel, PanelBack };
 
 BackMove nextBackMove(const Back* l) {
-    const WasherBeltPopup* belt = l->beltPopup;
-    if (l->pipePopupOpen) {
-        if (l->dragMode != Back::None) return BackMove::None;
-        if (l->step == Back::Strokes) return freePiece(l) >= 0 ? BackMove::Piece : BackMove::None;
-        if (l->step == Back::Wheel && l->pipePopup->valveWheel->opacity() == Back::OpacityLive)
+    const WasherBeltPopup* belt = l->beltPopup();
+    if (l->pipePopupOpen()) {
+        if (l->dragMode() != Back::None) return BackMove::None;
+        if (l->step() == Back::Strokes) return freePiece(l) >= 0 ? BackMove::Piece : BackMove::None;
+        if (l->step() == Back::Wheel && l->pipePopup()->valveWheel->opacity() == Back::OpacityLive)
             return BackMove::Wheel;
         return BackMove::None;
     }
-    if (l->beltPopupOpen) {
-        if (l->dragMode != Back::None || !hinting(l)) return BackMove::None;
-        if (l->step == Back::BrokenBelt && belt->brokenBelt->opacity() == Back::OpacityLive)
+    if (l->beltPopupOpen()) {
+        if (l->dragMode() != Back::None || !hinting(l)) return BackMove::None;
+        if (l->step() == Back::BrokenBelt && belt->brokenBelt->opacity() == Back::OpacityLive)
             return BackMove::BrokenBelt;
-        if (l->step == Back::NewBelt && belt->beltThumb->opacity() == Back::OpacityLive &&
+        if (l->step() == Back::NewBelt && belt->beltThumb->opacity() == Back::OpacityLive &&
             idle(belt->beltThumb))
             return BackMove::NewBelt;
-        if (l->step == Back::Strokes && strokesDone(l) < 2) return BackMove::Stroke;
+        if (l->step() == Back::Strokes && strokesDone(l) < 2) return BackMove::Stroke;
         return BackMove::None;
     }
     if (!hinting(l)) return BackMove::None;
-    switch (l->step) {
+    switch (l->step()) {
     case Back::PanelOff:
-        return l->backPanel->opacity() == Back::OpacityLive ? BackMove::PanelOff : BackMove::None;
+        return l->backPanel()->opacity() == Back::OpacityLive ? BackMove::PanelOff : BackMove::None;
     case Back::OpenBelt:
-        return l->pulleyCentre->opacity() == Back::OpacityLive ? BackMove::Pulley : BackMove::None;
+        return l->pulleyCentre()->opacity() == Back::OpacityLive ? BackMove::Pulley : BackMove::None;
     case Back::Strokes:
         return strokesDone(l) == 2 ? BackMove::Leak : BackMove::None;
     case Back::PanelBack:
-        return l->backPanel->opacity() == Back::OpacityLive && idle(l->backPanel) ? BackMove::PanelBack
-                                                                                  : BackMove::None;
+        return l->backPanel()->opacity() == Back::OpacityLive && idle(l->backPanel()) ? BackMove::PanelBack
+                                                                                      : BackMove::None;
     default:
         return BackMove::None;
     }
 }
 
 void playBackMove(play::Harness& h, Back* s, BackMove move) {
-    WasherBeltPopup* belt = s->beltPopup;
-    WasherPipePopup* pipe = s->pipePopup;
+    const WasherBeltPopup* belt = s->beltPopup();
+    const WasherPipePopup* pipe = s->pipePopup();
     switch (move) {
     case BackMove::PanelOff:
     case BackMove::Pulley:
-        h.tap(worldCentre(move == BackMove::PanelOff ? s->backPanel : s->pulleyCentre));
+        h.tap(worldCentre(move == BackMove::PanelOff ? s->backPanel() : s->pulleyCentre()));
         break;
     case BackMove::BrokenBelt:
         h.tap(worldCentre(belt->brokenBelt));
@@ -193,7 +193,7 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
         const kiln::Vec2 contact = designPoint(Back::kRollContact);
         drag(h, worldCentre(belt->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
         s = again<Back>(h, kBack);
-        if (idle(s->beltPopup->fittedBelt)) h.fail("the new belt did not go onto the roll");
+        if (idle(s->beltPopup()->fittedBelt)) h.fail("the new belt did not go onto the roll");
         break;
     }
     case BackMove::Stroke: {
@@ -205,7 +205,7 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
         break;
     }
     case BackMove::Leak:
-        for (const kiln::Sprite* leak : s->water)
+        for (const kiln::Sprite* leak : s->leaks())
             if (leak->isVisible()) {
                 h.tap(worldCentre(leak));
                 break;
@@ -217,7 +217,8 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
         const kiln::Vec2 target = pipe->targets[k] - kiln::Vec2{25.f, 25.f};
         drag(h, worldCentre(pipe->pieceThumbs[k]), {pipe->toWorldSpace(target)});
         s = again<Back>(h, kBack);
-        if (!s->pipePopup->piecePlaced[k]) h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
+        if (!s->pipePopup()->piecePlaced[k])
+            h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
         break;
     }
     case BackMove::Wheel: {
@@ -226,7 +227,7 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
         break;
     }
     case BackMove::PanelBack:
-        drag(h, worldCentre(s->backPanel), {world(s, designPoint(Back::kPanelHome))});
+        drag(h, worldCentre(s->backPanel()), {world(s, designPoint(Back::kPanelHome))});
         break;
     case BackMove::None:
         break;
@@ -235,8 +236,8 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
 
 // The panel is back on: it slides home and the scene pops by itself.
 bool panelPutBack(const Back* l) {
-    return l->step == Back::Finished || (l->step == Back::PanelBack && l->dragMode == Back::None &&
-                                         l->backPanel->opacity() == Back::OpacityUsed);
+    return l->step() == Back::Finished || (l->step() == Back::PanelBack && l->dragMode() == Back::None &&
+                                           l->backPanel()->opacity() == Back::OpacityUsed);
 }
 
 } // namespace
@@ -300,11 +301,11 @@ using Hub = Wrenly_Phase3_View1;
 Hub* waitHub(play::Harness& h, const std::function<bool(Hub*)>& done, const std::string& what,
              double budget = kStepBudget) {
     return waitFor<Hub>(
-        h, kHub, [&](Hub* s) { return s->dragMode == Hub::Nothing && done(s); }, what, budget);
+        h, kHub, [&](Hub* s) { return s->dragMode() == Hub::Nothing && done(s); }, what, budget);
 }
 
 kiln::Vec2 machinePoint(const Hub* s, const kiln::Node* n) {
-    return s->machineLayer->toWorldSpace(centreOf(n));
+    return s->machineLayer()->toWorldSpace(centreOf(n));
 }
 
 // The live cloth with the highest tag among these, which the hub takes first.
@@ -317,19 +318,19 @@ kiln::Sprite* liveIn(const std::array<kiln::Sprite*, 3>& cloths) {
 
 // Whether the hub waits for the gesture of its current stage.
 bool laundryReady(const Hub* l) {
-    switch (l->stage) {
+    switch (l->stage()) {
     case Hub::DirtyClothes: {
-        const kiln::Sprite* c = liveIn(l->basketCloths);
+        const kiln::Sprite* c = liveIn(l->basketCloths());
         return c && idle(c);
     }
     case Hub::WetClothes: {
-        const kiln::Sprite* c = liveIn(l->machineCloths);
+        const kiln::Sprite* c = liveIn(l->machineCloths());
         return c && idle(c);
     }
     case Hub::Detergent:
-        return hinting(l) && idle(l->detergent);
+        return hinting(l) && idle(l->detergent());
     case Hub::StainRemover:
-        return hinting(l) && idle(l->stainRemover);
+        return hinting(l) && idle(l->stainRemover());
     case Hub::Socket:
     case Hub::Done:
         return false;
@@ -338,46 +339,46 @@ bool laundryReady(const Hub* l) {
     }
 }
 
-void pourBottle(play::Harness& h, Hub* s, kiln::Sprite* bottle, const std::string& what) {
-    drag(h, worldCentre(bottle), {machinePoint(s, s->powderBoxLid)});
+void pourBottle(play::Harness& h, Hub* s, const kiln::Sprite* bottle, const std::string& what) {
+    drag(h, worldCentre(bottle), {machinePoint(s, s->powderBoxLid())});
     if (idle(bottle)) h.fail(what + ": the bottle did not pour");
 }
 
 void playLaundryStep(play::Harness& h, Hub* s) {
-    switch (s->stage) {
+    switch (s->stage()) {
     case Hub::OpenDoor:
-        h.tap(world(s, designPoint(Hub::kFirstOpen.at)));
+        h.tap(world(s, designPoint(Hub::kPoints.firstOpen.at)));
         break;
     case Hub::DirtyClothes: {
         // The cloth stands on the finger: hold it just below the drum's opening.
-        const kiln::Vec2 drum = designPoint(Hub::kDrum);
-        drag(h, worldCentre(liveIn(s->basketCloths)), {world(s, {drum.x, drum.y - 40.f})});
+        const kiln::Vec2 drum = designPoint(Hub::kPoints.drum);
+        drag(h, worldCentre(liveIn(s->basketCloths())), {world(s, {drum.x, drum.y - 40.f})});
         break;
     }
     case Hub::CloseDoor:
-        h.tap(world(s, designPoint(Hub::kFirstClose.at)));
+        h.tap(world(s, designPoint(Hub::kPoints.firstClose.at)));
         break;
     case Hub::OpenBox:
     case Hub::CloseBox:
-        h.tap(machinePoint(s, s->powderBoxLid));
+        h.tap(machinePoint(s, s->powderBoxLid()));
         break;
     case Hub::Detergent:
-        pourBottle(h, s, s->detergent, "the detergent");
+        pourBottle(h, s, s->detergent(), "the detergent");
         break;
     case Hub::StainRemover:
-        pourBottle(h, s, s->stainRemover, "the stain remover");
+        pourBottle(h, s, s->stainRemover(), "the stain remover");
         break;
     case Hub::PowerOn:
-        h.tap(machinePoint(s, s->powerButton));
+        h.tap(machinePoint(s, s->powerButton()));
         break;
     case Hub::OpenDoorAgain:
-        h.tap(world(s, designPoint(Hub::kSecondOpen.at)));
+        h.tap(world(s, designPoint(Hub::kPoints.secondOpen.at)));
         break;
     case Hub::WetClothes:
-        drag(h, machinePoint(s, liveIn(s->machineCloths)), {worldCentre(s->basketBack)});
+        drag(h, machinePoint(s, liveIn(s->machineCloths())), {worldCentre(s->basketBack())});
         break;
     case Hub::CloseDoorAgain:
-        h.tap(world(s, designPoint(Hub::kSecondClose.at)));
+        h.tap(world(s, designPoint(Hub::kPoints.secondClose.at)));
         break;
     default:
         break;
@@ -414,13 +415,13 @@ std::string laundryWait(int stage) {
 }
 
 void playLaundry(play::Harness& h) {
-    for (Hub* s = again<Hub>(h, kHub); s->stage != Hub::Done; s = again<Hub>(h, kHub)) {
+    for (Hub* s = again<Hub>(h, kHub); s->stage() != Hub::Done; s = again<Hub>(h, kHub)) {
         // The wash is the longest wait: from the power tap to the door.
-        const bool washing = s->stage == Hub::PowerOn && s->powerButton->opacity() != Hub::OpacityLive;
+        const bool washing = s->stage() == Hub::PowerOn && s->powerButton()->opacity() != Hub::OpacityLive;
         s = waitHub(
-            h, [](Hub* l) { return laundryReady(l); }, laundryWait(washing ? Hub::OpenDoorAgain : s->stage),
-            washing || s->stage == Hub::OpenDoorAgain ? kWashBudget : kStepBudget);
-        const int stage = s->stage;
+            h, [](Hub* l) { return laundryReady(l); }, laundryWait(washing ? Hub::OpenDoorAgain : s->stage()),
+            washing || s->stage() == Hub::OpenDoorAgain ? kWashBudget : kStepBudget);
+        const int stage = s->stage();
         playLaundryStep(h, s);
         if (stage == Hub::CloseDoorAgain) break;
     }
@@ -433,41 +434,41 @@ void playLaundry(play::Harness& h) {
 void playWasherHub(play::Harness& h) {
     Hub* s = sceneLayer<Hub>(h, kHub);
     if (!s) h.fail("the laundry room is not running");
-    if (s->stage == Hub::Done) {
+    if (s->stage() == Hub::Done) {
         // Back from the drying rack: the closing lines, the reward and the high five.
         h.step("the hub letting the dialogue go on");
         h.runUntil(
             [&] {
                 Hub* l = sceneLayer<Hub>(h, kHub);
-                return !l || l->laundryDone;
+                return !l || l->laundryDone();
             },
             kStepBudget, "the hub back from the drying rack");
         if (!sceneLayer<Hub>(h, kHub)) return;
         giveHighFive(h);
         return;
     }
-    if (!s->chainStarted) {
+    if (!s->chainStarted()) {
         waitForHandOver(h);
         s = again<Hub>(h, kHub);
     }
     // Random input may have tapped the socket already; the chain then pushes its scenes by itself.
-    if (!s->chainStarted) {
+    if (!s->chainStarted()) {
         s = waitHub(
-            h, [](Hub* l) { return l->socketArmed && hinting(l) && idle(l->menuButton); },
+            h, [](Hub* l) { return l->socketArmed() && hinting(l) && idle(l->menuButton); },
             "the hand at the wall socket");
-        h.tap(world(s, designPoint(Hub::kSocketTap)));
-        if (!again<Hub>(h, kHub)->chainStarted) h.fail("the wall socket did not answer");
+        h.tap(world(s, designPoint(Hub::kPoints.socketTap)));
+        if (!again<Hub>(h, kHub)->chainStarted()) h.fail("the wall socket did not answer");
         h.step("the unplug scene pushed");
         h.runUntil([&] { return h.runningClassName() != kHub; }, kStepBudget, "the unplug scene pushed");
         return;
     }
-    if (s->subScenesPending) {
+    if (s->subScenesPending()) {
         // Between two scenes of the repair: the next one comes 0.1 s after the last popped.
         h.step("the repair's next scene");
         h.runUntil(
             [&] {
                 Hub* l = sceneLayer<Hub>(h, kHub);
-                return !l || !l->subScenesPending;
+                return !l || !l->subScenesPending();
             },
             kStepBudget, "the repair's next scene");
         if (!sceneLayer<Hub>(h, kHub)) return;
