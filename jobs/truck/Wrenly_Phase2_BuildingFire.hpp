@@ -53,16 +53,6 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
     static constexpr int kClouds = 20;
     static constexpr int kFireStages = 5;
 
-    kiln::Sprite* worldSprite = nullptr;
-    kiln::Sprite* houseSprite = nullptr;
-    kiln::Retained<kiln::ParticleSystem> bigSmoke;
-    kiln::Sprite* truckSprite = nullptr;
-    TruckParts truck;
-    kiln::Sprite* joystickBase = nullptr;
-    kiln::Sprite* joystickKnob = nullptr;
-    kiln::Vec2 knobHome;
-    int fireStage = 0;
-
     // Where the truck parks at the house and where the world stands then (layer units).
     static kiln::Vec2 parkedTruckAt();
     kiln::Vec2 windowCentre() const;
@@ -84,7 +74,27 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
     kiln::Vec2 knobPoint() const;
     kiln::Vec2 hosePoint(int k) const;
 
+    // The nodes and the fire's progress as they stand, for tests that check the layout and the moves.
+    const kiln::Sprite* world() const { return worldSprite; }
+    const kiln::Sprite* house() const { return houseSprite; }
+    const kiln::ParticleSystem* smoke() const { return bigSmoke.get(); }
+    const kiln::Sprite* truckNode() const { return truckSprite; }
+    const TruckParts& parts() const { return truck; }
+    const kiln::Sprite* joystick() const { return joystickBase; }
+    const kiln::Sprite* knob() const { return joystickKnob; }
+    kiln::Vec2 knobRest() const { return knobHome; }
+    int nextFireStage() const { return fireStage; }
+
   private:
+    kiln::Sprite* worldSprite = nullptr;
+    kiln::Sprite* houseSprite = nullptr;
+    kiln::Retained<kiln::ParticleSystem> bigSmoke;
+    kiln::Sprite* truckSprite = nullptr;
+    TruckParts truck;
+    kiln::Sprite* joystickBase = nullptr;
+    kiln::Sprite* joystickKnob = nullptr;
+    kiln::Vec2 knobHome;
+    int fireStage = 0;
     kiln::Vec2 lastWorldPos;
     std::array<kiln::Retained<kiln::ParticleSystem>, 2> fireJets;
     std::array<kiln::Retained<kiln::ParticleSystem>, 8> smokeJets;

@@ -47,15 +47,6 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     static const kiln::Vec2 kDropTargets[kFanPieces];
     static const kiln::Vec2 kDropPath[kPathPoints];
 
-    std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1> fanParts; // [0] the base
-    std::array<kiln::Retained<kiln::Sprite>, kFanPieces> fanGlows;
-    std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces> brokenPieces;
-    kiln::Sprite* piecePanel = nullptr;
-    std::array<kiln::Retained<kiln::Sprite>, kFanPieces> panelPieces;
-    std::array<bool, kFanPieces> placedFlags{};
-    int dragIndex = -1;
-    kiln::Sprite* dragSprite = nullptr;
-
     // A drop target in the scene's space (layer units).
     static kiln::Vec2 dropTarget(int index);
     int brokenLeft() const;
@@ -80,7 +71,25 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     kiln::Vec2 panelPoint(int i) const;
     kiln::Vec2 fingerOnPlace(int i) const;
 
+    // The nodes as they stand, for tests that check the layout and the moves.
+    const kiln::Sprite* fanPart(int k) const { return fanParts[k].get(); } // 0: the base
+    const kiln::Sprite* fanGlow(int i) const { return fanGlows[i].get(); }
+    const kiln::Sprite* brokenPiece(int i) const { return brokenPieces[i].get(); }
+    const kiln::Sprite* panel() const { return piecePanel; }
+    const kiln::Sprite* panelPiece(int i) const { return panelPieces[i].get(); }
+    const kiln::Sprite* carried() const { return dragSprite; } // parked when nothing is carried
+    bool isPlaced(int i) const { return placedFlags[i]; }
+    bool carrying() const { return dragIndex != -1; }
+
   private:
+    std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1> fanParts; // [0] the base
+    std::array<kiln::Retained<kiln::Sprite>, kFanPieces> fanGlows;
+    std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces> brokenPieces;
+    kiln::Sprite* piecePanel = nullptr;
+    std::array<kiln::Retained<kiln::Sprite>, kFanPieces> panelPieces;
+    std::array<bool, kFanPieces> placedFlags{};
+    int dragIndex = -1;
+    kiln::Sprite* dragSprite = nullptr;
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* bgSprite2 = nullptr;
     kiln::SpriteBatch* dropBatch = nullptr;

@@ -49,14 +49,6 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     static constexpr float kPartBox = 40.f;
     static constexpr float kCarryAbove = 60.f;
 
-    std::array<kiln::Retained<kiln::Sprite>, kRods> pipeRods;
-    std::array<kiln::Retained<kiln::Sprite>, 2> coverPlates;
-    std::array<kiln::Retained<kiln::Sprite>, kScrews> plateScrews;
-    std::array<int, kScrews> turnCounts{};
-    std::array<kiln::Retained<kiln::Sprite>, kPanelPieces> panelPieces;
-    int dragIndex = -1;
-    kiln::Sprite* dragSprite = nullptr;
-
     // Where the carried screwdriver engages screw k (layer units).
     static kiln::Vec2 looseningPoint(int k);
     static kiln::Vec2 tighteningPoint(int k);
@@ -91,7 +83,23 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     // The first plate, else the first rod, that waits for its tap, on the screen.
     std::optional<kiln::Vec2> tapPoint() const;
 
+    // The nodes and counts as they stand, for tests that check the layout and the moves.
+    const kiln::Sprite* rod(int r) const { return pipeRods[r].get(); }
+    const kiln::Sprite* plate(int p) const { return coverPlates[p].get(); }
+    const kiln::Sprite* screw(int k) const { return plateScrews[k].get(); }
+    const kiln::Sprite* panelPiece(int i) const { return panelPieces[i].get(); }
+    const kiln::Sprite* driver() const { return dragSprite; } // what the finger carries; parked when none
+    int turns(int k) const { return turnCounts[k]; }
+    bool carrying() const { return dragIndex != -1; }
+
   private:
+    std::array<kiln::Retained<kiln::Sprite>, kRods> pipeRods;
+    std::array<kiln::Retained<kiln::Sprite>, 2> coverPlates;
+    std::array<kiln::Retained<kiln::Sprite>, kScrews> plateScrews;
+    std::array<int, kScrews> turnCounts{};
+    std::array<kiln::Retained<kiln::Sprite>, kPanelPieces> panelPieces;
+    int dragIndex = -1;
+    kiln::Sprite* dragSprite = nullptr;
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* bgSprite2 = nullptr;
     std::array<kiln::Retained<kiln::Sprite>, 2 * kRods> rodSupports;

@@ -65,6 +65,17 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     // The hosted dialogue layer (null when it could not be built).
     Wrenly_ClassStoryView* dialogue() const { return dialogueLayer; }
 
+    // The nodes as they stand, for tests that check the layout and the moves.
+    const kiln::Sprite* bay() const { return bgSprite; }
+    const kiln::Sprite* truckNode() const { return truckSprite; }
+    const TruckParts& parts() const { return truck; }
+    const kiln::ProgressBar* waterBar(int b) const { return waterBars[b].get(); }
+    const kiln::Sprite* hook() const { return hookA[0].get(); } // hook A's body; hook B moves with it
+    const kiln::Sprite* panel() const { return panelSprite; }
+    const kiln::Sprite* powerSwitch() const { return switchSprite; }
+    const kiln::Sprite* up() const { return upArrow; }
+    const kiln::Sprite* down() const { return downArrow; }
+
     // Tags.
     static constexpr int kTarget = 10;   // the current tap target; on an arrow: being held
     static constexpr int kClosing = 100; // target of the closing phase (switch off, shutters down)
@@ -77,17 +88,6 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     static constexpr float kPipeSpotBox = 80.f;
     static constexpr int kDialogueZ = 4;
 
-    Wrenly_ClassStoryView* dialogueLayer = nullptr;
-    kiln::Sprite* bgSprite = nullptr;
-    kiln::Sprite* truckSprite = nullptr;
-    TruckParts truck;
-    std::array<kiln::Retained<kiln::ProgressBar>, 5> waterBars;
-    std::array<kiln::Retained<kiln::Sprite>, 3> hookA;
-    kiln::Sprite* panelSprite = nullptr;
-    kiln::Sprite* switchSprite = nullptr;
-    kiln::Sprite* upArrow = nullptr;
-    kiln::Sprite* downArrow = nullptr;
-
     // An arrow may be held while it is white (grey: not now); only the red component is read.
     static bool isLive(const kiln::Sprite* arrow);
     // Where the truck stands in the bay, and the hooks' x (layer units).
@@ -99,6 +99,16 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     kiln::Sprite* dialogueNode() const;
 
   private:
+    Wrenly_ClassStoryView* dialogueLayer = nullptr;
+    kiln::Sprite* bgSprite = nullptr;
+    kiln::Sprite* truckSprite = nullptr;
+    TruckParts truck;
+    std::array<kiln::Retained<kiln::ProgressBar>, 5> waterBars;
+    std::array<kiln::Retained<kiln::Sprite>, 3> hookA;
+    kiln::Sprite* panelSprite = nullptr;
+    kiln::Sprite* switchSprite = nullptr;
+    kiln::Sprite* upArrow = nullptr;
+    kiln::Sprite* downArrow = nullptr;
     std::array<kiln::Retained<kiln::ParticleSystem>, 5> waterJets;
     std::array<kiln::Retained<kiln::ParticleSystem>, 2> oilJets;
     std::array<kiln::Retained<kiln::Sprite>, 3> hookB;

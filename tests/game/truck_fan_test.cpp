@@ -20,7 +20,7 @@ class TruckFanTest : public TruckTest {
         ASSERT_NE(fan, nullptr);
     }
 
-    void tapPiece(int i) { h.tap(centre(fan->brokenPieces[i].get())); }
+    void tapPiece(int i) { h.tap(centre(fan->brokenPiece(i))); }
     void tapAllOff() {
         for (int i : {0, 1, 3, 4, 5})
             tapPiece(i);
@@ -28,14 +28,14 @@ class TruckFanTest : public TruckTest {
     }
     // Carries panel piece i so that the carried picture passes over `to` (scene units).
     void carryTo(int i, kiln::Vec2 to, bool release = true) {
-        h.press(centre(fan->panelPieces[i].get()));
+        h.press(centre(fan->panelPiece(i)));
         h.tick();
         h.moveTo(fan->toWorldSpace(to - kiln::Vec2{0.f, F::kCarryAbove}));
         if (release) h.release();
     }
 
     kiln::Vec2 panelPlace(int i) const {
-        return fan->toNodeSpace(fan->piecePanel->toWorldSpace(fan->panelPieces[i]->position()));
+        return fan->toNodeSpace(fan->panel()->toWorldSpace(fan->panelPiece(i)->position()));
     }
 
     F* fan = nullptr;
@@ -46,30 +46,30 @@ TEST_F(TruckFanTest, BrokenPiecesComeOffInPairsAndTheWholeOnesCannotBeTapped) {
     ASSERT_TRUE(handShown(fan));
     EXPECT_EQ(fan->brokenLeft(), 7);
     // Where piece 3 would be: nothing there (it is whole and marked gone).
-    h.tap(onScreen(fan->brokenPieces[2].get(), fan->brokenPieces[2]->position()));
+    h.tap(onScreen(fan->brokenPiece(2), fan->brokenPiece(2)->position()));
     EXPECT_EQ(fan->brokenLeft(), 7);
 
     tapPiece(8); // its partner 5 falls with it
-    EXPECT_EQ(fan->brokenPieces[5]->tag(), F::kGone);
-    EXPECT_EQ(fan->brokenPieces[8]->tag(), F::kGone);
-    EXPECT_FALSE(fan->fanGlows[5]->isVisible());
+    EXPECT_EQ(fan->brokenPiece(5)->tag(), F::kGone);
+    EXPECT_EQ(fan->brokenPiece(8)->tag(), F::kGone);
+    EXPECT_FALSE(fan->fanGlow(5)->isVisible());
     tapPiece(3); // and 7 with 3
-    EXPECT_EQ(fan->brokenPieces[7]->tag(), F::kGone);
+    EXPECT_EQ(fan->brokenPiece(7)->tag(), F::kGone);
     EXPECT_EQ(fan->brokenLeft(), 3);
     // The fallen pieces leave the fan for the scene and drop out of the screen.
-    EXPECT_EQ(fan->brokenPieces[3]->parent(), fan);
+    EXPECT_EQ(fan->brokenPiece(3)->parent(), fan);
     h.advance(1.6);
-    EXPECT_LT(fan->brokenPieces[3]->positionY(), 0.f);
+    EXPECT_LT(fan->brokenPiece(3)->positionY(), 0.f);
 
     tapPiece(0);
     tapPiece(1);
     EXPECT_EQ(fan->brokenLeft(), 1);
-    EXPECT_EQ(fan->piecePanel->runningActionCount(), 0u);
+    EXPECT_EQ(fan->panel()->runningActionCount(), 0u);
     tapPiece(4); // the fifth tap ends the tap-off: the panel rises, then the first piece's hint
     EXPECT_EQ(fan->brokenLeft(), 0);
     EXPECT_FALSE(handShown(fan));
     h.advance(1.1);
-    EXPECT_FLOAT_EQ(fan->piecePanel->positionY(), 0.f);
+    EXPECT_FLOAT_EQ(fan->panel()->positionY(), 0.f);
     EXPECT_TRUE(handShown(fan));
     EXPECT_EQ(h.effectFiles().back(), "Fix the pieces.mp3");
 }
@@ -79,20 +79,20 @@ TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     const kiln::Vec2 target = F::dropTarget(0);
     // 11 units off along x: no snap; the release sends it back to the panel in 0.3 s.
     carryTo(0, target + kiln::Vec2{11.f, 0.f});
-    EXPECT_FALSE(fan->placedFlags[0]);
-    EXPECT_FALSE(fan->panelPieces[0]->isVisible());
-    h.runUntil([&] { return fan->panelPieces[0]->isVisible(); }, 0.31, "the piece back on the panel");
-    EXPECT_EQ(fan->dragSprite->position(), JobScene::kParked);
+    EXPECT_FALSE(fan->isPlaced(0));
+    EXPECT_FALSE(fan->panelPiece(0)->isVisible());
+    h.runUntil([&] { return fan->panelPiece(0)->isVisible(); }, 0.31, "the piece back on the panel");
+    EXPECT_EQ(fan->carried()->position(), JobScene::kParked);
     // The hint goes back to the first missing piece: from its panel place.
     h.tick();
     EXPECT_LT(fan->hintHand->position().distance(panelPlace(0)), 20.f);
 
     // 9 units off on both axes: it snaps before the finger lifts.
     carryTo(0, target + kiln::Vec2{9.f, -9.f}, false);
-    EXPECT_TRUE(fan->placedFlags[0]);
-    EXPECT_EQ(fan->dragIndex, -1);
+    EXPECT_TRUE(fan->isPlaced(0));
+    EXPECT_FALSE(fan->carrying());
     h.release();
-    h.runUntil([&] { return fan->fanParts[1]->opacity() == 255; }, 0.51, "the piece in place");
+    h.runUntil([&] { return fan->fanPart(1)->opacity() == 255; }, 0.51, "the piece in place");
     EXPECT_EQ(effectCount("common put.mp3"), 1);
     // The next hint runs from the next missing piece (piece 2) to its glow.
     h.tick();
@@ -129,13 +129,13 @@ TEST_F(TruckFanTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
         h.moveTo(fan->fingerOnPlace(0) + kiln::Vec2{40.f, 0.f}); // off its place
         c.interrupt(h, fan);
         h.advance(0.35);
-        EXPECT_TRUE(fan->panelPieces[0]->isVisible()) << "the piece is lost";
-        EXPECT_TRUE(fan->panelPieces[1]->isVisible());
-        EXPECT_FALSE(fan->placedFlags[1]);
-        EXPECT_EQ(fan->dragSprite->position(), JobScene::kParked);
+        EXPECT_TRUE(fan->panelPiece(0)->isVisible()) << "the piece is lost";
+        EXPECT_TRUE(fan->panelPiece(1)->isVisible());
+        EXPECT_FALSE(fan->isPlaced(1));
+        EXPECT_EQ(fan->carried()->position(), JobScene::kParked);
         EXPECT_EQ(fan->nextPiece(), 0);
         carryTo(0, F::dropTarget(0));
-        EXPECT_TRUE(fan->placedFlags[0]);
+        EXPECT_TRUE(fan->isPlaced(0));
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(TruckFanTest, TheLastPieceRunsTheFanAndTheScenePopsWithoutAPause) {
     EXPECT_EQ(fan->menuButton->opacity(), TagStepScene::kGateLocked);
     EXPECT_EQ(effectCount("Welldone its operating properly.mp3"), 1);
     h.advance(1.0);
-    EXPECT_LT(fan->fanParts[0]->rotation(), -150.f); // -180 degrees a second
+    EXPECT_LT(fan->fanPart(0)->rotation(), -150.f); // -180 degrees a second
     // Drops spawn one a frame and follow the path.
     EXPECT_GT(h.nodesWithPicture("p2_WaterDrop.png").size(), 50u);
 
