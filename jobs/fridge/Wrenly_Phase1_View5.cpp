@@ -22,8 +22,8 @@ kiln::Vec2 Wrenly_Phase1_View5::plugInSocket() {
 
 bool Wrenly_Phase1_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
     // The finger holding the plug may have lifted unheard (the pause popup, opened by another finger,
-    // took its lift): the plug then goes home as on a lift, rather than hanging where that finger
-    // left it and jumping to whichever finger moves next.
+    // took its lift; or the system cancelled its touch): the plug then goes home as on a lift, rather
+    // than hanging where that finger left it and jumping to whichever finger moves next.
     if (view().plugHeld) {
         const kiln::Touch* holder = kiln::input().activeTouch(holderFinger_);
         if (!holder || holder->id() != holder_) letGoPlug();

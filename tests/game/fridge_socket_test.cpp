@@ -210,7 +210,7 @@ TEST_F(FridgeSocketTest, RecipesPlayBothScenes) {
 // A second finger on the menu button while the first holds the plug: the pause popup takes the first
 // finger's lift. Once the popup is answered "No", the next touch finds the plug back at home and
 // live, rather than left hanging where the finger was and jumping to the next finger that moves; and
-// the recipe carries on from there.
+// the recipe carries on from there. A holding touch the system cancels ends the same way.
 class FridgeReplugPauseTest : public FridgeSocketTest {
   protected:
     // The plug held at (440, 180) when the popup closes; returns where it hangs.
@@ -232,20 +232,35 @@ class FridgeReplugPauseTest : public FridgeSocketTest {
 };
 
 TEST_F(FridgeReplugPauseTest, TheNextTouchFindsThePlugHome) {
-    boot();
-    Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
-    ASSERT_NE(s, nullptr);
-    const kiln::Vec2 hung = holdThroughThePausePopup(s);
-    h.press(at(s, {100, 600}));
-    h.tick();
-    h.moveTo(at(s, {120, 620}));
-    EXPECT_FALSE(s->view().plugHeld);
-    EXPECT_NE(s->plug->position(), at(s, {120, 620}));
-    h.release();
-    h.advance(0.4);
-    EXPECT_NE(s->plug->position(), hung);
-    EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
-    EXPECT_TRUE(s->view().plugFree);
+    // The lift lost to the pause popup, or the holding touch cancelled by the system.
+    for (bool byPopup : {true, false}) {
+        SCOPED_TRACE(byPopup ? "the pause popup" : "a cancelled touch");
+        boot();
+        Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
+        ASSERT_NE(s, nullptr);
+        kiln::Vec2 hung;
+        if (byPopup) {
+            hung = holdThroughThePausePopup(s);
+        } else {
+            h.runUntil([&] { return s->view().plugFree && takesTouches(s); }, 4.0, "the plug free");
+            h.press(centre(s->plug));
+            h.tick();
+            h.moveTo(at(s, {440, 180}));
+            hung = s->plug->position();
+            h.cancel();
+            h.tick();
+        }
+        h.press(at(s, {100, 600}));
+        h.tick();
+        h.moveTo(at(s, {120, 620}));
+        EXPECT_FALSE(s->view().plugHeld);
+        EXPECT_NE(s->plug->position(), at(s, {120, 620}));
+        h.release();
+        h.advance(0.4);
+        EXPECT_NE(s->plug->position(), hung);
+        EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
+        EXPECT_TRUE(s->view().plugFree);
+    }
 }
 
 TEST_F(FridgeReplugPauseTest, TheRecipeCarriesOn) {
