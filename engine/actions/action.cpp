@@ -50,7 +50,7 @@ void ActionManager::add(Action* action, Node* target) {
     action->retain();
     action->managed_ = true;
     action->slot_ = entries_.size();
-    entries_.push_back({action, target});
+    entries_.push_back({action, target, std::isinf(action->durationSeconds())});
     byTarget_[target].push_back(action);
     ++target->actionCount_;
     action->startWithTarget(target);
@@ -154,7 +154,7 @@ void ActionManager::update(float dt) {
         Retained<Node> keepTarget(e.target);
         Retained<Action> keepAction(e.action);
         e.action->step(dt);
-        if (entries_[i].action == e.action && e.action->isDone()) drop(i, true);
+        if (entries_[i].action == e.action && !e.endless && e.action->isDone()) drop(i, true);
     }
     if (outer) stepping_ = false;
     compact(true);

@@ -362,6 +362,7 @@ bool RepeatForever::initWithAction(Action* inner) {
     inner->retain();
     inner_ = inner;
     timedInner_ = dynamic_cast<IntervalAction*>(inner);
+    sequenceInner_ = dynamic_cast<Sequence*>(inner);
     return true;
 }
 
@@ -377,9 +378,17 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
-    inner_->step(dt);
+    // The usual body, a sequence, is a final class: its step and end test are called directly.
+    auto stepInner = [this](float t) {
+        if (sequenceInner_)
+            sequenceInner_->step(t);
+        else
+            inner_->step(t);
+    };
+    auto innerDone = [this] { return sequenceInner_ ? sequenceInner_->isDone() : inner_->isDone(); };
+    stepInner(dt);
     for (int guard = 0; guard < kMaxCyclesPerStep; ++guard) {
-        if (isStopped() || !inner_->isDone()) return;
+        if (isStopped() || !innerDone()) return;
         double over = 0;
         double d = inner_->durationSeconds();
         if (timedInner_) over = timedInner_->elapsed() - d;
@@ -389,7 +398,7 @@ void RepeatForever::step(float dt) {
         inner_->startWithTarget(target_);
         // A zero-length body completes at most one cycle per frame.
         if (d <= kSlack || over <= kSlack) return;
-        inner_->step(static_cast<float>(over));
+        stepInner(static_cast<float>(over));
     }
 }
 

@@ -117,6 +117,7 @@ class ActionManager {
     struct Entry {
         Action* action;
         Node* target;
+        bool endless; // never done (its duration is kEndless), so never asked
     };
     void drop(std::size_t index, bool stopHook);
     // Drops the target's actions (with or without stop hooks), in the order they were started.

@@ -121,6 +121,7 @@ class RepeatForever : public Action {
   private:
     Action* inner_ = nullptr;
     IntervalAction* timedInner_ = nullptr; // the inner action when it is timed (its overshoot carries over)
+    Sequence* sequenceInner_ = nullptr;    // the inner action when it is a sequence (called directly)
     std::uint64_t cycles_ = 0;
 };
 
