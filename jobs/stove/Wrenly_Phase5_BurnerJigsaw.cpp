@@ -287,7 +287,7 @@ bool Wrenly_Phase5_BurnerJigsaw::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
     pickedPiece = -1;
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
-    if (trayTube->opacity() == 255 && trayTube->boundingBox().containsPoint(touchPoint)) {
+    if (trayTube->opacity() == 255 && touchIn(trayTube)) {
         TapSound();
         trayTube->setOpacity(0);
         trayTube->setTag(kTubeDragged);
@@ -300,7 +300,7 @@ bool Wrenly_Phase5_BurnerJigsaw::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
     if (dragSprite->runningActionCount() > 0) return false;
     for (int i = 0; i < kPieces; ++i) {
         kiln::Sprite* piece = loosePieces[i];
-        if (piece->opacity() != kCurrent || !piece->boundingBox().containsPoint(touchPoint)) continue;
+        if (piece->opacity() != kCurrent || !touchIn(piece)) continue;
         TapSound();
         pickedPiece = i;
         piece->setOpacity(0);

@@ -174,7 +174,7 @@ bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
 
-    if (cap->boundingBox().containsPoint(touchPoint) && cap->opacity() == 255) {
+    if (touchIn(cap) && cap->opacity() == 255) {
         background->stopAllActions();
         if (stage == 1 || stage == 7) {
             hideHand();
@@ -190,14 +190,14 @@ bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
             TapSound();
             if (auto* net = kiln::makeAuto<Wrenly_Phase5_NetCleaning>()) addChild(net, 110, kNetLayerTag);
         }
-    } else if (stage == 3 && brush->boundingBox().containsPoint(touchPoint) && brush->opacity() == 255) {
+    } else if (stage == 3 && touchIn(brush) && brush->opacity() == 255) {
         // Only while the dust is to be brushed: before that the brush waits off screen, and a touch
         // that found it there would brush the dust and skip the cap's removal for good.
         TapSound();
         background->stopAllActions();
         hideHand();
         brush->setTag(kArmed);
-    } else if (parkedCap->boundingBox().containsPoint(touchPoint) && parkedCap->opacity() == 255) {
+    } else if (touchIn(parkedCap) && parkedCap->opacity() == 255) {
         if (stage == 5) {
             hideHand();
             TapSound();

@@ -145,14 +145,14 @@ bool Wrenly_Phase5_MainView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
         return true;
     }
     for (kiln::Sprite* decor : {plantPot, curtainA, curtainB}) {
-        if (!decor->boundingBox().containsPoint(touchPoint)) continue;
+        if (!touchIn(decor)) continue;
         TapSound();
         pulseOnce(decor);
         return true;
     }
-    if (lamp1->boundingBox().containsPoint(touchPoint))
+    if (touchIn(lamp1))
         toggleGlow(glow1);
-    else if (lamp2->boundingBox().containsPoint(touchPoint))
+    else if (touchIn(lamp2))
         toggleGlow(glow2);
     return true;
 }

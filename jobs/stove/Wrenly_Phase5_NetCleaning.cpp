@@ -90,8 +90,7 @@ Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
 bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;
-    if (menuButton->boundingBox().containsPoint(touchPoint) ||
-        closeButton->boundingBox().containsPoint(touchPoint)) {
+    if (touchIn(menuButton) || touchIn(closeButton)) {
         kiln::audio().stopAllEffects();
         TapButtonSound();
         lockInput();

@@ -19,18 +19,14 @@ constexpr kiln::Vec2 kScrewAt[] = {{702.69f, 537.75f}, {306.34f, 537.75f}, {473.
 constexpr kiln::Vec2 kSupporterAt{503.17f, 476.21f};
 constexpr kiln::Vec2 kPanelToolAt{448.11f, 88.85f}; // on the panel
 constexpr float kSlotSpacing = 180.f;               // window units
-constexpr kiln::Vec2 kSnapAt[] = {{741.62f, 637.58f}, {345.28f, 639.58f}, {513.f, 370.02f}};
 constexpr float kSnapBox = 60.f; // window units, centred on each snap point; also the drop box
 constexpr float kPopupY = -30.f; // window units
 constexpr float kPanelDown = -200.f;
 constexpr float kPartsHome = 110.f; // where returned parts glide to (window units)
 
-// Scene-space targets (design units).
-constexpr kiln::Vec2 kStoveTop{240.45f, 201.3f};
+// The tap circles round the stove top and the burner (design units).
 constexpr float kStoveTopRadius = 96.f;
-constexpr kiln::Vec2 kBurner{507.01f, 477.85f};
 constexpr float kBurnerRadius = 95.f;
-constexpr kiln::Vec2 kPlateHint{507.01f, 476.85f};
 
 // One turn of the screwdriver's frames: loosening plays 2, 3, 1; tightening 3, 2, 1.
 const std::vector<std::string> kLoosenFrames = {"p5_StoveRepairPopup_Panel_ToolMove_2.png",
@@ -61,16 +57,16 @@ float windowWidth() {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase5_StovRepair::stoveTopCentre() {
-    return designPoint(kStoveTop);
+    return designPoint(kStepPoints.stoveTop);
 }
 kiln::Vec2 Wrenly_Phase5_StovRepair::burnerCentre() {
-    return designPoint(kBurner);
+    return designPoint(kStepPoints.burner);
 }
 kiln::Vec2 Wrenly_Phase5_StovRepair::snapPoint(int i) {
-    return designPoint(kSnapAt[i]);
+    return designPoint(kStepPoints.snap[i]);
 }
 kiln::Vec2 Wrenly_Phase5_StovRepair::platePlace() {
-    return designPoint(kPlateAt);
+    return designPoint(kStepPoints.dropPlace);
 }
 
 kiln::Scene* Wrenly_Phase5_StovRepair::createScene() {
@@ -229,10 +225,10 @@ void Wrenly_Phase5_StovRepair::setIndication(int n) {
         glideHandBy(inLayer(plate), right);
         break;
     case 5:
-        pulseHand(designPoint(kPlateHint));
+        pulseHand(designPoint(kStepPoints.burnerHint));
         break;
     case 6:
-        glideHand(inLayer(plate), designPoint(kPlateHint));
+        glideHand(inLayer(plate), designPoint(kStepPoints.burnerHint));
         break;
     case 7: {
         int slot = 0;
@@ -245,7 +241,7 @@ void Wrenly_Phase5_StovRepair::setIndication(int n) {
         break;
     }
     case 8:
-        glideHand(inLayer(panSupporter), designPoint(kPlateHint));
+        glideHand(inLayer(panSupporter), designPoint(kStepPoints.burnerHint));
         break;
     case 9:
         glideHandBy(popupToLayer(carriedItem->position() + kiln::Vec2{5.f, 50.f}), {-50.f, 20.f});

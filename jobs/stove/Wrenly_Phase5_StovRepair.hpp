@@ -44,6 +44,25 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     // The carried item's tag once every screw has come out: the screwdriver now tightens.
     static constexpr int kTightening = 10;
 
+    // The step points (design units), in step order: the stove top that opens the popup (scene
+    // space, also hint 1); the screwdriver's snap point on each screw (popup space, stages 2 and 7);
+    // the burner under the plate (scene space, stage 4); the hint at the bared burner (hints 5, 6
+    // and 8); the drop place of the plate and the pan supporter (popup space, stages 5 and 8).
+    struct StepPoints {
+        kiln::Vec2 stoveTop;
+        kiln::Vec2 snap[kScrews];
+        kiln::Vec2 burner;
+        kiln::Vec2 burnerHint;
+        kiln::Vec2 dropPlace;
+    };
+    static constexpr StepPoints kStepPoints{
+        .stoveTop = {240.45f, 201.3f},
+        .snap = {{741.62f, 637.58f}, {345.28f, 639.58f}, {513.f, 370.02f}},
+        .burner = {507.01f, 477.85f},
+        .burnerHint = {507.01f, 476.85f},
+        .dropPlace = {505.17f, 466.23f},
+    };
+
     // What the finger carries.
     enum DragMode {
         Nothing = -1,

@@ -194,16 +194,16 @@ bool Wrenly_Phase5_StovView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
     if (pauseTapped()) return true;
 
     kiln::Node* hit = nullptr;
-    if (regulator->boundingBox().containsPoint(touchPoint)) {
+    if (touchIn(regulator)) {
         hit = regulator;
         tapRegulator();
-    } else if (vessel->boundingBox().containsPoint(touchPoint)) {
+    } else if (touchIn(vessel)) {
         hit = vessel;
         tapVessel();
-    } else if (gasValve->boundingBox().containsPoint(touchPoint)) {
+    } else if (touchIn(gasValve)) {
         hit = gasValve;
         tapValve();
-    } else if (wallSwitch->boundingBox().containsPoint(touchPoint)) {
+    } else if (touchIn(wallSwitch)) {
         hit = wallSwitch;
         tapSwitch();
     } else if (burnerRect().containsPoint(touchPoint)) {

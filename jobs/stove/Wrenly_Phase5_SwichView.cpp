@@ -96,9 +96,9 @@ bool Wrenly_Phase5_SwichView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEven
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
-    if (wallSwitch->tag() == kArmed && wallSwitch->boundingBox().containsPoint(touchPoint))
+    if (wallSwitch->tag() == kArmed && touchIn(wallSwitch))
         tapSwitch();
-    else if (plug->tag() == kArmed && plug->boundingBox().containsPoint(touchPoint))
+    else if (plug->tag() == kArmed && touchIn(plug))
         tapPlug();
     return true;
 }

@@ -78,7 +78,7 @@ bool Wrenly_Phase5_ValvView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
-    if (knob->tag() == kArmed && knob->boundingBox().containsPoint(touchPoint)) {
+    if (knob->tag() == kArmed && touchIn(knob)) {
         hideHand();
         lockInput();
         PlaySFX("handle on off.mp3");

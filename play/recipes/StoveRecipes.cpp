@@ -199,7 +199,7 @@ int firstScrew(R* s, int opacity) {
 int seatedOn(R* s) {
     if (s->view().panelTool->opacity() != 0 || s->view().dragMode != R::Nothing) return -1;
     for (int i = 0; i < R::kScrews; ++i)
-        if (s->view().carriedItem->position() == R::snapPoint(i)) return i;
+        if (s->view().carriedItem->position() == designPoint(R::kStepPoints.snap[i])) return i;
     return -1;
 }
 
@@ -269,9 +269,11 @@ void driveScrews(play::Harness& h, R* s) {
     const int i = firstScrew(s, 255);
     if (i < 0) h.fail(what + ": no screw to drive");
     h.step(what + ": the screwdriver onto the screw");
-    carry(h, worldOf(s->view().panelTool), inPopup(s, R::snapPoint(i) + kiln::Vec2{30.f, 80.f}));
+    carry(h, worldOf(s->view().panelTool),
+          inPopup(s, designPoint(R::kStepPoints.snap[i]) + kiln::Vec2{30.f, 80.f}));
     s = topAgain(h);
-    if (s->view().carriedItem->position() != R::snapPoint(i)) h.fail(what + ": the screwdriver did not seat");
+    if (s->view().carriedItem->position() != designPoint(R::kStepPoints.snap[i]))
+        h.fail(what + ": the screwdriver did not seat");
 }
 
 } // namespace
@@ -295,7 +297,7 @@ void playStovRepair(play::Harness& h) {
                 "the hand at the stove top");
             if (changed(s)) continue;
             h.step("opening the parts popup");
-            h.tap(world(s, R::stoveTopCentre()));
+            h.tap(world(s, designPoint(R::kStepPoints.stoveTop)));
             continue;
         }
         if (strayCarry(s) && stage != 2 && stage != 7) {
@@ -325,7 +327,7 @@ void playStovRepair(play::Harness& h) {
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the burner");
             if (changed(s)) continue;
             h.step("tapping the burner");
-            h.tap(world(s, R::burnerCentre()));
+            h.tap(world(s, designPoint(R::kStepPoints.burner)));
             waitGone(h, kStoveTop, "the burner service pushed");
             return;
         case 5:
@@ -335,7 +337,8 @@ void playStovRepair(play::Harness& h) {
             if (changed(s)) continue;
             h.step("the plate back");
             // The plate hangs at the finger plus (0, 80).
-            carry(h, worldOf(s->view().plate), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+            carry(h, worldOf(s->view().plate),
+                  inPopup(s, designPoint(R::kStepPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
             break;
         case 6: {
             s = waitHinted<R>(
@@ -361,7 +364,8 @@ void playStovRepair(play::Harness& h) {
                 "the pan supporter back on screen");
             if (changed(s)) continue;
             h.step("the pan supporter back");
-            carry(h, worldOf(s->view().panSupporter), inPopup(s, R::platePlace() - kiln::Vec2{0.f, 80.f}));
+            carry(h, worldOf(s->view().panSupporter),
+                  inPopup(s, designPoint(R::kStepPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
             break;
         default:
             h.fail("the stove top stands at an unknown stage " + std::to_string(stage));
