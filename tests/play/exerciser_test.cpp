@@ -37,6 +37,12 @@ TEST(TraceCheck, TakesAGoodTraceAndNamesTheFirstBadLine) {
         {R"({"t":0.600,"frame":40,"kind":"touch","phase":"began","y":3})", "the touch has no number x"},
         {R"({"t":0.600,"frame":40,"kind":"log")", "not one JSON object"},
         {R"({"frame":40,"kind":"log","text":"a"})", "no finite time"},
+        {R"([{"t":0.600,"frame":40,"kind":"log","text":"a"}])", "not one JSON object"},
+        {R"({"t":0.600,"frame":40,"kind":"log","text":"a"} {})", "not one JSON object"},
+        {R"({"t":0.600,"frame":-40,"kind":"log","text":"a"})", "no frame number"},
+        {R"({"t":0.600,"frame":40,"kind":"log","text":{"a":"b"}})", "the field \"text\" is not a value"},
+        {R"({"t":0.600,"frame":40,"kind":"touch","phase":"began","x":"1","y":3})",
+         "the touch has no number x"},
     };
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.line);
