@@ -98,7 +98,7 @@ void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     proxy->setPosition(kParked);
     addChild(proxy, 0);
 
-    hintHand = createHintHand(this, {477, 582}, 10000);
+    hintHand = createHintHand(this, kUpperCupHand, 10000);
     hintHand->setVisible(false);
     hintHand->runAction(kiln::Sequence::create(
         kiln::Delay::create(2.f),

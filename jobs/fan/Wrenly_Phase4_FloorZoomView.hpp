@@ -46,6 +46,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     static constexpr int kWireScrews = FloorWirePopup::kScrews;
     static constexpr int kWires = FloorWirePopup::kWires;
     // The step points, in stage order (design units); the layout's places stay with the layout.
+    static constexpr kiln::Vec2 kUpperCupHand{477, 582}; // 0: the hand over the upper cup, until it glides
     static constexpr kiln::Vec2 kCapacitorTap{432, 281}; // 2: the hand over the capacitor
     static constexpr kiln::Vec2 kDriverHome{497, 65};    // 3 and 9: the popups' screwdriver
     // Wire popup, by screw index: the marker and where the driver snaps on.
