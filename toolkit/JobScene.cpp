@@ -167,6 +167,16 @@ void JobScene::letGoOnCancel() {
         touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
 }
 
+bool JobScene::holderDown() const {
+    const kiln::Touch* holder = kiln::input().activeTouch(holderFinger_);
+    return holder && holder->id() == holder_;
+}
+
+void JobScene::holdBy(const kiln::Touch* touch) {
+    holder_ = touch->id();
+    holderFinger_ = touch->finger();
+}
+
 kiln::Vec2 JobScene::takeTouch(kiln::Touch* touch) {
     touchPoint = toNodeSpace(touch->location());
     return touchPoint;

@@ -16,6 +16,7 @@
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace kiln {
@@ -110,6 +111,27 @@ class JobScene : public ScreenLayer {
   protected:
     // Set by a scene that wants per-frame `update` scheduled in `init`.
     bool wantsUpdate_ = false;
+
+    // A touch began, for a scene whose parts are carried: when a part is still on a finger that has
+    // lifted unheard (the pause popup, opened by another finger, takes the lifts of the fingers that
+    // are down), the part is let go first, as on a lift, instead of hanging there and jumping to the
+    // next finger that moves. `held` tells whether a part is on a finger; `began` is the scene's own
+    // touch-began.
+    template <class Held, class Began>
+    bool beganAfterUnheardLift(kiln::Touch* touch, kiln::TouchEvent* event, Held held, Began began) {
+        if (held() && !holderDown()) onTouchesEnded(touch, event);
+        const bool wasHeld = held();
+        const bool claimed = began();
+        if (!wasHeld && held()) holdBy(touch);
+        return claimed;
+    }
+
+  private:
+    bool holderDown() const;
+    void holdBy(const kiln::Touch* touch);
+    // The touch that took the part now held, by id and finger.
+    std::uint64_t holder_ = 0;
+    int holderFinger_ = 0;
 };
 
 // Design units to layer units.

@@ -152,7 +152,16 @@ void Wrenly_Phase4_CellingZoomView::closePopup() {
     screws.fill(nullptr);
 }
 
-bool Wrenly_Phase4_CellingZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase4_CellingZoomView::partHeld() const {
+    return driver && driver->tag() == 1;
+}
+
+bool Wrenly_Phase4_CellingZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase4_CellingZoomView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (popupOpen()) return popupTouch();
 

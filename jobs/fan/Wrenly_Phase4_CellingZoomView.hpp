@@ -59,6 +59,9 @@ class Wrenly_Phase4_CellingZoomView : public JobScene {
     View view() const;
 
   private:
+    // A part is on a finger (see beganAfterUnheardLift), and the scene's own touch-began.
+    bool partHeld() const;
+    bool touchBegan(kiln::Touch* touch);
     bool screwsPrompted = false;
     bool driverSnapped = false;
     bool driverAway = false;

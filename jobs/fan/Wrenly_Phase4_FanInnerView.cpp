@@ -219,7 +219,17 @@ kiln::Vec2 Wrenly_Phase4_FanInnerView::heldAt() const {
 
 // ---- Touch began ---------------------------------------------------------------------------------
 
-bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase4_FanInnerView::partHeld() const {
+    return held(screwdriver) || held(spring) || held(puller) || held(blower) || held(bearing) ||
+           held(hammer) || draggedScrew >= 0;
+}
+
+bool Wrenly_Phase4_FanInnerView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (handlePauseButton()) return true;
     if (!idle(screwdriver)) return false; // nothing while the screwdriver arrives, turns or travels

@@ -74,6 +74,9 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
     View view() const;
 
   private:
+    // A part is on a finger (see beganAfterUnheardLift), and the scene's own touch-began.
+    bool partHeld() const;
+    bool touchBegan(kiln::Touch* touch);
     // Puller tag: on the bearing and done pulling, then tapped away.
     static constexpr int kPullerPulled = 2;
     static constexpr int kPullerAway = 3;

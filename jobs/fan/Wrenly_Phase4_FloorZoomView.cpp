@@ -124,7 +124,18 @@ void Wrenly_Phase4_FloorZoomView::pulseAt(kiln::Vec2 p) {
 
 // ---- Touch began ---------------------------------------------------------------------------------
 
-bool Wrenly_Phase4_FloorZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase4_FloorZoomView::partHeld() const {
+    return held(upperCup) || held(lowerCup) || held(capacitor) ||
+           (wirePopup && held(wirePopup->view().driver)) ||
+           (pipePopup && (held(pipePopup->view().driver) || pipePopup->view().screwState == 2));
+}
+
+bool Wrenly_Phase4_FloorZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase4_FloorZoomView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (wirePopupOpen()) return wirePopup->touchBegan();
     if (pipePopupOpen()) return pipePopup->touchBegan();

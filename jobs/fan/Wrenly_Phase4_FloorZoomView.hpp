@@ -105,6 +105,9 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     View view() const;
 
   private:
+    // A part is on a finger (see beganAfterUnheardLift), and the scene's own touch-began.
+    bool partHeld() const;
+    bool touchBegan(kiln::Touch* touch);
     friend class FloorWirePopup;
     friend class FloorPipePopup;
 

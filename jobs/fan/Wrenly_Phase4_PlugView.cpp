@@ -86,7 +86,16 @@ void Wrenly_Phase4_PlugView::Start_Vocal(float) {
     prompt("Switch it off.mp3");
 }
 
-bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase4_PlugView::partHeld() const {
+    return plateSprite->tag() == kPlateHeld;
+}
+
+bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase4_PlugView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (handlePauseButton()) return true;
     const int step = switchSprite->tag();

@@ -48,6 +48,9 @@ class Wrenly_Phase4_PlugView : public JobScene {
     View view() const;
 
   private:
+    // A part is on a finger (see beganAfterUnheardLift), and the scene's own touch-began.
+    bool partHeld() const;
+    bool touchBegan(kiln::Touch* touch);
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* switchSprite = nullptr;
     kiln::Sprite* plateSprite = nullptr;

@@ -8,7 +8,9 @@
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
+#include "play/recipes/PopupRecipes.hpp"
 
+#include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
 
 #include <cmath>
@@ -95,6 +97,76 @@ TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
     }
     h.release();
     EXPECT_FLOAT_EQ(plug->view().knob->rotation(), left);
+}
+
+// The finger on the cup lifts while the pause popup that a second finger opened is up: the floor
+// never hears that lift. After "No" the next finger, wherever it lands, lets the cup go as the lift
+// would have (the cup does not follow that finger's moves), and the hand shows again.
+TEST_F(FanLetGoTest, ACupWhoseLiftThePausePopupTookGoesBackAtTheNextTouch) {
+    using F = Wrenly_Phase4_FloorZoomView;
+    boot();
+    auto* floor = push<F>(F::createScene(), F::kClassName);
+    ASSERT_NE(floor, nullptr);
+    h.runUntil([&] { return floor->view().handShown; }, 3.0, "the hand at the upper cup");
+    h.press(floor->toWorldSpace(floor->view().upperCup->boundingBox().center()));
+    h.tick();
+    ASSERT_TRUE(floor->view().cupHeld);
+    h.press(play::Harness::screenBox(floor->pauseButton).center(), 2);
+    h.tick();
+    h.advance(0.6); // the button's press animation, then the popup
+    h.release(1);
+    h.release(2);
+    answerPausePopupNo(h);
+    ASSERT_TRUE(floor->view().cupHeld); // nothing heard the lift
+    // A new finger lands and moves: the cup does not come along.
+    h.press(floor->toWorldSpace({600, 100}));
+    h.tick();
+    h.moveTo(floor->toWorldSpace({650, 150}));
+    h.tick();
+    EXPECT_FALSE(floor->view().cupHeld);
+    h.release();
+    h.advance(0.6);
+    EXPECT_TRUE(floor->view().upperCup->isVisible());
+    EXPECT_TRUE(floor->view().handShown);
+    EXPECT_EQ(floor->view().stage, F::UpperOff);
+}
+
+// The regulator turned down to 0 in one drag: the ceiling comes while the finger is still on the
+// plate, and its lift goes with the wall switch into the fade. Back from the ceiling a finger that
+// lands off the plate turns nothing; every turn starts on the plate.
+TEST_F(FanLetGoTest, BackFromTheCeilingTheRegulatorWaitsForATouchOnThePlate) {
+    using V = Wrenly_Phase4_PlugView;
+    boot();
+    auto* plug = push<V>(V::createScene(), V::kClassName);
+    ASSERT_NE(plug, nullptr);
+    advanceTo(3.1);
+    h.tap(plug->toWorldSpace(plug->view().switchNode->position()));
+    ASSERT_EQ(plug->view().step, V::SwitchedOff);
+    const kiln::Vec2 knob = plug->view().knob->position();
+    auto onDial = [&](float degrees) {
+        const float r = degrees * 3.14159265f / 180.f;
+        return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
+    };
+    h.press(onDial(160));
+    for (float d = 155.f; d >= 5.f; d -= 5.f) {
+        h.moveTo(onDial(d));
+        h.tick();
+    }
+    ASSERT_EQ(plug->view().step, V::TurnedDown);
+    h.runUntil([&] { return h.runningClassName() != V::kClassName; }, 2.0, "the ceiling's fade");
+    h.release();
+    h.runUntilScene(Wrenly_Phase4_CellingZoomView::kClassName, 3.0);
+    JobScene::popStep();
+    h.runUntil([&] { return h.runningClassName() == V::kClassName && kiln::input().isEnabled(); }, 3.0,
+               "the wall switch back");
+    h.press(plug->toWorldSpace({300, 600}));
+    for (float d = 5.f; d <= 175.f; d += 5.f) {
+        h.moveTo(onDial(d));
+        h.tick();
+    }
+    h.release();
+    EXPECT_FLOAT_EQ(plug->view().knob->rotation(), 0.f);
+    EXPECT_EQ(plug->view().step, V::TurnedDown);
 }
 
 // The puller tapped away fades out where it goes, but keeps its box until the blower is in: a
