@@ -108,15 +108,15 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     boot();
     Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->stage, Replug::Starting);
+    EXPECT_EQ(s->view().stage, Replug::Starting);
     EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
 
     // The drag hint at 1.1 s, stage 1 at 2 s, input at 3 s.
     const kiln::Sprite* hand = s->hintOverlay->hand();
     EXPECT_NEAR(when([&] { return hand->isVisible() && hand->opacity() == 255; }, 2.0), 1.1, 0.05);
-    EXPECT_NEAR(when([&] { return s->stage == Replug::PlugPrompted; }, 2.0), 2.0, 0.05);
+    EXPECT_NEAR(when([&] { return s->view().stage == Replug::PlugPrompted; }, 2.0), 2.0, 0.05);
     h.tap(centre(s->plug));
-    EXPECT_EQ(s->isDragging, 0);
+    EXPECT_FALSE(s->view().plugHeld);
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 2.0), 3.0, 0.05);
     EXPECT_NEAR(effectAt("Now plug it again.mp3"), 1.0, 0.05);
 
@@ -126,7 +126,7 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
 
     // Right of x = 450 the plug only follows up and down; released, it goes home and is live again.
     h.press(centre(s->plug));
-    EXPECT_EQ(s->isDragging, 1);
+    EXPECT_TRUE(s->view().plugHeld);
     EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
     EXPECT_FALSE(hinting(s));
     h.moveTo(at(s, {700, 150}));
@@ -137,7 +137,7 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     EXPECT_NEAR(s->plug->positionY(), designPoint(0, 160).y, 0.5f);
     EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
     h.release();
-    EXPECT_EQ(s->isDragging, 0);
+    EXPECT_FALSE(s->view().plugHeld);
     h.advance(0.32);
     EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
     EXPECT_EQ(s->plug->opacity(), Replug::OpacityLive);
@@ -146,11 +146,11 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     // The snap comes as soon as the plug's picture meets the socket, the finger still down.
     h.press(centre(s->plug));
     const kiln::Vec2 from = centre(s->plug), to = at(s, Replug::kSocketAt);
-    for (int i = 1; i <= 40 && s->isDragging == 1; ++i) {
+    for (int i = 1; i <= 40 && s->view().plugHeld; ++i) {
         const float k = static_cast<float>(i) / 40.f;
         h.moveTo({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
     }
-    ASSERT_EQ(s->isDragging, 0);
+    ASSERT_FALSE(s->view().plugHeld);
     const double snapped = h.now() - t0;
     EXPECT_TRUE(
         s->plug->boundingBox().intersectsCircle(designPoint(Replug::kSocketAt), Replug::kSocketRadius));
@@ -159,7 +159,7 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     h.release();
     EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
 
-    EXPECT_NEAR(when([&] { return s->stage == Replug::SwitchPrompted; }, 2.0) - snapped, 1.2, 0.05);
+    EXPECT_NEAR(when([&] { return s->view().stage == Replug::SwitchPrompted; }, 2.0) - snapped, 1.2, 0.05);
     EXPECT_TRUE(takesTouches(s));
     EXPECT_TRUE(hinting(s));
     EXPECT_EQ(s->plug->position(), Replug::plugInSocket());
@@ -168,7 +168,7 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
 
     h.tap(at(s, Replug::kSwitchAt));
     const double switched = h.now() - t0;
-    EXPECT_EQ(s->stage, Replug::SwitchedOn);
+    EXPECT_EQ(s->view().stage, Replug::SwitchedOn);
     EXPECT_EQ(s->wallSwitch->opacity(), Replug::OpacityUsed);
     EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_ON.png");
     EXPECT_EQ(s->switchLight->pictureName(), "Common_Switch_Light_On.png");
