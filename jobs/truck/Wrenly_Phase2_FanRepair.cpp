@@ -26,7 +26,8 @@ constexpr float kOutOfReach = 1000.f; // px below the row
 constexpr float kPanelPieceX[Wrenly_Phase2_FanRepair::kFanPieces] = {602.52f, 162.74f, 545.11f, 748.24f,
                                                                      455.26f, 309.54f, 646.94f};
 constexpr bool kWhole[Wrenly_Phase2_FanRepair::kFanPieces] = {false, false, true, false, false, false, true};
-constexpr float kPanelDownY = -200.f; // px
+constexpr float kPanelDownY = -200.f; // px: waiting below the screen
+constexpr float kPanelUpY = 0.f;      // px: offering its pieces
 
 constexpr float kFallHeight = 50.f;
 constexpr float kFallBelow = -200.f; // px
@@ -186,7 +187,7 @@ bool Wrenly_Phase2_FanRepair::allPlaced() const {
 Wrenly_Phase2_FanRepair::Stage Wrenly_Phase2_FanRepair::stage() const {
     if (brokenLeft() > 0) return Stage::BrokenPieces;
     if (allPlaced()) return Stage::Running;
-    if (piecePanel->positionY() != 0.f || !idle(piecePanel)) return Stage::PanelRising;
+    if (piecePanel->positionY() != kPanelUpY || !idle(piecePanel)) return Stage::PanelRising;
     return Stage::NewPieces;
 }
 
@@ -262,7 +263,7 @@ void Wrenly_Phase2_FanRepair::knockOff(int index) {
     if (brokenLeft() > 0) return;
     hideHand();
     const kiln::Size window = kiln::director().windowSize();
-    piecePanel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, {window.width * 0.5f, 0.f}),
+    piecePanel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUpY}),
                                                  kiln::Callback::create([this] {
                                                      PlayVocal(this, "Fix the pieces.mp3", 0.f);
                                                      setIndication(2);

@@ -66,7 +66,8 @@ struct Batch {
     int first, last, hint;
 };
 constexpr Batch kBatches[6] = {{-1, -1, 0}, {0, 0, 1}, {1, 2, 4}, {3, 4, 5}, {5, 8, 6}, {9, 9, 7}};
-constexpr float kPanelDownY = -200.f; // px
+constexpr float kPanelDownY = -200.f; // px: waiting below the screen
+constexpr float kPanelUpY = 0.f;      // px: offering its pieces
 
 constexpr kiln::Vec2 kOilAt{-130.f, 352.22f};
 constexpr float kOilDrop = 150.f; // px below
@@ -267,7 +268,7 @@ void Wrenly_Phase2_PipeRepair::setPanel(int batch) {
         })));
     if (!known || batch == 0) return;
     piecePanel->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.f), kiln::MoveTo::create(1.f, {window.width * 0.5f, 0.f}),
+        kiln::Delay::create(1.f), kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUpY}),
         kiln::Callback::create([this, offer] { setIndication(offer.hint); })));
 }
 

@@ -25,10 +25,17 @@ namespace {
 
 using Hub = Wrenly_Phase2_TruckRepair;
 
-constexpr float kBayEdge = 50.f; // px the bay picture stands off the window's edge
+// The bay's step points, in the order of its steps: the truck drives in from the start to the bay
+// (1), the panel comes up (3), the hooks come down to their y and go back up by kLift (5, 6, 10,
+// 11), the panel goes down again (13) and the truck leaves past the window's right edge (14).
 constexpr kiln::Vec2 kTruckStart{-400.f, 387.f};
 constexpr kiln::Vec2 kTruckBay{594.86f, 387.f};
-constexpr float kTruckAway = 400.f; // px past the window's right edge
+constexpr float kPanelUp = 0.f; // px
+constexpr float kHooksY = 601.01f;
+constexpr float kPanelDown = -200.f; // px
+constexpr float kTruckAway = 400.f;  // px past the window's right edge
+
+constexpr float kBayEdge = 50.f; // px the bay picture stands off the window's edge
 constexpr float kWheelTurn = 3240.f;
 
 struct Jet {
@@ -62,13 +69,11 @@ constexpr float kFillSeconds[5] = {0.5f, 0.5f, 0.5f, 0.1f, 0.5f};
 
 constexpr float kHookAX = 305.5f;
 constexpr float kHookBX = 485.2f;
-constexpr float kHooksY = 601.01f;
 constexpr kiln::Vec2 kPulleyAt{81.87f, 111.81f};
 constexpr kiln::Vec2 kHookAt{81.87f, 66.89f};
 constexpr float kPulleyTurn = 1800.f;
 
-constexpr float kPanelDown = -200.f; // px
-constexpr float kOnPanel = 10.f;     // px above the design y of the panel's controls
+constexpr float kOnPanel = 10.f; // px above the design y of the panel's controls
 constexpr kiln::Vec2 kSwitchAt{157.58f, 46.92f};
 constexpr kiln::Vec2 kLightAt{280.38f, 46.92f};
 constexpr kiln::Vec2 kUpArrowAt{411.17f, 52.91f};
@@ -275,12 +280,12 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         setIndication(1);
         break;
     case 3: // the panel comes up
-        panelSprite->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, {window.width * 0.5f, 0.f}),
-                                                      kiln::Callback::create([this] {
-                                                          PlayVocal(this, "Switch it on.mp3", 0.f);
-                                                          setIndication(2);
-                                                          switchSprite->setTag(kTarget);
-                                                      })));
+        panelSprite->runAction(kiln::Sequence::create(
+            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUp}), kiln::Callback::create([this] {
+                PlayVocal(this, "Switch it on.mp3", 0.f);
+                setIndication(2);
+                switchSprite->setTag(kTarget);
+            })));
         break;
     case 5: // hold the down arrow: the hooks come down
         prepareCraneMove(hooksDownY(), kPulleyTurn, 0.f, [this] {
