@@ -17,15 +17,14 @@ class WasherBeltPopup : public kiln::Layer {
     // Added to the back panel at z 100, shrunk to nothing until it is shown.
     static WasherBeltPopup* create(Wrenly_Phase3_View3* scene);
 
-    kiln::Sprite* beltBackground = nullptr;
-    kiln::Sprite* beltTray = nullptr;
-    kiln::Sprite* rollShadow = nullptr; // its opacity counts the strokes: 255 none, 254 one, 253 two
-    kiln::Sprite* roll = nullptr;
-    kiln::Sprite* brokenBelt = nullptr;
-    kiln::Sprite* fittedBelt = nullptr;
-    kiln::Sprite* largePulley = nullptr;
-    kiln::Sprite* closeButton = nullptr;
-    kiln::Sprite* beltThumb = nullptr;
+    // What a player may know: the parts the belt steps wait on. The roll shadow's opacity counts
+    // the strokes: 255 none, 254 one, 253 two.
+    const kiln::Sprite* rollShadow() const { return rollShadow_; }
+    const kiln::Sprite* roll() const { return roll_; }
+    const kiln::Sprite* brokenBelt() const { return brokenBelt_; }
+    const kiln::Sprite* fittedBelt() const { return fittedBelt_; }
+    const kiln::Sprite* closeButton() const { return closeButton_; }
+    const kiln::Sprite* beltThumb() const { return beltThumb_; }
 
     void show();
     bool touchBegan();
@@ -43,4 +42,13 @@ class WasherBeltPopup : public kiln::Layer {
     void close();
 
     Wrenly_Phase3_View3* scene_ = nullptr;
+    kiln::Sprite* beltBackground_ = nullptr;
+    kiln::Sprite* beltTray_ = nullptr;
+    kiln::Sprite* rollShadow_ = nullptr; // its opacity counts the strokes: 255 none, 254 one, 253 two
+    kiln::Sprite* roll_ = nullptr;
+    kiln::Sprite* brokenBelt_ = nullptr;
+    kiln::Sprite* fittedBelt_ = nullptr;
+    kiln::Sprite* largePulley_ = nullptr;
+    kiln::Sprite* closeButton_ = nullptr;
+    kiln::Sprite* beltThumb_ = nullptr;
 };

@@ -47,31 +47,31 @@ WasherPipePopup* WasherPipePopup::create(Back* scene) {
     JobScene::sprite(popup, "Ph3_WP_pipe_Cover.png", {43, 431}, 10);
     JobScene::sprite(popup, "Ph3_WP_panel.png", {512, -2}, 11)->setAnchor({0.5f, 0.f});
     for (int k = 0; k < kPieces; ++k) {
-        popup->trayPositions[k] = designPoint(Back::kTrayPositions[k]);
-        popup->targets[k] = designPoint(Back::kTargets[k]);
+        popup->trayPositions_[k] = designPoint(Back::kTrayPositions[k]);
+        popup->targets_[k] = designPoint(Back::kTargets[k]);
         const std::string n = std::to_string(k + 1);
-        popup->pieceThumbs[k] =
-            JobScene::spriteAt(popup, "Ph3_WP_PIpe_Thumb_" + n + ".png", popup->trayPositions[k], 12);
-        popup->pieceThumbs[k]->setAnchor({0.5f, 0.f});
-        popup->movingPieces[k] =
+        popup->pieceThumbs_[k] =
+            JobScene::spriteAt(popup, "Ph3_WP_PIpe_Thumb_" + n + ".png", popup->trayPositions_[k], 12);
+        popup->pieceThumbs_[k]->setAnchor({0.5f, 0.f});
+        popup->movingPieces_[k] =
             JobScene::spriteAt(popup, "Ph3_WP_Pipe_Move_" + n + ".png", JobScene::kParked, 15);
-        popup->movingPieces[k]->setAnchor({0.5f, 0.f});
+        popup->movingPieces_[k]->setAnchor({0.5f, 0.f});
     }
-    popup->wheelShadow = JobScene::sprite(popup, "Ph3_WP_round-handel_Shadow.png", {580, 595}, 14);
-    popup->valveWheel = JobScene::sprite(popup, "Ph3_WP_round-handel.png", {596, 604}, 14);
-    popup->valveWheel->setOpacity(Back::OpacityUsed);
-    popup->waterSprite = JobScene::sprite(popup, "Ph3_Water_Anim_1.png", {440, 495}, 2);
-    popup->waterSprite->setVisible(false);
-    popup->popupMenuButton = JobScene::sprite(popup, "UI_Menu.png", {69, 685}, 20);
-    if (isIphone5) popup->popupMenuButton->setScaleY(1.2f * POSY());
+    popup->wheelShadow_ = JobScene::sprite(popup, "Ph3_WP_round-handel_Shadow.png", {580, 595}, 14);
+    popup->valveWheel_ = JobScene::sprite(popup, "Ph3_WP_round-handel.png", {596, 604}, 14);
+    popup->valveWheel_->setOpacity(Back::OpacityUsed);
+    popup->waterSprite_ = JobScene::sprite(popup, "Ph3_Water_Anim_1.png", {440, 495}, 2);
+    popup->waterSprite_->setVisible(false);
+    popup->popupMenuButton_ = JobScene::sprite(popup, "UI_Menu.png", {69, 685}, 20);
+    if (isIphone5) popup->popupMenuButton_->setScaleY(1.2f * POSY());
     return popup;
 }
 
 WasherPipePopup::~WasherPipePopup() = default;
 
 void WasherPipePopup::loadWaterFlow() {
-    waterFlowStart = waterFrames(8, 46, 0.05f);
-    waterFlowLoop = waterFrames(47, 66, 0.1f);
+    waterFlowStart_ = waterFrames(8, 46, 0.05f);
+    waterFlowLoop_ = waterFrames(47, 66, 0.1f);
 }
 
 kiln::Vec2 WasherPipePopup::toScene(kiln::Vec2 p) const {
@@ -82,7 +82,7 @@ void WasherPipePopup::show() {
     Back& b = *scene_;
     b.DisableTouch();
     PopupOpenSound();
-    valveWheel->setOpacity(Back::OpacityUsed);
+    valveWheel_->setOpacity(Back::OpacityUsed);
     b.step_ = Back::Strokes;
     b.pipePopupOpen_ = true;
     stopAllActions();
@@ -108,11 +108,11 @@ void WasherPipePopup::hide() {
 
 void WasherPipePopup::pieceHint() {
     for (int k = 0; k < kPieces; ++k) {
-        kiln::Sprite* thumb = pieceThumbs[k];
+        kiln::Sprite* thumb = pieceThumbs_[k];
         if (!thumb->isVisible() || !JobScene::idle(thumb)) continue;
         // The popup may be widened: the hand is drawn in the back panel's space.
         const kiln::Vec2 from = toScene(thumb->position() + kiln::Vec2{0, 50});
-        const kiln::Vec2 to = toScene(targets[k] + kiln::Vec2{0, 50});
+        const kiln::Vec2 to = toScene(targets_[k] + kiln::Vec2{0, 50});
         if (scene_->hintOverlay)
             scene_->hintOverlay->OneWayHintAnimation(1.f, from.x, from.y, to.x, to.y, -1, 2);
         return;
@@ -120,23 +120,23 @@ void WasherPipePopup::pieceHint() {
 }
 
 bool WasherPipePopup::allPiecesPlaced() const {
-    return std::all_of(piecePlaced.begin(), piecePlaced.end(), [](bool placed) { return placed; });
+    return std::all_of(piecePlaced_.begin(), piecePlaced_.end(), [](bool placed) { return placed; });
 }
 
 bool WasherPipePopup::touchBegan() {
     Back& b = *scene_;
     const kiln::Vec2 at = b.popupTouch_;
-    if (popupMenuButton->boundingBox().containsPoint(at) && JobScene::idle(popupMenuButton)) {
-        const float sx = popupMenuButton->scaleX(), sy = popupMenuButton->scaleY();
-        pressPauseButton(popupMenuButton,
+    if (popupMenuButton_->boundingBox().containsPoint(at) && JobScene::idle(popupMenuButton_)) {
+        const float sx = popupMenuButton_->scaleX(), sy = popupMenuButton_->scaleY();
+        pressPauseButton(popupMenuButton_,
                          kiln::Sequence::create(kiln::ScaleTo::create(0.2f, sx - 0.1f, sy - 0.1f),
                                                 kiln::ScaleTo::create(0.2f, sx, sy)),
                          [this] { scene_->openPausePopup(); });
         return true;
     }
-    if (valveWheel->opacity() == Back::OpacityLive && valveWheel->boundingBox().containsPoint(at)) {
-        valveWheel->stopAllActions();
-        valveWheel->setOpacity(Back::OpacityUsed);
+    if (valveWheel_->opacity() == Back::OpacityLive && valveWheel_->boundingBox().containsPoint(at)) {
+        valveWheel_->stopAllActions();
+        valveWheel_->setOpacity(Back::OpacityUsed);
         b.dragMode_ = Back::WheelHeld;
         b.gestureStart_ = b.touchPoint;
         b.Hide_Setting();
@@ -145,7 +145,7 @@ bool WasherPipePopup::touchBegan() {
     }
     if (b.step_ != Back::Strokes) return false;
     for (int k = 0; k < kPieces; ++k) {
-        kiln::Sprite* thumb = pieceThumbs[k];
+        kiln::Sprite* thumb = pieceThumbs_[k];
         if (!thumb->isVisible() || !thumb->boundingBox().containsPoint(at)) continue;
         PickSound();
         b.hideHint();
@@ -154,9 +154,9 @@ bool WasherPipePopup::touchBegan() {
         b.Hide_Setting();
         thumb->stopAllActions();
         thumb->setVisible(false);
-        movingPieces[k]->stopAllActions();
-        movingPieces[k]->setPosition(thumb->position());
-        movingPieces[k]->setVisible(true);
+        movingPieces_[k]->stopAllActions();
+        movingPieces_[k]->setPosition(thumb->position());
+        movingPieces_[k]->setVisible(true);
         return true;
     }
     return false;
@@ -164,22 +164,22 @@ bool WasherPipePopup::touchBegan() {
 
 void WasherPipePopup::movePiece() {
     const int k = scene_->heldPiece_;
-    kiln::Sprite* piece = movingPieces[k];
+    kiln::Sprite* piece = movingPieces_[k];
     // The piece follows the finger in the popup's own space, where its place is.
     piece->setPosition(scene_->popupTouch_);
     const kiln::Rect box(piece->position().x, piece->position().y, 50.f, 50.f);
-    if (box.intersectsCircle(targets[k], 2.f)) placePiece(k);
+    if (box.intersectsCircle(targets_[k], 2.f)) placePiece(k);
 }
 
 void WasherPipePopup::placePiece(int k) {
     Back& b = *scene_;
-    piecePlaced[k] = true;
+    piecePlaced_[k] = true;
     b.dragMode_ = Back::None;
     b.Show_Setting();
-    kiln::Sprite* piece = movingPieces[k];
+    kiln::Sprite* piece = movingPieces_[k];
     piece->stopAllActions();
     piece->runAction(kiln::Sequence::create(
-        kiln::Spawn::create(kiln::MoveTo::create(0.2f, targets[k]), kiln::ScaleTo::create(0.2f, 1.1f, 1.1f)),
+        kiln::Spawn::create(kiln::MoveTo::create(0.2f, targets_[k]), kiln::ScaleTo::create(0.2f, 1.1f, 1.1f)),
         kiln::ScaleTo::create(0.1f, 1.f, 1.f), kiln::Callback::create([this, piece] {
             PutSound();
             scene_->sparkleAt(toScene(piece->position() + kiln::Vec2{0, 100}));
@@ -193,27 +193,27 @@ void WasherPipePopup::placePiece(int k) {
     b.DisableTouch();
     b.runAction(
         kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                   waterSoundId = kiln::audio().playEffect("water come in pipe.mp3", true);
+                                   waterSoundId_ = kiln::audio().playEffect("water come in pipe.mp3", true);
                                    kiln::Animation* trickle = waterFrames(1, 7, 0.1f);
-                                   waterSprite->setVisible(true);
-                                   waterSprite->runAction(kiln::Animate::create(trickle));
+                                   waterSprite_->setVisible(true);
+                                   waterSprite_->runAction(kiln::Animate::create(trickle));
                                }),
                                kiln::Delay::create(2.f), kiln::Callback::create([this] {
                                    Back& s = *scene_;
-                                   kiln::audio().stopEffect(waterSoundId);
+                                   kiln::audio().stopEffect(waterSoundId_);
                                    s.glideHint(0.5f, Back::kPoints.wheel.from, Back::kPoints.wheel.to, 1);
                                    s.EnableTouch();
                                    s.step_ = Back::Wheel;
                                    s.voice("Spin the wheel to fix it.mp3");
-                                   valveWheel->stopAllActions();
-                                   valveWheel->setOpacity(Back::OpacityLive);
+                                   valveWheel_->stopAllActions();
+                                   valveWheel_->setOpacity(Back::OpacityLive);
                                })));
 }
 
 void WasherPipePopup::turnWheel() {
     Back& b = *scene_;
     const kiln::Vec2 at = b.popupTouch_;
-    const kiln::Vec2 w = valveWheel->position();
+    const kiln::Vec2 w = valveWheel_->position();
     float a = std::atan2(w.y - at.y, w.x - at.x) * kDegreesPerRadian;
     if (a >= 180.f)
         a -= 360.f;
@@ -222,8 +222,8 @@ void WasherPipePopup::turnWheel() {
     // Only a finger below the wheel's centre turns it.
     if (a < 0.f) {
         kiln::log("rotateAmount : %f", a);
-        valveWheel->setRotation(valveWheel->rotation() + a);
-        wheelShadow->setRotation(valveWheel->rotation());
+        valveWheel_->setRotation(valveWheel_->rotation() + a);
+        wheelShadow_->setRotation(valveWheel_->rotation());
     }
     if (JobScene::idle(b.background_)) {
         PlaySFX("wheel.mp3");
@@ -237,21 +237,21 @@ void WasherPipePopup::waterFlows() {
     b.DisableTouch();
     b.dragMode_ = Back::None;
     b.Show_Setting();
-    for (kiln::Sprite* s : {valveWheel, wheelShadow}) {
+    for (kiln::Sprite* s : {valveWheel_, wheelShadow_}) {
         s->stopAllActions();
         s->runAction(kiln::Repeat::create(kiln::RotateBy::create(1.f, 150.f), kWithoutEnd));
     }
-    kiln::audio().stopEffect(waterSoundId);
-    waterSoundId = kiln::audio().playEffect("water come in pipe.mp3", true);
+    kiln::audio().stopEffect(waterSoundId_);
+    waterSoundId_ = kiln::audio().playEffect("water come in pipe.mp3", true);
     b.voice("Well done water is flowing perfectly.mp3");
     for (kiln::Sprite* leak : b.water_)
         leak->setVisible(false);
-    waterSprite->stopAllActions();
-    waterSprite->runAction(kiln::Sequence::create(
-        kiln::Animate::create(waterFlowStart.get()),
-        kiln::Repeat::create(kiln::Animate::create(waterFlowLoop.get()), kWithoutEnd)));
+    waterSprite_->stopAllActions();
+    waterSprite_->runAction(kiln::Sequence::create(
+        kiln::Animate::create(waterFlowStart_.get()),
+        kiln::Repeat::create(kiln::Animate::create(waterFlowLoop_.get()), kWithoutEnd)));
     b.runAction(kiln::Sequence::create(
-        kiln::Delay::create(3.f), kiln::Callback::create([this] { kiln::audio().stopEffect(waterSoundId); }),
+        kiln::Delay::create(3.f), kiln::Callback::create([this] { kiln::audio().stopEffect(waterSoundId_); }),
         kiln::Delay::create(0.5f),
         kiln::Callback::create([this] { scene_->sparkleAt(designPoint(Back::kPoints.waterSparkle)); }),
         kiln::Delay::create(2.f), kiln::Callback::create([this] { hide(); }), kiln::Delay::create(1.f),
@@ -260,16 +260,16 @@ void WasherPipePopup::waterFlows() {
 
 void WasherPipePopup::dropPiece() {
     const int k = scene_->heldPiece_;
-    movingPieces[k]->stopAllActions();
-    movingPieces[k]->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, trayPositions[k]),
-                                                      kiln::Hide::create(),
-                                                      kiln::Place::create(JobScene::kParked)));
-    pieceThumbs[k]->stopAllActions();
-    pieceThumbs[k]->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Show::create(),
-                                                     kiln::Callback::create([this] { pieceHint(); })));
+    movingPieces_[k]->stopAllActions();
+    movingPieces_[k]->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, trayPositions_[k]),
+                                                       kiln::Hide::create(),
+                                                       kiln::Place::create(JobScene::kParked)));
+    pieceThumbs_[k]->stopAllActions();
+    pieceThumbs_[k]->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Show::create(),
+                                                      kiln::Callback::create([this] { pieceHint(); })));
 }
 
 void WasherPipePopup::letGoWheel() {
-    valveWheel->stopAllActions();
-    valveWheel->setOpacity(Back::OpacityLive);
+    valveWheel_->stopAllActions();
+    valveWheel_->setOpacity(Back::OpacityLive);
 }

@@ -24,20 +24,13 @@ class WasherPipePopup : public kiln::Layer {
     static WasherPipePopup* create(Wrenly_Phase3_View3* scene);
     ~WasherPipePopup() override;
 
-    std::array<kiln::Vec2, kPieces> trayPositions{};
-    std::array<kiln::Vec2, kPieces> targets{};
-    std::array<kiln::Sprite*, kPieces> pieceThumbs{};
-    std::array<kiln::Sprite*, kPieces> movingPieces{};
-    // Pieces snapped onto their places. A thumb also stays hidden while its piece slides back to
-    // the tray, so the thumbs alone do not tell a placed piece from a returning one.
-    std::array<bool, kPieces> piecePlaced{};
-    kiln::Sprite* valveWheel = nullptr;
-    kiln::Sprite* wheelShadow = nullptr;
-    kiln::Sprite* popupMenuButton = nullptr;
-    kiln::Sprite* waterSprite = nullptr;
-    kiln::Retained<kiln::Animation> waterFlowStart; // frames 8 to 46
-    kiln::Retained<kiln::Animation> waterFlowLoop;  // frames 47 to 66
-    unsigned waterSoundId = 0;
+    // What a player may know: the pieces in the tray and on their places, each piece's place (in
+    // the popup's own space), and the valve wheel.
+    const std::array<kiln::Sprite*, kPieces>& pieceThumbs() const { return pieceThumbs_; }
+    const std::array<kiln::Sprite*, kPieces>& movingPieces() const { return movingPieces_; }
+    kiln::Vec2 target(int k) const { return targets_[k]; }
+    bool piecePlaced(int k) const { return piecePlaced_[k]; }
+    const kiln::Sprite* valveWheel() const { return valveWheel_; }
 
     void loadWaterFlow();
     void show();
@@ -60,4 +53,18 @@ class WasherPipePopup : public kiln::Layer {
     kiln::Vec2 toScene(kiln::Vec2 popupPoint) const;
 
     Wrenly_Phase3_View3* scene_ = nullptr;
+    std::array<kiln::Vec2, kPieces> trayPositions_{};
+    std::array<kiln::Vec2, kPieces> targets_{};
+    std::array<kiln::Sprite*, kPieces> pieceThumbs_{};
+    std::array<kiln::Sprite*, kPieces> movingPieces_{};
+    // Pieces snapped onto their places. A thumb also stays hidden while its piece slides back to
+    // the tray, so the thumbs alone do not tell a placed piece from a returning one.
+    std::array<bool, kPieces> piecePlaced_{};
+    kiln::Sprite* valveWheel_ = nullptr;
+    kiln::Sprite* wheelShadow_ = nullptr;
+    kiln::Sprite* popupMenuButton_ = nullptr;
+    kiln::Sprite* waterSprite_ = nullptr;
+    kiln::Retained<kiln::Animation> waterFlowStart_; // frames 8 to 46
+    kiln::Retained<kiln::Animation> waterFlowLoop_;  // frames 47 to 66
+    unsigned waterSoundId_ = 0;
 };

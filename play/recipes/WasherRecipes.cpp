@@ -127,14 +127,14 @@ using Back = Wrenly_Phase3_View3;
 
 // The tightening strokes done so far, from the roll shadow's opacity (255 none, 254 one, 253 two).
 int strokesDone(const Back* l) {
-    return 255 - l->beltPopup()->rollShadow->opacity();
+    return 255 - l->beltPopup()->rollShadow()->opacity();
 }
 
 // The first pipe piece still in the tray and free to take, or -1.
 int freePiece(const Back* l) {
     for (int k = 0; k < Back::kPieces; ++k) {
-        const kiln::Sprite* thumb = l->pipePopup()->pieceThumbs[k];
-        if (!l->pipePopup()->piecePlaced[k] && thumb->isVisible() && idle(thumb)) return k;
+        const kiln::Sprite* thumb = l->pipePopup()->pieceThumbs()[k];
+        if (!l->pipePopup()->piecePlaced(k) && thumb->isVisible() && idle(thumb)) return k;
     }
     return -1;
 }
@@ -147,16 +147,16 @@ BackMove nextBackMove(const Back* l) {
     if (l->pipePopupOpen()) {
         if (l->dragMode() != Back::None) return BackMove::None;
         if (l->step() == Back::Strokes) return freePiece(l) >= 0 ? BackMove::Piece : BackMove::None;
-        if (l->step() == Back::Wheel && l->pipePopup()->valveWheel->opacity() == Back::OpacityLive)
+        if (l->step() == Back::Wheel && l->pipePopup()->valveWheel()->opacity() == Back::OpacityLive)
             return BackMove::Wheel;
         return BackMove::None;
     }
     if (l->beltPopupOpen()) {
         if (l->dragMode() != Back::None || !hinting(l)) return BackMove::None;
-        if (l->step() == Back::BrokenBelt && belt->brokenBelt->opacity() == Back::OpacityLive)
+        if (l->step() == Back::BrokenBelt && belt->brokenBelt()->opacity() == Back::OpacityLive)
             return BackMove::BrokenBelt;
-        if (l->step() == Back::NewBelt && belt->beltThumb->opacity() == Back::OpacityLive &&
-            idle(belt->beltThumb))
+        if (l->step() == Back::NewBelt && belt->beltThumb()->opacity() == Back::OpacityLive &&
+            idle(belt->beltThumb()))
             return BackMove::NewBelt;
         if (l->step() == Back::Strokes && strokesDone(l) < 2) return BackMove::Stroke;
         return BackMove::None;
@@ -186,19 +186,19 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
         h.tap(worldCentre(move == BackMove::PanelOff ? s->backPanel() : s->pulleyCentre()));
         break;
     case BackMove::BrokenBelt:
-        h.tap(worldCentre(belt->brokenBelt));
+        h.tap(worldCentre(belt->brokenBelt()));
         break;
     case BackMove::NewBelt: {
         // The belt hangs above the finger: the finger goes just below the roll's contact point.
         const kiln::Vec2 contact = designPoint(Back::kRollContact);
-        drag(h, worldCentre(belt->beltThumb), {world(s, {contact.x, contact.y - 20.f})});
+        drag(h, worldCentre(belt->beltThumb()), {world(s, {contact.x, contact.y - 20.f})});
         s = again<Back>(h, kBack);
-        if (idle(s->beltPopup()->fittedBelt)) h.fail("the new belt did not go onto the roll");
+        if (idle(s->beltPopup()->fittedBelt())) h.fail("the new belt did not go onto the roll");
         break;
     }
     case BackMove::Stroke: {
         const int before = strokesDone(s);
-        const kiln::Vec2 r = belt->roll->position();
+        const kiln::Vec2 r = belt->roll()->position();
         drag(h, world(s, r), {world(s, {r.x - 100.f, r.y - 60.f})});
         s = again<Back>(h, kBack);
         if (strokesDone(s) != before + 1) h.fail("the stroke did not tighten the belt");
@@ -214,15 +214,15 @@ void playBackMove(play::Harness& h, Back* s, BackMove move) {
     case BackMove::Piece: {
         const int k = freePiece(s);
         // The piece stands on the finger: the finger just below and left of its place.
-        const kiln::Vec2 target = pipe->targets[k] - kiln::Vec2{25.f, 25.f};
-        drag(h, worldCentre(pipe->pieceThumbs[k]), {pipe->toWorldSpace(target)});
+        const kiln::Vec2 target = pipe->target(k) - kiln::Vec2{25.f, 25.f};
+        drag(h, worldCentre(pipe->pieceThumbs()[k]), {pipe->toWorldSpace(target)});
         s = again<Back>(h, kBack);
-        if (!s->pipePopup()->piecePlaced[k])
+        if (!s->pipePopup()->piecePlaced(k))
             h.fail("pipe piece " + std::to_string(k + 1) + " was not placed");
         break;
     }
     case BackMove::Wheel: {
-        const kiln::Vec2 w = pipe->valveWheel->position();
+        const kiln::Vec2 w = pipe->valveWheel()->position();
         drag(h, pipe->toWorldSpace({w.x, w.y - 24.f}), {pipe->toWorldSpace({w.x - 40.f, w.y - 24.f})});
         break;
     }

@@ -33,11 +33,11 @@ class WasherBackPanelTest : public WasherTest {
         waitStep(Back::OpenBelt, false);
         h.tap(centre(s->pulleyCentre()));
         waitStep(Back::BrokenBelt, true);
-        h.tap(centre(s->beltPopup()->brokenBelt));
-        h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb); }, 4.0,
+        h.tap(centre(s->beltPopup()->brokenBelt()));
+        h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                    "the new belt");
         const kiln::Vec2 contact = designPoint(Back::kRollContact);
-        h.press(centre(s->beltPopup()->beltThumb));
+        h.press(centre(s->beltPopup()->beltThumb()));
         h.moveTo(s->toWorldSpace({contact.x, contact.y - 20.f}));
         h.release();
         waitStep(Back::Strokes, true);
@@ -47,7 +47,7 @@ class WasherBackPanelTest : public WasherTest {
         toStrokes();
         for (int i = 0; i < 2; ++i) {
             waitStep(Back::Strokes, true);
-            const kiln::Vec2 r = s->beltPopup()->roll->position();
+            const kiln::Vec2 r = s->beltPopup()->roll()->position();
             h.press(local(r));
             h.moveTo(local({r.x - 100, r.y - 60}));
             h.release();
@@ -58,7 +58,7 @@ class WasherBackPanelTest : public WasherTest {
     }
     // A point of the pipe popup on the screen; the point where piece k snaps onto its place.
     kiln::Vec2 popup(kiln::Vec2 p) const { return s->pipePopup()->toWorldSpace(p); }
-    kiln::Vec2 onTarget(int k) const { return popup(s->pipePopup()->targets[k] - kiln::Vec2{25, 25}); }
+    kiln::Vec2 onTarget(int k) const { return popup(s->pipePopup()->target(k) - kiln::Vec2{25, 25}); }
     static bool idle(const kiln::Node* n) { return n->runningActionCount() == 0; }
     kiln::Vec2 local(kiln::Vec2 p) const { return s->toWorldSpace(p); }
 
@@ -85,53 +85,53 @@ TEST_F(WasherBackPanelTest, StepsAnswerOnlyInTheirTurn) {
     h.advance(0.6);
     EXPECT_EQ(effectCount("window pop up open.mp3"), 1);
     waitStep(Back::BrokenBelt, true);
-    h.tap(centre(s->beltPopup()->brokenBelt));
-    EXPECT_NE(s->beltPopup()->brokenBelt->opacity(), Back::OpacityLive);
-    h.tap(centre(s->beltPopup()->brokenBelt)); // already sliding away
+    h.tap(centre(s->beltPopup()->brokenBelt()));
+    EXPECT_NE(s->beltPopup()->brokenBelt()->opacity(), Back::OpacityLive);
+    h.tap(centre(s->beltPopup()->brokenBelt())); // already sliding away
     EXPECT_EQ(effectCount("common pick.mp3"), 3);
 }
 
 TEST_F(WasherBackPanelTest, RollStrokeRules) {
     start();
     toStrokes();
-    const kiln::Vec2 r = s->beltPopup()->roll->position();
+    const kiln::Vec2 r = s->beltPopup()->roll()->position();
     // Right or up moves do not turn the roll; 100 left but only 30 down does not complete.
     h.press(local(r));
-    const float before = s->beltPopup()->roll->rotation();
+    const float before = s->beltPopup()->roll()->rotation();
     h.moveTo(local({r.x + 30, r.y}));
     h.moveTo(local({r.x + 30, r.y + 20}));
-    EXPECT_FLOAT_EQ(s->beltPopup()->roll->rotation(), before);
+    EXPECT_FLOAT_EQ(s->beltPopup()->roll()->rotation(), before);
     h.moveTo(local({r.x - 70, r.y - 30}));
     h.moveTo(local({r.x - 100, r.y - 31}));
-    EXPECT_NE(s->beltPopup()->roll->rotation(), before);
+    EXPECT_NE(s->beltPopup()->roll()->rotation(), before);
     EXPECT_EQ(s->dragMode(), Back::RollStroke);
-    EXPECT_EQ(s->beltPopup()->rollShadow->opacity(), 255);
+    EXPECT_EQ(s->beltPopup()->rollShadow()->opacity(), 255);
     // Further down it completes.
     h.moveTo(local({r.x - 101, r.y - 45}));
     EXPECT_EQ(s->dragMode(), Back::None);
-    EXPECT_EQ(s->beltPopup()->rollShadow->opacity(), 254);
-    EXPECT_EQ(s->beltPopup()->fittedBelt->pictureName(), "RingPopup_Ring_2.png");
+    EXPECT_EQ(s->beltPopup()->rollShadow()->opacity(), 254);
+    EXPECT_EQ(s->beltPopup()->fittedBelt()->pictureName(), "RingPopup_Ring_2.png");
     h.release();
 
     // Close after one stroke and reopen: the broken belt is back, the new belt goes on again and one
     // more stroke finishes the belt.
-    h.tap(centre(s->beltPopup()->closeButton));
+    h.tap(centre(s->beltPopup()->closeButton()));
     waitStep(Back::OpenBelt, false);
     h.tap(centre(s->pulleyCentre()));
     waitStep(Back::BrokenBelt, true);
-    EXPECT_EQ(s->beltPopup()->brokenBelt->opacity(), Back::OpacityLive);
-    EXPECT_EQ(s->beltPopup()->fittedBelt->opacity(), 0);
-    h.tap(centre(s->beltPopup()->brokenBelt));
-    h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb); }, 4.0,
+    EXPECT_EQ(s->beltPopup()->brokenBelt()->opacity(), Back::OpacityLive);
+    EXPECT_EQ(s->beltPopup()->fittedBelt()->opacity(), 0);
+    h.tap(centre(s->beltPopup()->brokenBelt()));
+    h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                "the new belt");
-    h.press(centre(s->beltPopup()->beltThumb));
+    h.press(centre(s->beltPopup()->beltThumb()));
     h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
     h.release();
     waitStep(Back::Strokes, true);
     h.press(local(r));
     h.moveTo(local({r.x - 100, r.y - 60}));
     h.release();
-    EXPECT_EQ(s->beltPopup()->rollShadow->opacity(), 253);
+    EXPECT_EQ(s->beltPopup()->rollShadow()->opacity(), 253);
     EXPECT_EQ(s->belt()->pictureName(), "Ph3_V3_Ring_2.png");
     EXPECT_FALSE(takesTouches(s));
 }
@@ -145,13 +145,13 @@ TEST_F(WasherBackPanelTest, ClosingRightAfterTheNewBeltCancelsItsStep) {
     waitStep(Back::OpenBelt, false);
     h.tap(centre(s->pulleyCentre()));
     waitStep(Back::BrokenBelt, true);
-    h.tap(centre(s->beltPopup()->brokenBelt));
-    h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb); }, 4.0,
+    h.tap(centre(s->beltPopup()->brokenBelt()));
+    h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                "the new belt");
-    h.press(centre(s->beltPopup()->beltThumb));
+    h.press(centre(s->beltPopup()->beltThumb()));
     h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
     h.release();
-    h.tap(centre(s->beltPopup()->closeButton));
+    h.tap(centre(s->beltPopup()->closeButton()));
     h.advance(3.0);
     EXPECT_EQ(s->step(), Back::OpenBelt);
     EXPECT_FALSE(s->beltPopupOpen());
@@ -165,36 +165,36 @@ TEST_F(WasherBackPanelTest, PipePiecesAndWheel) {
     EXPECT_NEAR(s->pipePopup()->scaleX(), 1.f, 1e-6);
 
     // Piece 2 held over piece 1's place does not snap; released, it goes back and its thumb shows.
-    h.press(centre(s->pipePopup()->pieceThumbs[1]));
+    h.press(centre(s->pipePopup()->pieceThumbs()[1]));
     ASSERT_EQ(s->dragMode(), Back::PieceHeld);
-    h.moveTo(popup(s->pipePopup()->targets[0] - kiln::Vec2{25, 25}));
+    h.moveTo(popup(s->pipePopup()->target(0) - kiln::Vec2{25, 25}));
     EXPECT_EQ(s->dragMode(), Back::PieceHeld);
     h.release();
-    EXPECT_FALSE(s->pipePopup()->pieceThumbs[1]->isVisible());
+    EXPECT_FALSE(s->pipePopup()->pieceThumbs()[1]->isVisible());
     h.advance(0.35);
-    EXPECT_TRUE(s->pipePopup()->pieceThumbs[1]->isVisible());
-    EXPECT_EQ(s->pipePopup()->movingPieces[1]->position(), JobScene::kParked);
+    EXPECT_TRUE(s->pipePopup()->pieceThumbs()[1]->isVisible());
+    EXPECT_EQ(s->pipePopup()->movingPieces()[1]->position(), JobScene::kParked);
 
     // Any order: 6 first, then the rest; the wheel stays locked until the last one.
     for (int k : {5, 0, 1, 2, 3, 4}) {
         h.runUntil([&] { return s->dragMode() == Back::None && takesTouches(s); }, 3.0, "a piece");
-        EXPECT_EQ(s->pipePopup()->valveWheel->opacity(), Back::OpacityUsed);
-        h.press(centre(s->pipePopup()->pieceThumbs[k]));
-        h.moveTo(popup(s->pipePopup()->targets[k] - kiln::Vec2{25, 25}));
+        EXPECT_EQ(s->pipePopup()->valveWheel()->opacity(), Back::OpacityUsed);
+        h.press(centre(s->pipePopup()->pieceThumbs()[k]));
+        h.moveTo(popup(s->pipePopup()->target(k) - kiln::Vec2{25, 25}));
         h.release();
-        EXPECT_FALSE(s->pipePopup()->pieceThumbs[k]->isVisible());
+        EXPECT_FALSE(s->pipePopup()->pieceThumbs()[k]->isVisible());
     }
     EXPECT_FALSE(takesTouches(s));
     h.runUntil([&] { return s->step() == Back::Wheel && takesTouches(s); }, 4.0, "the wheel");
 
     // Above the centre the wheel does not turn; 15 units left is not enough, 21.5 is.
-    const kiln::Vec2 w = s->pipePopup()->valveWheel->position();
+    const kiln::Vec2 w = s->pipePopup()->valveWheel()->position();
     h.press(popup({w.x, w.y + 30}));
     ASSERT_EQ(s->dragMode(), Back::WheelHeld);
     h.moveTo(popup({w.x - 15, w.y + 30}));
-    EXPECT_FLOAT_EQ(s->pipePopup()->valveWheel->rotation(), 0.f);
+    EXPECT_FLOAT_EQ(s->pipePopup()->valveWheel()->rotation(), 0.f);
     h.moveTo(popup({w.x - 15, w.y - 20}));
-    EXPECT_LT(s->pipePopup()->valveWheel->rotation(), 0.f);
+    EXPECT_LT(s->pipePopup()->valveWheel()->rotation(), 0.f);
     EXPECT_EQ(s->dragMode(), Back::WheelHeld);
     h.moveTo(popup({w.x - 21.5f, w.y - 20}));
     EXPECT_EQ(s->dragMode(), Back::None);
@@ -233,23 +233,23 @@ TEST_F(WasherBackPanelTest, APieceOnItsWayBackDoesNotCountAsPlaced) {
     toPipePopup();
     for (int k : {0, 1, 2, 3}) {
         h.runUntil([&] { return s->dragMode() == Back::None && takesTouches(s); }, 3.0, "a piece");
-        flick(centre(s->pipePopup()->pieceThumbs[k]), onTarget(k));
-        ASSERT_FALSE(s->pipePopup()->pieceThumbs[k]->isVisible());
+        flick(centre(s->pipePopup()->pieceThumbs()[k]), onTarget(k));
+        ASSERT_FALSE(s->pipePopup()->pieceThumbs()[k]->isVisible());
     }
-    h.press(centre(s->pipePopup()->pieceThumbs[4]));
+    h.press(centre(s->pipePopup()->pieceThumbs()[4]));
     ASSERT_EQ(s->dragMode(), Back::PieceHeld);
     h.tick();
     h.release();
-    flick(centre(s->pipePopup()->pieceThumbs[5]), onTarget(5));
-    EXPECT_FALSE(s->pipePopup()->pieceThumbs[4]->isVisible()); // still on its way back
+    flick(centre(s->pipePopup()->pieceThumbs()[5]), onTarget(5));
+    EXPECT_FALSE(s->pipePopup()->pieceThumbs()[4]->isVisible()); // still on its way back
     h.advance(4.0);
     EXPECT_EQ(s->step(), Back::Strokes);
     EXPECT_EQ(effectCount("water come in pipe.mp3"), 0);
-    EXPECT_EQ(s->pipePopup()->valveWheel->opacity(), Back::OpacityUsed);
-    EXPECT_TRUE(s->pipePopup()->pieceThumbs[4]->isVisible());
-    EXPECT_EQ(s->pipePopup()->movingPieces[4]->position(), JobScene::kParked);
+    EXPECT_EQ(s->pipePopup()->valveWheel()->opacity(), Back::OpacityUsed);
+    EXPECT_TRUE(s->pipePopup()->pieceThumbs()[4]->isVisible());
+    EXPECT_EQ(s->pipePopup()->movingPieces()[4]->position(), JobScene::kParked);
     EXPECT_TRUE(takesTouches(s));
-    flick(centre(s->pipePopup()->pieceThumbs[4]), onTarget(4));
+    flick(centre(s->pipePopup()->pieceThumbs()[4]), onTarget(4));
     h.runUntil([&] { return s->step() == Back::Wheel && takesTouches(s); }, 4.0, "the wheel");
     EXPECT_EQ(effectCount("water come in pipe.mp3"), 1);
 }
@@ -261,20 +261,20 @@ TEST_F(WasherBackPanelTest, OnePieceAtATimeAndACancelledHoldGoesBack) {
     start();
     kiln::Retained<Back> keep(s);
     toPipePopup();
-    h.press(centre(s->pipePopup()->pieceThumbs[0]));
+    h.press(centre(s->pipePopup()->pieceThumbs()[0]));
     ASSERT_EQ(s->dragMode(), Back::PieceHeld);
     h.tick();
-    h.press(centre(s->pipePopup()->pieceThumbs[1]), 2);
+    h.press(centre(s->pipePopup()->pieceThumbs()[1]), 2);
     EXPECT_EQ(s->heldPiece(), 0);
-    EXPECT_TRUE(s->pipePopup()->pieceThumbs[1]->isVisible());
+    EXPECT_TRUE(s->pipePopup()->pieceThumbs()[1]->isVisible());
     h.release(2);
     EXPECT_EQ(s->dragMode(), Back::PieceHeld);
     h.cancel();
     EXPECT_EQ(s->dragMode(), Back::None);
     EXPECT_TRUE(s->menuButton->isVisible());
     h.advance(0.35);
-    EXPECT_TRUE(s->pipePopup()->pieceThumbs[0]->isVisible());
-    EXPECT_EQ(s->pipePopup()->movingPieces[0]->position(), JobScene::kParked);
+    EXPECT_TRUE(s->pipePopup()->pieceThumbs()[0]->isVisible());
+    EXPECT_EQ(s->pipePopup()->movingPieces()[0]->position(), JobScene::kParked);
     playBackToBase();
     EXPECT_EQ(s->step(), Back::Finished);
 }
@@ -307,7 +307,7 @@ TEST_F(WasherBackPanelTest, RecipePlaysToThePopOnBothLayouts) {
         // The scene left because every step was done in its turn: the belt fixed by two strokes,
         // every pipe piece on its own place, the panel back.
         EXPECT_EQ(s->step(), Back::Finished);
-        EXPECT_EQ(s->beltPopup()->rollShadow->opacity(), 253);
+        EXPECT_EQ(s->beltPopup()->rollShadow()->opacity(), 253);
         EXPECT_TRUE(s->allPiecesPlaced());
     }
 }
