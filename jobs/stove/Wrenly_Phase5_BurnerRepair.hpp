@@ -44,16 +44,6 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     static constexpr int kTightAt = 601;
     static constexpr int kDustSpots = 7;
 
-    kiln::Sprite* background = nullptr; // its running actions are also the sound throttle
-    kiln::Sprite* cap = nullptr;
-    int rotateCount = 0;
-    kiln::Sprite* parkedCap = nullptr;
-    std::vector<kiln::Sprite*> dustSprites; // retained
-    kiln::Sprite* brush = nullptr;
-    unsigned soundId = 0;
-    bool fixVoicePlayed = false;
-    int stage = 1;
-
     // What a player can know of the scene: the stage, the cap where it lies and where it is set
     // aside, the brush, the dust, and the suction layer while it is open.
     struct View {
@@ -66,11 +56,30 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
         const Wrenly_Phase5_NetCleaning* suction; // null while none is open
     };
     View view() const;
+    // For tests that start at a later step: the stage and the turn count as if the earlier steps
+    // were done, and the cap and brush they arrange by hand.
+    struct TestAccess {
+        int& stage;
+        int& rotateCount;
+        kiln::Sprite* cap;
+        kiln::Sprite* brush;
+    };
+    TestAccess forTest() { return {stage, rotateCount, cap, brush}; }
 
     kiln::Vec2 brushRest() const; // the brush's place on screen (layer units)
     static kiln::Vec2 windowCentre();
 
   private:
+    kiln::Sprite* background = nullptr; // its running actions are also the sound throttle
+    kiln::Sprite* cap = nullptr;
+    int rotateCount = 0;
+    kiln::Sprite* parkedCap = nullptr;
+    std::vector<kiln::Sprite*> dustSprites; // retained
+    kiln::Sprite* brush = nullptr;
+    unsigned soundId = 0;
+    bool fixVoicePlayed = false;
+    int stage = 1;
+
     void throttledSound(const char* file, float seconds, bool brushing);
     void turnCap();
     void dragCap();

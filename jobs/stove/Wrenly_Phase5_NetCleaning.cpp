@@ -84,7 +84,8 @@ void Wrenly_Phase5_NetCleaning::setCompletion() {
 }
 
 Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
-    return {gateOpen(), {dustSprites.begin(), dustSprites.end()}, toolPanel, panelTool, handTool};
+    return {gateOpen(), {dustSprites.begin(), dustSprites.end()}, toolPanel, panelTool, handTool,
+            closeButton};
 }
 
 bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {

@@ -42,14 +42,22 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
         const kiln::Sprite* toolPanel;
         const kiln::Sprite* panelTool;
         const kiln::Sprite* handTool;
+        const kiln::Sprite* closeButton;
     };
     View view() const;
+    // For tests that put the tool in the hand without taking it from the tray.
+    kiln::Sprite* panelToolForTest() { return panelTool; }
     // The panel tool's opacity: in the tray, picked up, on its way back.
     static constexpr unsigned char kInTray = 255;
     static constexpr unsigned char kHeld = 0;
     static constexpr unsigned char kReturning = 1;
     static constexpr unsigned char kSucked = 254;
 
+    // The nozzle relative to the finger (window units).
+    static constexpr kiln::Vec2 kToolFromFinger{-110.f, 75.f};
+    static constexpr kiln::Vec2 kNozzleFromTool{-112.f, 77.f};
+
+  private:
     kiln::Sprite* background = nullptr;
     kiln::Sprite* closeButton = nullptr;
     kiln::Sprite* toolPanel = nullptr;
@@ -57,11 +65,6 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
     kiln::Sprite* handTool = nullptr;
     std::vector<kiln::Sprite*> dustSprites; // retained
 
-    // The nozzle relative to the finger (window units).
-    static constexpr kiln::Vec2 kToolFromFinger{-110.f, 75.f};
-    static constexpr kiln::Vec2 kNozzleFromTool{-112.f, 77.f};
-
-  private:
     void suck(int i);
     void suctionDone();
     void returnTool();

@@ -414,7 +414,7 @@ void turnCap(play::Harness& h, bool loosen, const std::string& what) {
     float deg = 0.f;
     h.press(at(deg));
     h.tick();
-    for (int move = 0; move < 400 && (s = burnerAgain(h))->stage == stage; ++move) {
+    for (int move = 0; move < 400 && (s = burnerAgain(h))->view().stage == stage; ++move) {
         deg += loosen ? 5.f : -5.f;
         h.moveTo(at(deg));
     }

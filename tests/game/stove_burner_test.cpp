@@ -31,7 +31,7 @@ class StoveBurnerTest : public StoveTest {
     }
     // The world point at finger angle `a` (the scene's own measure) and distance r from the cap.
     kiln::Vec2 onCap(float a, float r = 100.f) const {
-        const kiln::Vec2 c = s->cap->position();
+        const kiln::Vec2 c = s->view().cap->position();
         const float t = -a * 3.14159265f / 180.f;
         return s->toWorldSpace({c.x - r * std::cos(t), c.y - r * std::sin(t)});
     }
@@ -48,28 +48,28 @@ class StoveBurnerTest : public StoveTest {
     // split a long move into short steps). Returns the move events the cap counted.
     int fastTurn(float& a, float step, int events) {
         int counted = 0;
-        for (int i = 0; i < events && (s->stage == 1 || s->stage == 7); ++i) {
-            const int before = s->rotateCount;
-            const int stage = s->stage;
+        for (int i = 0; i < events && (s->view().stage == 1 || s->view().stage == 7); ++i) {
+            const int before = s->forTest().rotateCount;
+            const int stage = s->view().stage;
             kiln::input().touchMoved(onCap(a += step));
             h.tick();
-            counted += s->stage != stage ? 1 : s->rotateCount - before;
+            counted += s->view().stage != stage ? 1 : s->forTest().rotateCount - before;
         }
         return counted;
     }
     N* net() const { return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag)); }
     // Straight to the cap's net: the mended cap back on the burner.
     N* openNet() {
-        s->stage = 6;
-        h.tap(s->toWorldSpace(s->cap->position()));
+        s->forTest().stage = 6;
+        h.tap(s->toWorldSpace(s->view().cap->position()));
         return net();
     }
     // One move with the tool held that brings the nozzle onto the spot. (Carried there from the
     // tray the nozzle would pass over other spots first.)
     void suck(N* n, int spot) {
-        const kiln::Vec2 target = n->dustSprites[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
+        const kiln::Vec2 target = n->view().dust[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
         h.press(n->toWorldSpace(target + kiln::Vec2{2.f, 0.f}));
-        n->panelTool->setOpacity(N::kHeld);
+        n->panelToolForTest()->setOpacity(N::kHeld);
         h.tick();
         h.moveTo(n->toWorldSpace(target));
     }
@@ -80,18 +80,18 @@ class StoveBurnerTest : public StoveTest {
 TEST_F(StoveBurnerTest, TheCapLoosensOnlyCounterClockwiseOverManyStrokes) {
     // Angles falling are counter-clockwise on screen: the loosening way. Rising: nothing.
     stroke(0.f, 3.f, 60);
-    EXPECT_EQ(s->rotateCount, 0);
-    EXPECT_FLOAT_EQ(s->cap->rotation(), 0.f);
-    EXPECT_EQ(s->stage, 1);
+    EXPECT_EQ(s->forTest().rotateCount, 0);
+    EXPECT_FLOAT_EQ(s->view().cap->rotation(), 0.f);
+    EXPECT_EQ(s->view().stage, 1);
     // Two strokes the right way add up.
     stroke(0.f, -3.f, 60);
-    EXPECT_EQ(s->stage, 1);
-    EXPECT_EQ(s->rotateCount, 60);
+    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->forTest().rotateCount, 60);
     // The next stroke picks the cap up where it stands.
-    stroke(s->cap->rotation(), -3.f, 60);
-    EXPECT_EQ(s->stage, 2);
-    EXPECT_EQ(s->rotateCount, B::kTightenFrom);
-    EXPECT_EQ(s->cap->tag(), B::kNotArmed);
+    stroke(s->view().cap->rotation(), -3.f, 60);
+    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->view().cap->tag(), B::kNotArmed);
 }
 
 // However fast the finger turns, and after turns the wrong way, the cap comes loose and goes
@@ -110,45 +110,45 @@ TEST_F(StoveBurnerTest, TheCapTurnsAtAnyFingerSpeedAfterWrongWayTurnsToo) {
         // Down anywhere on the cap, not where it points.
         float a = -150.f;
         for (const float way : {-1.f, 1.f}) { // counter-clockwise loosens, clockwise tightens
-            const int stage = s->stage;
+            const int stage = s->view().stage;
             kiln::input().touchBegan(onCap(a));
             h.tick();
             int counted = fastTurn(a, -way * row.step, row.wrongTurns * perTurn);
-            EXPECT_EQ(s->stage, stage) << "turned the wrong way";
+            EXPECT_EQ(s->view().stage, stage) << "turned the wrong way";
             counted += fastTurn(a, way * row.step, 2000);
             kiln::input().touchEnded(onCap(a));
             h.tick();
-            EXPECT_EQ(s->stage, stage + 1);
+            EXPECT_EQ(s->view().stage, stage + 1);
             EXPECT_EQ(counted, 101);
             // Straight on to the tightening, the cap as the loosening left it.
-            s->stage = 7;
+            s->forTest().stage = 7;
         }
     }
 }
 
 TEST_F(StoveBurnerTest, AStepAcrossTheAngleWrapIsSmall) {
-    s->cap->setRotation(-179.f);
+    s->forTest().cap->setRotation(-179.f);
     h.press(onCap(179.f));
     h.tick();
     h.moveTo(onCap(178.9f));
     h.release();
-    EXPECT_EQ(s->rotateCount, 1);
-    EXPECT_NEAR(s->cap->rotation(), -181.1f, 0.01f);
+    EXPECT_EQ(s->forTest().rotateCount, 1);
+    EXPECT_NEAR(s->view().cap->rotation(), -181.1f, 0.01f);
 }
 
 TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
-    s->stage = 3;
-    s->cap->setOpacity(0);
-    s->brush->setPosition(s->brushRest());
-    const kiln::Vec2 rest = s->brush->position();
+    s->forTest().stage = 3;
+    s->forTest().cap->setOpacity(0);
+    s->forTest().brush->setPosition(s->brushRest());
+    const kiln::Vec2 rest = s->view().brush->position();
     h.press(s->toWorldSpace(rest));
     h.tick();
     // The brush hangs at the finger plus (0, 80) and sweeps 200 up. Over the top of the burner and
     // down onto spots 3 and 4, which both lie under it there.
     h.moveTo(s->toWorldSpace({rest.x, 700.f}));
     h.moveTo(s->toWorldSpace({340.f, 700.f}));
-    kiln::Sprite* three = s->dustSprites[2];
-    kiln::Sprite* four = s->dustSprites[3];
+    const kiln::Sprite* three = s->view().dust[2];
+    const kiln::Sprite* four = s->view().dust[3];
     int contacts = 0;
     float y = 700.f;
     while (three->opacity() > 0 && y > 100.f) {
@@ -160,46 +160,46 @@ TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
     EXPECT_EQ(contacts, 11);
     EXPECT_EQ(four->opacity(), 0);
     for (int i : {0, 1, 4, 5, 6})
-        EXPECT_EQ(s->dustSprites[i]->opacity(), 255) << "spot " << i + 1;
-    EXPECT_EQ(s->stage, 3);
+        EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
+    EXPECT_EQ(s->view().stage, 3);
 }
 
 TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
     // A touch that finds the brush where it waits off screen, then a sweep over every spot.
-    h.press(s->toWorldSpace(s->brush->position()));
+    h.press(s->toWorldSpace(s->view().brush->position()));
     h.tick();
     for (int pass = 0; pass < 12; ++pass)
-        for (kiln::Sprite* spot : s->dustSprites)
+        for (const kiln::Sprite* spot : s->view().dust)
             h.jumpTo(s->toWorldSpace(spot->position() - kiln::Vec2{0.f, 180.f}));
     h.release();
-    EXPECT_EQ(s->stage, 1) << "the cap is still on the burner";
+    EXPECT_EQ(s->view().stage, 1) << "the cap is still on the burner";
     for (int i = 0; i < B::kDustSpots; ++i)
-        EXPECT_EQ(s->dustSprites[i]->opacity(), 255) << "spot " << i + 1;
+        EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
 }
 
 TEST_F(StoveBurnerTest, TheLooseCapDroppedAwayGoesBackToTheBurner) {
-    s->stage = 2;
-    h.press(s->toWorldSpace(s->cap->position()));
+    s->forTest().stage = 2;
+    h.press(s->toWorldSpace(s->view().cap->position()));
     h.tick();
     h.moveTo(s->toWorldSpace(B::windowCentre() + kiln::Vec2{150.f, 0.f}));
     h.release();
     h.advance(0.5);
-    EXPECT_EQ(s->cap->position(), B::windowCentre());
-    EXPECT_EQ(s->cap->opacity(), 255);
-    EXPECT_EQ(s->stage, 2);
+    EXPECT_EQ(s->view().cap->position(), B::windowCentre());
+    EXPECT_EQ(s->view().cap->opacity(), 255);
+    EXPECT_EQ(s->view().stage, 2);
 }
 
 TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondOfItsList) {
     N* n = openNet();
     ASSERT_NE(n, nullptr);
     // The tray ignores taps while it slides up.
-    h.tap(n->toolPanel->toWorldSpace(n->panelTool->position()));
-    EXPECT_EQ(n->panelTool->opacity(), N::kInTray);
+    h.tap(n->view().toolPanel->toWorldSpace(n->view().panelTool->position()));
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kInTray);
     h.advance(1.0);
 
     // Spot 2 of the list first: praise, which stops the suction sound.
     suck(n, 1);
-    EXPECT_EQ(n->dustSprites[1]->opacity(), N::kSucked);
+    EXPECT_EQ(n->view().dust[1]->opacity(), N::kSucked);
     const auto suction = [&] {
         for (const kiln::Event& e : h.effects())
             if (e.text("file") == "dirt Suction.mp3") return static_cast<unsigned>(e.number("id"));
@@ -211,32 +211,33 @@ TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondO
     h.clearRecords();
     // Spot 1: no praise, the suction sound plays on.
     suck(n, 0);
-    EXPECT_EQ(n->dustSprites[0]->opacity(), N::kSucked);
+    EXPECT_EQ(n->view().dust[0]->opacity(), N::kSucked);
     EXPECT_TRUE(kiln::audio().isPlaying(suction()));
     h.release();
     h.advance(1.0);
 
     // Closed early, the progress is gone: the next layer starts with six dirty spots.
-    h.tap(n->toWorldSpace(n->closeButton->position()));
+    h.tap(n->toWorldSpace(n->view().closeButton->position()));
     h.advance(1.2);
     EXPECT_EQ(net(), nullptr);
-    EXPECT_EQ(s->stage, 6);
+    EXPECT_EQ(s->view().stage, 6);
     N* again = openNet();
     ASSERT_NE(again, nullptr);
-    for (kiln::Sprite* spot : again->dustSprites)
+    for (const kiln::Sprite* spot : again->view().dust)
         EXPECT_EQ(spot->opacity(), 255);
 }
 
 TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
-    s->rotateCount = B::kTightenFrom; // as after the loosening
+    s->forTest().rotateCount = B::kTightenFrom; // as after the loosening
     N* n = openNet();
     ASSERT_NE(n, nullptr);
     h.advance(1.0);
     for (int spot = 0; spot < N::kDirtSpots; ++spot) {
         h.runUntil(
             [&] {
-                return n->panelTool->opacity() == N::kInTray && n->toolPanel->runningActionCount() == 0 &&
-                       n->handTool->runningActionCount() == 0;
+                return n->view().panelTool->opacity() == N::kInTray &&
+                       n->view().toolPanel->runningActionCount() == 0 &&
+                       n->view().handTool->runningActionCount() == 0;
             },
             2.0, "the tool in the tray");
         suck(n, spot);
@@ -244,23 +245,23 @@ TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
     }
     // The last suction's animation ends: the burner scene is locked, and 1.5 s later handed over.
     h.runUntil([&] { return s->menuButton->opacity() == 254; }, 1.0, "the burner scene locked");
-    h.runUntil([&] { return s->stage == 7; }, 2.0, "the hand-over");
+    h.runUntil([&] { return s->view().stage == 7; }, 2.0, "the hand-over");
     h.tick(2);
     EXPECT_EQ(net(), nullptr);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
     // Touches are refused for the 3 s of the pause button's fade.
     h.advance(1.0);
     stroke(0.f, 3.f, 5);
-    EXPECT_EQ(s->rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom);
     h.advance(2.1);
     // An interrupted stroke shows the hint again, without the voice line.
     stroke(0.f, 3.f, 5);
-    EXPECT_EQ(s->rotateCount, B::kTightenFrom + 5);
+    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom + 5);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
 }
 
 TEST_F(StoveBurnerTest, TheRecipeEndsCleanlyWhenTheSceneLeavesWhileItsSuctionLayerOpens) {
-    s->stage = 6;
+    s->forTest().stage = 6;
     // The scene leaves half a second on, while the recipe waits for the suction tool to slide up:
     // the recipe must see its scene gone, not read the layers that went with it.
     s->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
