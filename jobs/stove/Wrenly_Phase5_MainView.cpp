@@ -62,7 +62,12 @@ Wrenly_Phase5_MainView::Wrenly_Phase5_MainView() {
 Wrenly_Phase5_MainView::~Wrenly_Phase5_MainView() = default;
 
 Wrenly_Phase5_MainView::View Wrenly_Phase5_MainView::view() const {
-    return {gateOpen(), background->opacity() == kStoveWaiting, prompted};
+    return {gateOpen(), background->opacity() == kStoveWaiting,
+            prompted,   dialogueLayer,
+            background, lamp1,
+            lamp2,      glow1,
+            glow2,      bowl,
+            flames};
 }
 
 kiln::Rect Wrenly_Phase5_MainView::stoveRect() {

@@ -38,6 +38,28 @@ class Wrenly_Phase5_MainView : public TagStepScene {
     static constexpr unsigned char kStoveWaiting = 255;
     static constexpr unsigned char kStoveSpent = 254;
 
+    // What a player can know of the hub: whether the stove still waits for its repair, and whether
+    // the prompt has been given (the stove answers only then).
+    struct View {
+        bool takesTouches;
+        bool stoveWaiting;
+        bool prompted;
+        const Wrenly_ClassStoryView* dialogue;
+        const kiln::Sprite* background; // its opacity: the stove waiting, or spent
+        const kiln::Sprite* lamp1;
+        const kiln::Sprite* lamp2;
+        const kiln::Sprite* glow1;
+        const kiln::Sprite* glow2;
+        const kiln::Sprite* bowl;
+        const kiln::Sprite* flames;
+    };
+    View view() const;
+
+    // The stove's tap rectangle (layer units): origin (508.01, 344.07) scaled,
+    // 200 x 70.
+    static kiln::Rect stoveRect();
+
+  private:
     Wrenly_ClassStoryView* dialogueLayer = nullptr;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* curtainA = nullptr;
@@ -54,20 +76,6 @@ class Wrenly_Phase5_MainView : public TagStepScene {
     // onTouchesBegan).
     bool prompted = false;
 
-    // What a player can know of the hub: whether the stove still waits for its repair, and whether
-    // the prompt has been given (the stove answers only then).
-    struct View {
-        bool takesTouches;
-        bool stoveWaiting;
-        bool prompted;
-    };
-    View view() const;
-
-    // The stove's tap rectangle (layer units): origin (508.01, 344.07) scaled,
-    // 200 x 70.
-    static kiln::Rect stoveRect();
-
-  private:
     void tapStove();
     void stoveRunning();
     void boiling();

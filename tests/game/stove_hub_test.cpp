@@ -30,7 +30,7 @@ class StoveHubTest : public StoveTest {
         replaceWith(scene);
         hub = layer<Hub>(kHubName);
         ASSERT_NE(hub, nullptr);
-        ASSERT_NE(hub->dialogueLayer, nullptr);
+        ASSERT_NE(hub->view().dialogue, nullptr);
     }
     void tapLayer(kiln::Vec2 p) { h.tap(hub->toWorldSpace(p)); }
     void waitForHand() {
@@ -54,22 +54,22 @@ TEST_F(StoveHubTest, TheDecorAnswersAtOnceAndTheStoveOnlyAfterThePrompt) {
     startHub();
     EXPECT_EQ(whichLevel, 3);
     advanceTo(1.0);
-    ASSERT_NE(hub->dialogueLayer->dialogueState, 3);
+    ASSERT_NE(hub->view().dialogue->dialogueState, 3);
     // The lamps start lit and toggle independently.
-    tapLayer(hub->lamp1->position());
-    EXPECT_EQ(hub->glow1->opacity(), 0);
-    EXPECT_EQ(hub->glow2->opacity(), 255);
+    tapLayer(hub->view().lamp1->position());
+    EXPECT_EQ(hub->view().glow1->opacity(), 0);
+    EXPECT_EQ(hub->view().glow2->opacity(), 255);
     EXPECT_GE(effectAt("Light Off.mp3"), 0);
-    tapLayer(hub->lamp1->position());
-    EXPECT_EQ(hub->glow1->opacity(), 255);
+    tapLayer(hub->view().lamp1->position());
+    EXPECT_EQ(hub->view().glow1->opacity(), 255);
     EXPECT_GE(effectAt("Light On.mp3"), 0);
     // The stove waits for the prompt: pushed now, the dialogue would wait for
     // good afterwards.
     tapLayer(Hub::stoveRect().center());
-    EXPECT_EQ(hub->background->opacity(), Hub::kStoveWaiting);
+    EXPECT_EQ(hub->view().background->opacity(), Hub::kStoveWaiting);
     EXPECT_EQ(h.runningClassName(), kHubName);
 
-    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 40.0, "the arrival lines");
+    h.runUntil([&] { return hub->view().dialogue->dialogueState == 3; }, 40.0, "the arrival lines");
     const double handOver = h.now();
     waitForHand();
     EXPECT_NEAR(h.now() - handOver, 4.2, 0.1);
@@ -80,18 +80,18 @@ TEST_F(StoveHubTest, TheDecorAnswersAtOnceAndTheStoveOnlyAfterThePrompt) {
     hub->setIndication(1);
 
     tapLayer(Hub::stoveRect().center());
-    EXPECT_EQ(hub->background->opacity(), Hub::kStoveSpent);
+    EXPECT_EQ(hub->view().background->opacity(), Hub::kStoveSpent);
     EXPECT_EQ(hub->menuButton->opacity(), 254);
     // Every touch is refused now, the pause button included.
     h.tap(hub->toWorldSpace(hub->menuButton->position()));
-    tapLayer(hub->lamp2->position());
-    EXPECT_EQ(hub->glow2->opacity(), 255);
+    tapLayer(hub->view().lamp2->position());
+    EXPECT_EQ(hub->view().glow2->opacity(), 255);
     h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
 }
 
 TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     startHub();
-    h.runUntil([&] { return hub->dialogueLayer->dialogueState == 3; }, 40.0, "the arrival lines");
+    h.runUntil([&] { return hub->view().dialogue->dialogueState == 3; }, 40.0, "the arrival lines");
     waitForHand();
     tapLayer(Hub::stoveRect().center());
     h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
@@ -99,15 +99,15 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     kiln::director().pop();
     h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back");
     const double back = h.now();
-    EXPECT_FALSE(play::Harness::isPaused(hub->dialogueLayer->dialogueNode));
+    EXPECT_FALSE(play::Harness::isPaused(hub->view().dialogue->dialogueNode));
     h.runUntil([&] { return hub->menuButton->opacity() == 255; }, 2.0, "the stove running");
-    EXPECT_EQ(hub->bowl->pictureName(), "p5_MainView_Bowl_2.png");
-    EXPECT_EQ(hub->flames->opacity(), 255);
+    EXPECT_EQ(hub->view().bowl->pictureName(), "p5_MainView_Bowl_2.png");
+    EXPECT_EQ(hub->view().flames->opacity(), 255);
     EXPECT_TRUE(looped("Gas stove sound.mp3"));
     h.advance(2.1);
     EXPECT_TRUE(looped("water boil.mp3"));
     EXPECT_LT(h.now() - back, 4.0);
-    EXPECT_NE(hub->dialogueLayer->dialogueState, 3);
+    EXPECT_NE(hub->view().dialogue->dialogueState, 3);
     // The stove is spent: a tap there does nothing more.
     tapLayer(Hub::stoveRect().center());
     EXPECT_EQ(h.runningClassName(), kHubName);
@@ -118,10 +118,10 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
 // the stove runs, and the hand never comes to the spent stove.
 TEST_F(StoveHubTest, AStoveTapRightAfterThePromptKeepsTheLockUntilTheStoveRuns) {
     startHub();
-    h.runUntil([&] { return hub->prompted; }, 40.0, "the prompt");
+    h.runUntil([&] { return hub->view().prompted; }, 40.0, "the prompt");
     h.advance(0.5);
     tapLayer(Hub::stoveRect().center());
-    ASSERT_EQ(hub->background->opacity(), Hub::kStoveSpent);
+    ASSERT_EQ(hub->view().background->opacity(), Hub::kStoveSpent);
     h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
     kiln::director().pop();
     h.runUntil([&] { return h.runningScene() == scene; }, 1.0, "the hub back");
@@ -131,7 +131,7 @@ TEST_F(StoveHubTest, AStoveTapRightAfterThePromptKeepsTheLockUntilTheStoveRuns) 
     h.advance(0.5);
     EXPECT_EQ(effectCount("Other button.mp3"), 0);
     EXPECT_TRUE(h.nodesWithPicture("Exit_Popup.png").empty());
-    h.runUntil([&] { return hub->flames->opacity() == 255; }, 2.0, "the stove running");
+    h.runUntil([&] { return hub->view().flames->opacity() == 255; }, 2.0, "the stove running");
     EXPECT_EQ(hub->menuButton->opacity(), 255);
     h.advance(4.0);
     EXPECT_EQ(hub->hintHand->position(), JobScene::kParked);
