@@ -14,9 +14,8 @@ namespace {
 constexpr kiln::Vec2 kPlugAt{-390.34f, 36.04f};
 constexpr kiln::Vec2 kPlugAnchor{0.f, 0.115f};
 constexpr kiln::Vec2 kSwitchAt{655.76f, 385.f};
-constexpr kiln::Vec2 kSwitchHint{662.75f, 404.97f}; // also the switch's sparkle
-constexpr kiln::Vec2 kPlugOut{343.28f, 398.98f};    // also the plug's sparkle
-constexpr kiln::Vec2 kPlugIn{481.05f, 203.3f};
+using Points = Wrenly_Phase5_SwichView::StepPoints;
+constexpr const Points& kStep = Wrenly_Phase5_SwichView::kStepPoints;
 
 std::string switchPicture(int state) {
     return "p5_SwitchUnPlug_BG_Switch_" + std::to_string(state) + ".png";
@@ -78,16 +77,16 @@ void Wrenly_Phase5_SwichView::Start_Vocal(float) {
 }
 
 kiln::Vec2 Wrenly_Phase5_SwichView::plugHintStart() const {
-    return designPoint(mode == 1 ? kPlugOut : kPlugIn);
+    return designPoint(mode == 1 ? kStep.plugOut : kStep.plugIn);
 }
 kiln::Vec2 Wrenly_Phase5_SwichView::plugHintEnd() const {
-    return designPoint(mode == 1 ? kPlugIn : kPlugOut);
+    return designPoint(mode == 1 ? kStep.plugIn : kStep.plugOut);
 }
 
 void Wrenly_Phase5_SwichView::setIndication(int n) {
     hideHand();
     if (n == 1)
-        pulseHand(designPoint(kSwitchHint));
+        pulseHand(designPoint(kStep.switchHint));
     else if (n == 2)
         glideHand(plugHintStart(), plugHintEnd());
 }
@@ -105,7 +104,7 @@ bool Wrenly_Phase5_SwichView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEven
 
 void Wrenly_Phase5_SwichView::tapSwitch() {
     hideHand();
-    setParticle(designPoint(kSwitchHint), 0.f, false);
+    setParticle(designPoint(kStep.switchHint), 0.f, false);
     if (mode == 1) {
         LightOffSound();
         wallSwitch->setPicture(switchPicture(0));
@@ -126,7 +125,7 @@ void Wrenly_Phase5_SwichView::tapSwitch() {
 
 void Wrenly_Phase5_SwichView::tapPlug() {
     hideHand();
-    setParticle(designPoint(kPlugOut), 0.f, false);
+    setParticle(designPoint(kStep.plugOut), 0.f, false);
     PlaySFX("plug tap.mp3");
     if (mode == 1) {
         plug->runAction(kiln::RotateTo::create(1.f, kPulledOut));

@@ -30,6 +30,17 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     static constexpr float kPluggedIn = 0.f;
     static constexpr float kPulledOut = 20.f;
 
+    // The step points (design units), in the order the steps use them: the switch's hint and
+    // sparkle; the plug pulled out (also its sparkle) and pushed in, the plug hint running from one
+    // to the other by the mode.
+    struct StepPoints {
+        kiln::Vec2 switchHint;
+        kiln::Vec2 plugOut;
+        kiln::Vec2 plugIn;
+    };
+    static constexpr StepPoints kStepPoints{
+        .switchHint = {662.75f, 404.97f}, .plugOut = {343.28f, 398.98f}, .plugIn = {481.05f, 203.3f}};
+
     // What a player can know of the scene: the switch and the plug, the one awaited tagged armed.
     struct View {
         bool takesTouches;

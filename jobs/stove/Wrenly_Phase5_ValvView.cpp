@@ -13,11 +13,7 @@
 namespace {
 
 constexpr kiln::Vec2 kKnobAt{309.f, 348.06f}; // x less the side offset
-constexpr kiln::Vec2 kSparkleAt{375.23f, 238.24f};
-// The hint sweeps, in design units with the side offset taken off x: hint 1 turns the knob on,
-// hint 2 turns it off.
-constexpr kiln::Vec2 kKnobUp{173.23f, 581.68f};
-constexpr kiln::Vec2 kKnobDown{409.84f, 245.23f};
+constexpr const Wrenly_Phase5_ValvView::StepPoints& kStep = Wrenly_Phase5_ValvView::kStepPoints;
 
 std::string knobPicture(int state) {
     return "p5_GaseValve_Valve_" + std::to_string(state) + ".png";
@@ -61,11 +57,11 @@ void Wrenly_Phase5_ValvView::Start_Vocal(float) {
 }
 
 kiln::Vec2 Wrenly_Phase5_ValvView::sweepStart(int n) const {
-    const kiln::Vec2 p = n == 1 ? kKnobUp : kKnobDown;
+    const kiln::Vec2 p = n == 1 ? kStep.knobUp : kStep.knobDown;
     return designPoint(p.x - sideOffset, p.y);
 }
 kiln::Vec2 Wrenly_Phase5_ValvView::sweepEnd(int n) const {
-    const kiln::Vec2 p = n == 1 ? kKnobDown : kKnobUp;
+    const kiln::Vec2 p = n == 1 ? kStep.knobDown : kStep.knobUp;
     return designPoint(p.x - sideOffset, p.y);
 }
 
@@ -86,7 +82,7 @@ bool Wrenly_Phase5_ValvView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
             knob->setPicture(knobPicture(1));
         else if (mode == 1)
             knob->setPicture(knobPicture(0));
-        setParticle(designPoint(kSparkleAt), 0.f, false);
+        setParticle(designPoint(kStep.sparkle), 0.f, false);
         AppreciationVocal();
         runAction(kiln::Sequence::create(kiln::Delay::create(2.f),
                                          kiln::Callback::create([] { kiln::director().pop(); })));
