@@ -90,6 +90,9 @@ Wrenly_Phase2_BuildingFire* Wrenly_Phase2_BuildingFire::create() {
 bool Wrenly_Phase2_BuildingFire::init() {
     wantsUpdate_ = true; // the street's scroll
     if (!TagStepScene::init()) return false;
+    // A cancelled touch ends as a lifted finger does: a held knob goes back and the street stands.
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
     buildLayout();
     return true;
 }
@@ -267,7 +270,11 @@ bool Wrenly_Phase2_BuildingFire::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
     if (pauseTapped()) return true;
 
     const kiln::Vec2 inBase = joystickBase->toNodeSpace(touch->location());
-    if (joystickKnob->boundingBox().containsPoint(inBase) && idle(joystickBase)) {
+    // The knob drives the street only on the way to the house. Once there it is out of play where it
+    // waits beside the screen: a grab would park the truck at the house again, or stop the truck's
+    // own drive-off for good once the finger lifts.
+    const bool onTheWay = !atHouse() && !hoseOpened(0) && !hoseOpened(1);
+    if (onTheWay && joystickKnob->boundingBox().containsPoint(inBase) && idle(joystickBase)) {
         TapSound();
         worldSprite->stopAllActions();
         hideHand();

@@ -103,6 +103,9 @@ bool Wrenly_Phase2_TruckRepair::init() {
     whichLevel = 5;
     wantsUpdate_ = true; // the dialogue handshake
     if (!TagStepScene::init()) return false;
+    // A cancelled touch ends as a lifted finger does: a held arrow lets go and the crane stops.
+    if (touchListener)
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
     buildLayout();
     setAction(1);
     return true;

@@ -73,6 +73,32 @@ TEST_F(TruckDriveTest, TheStreetMovesOnlyWhileTheKnobIsHeldToTheRight) {
     h.release();
 }
 
+// A cancelled touch (the system took the finger) lets go of the knob as a lift does.
+TEST_F(TruckDriveTest, ACancelledTouchLetsGoOfTheKnobAsALiftDoes) {
+    advanceTo(1.6);
+    h.press(knob());
+    h.moveTo(knob({25.f, 0.f}));
+    h.tick(5);
+    h.cancel();
+    EXPECT_EQ(drive->knob()->position(), drive->knobRest());
+    EXPECT_FALSE(looping("fire truck go.mp3"));
+    const float x = drive->world()->positionX();
+    h.tick(10);
+    EXPECT_FLOAT_EQ(drive->world()->positionX(), x) << "the street scrolls with no finger on the knob";
+}
+
+// Once the house is reached the knob is out of play: a touch on it, where it waits beside the
+// screen, does not stop the truck's own drive-off.
+TEST_F(TruckDriveTest, TheKnobIsOutOfPlayOnceTheHouseIsReached) {
+    driveToHouse();
+    h.tap(centre(drive->parts().pipeStands[0].get()));
+    h.tap(centre(drive->parts().pipeStands[1].get()));
+    h.runUntil([&] { return drive->knob()->tag() == D::kKnobDriving; }, 30.0, "the drive-off");
+    h.tap(centre(drive->knob()));
+    EXPECT_EQ(drive->knob()->tag(), D::kKnobDriving) << "the drive-off stopped";
+    h.runUntil([&] { return h.runningClassName() == "Base"; }, 30.0, "the pop");
+}
+
 TEST_F(TruckDriveTest, TheHosesPutTheFireOutInFiveStagesAndTheTruckLeaves) {
     // A hose before the house: nothing.
     advanceTo(1.6);

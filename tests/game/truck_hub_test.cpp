@@ -147,6 +147,25 @@ TEST_F(TruckHubTest, ASecondFingerOnAHeldArrowIsIgnored) {
     EXPECT_FALSE(looping("crane up down.mp3"));
 }
 
+// A cancelled touch (the system took the finger) ends a hold as a lift does: the crane stops with its
+// sound, and the next press goes on with the same move.
+TEST_F(TruckHubTest, ACancelledHoldStopsTheCraneAsALiftDoes) {
+    toCrane();
+    const kiln::Sprite* hookA = hub->hook();
+    h.press(arrow(hub->down()));
+    h.advance(1.0);
+    h.cancel();
+    h.tick();
+    EXPECT_FALSE(looping("crane up down.mp3"));
+    const float y = hookA->positionY();
+    h.advance(1.0);
+    EXPECT_FLOAT_EQ(hookA->positionY(), y) << "the crane moves with no finger on the arrow";
+    EXPECT_EQ(hub->stage(), Hub::Stage::HoldDown);
+    h.press(arrow(hub->down()));
+    h.runUntil([&] { return hub->stage() == Hub::Stage::HoldUp; }, 4.5, "the hooks down");
+    h.release();
+}
+
 TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepair) {
     const play::Recipe* bay = recipes.find(Wrenly_Phase2_TruckRepair::kClassName);
     ASSERT_NE(bay, nullptr);
