@@ -20,12 +20,7 @@ namespace {
 constexpr kiln::Vec2 kDustAt[] = {{528.13f, 558.08f}, {512.16f, 198.67f}, {330.46f, 396.35f},
                                   {350.42f, 445.27f}, {611.99f, 529.13f}, {455.25f, 322.47f},
                                   {616.99f, 233.62f}};
-constexpr kiln::Vec2 kParkedAt{193.52f, 189.32f}; // x less the side offset
-constexpr kiln::Vec2 kBrushAt{905.35f, 244.23f};  // x plus the side offset
-// The circle the hand draws round the cap, counter-clockwise (reversed for tightening).
-constexpr kiln::Vec2 kCircle[] = {{626.81f, 457.88f}, {524.98f, 522.77f}, {401.18f, 471.86f},
-                                  {388.2f, 317.11f},  {510.f, 244.23f},   {632.8f, 316.11f},
-                                  {626.81f, 457.88f}};
+constexpr const Wrenly_Phase5_BurnerRepair::StepPoints& kStep = Wrenly_Phase5_BurnerRepair::kStepPoints;
 constexpr float kDropBox = 120.f;
 
 kiln::Action* after(float seconds, std::function<void()> fn) {
@@ -59,7 +54,7 @@ Wrenly_Phase5_BurnerRepair::View Wrenly_Phase5_BurnerRepair::view() const {
 }
 
 kiln::Vec2 Wrenly_Phase5_BurnerRepair::brushRest() const {
-    return {kBrushAt.x * POSX() + sideOffset, kBrushAt.y * POSY()};
+    return {kStep.brushRest.x * POSX() + sideOffset, kStep.brushRest.y * POSY()};
 }
 
 bool Wrenly_Phase5_BurnerRepair::init() {
@@ -68,7 +63,8 @@ bool Wrenly_Phase5_BurnerRepair::init() {
     background = spriteAt(this, "p5_BurnerRepairBG.png", windowCentre());
     spriteAt(this, "p5_BurnerRepair_Burner.png", windowCentre(), 2);
     cap = spriteAt(this, "p5_Stove_Crack.png", windowCentre(), 5);
-    parkedCap = sprite(this, "p5_BurnerRepair_Burner_Net_0.png", {kParkedAt.x - sideOffset, kParkedAt.y});
+    parkedCap =
+        sprite(this, "p5_BurnerRepair_Burner_Net_0.png", {kStep.parked.x - sideOffset, kStep.parked.y});
     parkedCap->setOpacity(0);
     for (int i = 0; i < kDustSpots; ++i) {
         kiln::Sprite* spot =
@@ -103,7 +99,7 @@ void Wrenly_Phase5_BurnerRepair::setIndication(int n) {
     hideHand();
     auto circle = [](bool reversed) {
         std::vector<kiln::Vec2> points;
-        for (const kiln::Vec2& p : kCircle)
+        for (const kiln::Vec2& p : kStep.circle)
             points.push_back(designPoint(p));
         if (reversed) std::reverse(points.begin(), points.end());
         return points;

@@ -44,6 +44,27 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     static constexpr int kTightAt = 601;
     static constexpr int kDustSpots = 7;
 
+    // The step points (design units), in step order: the circle the hand draws round the cap,
+    // counter-clockwise (steps 1 and 7, reversed for tightening); the place the cap is set aside
+    // (steps 2, 4 and 5; x less the side offset); the brush's resting place (step 3; x plus the side
+    // offset, added after scaling).
+    struct StepPoints {
+        kiln::Vec2 circle[7];
+        kiln::Vec2 parked;
+        kiln::Vec2 brushRest;
+    };
+    static constexpr StepPoints kStepPoints{
+        .circle = {{626.81f, 457.88f},
+                   {524.98f, 522.77f},
+                   {401.18f, 471.86f},
+                   {388.2f, 317.11f},
+                   {510.f, 244.23f},
+                   {632.8f, 316.11f},
+                   {626.81f, 457.88f}},
+        .parked = {193.52f, 189.32f},
+        .brushRest = {905.35f, 244.23f},
+    };
+
     // What a player can know of the scene: the stage, the cap where it lies and where it is set
     // aside, the brush, the dust, and the suction layer while it is open.
     struct View {
