@@ -109,6 +109,7 @@ std::uint64_t listenerOrderVersion() {
 }
 
 void Node::countListeners(std::ptrdiff_t delta) {
+    ownListeners_ += static_cast<std::size_t>(delta);
     for (Node* n = this; n; n = n->parent_)
         n->listened_ += static_cast<std::size_t>(delta);
     ++gListenerOrderVersion;
@@ -131,6 +132,8 @@ Node::~Node() {
     // A node deleted without a last release (a failed init) may still have something registered.
     actionManager().forget(this);
     scheduler().unscheduleAll(this);
+    // Its own listeners too, which would otherwise keep a pointer to it (the input module's hook).
+    if (ownListeners_ > 0) runHooks(NodeEvent::Destroyed, this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();

@@ -393,6 +393,22 @@ TEST_F(InputTest, CleanupAndDestructionOfTheOwnerRemoveItsListeners) {
     EXPECT_TRUE(log.empty());
 }
 
+// A node whose init listens and then fails is deleted at once, without a last release: its
+// listener goes with it.
+TEST_F(InputTest, ANodeWhoseInitFailsAfterListeningTakesItsListenerAlong) {
+    struct Failing : Node {
+        bool init() override {
+            auto* l = TouchListener::create();
+            l->onBegan = [](Touch*, TouchEvent*) { return true; };
+            input().addListener(l, this);
+            return false;
+        }
+    };
+    EXPECT_EQ(makeAuto<Failing>(), nullptr);
+    EXPECT_EQ(input().listenerCount(), 0u);
+    tap();
+}
+
 TEST_F(InputTest, TouchesCarryLocationsInEverySpaceAndAreJournalled) {
     director().setDeviceFrame(Size(1280, 800));
     director().setSurface(Surface::createDefault());

@@ -260,8 +260,9 @@ class Node : public Ref {
     bool running_ = false;
     bool paused_ = false;
     std::size_t actionCount_ = 0;
-    std::size_t timerCount_ = 0; // timers and the per-frame update
-    std::size_t listened_ = 0;   // registered listeners owned by this node or a node below it
+    std::size_t timerCount_ = 0;   // timers and the per-frame update
+    std::size_t listened_ = 0;     // registered listeners owned by this node or a node below it
+    std::size_t ownListeners_ = 0; // registered listeners owned by this node
 };
 
 // Hooks other modules register to learn that a node was cleaned up or is being destroyed (the input
