@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace play {
 namespace {
@@ -23,6 +24,19 @@ bool usable(const kiln::Rect& r) {
            std::fabs(r.origin.x) < 50000 && std::fabs(r.origin.y) < 50000 && r.size.width < 50000 &&
            r.size.height < 50000;
 }
+
+// A journal listener for as long as this lives.
+class Subscription {
+  public:
+    explicit Subscription(kiln::Journal::Listener listener)
+        : token_(kiln::journal().subscribe(std::move(listener))) {}
+    ~Subscription() { kiln::journal().unsubscribe(token_); }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+  private:
+    int token_;
+};
 
 } // namespace
 
@@ -145,14 +159,21 @@ void Exerciser::burst(long count) {
         ~Done() { flag = false; }
     } done{bursting_};
     // The burst belongs to the scene it started on: once another comes on top, that one gets its own.
+    // A switch is told by the journal, not by the running scene's address alone: a scene made after
+    // one was popped can take the very address the popped one had.
     const kiln::Scene* scene = h_.runningScene();
-    for (long i = 0; i < count && h_.runningScene() == scene; ++i) {
+    bool switched = false;
+    const Subscription switches{[&switched](const kiln::Event& e) {
+        if (e.kind == "scene") switched = true;
+    }};
+    auto stillOnTop = [&] { return !switched && h_.runningScene() == scene; };
+    for (long i = 0; i < count && stillOnTop(); ++i) {
         gesture();
         ++report_.events;
         keepInPlay();
     }
     // A menu button tapped last opens its popup a moment later: that one is answered too.
-    if (h_.runningScene() == scene) {
+    if (stillOnTop()) {
         h_.advance(kPopupDelay);
         keepInPlay();
     }
@@ -162,7 +183,7 @@ ExerciseReport Exerciser::run() {
     report_ = {};
     left_ = options_.events;
     // The recipes' own presses show where a scene takes touches: remembered for later bursts.
-    const int token = kiln::journal().subscribe([this](const kiln::Event& e) {
+    const Subscription recipePresses{[this](const kiln::Event& e) {
         if (bursting_ || e.kind != "touch" || e.text("phase") != "began") return;
         auto& points = recipePoints_[h_.runningClassName()];
         const kiln::Vec2 p{static_cast<float>(e.number("x")), static_cast<float>(e.number("y"))};
@@ -170,11 +191,7 @@ ExerciseReport Exerciser::run() {
             points.push_back(p);
         else
             points[static_cast<std::size_t>(dice_.below(static_cast<long>(points.size())))] = p;
-    });
-    struct Unsubscribe {
-        int token;
-        ~Unsubscribe() { kiln::journal().unsubscribe(token); }
-    } unsubscribe{token};
+    }};
 
     Player player(h_, game_.recipes, game_.hooks);
     std::string lastBurst;

@@ -2,8 +2,10 @@
 #include "kit/log_faults.hpp"
 
 #include "app/WrenlyGame.hpp"
+#include "kiln/actions.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
+#include "kiln/journal.hpp"
 #include "kiln/node.hpp"
 #include "kiln/sprite.hpp"
 #include "play/exerciser.hpp"
@@ -11,6 +13,7 @@
 #include "play/player.hpp"
 #include "play/trace_check.hpp"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -184,6 +187,45 @@ TEST_F(ExerciserTest, ARecipeThatStartsOverIsCaughtAfterABurst) {
         << r.message;
 }
 
+// A scene whose first touch anywhere pushes a close-up that pops itself a frame later, so the scene
+// is on top again before the gesture ends. The burst that began on it must end at that switch:
+// the scene back on top takes a burst of its own at its return.
+TEST_F(ExerciserTest, ABurstEndsAtASwitchEvenWhenItsSceneIsBackOnTopByTheGesturesEnd) {
+    kiln::Scene* base = kiln::Scene::create();
+    base->setClassName("Base");
+    auto* layer = kiln::Layer::create();
+    base->addChild(layer);
+    auto* l = kiln::TouchListener::create();
+    l->onBegan = [](kiln::Touch*, kiln::TouchEvent*) {
+        kiln::Scene* closeUp = kiln::Scene::create();
+        closeUp->setClassName("CloseUp");
+        closeUp->runAction(kiln::Callback::create([] { kiln::director().pop(); }));
+        kiln::director().push(closeUp);
+        return true;
+    };
+    l->setSwallowTouches(true);
+    kiln::input().addListener(l, layer);
+    kiln::director().replace(base);
+    h.tick();
+    ASSERT_EQ(h.runningClassName(), "Base");
+
+    // Over several seeds: most gestures outlast the close-up's one frame, and some are short.
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        int presses = 0;
+        const int token = kiln::journal().subscribe([&](const kiln::Event& e) {
+            if (e.kind == "touch" && e.text("phase") == "began") ++presses;
+        });
+        play::ExerciseOptions options;
+        options.seed = seed;
+        play::Exerciser(h, game, options).burst(60);
+        kiln::journal().unsubscribe(token);
+        h.advance(0.1);
+        ASSERT_EQ(h.runningClassName(), "Base");
+        EXPECT_GE(presses, 1);
+        EXPECT_LE(presses, 3) << "the burst went on at the scene after its switch";
+    }
+}
 } // namespace
 
 // The game itself: a short pass per level and layout with a fixed seed. Every burst must leave a
