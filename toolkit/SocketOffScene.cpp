@@ -14,7 +14,7 @@ SocketOffScene::View SocketOffScene::view() const {
         step = Step::PlugLive;
     else if (wallSwitch && wallSwitch->opacity() == OpacityLive)
         step = Step::SwitchLive;
-    return {step, steps_.switchAt, steps_.plugAt};
+    return {step, steps_.switchAt, steps_.plugAt, plug, wallSwitch, switchLight};
 }
 
 bool SocketOffScene::init() {

@@ -46,6 +46,10 @@ class SocketOffScene : public OverlayHintScene {
         Step step;
         kiln::Vec2 switchAt;
         kiln::Vec2 plugAt;
+        // The pictures, read-only: their pictures and opacities tell the steps.
+        const kiln::Sprite* plug;       // 255 live, 254 pulled out
+        const kiln::Sprite* wallSwitch; // 253 locked, 255 live, 254 off
+        const kiln::Sprite* switchLight;
     };
     View view() const;
 
@@ -58,17 +62,16 @@ class SocketOffScene : public OverlayHintScene {
     static constexpr int kHintZ = 100;
     static constexpr int kSparkleZ = 100;
 
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* plug = nullptr;       // 255 live, 254 pulled out
-    kiln::Sprite* wallSwitch = nullptr; // 253 locked, 255 live, 254 off
-    kiln::Sprite* switchLight = nullptr;
-
   protected:
     explicit SocketOffScene(const SocketOffSteps& steps) : steps_(steps) {}
 
   private:
     void switchOff();
     void pullPlug();
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* plug = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    kiln::Sprite* switchLight = nullptr;
 
     const SocketOffSteps& steps_;
 };

@@ -7,7 +7,7 @@
 #include "kiln/sprite.hpp"
 
 SocketOnScene::View SocketOnScene::view() const {
-    View v{static_cast<Stage>(stage), isDragging == 1, false, {}};
+    View v{static_cast<Stage>(stage), isDragging == 1, false, {}, plug, wallSwitch, switchLight};
     if (plug) {
         v.plugFree = !v.plugHeld && plug->opacity() == OpacityLive && plug->runningActionCount() == 0;
         v.plugBox = plug->boundingBox();

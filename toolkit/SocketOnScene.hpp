@@ -37,6 +37,10 @@ class SocketOnScene : public OverlayHintScene {
         bool plugHeld;
         bool plugFree;
         kiln::Rect plugBox;
+        // The pictures, read-only.
+        const kiln::Sprite* plug;       // 255 live, 254 held or plugged in
+        const kiln::Sprite* wallSwitch; // 255 until switched on, then 254
+        const kiln::Sprite* switchLight;
     };
     View view() const;
 
@@ -63,13 +67,6 @@ class SocketOnScene : public OverlayHintScene {
     static constexpr float kPlugTilt = 20.f;
     static constexpr int kHintZ = 100;
 
-    int isDragging = 0;
-    int stage = Starting;
-    kiln::Sprite* background = nullptr;
-    kiln::Sprite* plug = nullptr;       // 255 live, 254 held or plugged in
-    kiln::Sprite* wallSwitch = nullptr; // 255 until switched on, then 254
-    kiln::Sprite* switchLight = nullptr;
-
   protected:
     explicit SocketOnScene(const SocketOnSteps& steps) : steps_(steps) {}
     // A held plug is let go as on a lift: it goes back and is live again.
@@ -80,4 +77,10 @@ class SocketOnScene : public OverlayHintScene {
     void switchOn();
 
     const SocketOnSteps& steps_;
+    int isDragging = 0;
+    int stage = Starting;
+    kiln::Sprite* background = nullptr;
+    kiln::Sprite* plug = nullptr;
+    kiln::Sprite* wallSwitch = nullptr;
+    kiln::Sprite* switchLight = nullptr;
 };

@@ -33,12 +33,12 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
     boot();
     Unplug* s = push<Unplug>(Unplug::createScene(), Wrenly_Phase1_View2::kClassName);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLocked);
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityLocked);
     EXPECT_EQ(s->blackOverlay->opacity(), 255);
     EXPECT_FALSE(s->keyListener->isEnabled());
 
     // The switch is prompted at 1 s, with the voice line; the overlay is gone and the back key on.
-    EXPECT_NEAR(when([&] { return s->wallSwitch->opacity() == Unplug::OpacityLive; }, 2.0), 1.0, 0.05);
+    EXPECT_NEAR(when([&] { return s->view().wallSwitch->opacity() == Unplug::OpacityLive; }, 2.0), 1.0, 0.05);
     EXPECT_TRUE(hinting(s));
     EXPECT_NEAR(effectAt("Tap on the switch.mp3"), 1.0, 0.05);
     h.advance(0.05);
@@ -49,18 +49,18 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
     advanceTo(3.8);
     h.tap(at(s, Unplug::kSteps.switchAt));
     h.tap(centre(s->menuButton));
-    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLive);
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityLive);
     EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0), 4.0, 0.05);
 
     // The plug before the switch: nothing. A tap 55 units beside the switch meets its circle.
     h.tap(at(s, Unplug::kSteps.plugAt));
-    EXPECT_EQ(s->plug->opacity(), Unplug::OpacityLive);
+    EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityLive);
     h.tap(at(s, Unplug::kSteps.switchAt) + kiln::Vec2{55, 0});
     const double switched = h.now() - t0;
-    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityUsed);
-    EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
-    EXPECT_EQ(s->switchLight->pictureName(), "Common_Switch_Light_Off.png");
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityUsed);
+    EXPECT_EQ(s->view().wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
+    EXPECT_EQ(s->view().switchLight->pictureName(), "Common_Switch_Light_Off.png");
     EXPECT_FALSE(takesTouches(s));
     EXPECT_FALSE(hinting(s));
 
@@ -71,11 +71,11 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
 
     h.tap(at(s, Unplug::kSteps.plugAt));
     const double pulled = h.now() - t0;
-    EXPECT_EQ(s->plug->opacity(), Unplug::OpacityUsed);
+    EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityUsed);
     EXPECT_FALSE(s->touchListener->isEnabled());
     EXPECT_FALSE(s->keyListener->isEnabled());
     h.advance(1.0);
-    EXPECT_NEAR(s->plug->rotation(), 30.f, 0.01f);
+    EXPECT_NEAR(s->view().plug->rotation(), 30.f, 0.01f);
     EXPECT_EQ(s->blackOverlay->opacity(), 0);
     h.advance(0.4);
     EXPECT_GT(s->blackOverlay->opacity(), 0);
@@ -109,69 +109,69 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->view().stage, Replug::Starting);
-    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
+    EXPECT_FLOAT_EQ(s->view().plug->rotation(), 20.f);
 
     // The drag hint at 1.1 s, stage 1 at 2 s, input at 3 s.
     const kiln::Sprite* hand = s->hintOverlay->hand();
     EXPECT_NEAR(when([&] { return hand->isVisible() && hand->opacity() == 255; }, 2.0), 1.1, 0.05);
     EXPECT_NEAR(when([&] { return s->view().stage == Replug::PlugPrompted; }, 2.0), 2.0, 0.05);
-    h.tap(centre(s->plug));
+    h.tap(centre(s->view().plug));
     EXPECT_FALSE(s->view().plugHeld);
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 2.0), 3.0, 0.05);
     EXPECT_NEAR(effectAt("Now plug it again.mp3"), 1.0, 0.05);
 
     // The switch before the plug: nothing.
     h.tap(at(s, Replug::kSwitchAt));
-    EXPECT_EQ(s->wallSwitch->opacity(), Replug::OpacityLive);
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Replug::OpacityLive);
 
     // Right of x = 450 the plug only follows up and down; released, it goes home and is live again.
-    h.press(centre(s->plug));
+    h.press(centre(s->view().plug));
     EXPECT_TRUE(s->view().plugHeld);
-    EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
+    EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityUsed);
     EXPECT_FALSE(hinting(s));
     h.moveTo(at(s, {700, 150}));
-    const float heldX = s->plug->positionX();
+    const float heldX = s->view().plug->positionX();
     EXPECT_LT(heldX, designPoint(Replug::kDragLimitX, 0).x);
     h.moveTo(at(s, {800, 160}));
-    EXPECT_FLOAT_EQ(s->plug->positionX(), heldX);
-    EXPECT_NEAR(s->plug->positionY(), designPoint(0, 160).y, 0.5f);
-    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
+    EXPECT_FLOAT_EQ(s->view().plug->positionX(), heldX);
+    EXPECT_NEAR(s->view().plug->positionY(), designPoint(0, 160).y, 0.5f);
+    EXPECT_FLOAT_EQ(s->view().plug->rotation(), 20.f);
     h.release();
     EXPECT_FALSE(s->view().plugHeld);
     h.advance(0.32);
-    EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
-    EXPECT_EQ(s->plug->opacity(), Replug::OpacityLive);
+    EXPECT_EQ(s->view().plug->position(), designPoint(Replug::kPlugHome));
+    EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityLive);
     EXPECT_FALSE(hinting(s)); // the drag hint does not come back
 
     // The snap comes as soon as the plug's picture meets the socket, the finger still down.
-    h.press(centre(s->plug));
-    const kiln::Vec2 from = centre(s->plug), to = at(s, Replug::kSocketAt);
+    h.press(centre(s->view().plug));
+    const kiln::Vec2 from = centre(s->view().plug), to = at(s, Replug::kSocketAt);
     for (int i = 1; i <= 40 && s->view().plugHeld; ++i) {
         const float k = static_cast<float>(i) / 40.f;
         h.moveTo({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
     }
     ASSERT_FALSE(s->view().plugHeld);
     const double snapped = h.now() - t0;
-    EXPECT_TRUE(
-        s->plug->boundingBox().intersectsCircle(designPoint(Replug::kSocketAt), Replug::kSocketRadius));
+    EXPECT_TRUE(s->view().plug->boundingBox().intersectsCircle(designPoint(Replug::kSocketAt),
+                                                               Replug::kSocketRadius));
     EXPECT_FALSE(s->touchListener->isEnabled());
     h.moveTo(at(s, {200, 200}));
     h.release();
-    EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
+    EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityUsed);
 
     EXPECT_NEAR(when([&] { return s->view().stage == Replug::SwitchPrompted; }, 2.0) - snapped, 1.2, 0.05);
     EXPECT_TRUE(takesTouches(s));
     EXPECT_TRUE(hinting(s));
-    EXPECT_EQ(s->plug->position(), Replug::plugInSocket());
-    EXPECT_FLOAT_EQ(s->plug->rotation(), 0.f);
+    EXPECT_EQ(s->view().plug->position(), Replug::plugInSocket());
+    EXPECT_FLOAT_EQ(s->view().plug->rotation(), 0.f);
     EXPECT_GE(effectAt("Switch it on.mp3"), 0.0);
 
     h.tap(at(s, Replug::kSwitchAt));
     const double switched = h.now() - t0;
     EXPECT_EQ(s->view().stage, Replug::SwitchedOn);
-    EXPECT_EQ(s->wallSwitch->opacity(), Replug::OpacityUsed);
-    EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_ON.png");
-    EXPECT_EQ(s->switchLight->pictureName(), "Common_Switch_Light_On.png");
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Replug::OpacityUsed);
+    EXPECT_EQ(s->view().wallSwitch->pictureName(), "Ph3_V2_Switch_ON.png");
+    EXPECT_EQ(s->view().switchLight->pictureName(), "Common_Switch_Light_On.png");
     EXPECT_FALSE(takesTouches(s));
     EXPECT_FALSE(hinting(s));
     EXPECT_NEAR(when([&] { return h.runningClassName() == "Base"; }, 4.0) - switched, 2.5, 0.05);
@@ -183,15 +183,15 @@ TEST_F(FridgeSocketTest, ReplugNarrowLayoutReleaseRestsAtHome) {
     ASSERT_TRUE(isIphone5);
     Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
     ASSERT_NE(s, nullptr);
-    const kiln::Vec2 start = s->plug->position();
+    const kiln::Vec2 start = s->view().plug->position();
     EXPECT_FLOAT_EQ(start.x, designPoint(Replug::kPlugHome).x - static_cast<float>(I5_Width / 2));
     h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
-    h.press(centre(s->plug));
+    h.press(centre(s->view().plug));
     h.release();
     h.advance(0.32);
-    EXPECT_FLOAT_EQ(s->plug->positionX() - start.x, static_cast<float>(I5_Width / 2));
-    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
-    EXPECT_EQ(s->plug->opacity(), Replug::OpacityLive);
+    EXPECT_FLOAT_EQ(s->view().plug->positionX() - start.x, static_cast<float>(I5_Width / 2));
+    EXPECT_FLOAT_EQ(s->view().plug->rotation(), 20.f);
+    EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityLive);
 }
 
 // The recipes play both scenes to their pops, on both layouts.
@@ -216,7 +216,7 @@ class FridgeReplugPauseTest : public FridgeSocketTest {
     // The plug held at (440, 180) when the popup closes; returns where it hangs.
     kiln::Vec2 holdThroughThePausePopup(Replug* s) {
         h.runUntil([&] { return s->view().plugFree && takesTouches(s); }, 4.0, "the plug free");
-        h.press(centre(s->plug));
+        h.press(centre(s->view().plug));
         h.tick();
         h.moveTo(at(s, {440, 180}));
         EXPECT_TRUE(s->view().plugHeld);
@@ -227,7 +227,7 @@ class FridgeReplugPauseTest : public FridgeSocketTest {
         h.release();
         h.advance(0.6);
         answerPausePopupNo(h);
-        return s->plug->position();
+        return s->view().plug->position();
     }
 };
 
@@ -243,10 +243,10 @@ TEST_F(FridgeReplugPauseTest, TheNextTouchFindsThePlugHome) {
             hung = holdThroughThePausePopup(s);
         } else {
             h.runUntil([&] { return s->view().plugFree && takesTouches(s); }, 4.0, "the plug free");
-            h.press(centre(s->plug));
+            h.press(centre(s->view().plug));
             h.tick();
             h.moveTo(at(s, {440, 180}));
-            hung = s->plug->position();
+            hung = s->view().plug->position();
             h.cancel();
             h.tick();
         }
@@ -254,11 +254,11 @@ TEST_F(FridgeReplugPauseTest, TheNextTouchFindsThePlugHome) {
         h.tick();
         h.moveTo(at(s, {120, 620}));
         EXPECT_FALSE(s->view().plugHeld);
-        EXPECT_NE(s->plug->position(), at(s, {120, 620}));
+        EXPECT_NE(s->view().plug->position(), at(s, {120, 620}));
         h.release();
         h.advance(0.4);
-        EXPECT_NE(s->plug->position(), hung);
-        EXPECT_EQ(s->plug->position(), designPoint(Replug::kPlugHome));
+        EXPECT_NE(s->view().plug->position(), hung);
+        EXPECT_EQ(s->view().plug->position(), designPoint(Replug::kPlugHome));
         EXPECT_TRUE(s->view().plugFree);
     }
 }

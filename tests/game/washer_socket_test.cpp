@@ -21,26 +21,26 @@ TEST_F(WasherSocketTest, UnplugGatesAndTiming) {
     advanceTo(2.8);
     h.tap(at(s, Unplug::kSteps.switchAt));
     h.tap(centre(s->menuButton));
-    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityLive);
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityLive);
     EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
     EXPECT_NEAR(effectAt("Turn off the switch.mp3"), 1.0, 0.05);
 
     advanceTo(3.05);
     // The plug before the switch: nothing.
     h.tap(at(s, Unplug::kSteps.plugAt));
-    EXPECT_EQ(s->plug->opacity(), Unplug::OpacityLive);
+    EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityLive);
     // A tap 55 units beside the switch still meets its radius through the 100 x 100 box.
     h.tap(at(s, Unplug::kSteps.switchAt + kiln::Vec2{55, 0}));
-    EXPECT_EQ(s->wallSwitch->opacity(), Unplug::OpacityUsed);
-    EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
-    EXPECT_EQ(s->switchLight->pictureName(), "Common_Switch_Light_Off.png");
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityUsed);
+    EXPECT_EQ(s->view().wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
+    EXPECT_EQ(s->view().switchLight->pictureName(), "Common_Switch_Light_Off.png");
     EXPECT_FALSE(takesTouches(s));
 
     h.runUntil([&] { return takesTouches(s); }, 3.0, "the plug prompt");
     EXPECT_GE(effectAt("Remove the plug.mp3"), 0.0);
     h.tap(at(s, Unplug::kSteps.plugAt));
     const double pulled = h.now();
-    EXPECT_EQ(s->plug->opacity(), Unplug::OpacityUsed);
+    EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityUsed);
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 3.0, "the pop");
     EXPECT_NEAR(h.now() - pulled, 1.1, 0.05);
 }
@@ -50,44 +50,45 @@ TEST_F(WasherSocketTest, ReplugDragRulesAndTiming) {
     Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase3_View4::kClassName);
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
-    EXPECT_EQ(s->stage, Replug::PlugPrompted);
+    EXPECT_EQ(s->view().stage, Replug::PlugPrompted);
     // The switch before the plug: nothing.
     h.tap(at(s, Replug::kSwitchAt));
-    EXPECT_EQ(s->wallSwitch->opacity(), Replug::OpacityLive);
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Replug::OpacityLive);
 
     // Far to the right the plug only follows up and down; released, it flies home and is live again.
     const kiln::Vec2 home = Replug::plugHome();
-    h.press(centre(s->plug));
-    EXPECT_EQ(s->isDragging, 1);
+    h.press(centre(s->view().plug));
+    EXPECT_TRUE(s->view().plugHeld);
     EXPECT_FALSE(s->menuButton->isVisible());
     h.moveTo(at(s, {440, 200}));
     h.moveTo(at(s, {700, 250}));
-    EXPECT_LT(s->plug->positionX(), 450.f);
-    EXPECT_NEAR(s->plug->positionY(), 250.f, 0.5f);
-    EXPECT_FLOAT_EQ(s->plug->rotation(), 20.f);
+    EXPECT_LT(s->view().plug->positionX(), 450.f);
+    EXPECT_NEAR(s->view().plug->positionY(), 250.f, 0.5f);
+    EXPECT_FLOAT_EQ(s->view().plug->rotation(), 20.f);
     h.release();
     EXPECT_TRUE(s->menuButton->isVisible());
     h.advance(0.32);
-    EXPECT_EQ(s->plug->position(), home);
-    EXPECT_EQ(s->plug->opacity(), Replug::OpacityLive);
+    EXPECT_EQ(s->view().plug->position(), home);
+    EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityLive);
 
     // Beside the socket it does not snap; on it, it does, and the switch is next 2.2 s later.
-    h.press(centre(s->plug));
+    h.press(centre(s->view().plug));
     h.moveTo(at(s, {250, 300}));
-    EXPECT_EQ(s->isDragging, 1);
+    EXPECT_TRUE(s->view().plugHeld);
     h.moveTo(at(s, Replug::kSocketAt));
-    EXPECT_EQ(s->isDragging, 0);
+    EXPECT_FALSE(s->view().plugHeld);
     h.release();
-    EXPECT_EQ(s->plug->opacity(), Replug::OpacityUsed);
+    EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityUsed);
     const double snapped = h.now();
-    h.runUntil([&] { return s->stage == Replug::SwitchPrompted && takesTouches(s); }, 3.0, "the switch free");
+    h.runUntil([&] { return s->view().stage == Replug::SwitchPrompted && takesTouches(s); }, 3.0,
+               "the switch free");
     EXPECT_NEAR(h.now() - snapped, 2.2, 0.05);
-    EXPECT_EQ(s->plug->position(), Replug::plugInSocket());
-    EXPECT_FLOAT_EQ(s->plug->rotation(), 0.f);
+    EXPECT_EQ(s->view().plug->position(), Replug::plugInSocket());
+    EXPECT_FLOAT_EQ(s->view().plug->rotation(), 0.f);
 
     h.tap(at(s, Replug::kSwitchAt));
-    EXPECT_EQ(s->stage, Replug::SwitchedOn);
-    EXPECT_EQ(s->wallSwitch->pictureName(), "Ph3_V2_Switch_ON.png");
+    EXPECT_EQ(s->view().stage, Replug::SwitchedOn);
+    EXPECT_EQ(s->view().wallSwitch->pictureName(), "Ph3_V2_Switch_ON.png");
     const double switched = h.now();
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 4.0, "the pop");
     EXPECT_NEAR(h.now() - switched, 2.5, 0.05);
