@@ -51,6 +51,16 @@ void answerPausePopupNo(play::Harness& h) {
                "the pause popup to close");
 }
 
+void liftUnheardUnderThePausePress(play::Harness& h, kiln::Vec2 menuAt) {
+    h.press(menuAt, 2);
+    h.tick();
+    h.release(2);
+    h.advance(0.2);
+    h.release();
+    h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, kOpenBudget, "the pause popup to open");
+    answerPausePopupNo(h);
+}
+
 void answerPausePopupYes(play::Harness& h) {
     ExitPopup* popup = openPausePopupOf(h);
     if (!popup) h.fail("no pause popup is open");

@@ -1,6 +1,8 @@
 // Recipes for the pause popup, and a way through each job hub that leaves it by the popup's "Yes".
 #pragma once
 
+#include "kiln/geometry.hpp"
+
 namespace play {
 class Harness;
 class Recipes;
@@ -14,6 +16,10 @@ ExitPopup* openPausePopupOf(play::Harness& h);
 ExitPopup* openPausePopup(play::Harness& h);
 // Taps "No" on the open popup and waits until it has closed.
 void answerPausePopupNo(play::Harness& h);
+// With the first finger down: a second finger taps the menu button at `menuAt` (screen point), the
+// first lifts while the button's press holds input off (so nothing hears that lift), and the popup
+// that opens is answered "No".
+void liftUnheardUnderThePausePress(play::Harness& h, kiln::Vec2 menuAt);
 // Taps "Yes" on the open popup and waits for the level map.
 void answerPausePopupYes(play::Harness& h);
 

@@ -140,13 +140,7 @@ TEST_F(AirconCleaningTest, TheBlowerGoesHomeWhenATouchEndIsNeverHeard) {
             h.cancel();
             h.tick();
         } else {
-            h.press(s->toWorldSpace(s->menuButton->position()), 2);
-            h.tick();
-            h.release(2);
-            h.advance(0.2);
-            h.release(); // while the button's press holds input off
-            h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
-            answerPausePopupNo(h);
+            liftUnheardUnderThePausePress(h, s->toWorldSpace(s->menuButton->position()));
         }
         h.advance(0.5);
         EXPECT_EQ(s->view().trayBlower->opacity(), A::kOnTray);

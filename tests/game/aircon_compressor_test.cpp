@@ -287,13 +287,7 @@ TEST_F(AirconCompressorTest, NothingStaysInHandWhenATouchEndIsNeverHeard) {
                 h.cancel();
                 h.tick();
             } else {
-                h.press(s->toWorldSpace(s->menuButton->position()), 2);
-                h.tick();
-                h.release(2);
-                h.advance(0.2);
-                h.release(); // while the button's press holds input off
-                h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
-                answerPausePopupNo(h);
+                liftUnheardUnderThePausePress(h, s->toWorldSpace(s->menuButton->position()));
             }
             h.advance(1.0);
             EXPECT_EQ(s->view().driverTray->opacity(), 255);

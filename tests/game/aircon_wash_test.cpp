@@ -161,13 +161,7 @@ TEST_F(AirconWashTest, NoHoseIsLeftInTheAirByATouchEndNeverHeard) {
             h.tick();
             break;
         case Lost::PausedBySecondFinger:
-            h.press(s->toWorldSpace(s->menuButton->position()), 2);
-            h.tick();
-            h.release(2);
-            h.advance(0.2);
-            h.release(); // during the button's press: input is off
-            h.runUntil([&] { return openPausePopupOf(h) != nullptr; }, 1.0, "the pause popup");
-            answerPausePopupNo(h);
+            liftUnheardUnderThePausePress(h, s->toWorldSpace(s->menuButton->position()));
             h.tick();
             break;
         case Lost::SecondFingerOnTheHose:
