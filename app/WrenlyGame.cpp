@@ -1,4 +1,5 @@
 #include "app/WrenlyGame.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "play/player.hpp"
 #include "play/recipes/AirconRecipes.hpp"
@@ -54,7 +55,8 @@ void installWrenly(play::Game& game) {
             progress->level = level;
             progress->mark = highFivesGiven();
         }
-        if (highFivesGiven() <= progress->mark || h.runningClassName() != "LevelScreen") return false;
+        if (highFivesGiven() <= progress->mark || h.runningClassName() != LevelScreen::kClassName)
+            return false;
         progress->level = 0;
         return true;
     };
@@ -67,7 +69,7 @@ void installWrenly(play::Game& game) {
         return true;
     };
     // A tap on another house would play another level than the one asked for.
-    game.hooks.calmScenes = {"LevelScreen"};
+    game.hooks.calmScenes = {LevelScreen::kClassName};
     // Recipes that still play their scene from its first step, whatever random input did first.
     game.hooks.unsteadyScenes = {};
 }

@@ -2,6 +2,7 @@
 // start once the chain has come back, the closing lines the engine's resume lets run, and level 1
 // played from the title screen to the level map in both layouts.
 #include "fan_fixture.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
@@ -177,7 +178,7 @@ TEST_P(FanLevelPlay, LevelOnePlaysToTheLevelMap) {
                                             Wrenly_Phase4_CellingZoomView::kClassName,
                                             Wrenly_Phase4_PlugView::kClassName,
                                             kHubName,
-                                            "LevelScreen"};
+                                            LevelScreen::kClassName};
     EXPECT_EQ(fromHub, expected);
 
     const std::vector<std::string> effects = h.effectFiles();

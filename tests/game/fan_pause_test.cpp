@@ -2,6 +2,7 @@
 // "Yes" leaves for the level map and no close-up or hub is left waiting below it; a tap just before
 // a push opens no popup over the scene being covered.
 #include "fan_fixture.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanMainView.hpp"
@@ -69,8 +70,8 @@ TEST_F(FanTest, YesInTheCeilingLeavesForTheMapWithNothingBelow) {
     h.advance(1.0);
     ASSERT_NE(openPausePopup(h), nullptr);
     answerPausePopupYes(h);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
-    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{"LevelScreen"});
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
+    EXPECT_EQ(h.sceneStack(), std::vector<std::string>{LevelScreen::kClassName});
 }
 
 // The pause button tapped while the push to the next scene is queued: its popup is due 0.4 s
@@ -131,7 +132,7 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
         });
         replaceWith(Wrenly_Phase4_FanMainView::createScene());
         const double end = h.now() + 900;
-        while (h.runningClassName() != "LevelScreen") {
+        while (h.runningClassName() != LevelScreen::kClassName) {
             ASSERT_LT(h.now(), end) << "the level did not end on the map";
             if (const play::Recipe* recipe = recipes.find(h.runningClassName()))
                 (*recipe)(h);
@@ -147,7 +148,7 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
             std::count(lines.begin(), lines.end(), "pause popup: the scene is no longer on top; no popup"),
             3);
         EXPECT_EQ(covered, std::set<std::string>{});
-        EXPECT_EQ(h.runningClassName(), "LevelScreen");
+        EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
     }
 }
 

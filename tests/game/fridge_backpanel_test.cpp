@@ -107,7 +107,7 @@ TEST_F(FridgePanelTest, ThePausePopupLeavesWithTheWorldOrLetsTheScenePlayOn) {
         h.runUntil([&] { return pausePopup() != nullptr; }, 2.0, "the pause popup");
         h.tap(yes ? pausePopup()->yesButton : pausePopup()->noButton);
         if (yes) {
-            h.runUntilScene("LevelScreen", 3.0);
+            h.runUntilScene(LevelScreen::kClassName, 3.0);
         } else {
             h.runUntil([&] { return pausePopup() == nullptr; }, 2.0, "the popup gone");
             playBackToBase();

@@ -5,6 +5,7 @@
 // the customer's walk), with the plug tapped before, during and after the hand-over; and the pause
 // popup's "No" at the fridge, which leaves the script waiting.
 #include "job_fixture.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View2.hpp"
@@ -175,7 +176,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
                "the closing line");
     EXPECT_NEAR(effectAt("Alright this works perfectly now.mp3") - closed, 0.6, 0.05);
     giveHighFive(h);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
 
 TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTheScriptWaiting) {
@@ -205,7 +206,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     EXPECT_LT(effectAt("Alright this works perfectly now.mp3"), 0);
     EXPECT_EQ(hub->view().stage, Hub::FridgePrompted);
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
 
 // The plug prompt against the hand-over. A Skip late in the customer's walk starts the walk again,
@@ -300,7 +301,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
     EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
     EXPECT_EQ(hub->runningActionCount(), 0u); // no prompt of the plug left waiting
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FridgeHandOverTest, ::testing::ValuesIn(kHandOverCases),

@@ -3,6 +3,12 @@
 // overview and closes the gate until the stove runs; back from the repair the
 // closing lines start while the stove burns. And level 3 played from the title
 // screen to the level map by the recipes, in both layouts.
+#include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
+#include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
+#include "jobs/stove/Wrenly_Phase5_StovRepair.hpp"
+#include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
+#include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
+#include "menus/LevelScreen.hpp"
 #include "stove_fixture.hpp"
 
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
@@ -145,27 +151,27 @@ TEST_P(StoveLevelPlay, LevelThreePlaysToTheLevelMap) {
     ASSERT_TRUE(playLevel(3));
 
     const std::vector<std::string> entered = scenesEntered(h, [](const std::string& name) {
-        return name.rfind("Wrenly_Phase5_", 0) == 0 || name == "LevelScreen";
+        return name.rfind("Wrenly_Phase5_", 0) == 0 || name == LevelScreen::kClassName;
     });
     const std::vector<std::string> fromHub = scenesEnteredFrom(entered, kHubName);
     const std::vector<std::string> expected{kHubName,
                                             Wrenly_Phase5_StovView::kClassName,
-                                            "Wrenly_Phase5_ValvView",
+                                            Wrenly_Phase5_ValvView::kClassName,
                                             Wrenly_Phase5_StovView::kClassName,
-                                            "Wrenly_Phase5_SwichView",
+                                            Wrenly_Phase5_SwichView::kClassName,
                                             Wrenly_Phase5_StovView::kClassName,
-                                            "Wrenly_Phase5_StovRepair",
-                                            "Wrenly_Phase5_BurnerRepair",
-                                            "Wrenly_Phase5_BurnerJigsaw",
-                                            "Wrenly_Phase5_BurnerRepair",
-                                            "Wrenly_Phase5_StovRepair",
+                                            Wrenly_Phase5_StovRepair::kClassName,
+                                            Wrenly_Phase5_BurnerRepair::kClassName,
+                                            Wrenly_Phase5_BurnerJigsaw::kClassName,
+                                            Wrenly_Phase5_BurnerRepair::kClassName,
+                                            Wrenly_Phase5_StovRepair::kClassName,
                                             Wrenly_Phase5_StovView::kClassName,
-                                            "Wrenly_Phase5_SwichView",
+                                            Wrenly_Phase5_SwichView::kClassName,
                                             Wrenly_Phase5_StovView::kClassName,
-                                            "Wrenly_Phase5_ValvView",
+                                            Wrenly_Phase5_ValvView::kClassName,
                                             Wrenly_Phase5_StovView::kClassName,
                                             kHubName,
-                                            "LevelScreen"};
+                                            LevelScreen::kClassName};
     EXPECT_EQ(fromHub, expected);
 }
 

@@ -1,6 +1,7 @@
 // The stove overview's step machine: tags say what a tap does, every hit spends its object, the
 // burner answers only inside its rectangle, and the follow-ups queued at a push run just after the
 // sub-scene pops.
+#include "jobs/stove/Wrenly_Phase5_StovRepair.hpp"
 #include "stove_fixture.hpp"
 
 #include "jobs/stove/Wrenly_Phase5_StovView.hpp"
@@ -132,7 +133,7 @@ TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
     EXPECT_EQ(s->view().burnerFlames->tag(), O::kForward);
     h.tap(at(r.center()));
     EXPECT_EQ(s->view().burnerFlames->tag(), O::kSpent);
-    h.runUntilScene("Wrenly_Phase5_StovRepair", 3.0);
+    h.runUntilScene(Wrenly_Phase5_StovRepair::kClassName, 3.0);
 }
 
 TEST_F(StoveOverviewTest, TheFinishBurnsAndPops) {

@@ -1,6 +1,7 @@
 // The fire-truck hub's step machine: the shutters, the switch, the crane moves that run only while
 // an arrow is held, the taps that are not their step's, and the dialogue kept waiting through the
 // repair.
+#include "menus/LevelScreen.hpp"
 #include "truck_fixture.hpp"
 
 #include "jobs/truck/Wrenly_Phase2_BuildingFire.hpp"
@@ -240,7 +241,7 @@ TEST_F(TruckHubTest, AnEarlySkipLeavesTheClosingLinesToTheEndOfTheRepair) {
             EXPECT_TRUE(hub->dialogueNode()->isPaused());
 
             const double end = h.now() + 600.0;
-            while (h.runningClassName() != "LevelScreen" && h.now() < end) {
+            while (h.runningClassName() != LevelScreen::kClassName && h.now() < end) {
                 if (const play::Recipe* recipe = recipes.find(h.runningClassName()))
                     (*recipe)(h);
                 else
@@ -250,7 +251,7 @@ TEST_F(TruckHubTest, AnEarlySkipLeavesTheClosingLinesToTheEndOfTheRepair) {
                 Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_FanRepair::kClassName,
                 Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_PipeRepair::kClassName,
                 Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_BuildingFire::kClassName,
-                Wrenly_Phase2_TruckRepair::kClassName, "LevelScreen"};
+                Wrenly_Phase2_TruckRepair::kClassName, LevelScreen::kClassName};
             EXPECT_EQ(scenesEntered(h), expected);
         }
 }

@@ -2,6 +2,11 @@
 // layouts: the drive, the bay with its step machine, the two close-ups, the fire-fighting drive,
 // the closing lines and the high five.
 #include "job_fixture.hpp"
+#include "jobs/truck/Wrenly_Phase2_BuildingFire.hpp"
+#include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
+#include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
+#include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
+#include "menus/LevelScreen.hpp"
 
 #include <algorithm>
 #include <string>
@@ -17,10 +22,10 @@ TEST_P(TruckLevel, PlaysToTheLevelMap) {
     // Each of the job's scenes came in, in order.
     const std::vector<std::string> names = h.sceneNames();
     std::size_t at = 0;
-    for (const char* scene :
-         {"Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_FanRepair", "Wrenly_Phase2_TruckRepair",
-          "Wrenly_Phase2_PipeRepair", "Wrenly_Phase2_TruckRepair", "Wrenly_Phase2_BuildingFire",
-          "Wrenly_Phase2_TruckRepair", "LevelScreen"}) {
+    for (const char* scene : {Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_FanRepair::kClassName,
+                              Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_PipeRepair::kClassName,
+                              Wrenly_Phase2_TruckRepair::kClassName, Wrenly_Phase2_BuildingFire::kClassName,
+                              Wrenly_Phase2_TruckRepair::kClassName, LevelScreen::kClassName}) {
         auto found = std::find(names.begin() + static_cast<long>(at), names.end(), scene);
         ASSERT_NE(found, names.end()) << scene;
         at = static_cast<std::size_t>(found - names.begin()) + 1;

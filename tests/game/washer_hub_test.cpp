@@ -2,6 +2,7 @@
 // lines are done, the script is held back through the repair and the laundry and let go once,
 // after the drying rack), the repair chain's timing, and the laundry's rules: tags and returns of
 // the clothes, the bottles, the wash countdown.
+#include "menus/LevelScreen.hpp"
 #include "washer_fixture.hpp"
 
 #include "jobs/washer/Wrenly_Phase3_View1.hpp"
@@ -149,7 +150,7 @@ TEST_F(WasherHubTest, TheDialogueIsHeldBackUntilAfterTheDryingRack) {
         EXPECT_FALSE(cloth->isVisible());
     EXPECT_EQ(hub->dialogueLayer()->dialogueState, 3); // the closing lines are still to come
     giveHighFive(h);
-    EXPECT_EQ(h.runningClassName(), "LevelScreen");
+    EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
 
 TEST_F(WasherHubTest, DirtyClothesTakeOrderAndReturn) {
