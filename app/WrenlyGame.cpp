@@ -70,6 +70,4 @@ void installWrenly(play::Game& game) {
     };
     // A tap on another house would play another level than the one asked for.
     game.hooks.calmScenes = {LevelScreen::kClassName};
-    // Recipes that still play their scene from its first step, whatever random input did first.
-    game.hooks.unsteadyScenes = {};
 }

@@ -254,8 +254,6 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     exerciseCmd->add_option("--level", exerciseLevels, "a level to play (repeat for more; default all six)")
         ->check(CLI::Range(1, play::kLevels));
-    exerciseCmd->add_flag("--every-scene", exercise.everyScene,
-                          "burst also at the scenes whose recipes do not yet carry on after random input");
     exerciseCmd->add_option("--scene", exercise.onlyScenes,
                             "burst only at this scene class (repeat for more), to mend its recipe");
     addCommonOptions(*exerciseCmd, exerciseOptions);

@@ -203,7 +203,6 @@ ExerciseReport Exerciser::run() {
         };
         if (listed(game_.hooks.calmScenes)) return;
         if (!options_.onlyScenes.empty() && !listed(options_.onlyScenes)) return;
-        if (!options_.everyScene && options_.onlyScenes.empty() && listed(game_.hooks.unsteadyScenes)) return;
         const long count = std::min(left_, 1 + dice_.below(2 * std::max(options_.burst, 1L)));
         report_.scenes.insert(name);
         ++report_.bursts;

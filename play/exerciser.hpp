@@ -22,8 +22,6 @@ struct ExerciseOptions {
     long events = 20000;
     long burst = 30; // the mean number of gestures in one burst
     std::vector<int> levels{1, 2, 3, 4, 5, 6};
-    // Burst at the game's unsteady scenes too (their recipes may then not finish the level).
-    bool everyScene = false;
     // Burst only at these scenes (empty: at every one), for mending one scene's recipe.
     std::vector<std::string> onlyScenes;
 };

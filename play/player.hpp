@@ -23,9 +23,6 @@ struct LevelHooks {
     std::function<bool(Harness&)> dismissPause;
     // Scenes where random input would take play off its course (the level map picks the level).
     std::vector<std::string> calmScenes;
-    // Scenes whose recipes do not yet carry on from wherever random input left them: they take no
-    // burst unless every scene is asked for.
-    std::vector<std::string> unsteadyScenes;
 };
 
 // Everything the command installs for a game: the boot step, the recipes and the hooks.
