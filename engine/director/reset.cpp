@@ -4,6 +4,7 @@
 #include "kiln/clock.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
+#include "kiln/java.hpp"
 #include "kiln/ref.hpp"
 #include "kiln/scheduler.hpp"
 #include "kiln/sprite.hpp"
@@ -22,6 +23,9 @@ void resetEngine() {
     scheduler().reset();
     // A new boot loads its pictures afresh, so missing ones are reported again.
     Texture::clearCache();
+    // A new process has made no calls to the Java side yet: the log would otherwise grow with every
+    // boot of a long run.
+    java::clearCalls();
     resetClock();
 }
 

@@ -3,6 +3,7 @@
 // JVM test lives in this program.
 #include "kiln/java.hpp"
 #include "kiln/journal.hpp"
+#include "kiln/reset.hpp"
 
 #include "play/recorder.hpp"
 
@@ -66,6 +67,15 @@ TEST_F(JavaWithoutVm, EveryKindOfCallIsRecordedAndAnswersItsFallback) {
     EXPECT_EQ(std::get<std::string>(c.args[0]), "board");
     EXPECT_EQ(std::get<int>(c.args[1]), 7);
     EXPECT_FALSE(c.found);
+}
+
+// A boot is a new process: the log of calls starts empty, so a long run of boots stays flat.
+TEST_F(JavaWithoutVm, ANewBootStartsWithNoCallsLogged) {
+    for (int i = 0; i < 3; ++i)
+        java::callStaticVoid("org/lattice/cpp/AppActivity", "hideMore", "()V");
+    ASSERT_EQ(java::calls().size(), 3u);
+    resetEngine();
+    EXPECT_TRUE(java::calls().empty());
 }
 
 TEST_F(JavaWithoutVm, ScriptedAnswersAreFoundOnlyForTheirOwnSignatureAndType) {
