@@ -56,11 +56,6 @@ void TagStepScene::TouchMethod(float t) {
         kiln::Sequence::create(kiln::Delay::create(t), kiln::Callback::create([this] { EnableTouch(); })));
 }
 
-void TagStepScene::endTouchesOnCancel() {
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-}
-
 void TagStepScene::pushWithFade(kiln::Scene* scene, float seconds) {
     if (!scene) {
         kiln::log("tag-step scene: the next step scene could not be built");

@@ -56,9 +56,6 @@ class TagStepScene : public JobScene {
     void setParticle(kiln::Vec2 point, float delay, bool complete);
     // The touch listener off now and on again after t seconds.
     void TouchMethod(float t);
-    // A touch the system cancels is handled as its end from now on, so that nothing the finger
-    // held stays in hand (a scene that carries things across a touch calls it after `init`).
-    void endTouchesOnCancel();
 
     // The next step scene behind a plain fade (1 s unless told otherwise).
     static void pushWithFade(kiln::Scene* scene, float seconds = 1.f);

@@ -81,7 +81,7 @@ bool Wrenly_Phase6_ACCleaning::init() {
 
     createMenuButton(100, 80.f);
     createHintHand();
-    endTouchesOnCancel();
+    letGoOnCancel();
     stage = 1;
     return true;
 }

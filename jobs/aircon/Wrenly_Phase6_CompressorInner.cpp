@@ -143,7 +143,7 @@ bool Wrenly_Phase6_CompressorInner::init() {
 
     createMenuButton(100);
     createHintHand();
-    endTouchesOnCancel();
+    letGoOnCancel();
     turnCount.fill(0);
     touchOnSeatedDriver = touchOnDriver = false;
     stage = 1;

@@ -85,7 +85,7 @@ bool Wrenly_Phase6_CompressorOuter::init() {
     }
     createMenuButton(100);
     createHintHand();
-    endTouchesOnCancel();
+    letGoOnCancel();
     return true;
 }
 

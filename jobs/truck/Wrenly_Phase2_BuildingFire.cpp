@@ -91,8 +91,7 @@ bool Wrenly_Phase2_BuildingFire::init() {
     wantsUpdate_ = true; // the street's scroll
     if (!TagStepScene::init()) return false;
     // A cancelled touch ends as a lifted finger does: a held knob goes back and the street stands.
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    letGoOnCancel();
     buildLayout();
     return true;
 }

@@ -85,8 +85,7 @@ kiln::Vec2 Wrenly_Phase2_FanRepair::dropTarget(int index) {
 bool Wrenly_Phase2_FanRepair::init() {
     if (!TagStepScene::init()) return false;
     // A cancelled touch ends as a lifted finger does: a carried piece goes back to the panel.
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    letGoOnCancel();
     buildLayout();
     return true;
 }

@@ -193,8 +193,7 @@ std::optional<kiln::Vec2> Wrenly_Phase2_PipeRepair::tapPoint() const {
 bool Wrenly_Phase2_PipeRepair::init() {
     if (!TagStepScene::init()) return false;
     // A cancelled touch ends as a lifted finger does: a carried piece goes back to the panel.
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    letGoOnCancel();
     buildLayout();
     return true;
 }

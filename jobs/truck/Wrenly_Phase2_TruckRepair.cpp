@@ -104,8 +104,7 @@ bool Wrenly_Phase2_TruckRepair::init() {
     wantsUpdate_ = true; // the dialogue handshake
     if (!TagStepScene::init()) return false;
     // A cancelled touch ends as a lifted finger does: a held arrow lets go and the crane stops.
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    letGoOnCancel();
     buildLayout();
     setAction(1);
     return true;

@@ -54,7 +54,7 @@ bool Wrenly_Phase3_View1::init() {
     countdown_ = 9;
     wantsUpdate_ = true;
     if (!JobScene::init()) return false;
-    endDragOnCancel(this);
+    letGoOnCancel();
     // Taps other than the menu button wait while the button runs this.
     menuButton->runAction(kiln::Delay::create(3.f));
     return true;

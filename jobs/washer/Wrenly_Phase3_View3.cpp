@@ -15,7 +15,7 @@ Wrenly_Phase3_View3::~Wrenly_Phase3_View3() = default;
 
 bool Wrenly_Phase3_View3::init() {
     if (!JobScene::init()) return false;
-    endDragOnCancel(this);
+    letGoOnCancel();
     DisableTouch(); // Start_Vocal lets touches in 2 s after the first prompt
     return true;
 }

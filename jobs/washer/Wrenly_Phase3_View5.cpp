@@ -16,7 +16,7 @@ kiln::Scene* Wrenly_Phase3_View5::createScene() {
 
 bool Wrenly_Phase3_View5::init() {
     if (!JobScene::init()) return false;
-    endDragOnCancel(this);
+    letGoOnCancel();
     DisableTouch(); // taken 3 s after the scene opens
     return true;
 }
