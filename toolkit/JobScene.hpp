@@ -116,10 +116,14 @@ class JobScene : public ScreenLayer {
     // lifted unheard (the pause popup, opened by another finger, takes the lifts of the fingers that
     // are down), the part is let go first, as on a lift, instead of hanging there and jumping to the
     // next finger that moves. `held` tells whether a part is on a finger; `began` is the scene's own
-    // touch-began.
+    // touch-began; `letGo` lets the part go (by default the scene's touch-ended with this touch).
     template <class Held, class Began>
     bool beganAfterUnheardLift(kiln::Touch* touch, kiln::TouchEvent* event, Held held, Began began) {
-        if (held() && !holderDown()) onTouchesEnded(touch, event);
+        return beganAfterUnheardLift(touch, held, began, [&] { onTouchesEnded(touch, event); });
+    }
+    template <class Held, class Began, class LetGo>
+    bool beganAfterUnheardLift(kiln::Touch* touch, Held held, Began began, LetGo letGo) {
+        if (held() && !holderDown()) letGo();
         const bool wasHeld = held();
         const bool claimed = began();
         if (!wasHeld && held()) holdBy(touch);

@@ -2,8 +2,6 @@
 
 #include "shell/Globals.hpp"
 
-#include "kiln/input.hpp"
-
 kiln::Scene* Wrenly_Phase1_View5::createScene() {
     return makeScene<Wrenly_Phase1_View5>(kClassName);
 }
@@ -24,15 +22,7 @@ bool Wrenly_Phase1_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* e
     // The finger holding the plug may have lifted unheard (the pause popup, opened by another finger,
     // took its lift; or the system cancelled its touch): the plug then goes home as on a lift, rather
     // than hanging where that finger left it and jumping to whichever finger moves next.
-    if (view().plugHeld) {
-        const kiln::Touch* holder = kiln::input().activeTouch(holderFinger_);
-        if (!holder || holder->id() != holder_) letGoPlug();
-    }
-    const bool wasHeld = view().plugHeld;
-    const bool claimed = SocketOnScene::onTouchesBegan(touch, event);
-    if (!wasHeld && view().plugHeld) {
-        holder_ = touch->id();
-        holderFinger_ = touch->finger();
-    }
-    return claimed;
+    return beganAfterUnheardLift(
+        touch, [this] { return view().plugHeld; },
+        [&] { return SocketOnScene::onTouchesBegan(touch, event); }, [this] { letGoPlug(); });
 }

@@ -4,8 +4,6 @@
 
 #include "toolkit/SocketOnScene.hpp"
 
-#include <cstdint>
-
 class Wrenly_Phase1_View5 : public SocketOnScene {
   public:
     // Where the plug starts: shifted left by half the narrow layout's margin.
@@ -32,9 +30,4 @@ class Wrenly_Phase1_View5 : public SocketOnScene {
     static constexpr const char* kClassName = "Wrenly_Phase1_View5";
     static kiln::Scene* createScene();
     bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
-
-  private:
-    // The touch that picked the plug up, by its id and finger.
-    std::uint64_t holder_ = 0;
-    int holderFinger_ = 0;
 };
