@@ -317,10 +317,13 @@ kiln::Scene* Harness::runningScene() const {
     return kiln::director().running();
 }
 
+namespace {
+const std::string kNoScene; // at namespace scope: the waits ask every frame, past no guard
+} // namespace
+
 const std::string& Harness::runningClassName() const {
-    static const std::string none;
     kiln::Scene* s = runningScene();
-    return s ? s->className() : none;
+    return s ? s->className() : kNoScene;
 }
 
 std::vector<std::string> Harness::sceneStack() const {

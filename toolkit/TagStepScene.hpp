@@ -24,6 +24,8 @@
 #include "kiln/input.hpp" // every scene of the frame reads its touches
 #include "kiln/node.hpp"
 
+#include <typeinfo>
+
 namespace kiln {
 class Sprite;
 } // namespace kiln
@@ -33,8 +35,11 @@ class TagStepScene : public JobScene {
     // The first layer of type T in the scene, or null.
     template <class T> static T* sceneLayer(kiln::Scene* scene) {
         if (!scene) return nullptr;
-        for (kiln::Node* child : scene->children())
+        for (kiln::Node* child : scene->children()) {
+            // A scene holds its layer as that very class: the type compare spares the cast's walk.
+            if (typeid(*child) == typeid(T)) return static_cast<T*>(child);
             if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        }
         return nullptr;
     }
 

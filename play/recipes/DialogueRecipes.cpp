@@ -50,21 +50,25 @@ int highFivesGiven() {
 Wrenly_ClassStoryView* dialogueLayerOf(play::Harness& h) {
     // The hub waits ask every frame: the last answer stands while the harness, the running scene
     // and its tree are the same (a transition shows scenes outside its tree, so it is looked up).
+    // `settled`: no transition, and children, so that the tree changes when the scene goes (a
+    // scene made later at its address cannot pass for it): the answer stands without a new cast.
     struct Answer {
         const play::Harness* harness = nullptr;
         const kiln::Scene* scene = nullptr;
         std::uint64_t tree = 0;
+        bool settled = false;
         Wrenly_ClassStoryView* layer = nullptr;
     };
     static Answer last;
     kiln::Scene* scene = h.runningScene();
     if (scene && last.harness == &h && last.scene == scene && last.tree == kiln::treeVersion() &&
-        !dynamic_cast<kiln::Transition*>(scene))
+        (last.settled || !dynamic_cast<kiln::Transition*>(scene)))
         return last.layer;
     Wrenly_ClassStoryView* found = nullptr;
     for (kiln::Node* node : h.nodes())
         if ((found = dynamic_cast<Wrenly_ClassStoryView*>(node))) break;
-    last = {&h, scene, kiln::treeVersion(), found};
+    const bool settled = scene && !scene->children().empty() && !dynamic_cast<kiln::Transition*>(scene);
+    last = {&h, scene, kiln::treeVersion(), settled, found};
     return found;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace recipe {
@@ -18,8 +19,11 @@ namespace recipe {
 template <class T> T* sceneLayer(play::Harness& h, const char* className) {
     kiln::Scene* scene = h.runningScene();
     if (!scene || h.runningClassName() != className) return nullptr;
-    for (kiln::Node* child : scene->children())
+    for (kiln::Node* child : scene->children()) {
+        // A scene holds its layer as that very class: the type compare spares the cast's walk.
+        if (typeid(*child) == typeid(T)) return static_cast<T*>(child);
         if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    }
     return nullptr;
 }
 

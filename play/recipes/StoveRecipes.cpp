@@ -583,34 +583,35 @@ void playBurnerRepair(play::Harness& h) {
 void playBurnerJigsaw(play::Harness& h) {
     using J = Wrenly_Phase5_BurnerJigsaw;
     if (!sceneLayer<J>(h, kJigsaw)) h.fail("the glue puzzle is not running");
-    auto tubeUp = [](const J* l) {
-        return l->view().trayTube->opacity() == 255 && l->view().trayTube->positionY() > 0.f;
+    // Both read one view: the wait below asks every frame, and a view copies the scene's lists.
+    auto tubeUp = [](const J::View& v) {
+        return v.trayTube->opacity() == 255 && v.trayTube->positionY() > 0.f;
     };
     // A touch that never ended still holds a piece or the tube.
-    auto stray = [](const J* l) {
-        return l->view().pickedPiece != -1 || l->view().trayTube->tag() == J::kTubeDragged;
-    };
+    auto stray = [](const J::View& v) { return v.pickedPiece != -1 || v.trayTube->tag() == J::kTubeDragged; };
     for (int move = 0; move < 40; ++move) {
         h.step("the next piece or the glue");
         h.runUntil(
             [&] {
                 if (h.runningClassName() != kJigsaw) return true;
                 J* l = ready<J>(h, kJigsaw);
-                if (!l || !idle(l->view().dragSprite) || !idle(l->view().mendedBurner)) return false;
-                if (tubeUp(l) || stray(l)) return true;
-                for (const kiln::Sprite* piece : l->view().loosePieces)
+                if (!l) return false;
+                const J::View v = l->view();
+                if (!idle(v.dragSprite) || !idle(v.mendedBurner)) return false;
+                if (tubeUp(v) || stray(v)) return true;
+                for (const kiln::Sprite* piece : v.loosePieces)
                     if (piece->opacity() == J::kCurrent) return true;
                 return false;
             },
             kStepBudget, "the next piece or the glue");
         J* s = ready<J>(h, kJigsaw);
         if (!s) break;
-        if (stray(s)) {
+        if (stray(s->view())) {
             h.step("putting back what a lost touch held");
             h.tap(world(s, {kiln::director().windowSize().width / 2, 20.f}));
             continue;
         }
-        if (tubeUp(s)) {
+        if (tubeUp(s->view())) {
             h.step("gluing a seam");
             // The nozzle is the finger plus (0, 50) plus (-156, -104).
             const kiln::Vec2 target = J::gluePoint(s->view().stage - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
