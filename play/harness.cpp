@@ -60,7 +60,8 @@ std::string defaultContentRoot() {
     return "content";
 }
 
-Harness::Harness() : record_(std::make_unique<Recorder>()) {}
+Harness::Harness()
+    : director_(&kiln::director()), clock_(&kiln::clock()), record_(std::make_unique<Recorder>()) {}
 
 Harness::~Harness() {
     record_.reset();
@@ -107,7 +108,7 @@ bool Harness::frameOnce() {
     // A run that keeps no record keeps none of the stand-in's own log of Java calls either (the
     // trace has them as "java" events): it would grow with every call for as long as play goes on.
     if (!options_.keepRecord) kiln::java::clearCalls();
-    return kiln::director().tick();
+    return director_->tick();
 }
 
 void Harness::tick(int frames) {
@@ -132,7 +133,7 @@ bool Harness::waitFor(const std::function<bool()>& done, double budget) {
 
 void Harness::runUntil(const std::function<bool()>& done, double budget, const std::string& what) {
     if (waitFor(done, budget)) return;
-    if (kiln::director().hasEnded()) fail("the director ended while waiting for " + what);
+    if (director_->hasEnded()) fail("the director ended while waiting for " + what);
     fail("waited " + seconds3(budget) + " s for " + what);
 }
 
@@ -141,13 +142,13 @@ void Harness::runUntilScene(const std::string& className, double budget) {
 }
 
 double Harness::now() const {
-    return kiln::clock().now;
+    return clock_->now;
 }
 std::uint64_t Harness::frame() const {
-    return kiln::clock().frame;
+    return clock_->frame;
 }
 double Harness::frameDelta() const {
-    return kiln::director().frameInterval();
+    return director_->frameInterval();
 }
 
 std::string Harness::where() const {
@@ -314,7 +315,7 @@ void Harness::foreground() {
 // ---- queries ------------------------------------------------------------------------------------
 
 kiln::Scene* Harness::runningScene() const {
-    return kiln::director().running();
+    return director_->running();
 }
 
 namespace {

@@ -18,8 +18,10 @@
 #include <vector>
 
 namespace kiln {
+class Director;
 class Node;
 class Scene;
+struct VirtualClock;
 } // namespace kiln
 
 namespace play {
@@ -187,6 +189,10 @@ class Harness {
     // One frame; false once the director has ended.
     bool frameOnce();
 
+    // The stand-in's director and clock live as long as the process: held here, the waits that
+    // ask them every frame skip the accessors' guards.
+    kiln::Director* director_;
+    kiln::VirtualClock* clock_;
     BootOptions options_;
     std::unique_ptr<Recorder> record_;
     std::string step_;

@@ -69,11 +69,11 @@ kiln::Vec2 fingerFor(kiln::Vec2 popupPoint) {
     return popupPoint;
 }
 
-bool cottonReady(const V* l, bool water) {
-    const kiln::Layer* popup = water ? l->view().waterPopup : l->view().oilPopup;
-    const kiln::Sprite* cotton = water ? l->view().waterCotton : l->view().oilCotton;
-    return (water ? l->view().waterPopupOpen : l->view().oilPopupOpen) && popup->scale() == 1.f &&
-           cotton->opacity() == V::OpacityLive && l->view().stage == (water ? 2 : 4);
+bool cottonReady(const V::View& v, bool water) {
+    const kiln::Layer* popup = water ? v.waterPopup : v.oilPopup;
+    const kiln::Sprite* cotton = water ? v.waterCotton : v.oilCotton;
+    return (water ? v.waterPopupOpen : v.oilPopupOpen) && popup->scale() == 1.f &&
+           cotton->opacity() == V::OpacityLive && v.stage == (water ? 2 : 4);
 }
 
 void wipePipe(play::Harness& h, V* s, bool water) {
@@ -157,17 +157,19 @@ void innerWires(play::Harness& h, V* s, int popup) {
 
 // ---- Plug box ------------------------------------------------------------------------------------
 
-bool boxCalm(const V* l) {
-    return l->view().plugPopupOpen && l->view().plugPopup->scale() == 1.f && l->view().drag == V::None &&
-           idle(l->view().driver) && idle(l->view().screwDish) && idle(l->view().driverThumb) &&
-           idle(l->view().spareScrew) && idle(l->view().plugBoxCover);
+// The choices below read the view taken before the gesture they choose (one view a frame: the loop
+// asks every frame); only the gestures' own loops read the scene again as they go.
+
+bool boxCalm(const V::View& v) {
+    return v.plugPopupOpen && v.plugPopup->scale() == 1.f && v.drag == V::None && idle(v.driver) &&
+           idle(v.screwDish) && idle(v.driverThumb) && idle(v.spareScrew) && idle(v.plugBoxCover);
 }
 
 // The screwdriver stands on a screw (it is parked far off screen otherwise, seated or not).
-bool driverOnScrew(const V* s) {
-    return s->view().driverSeated && s->view().activeScrew >= 0 && s->view().driver->isVisible() &&
-           s->view().driver->position().distance(
-               s->view().plugScrews[static_cast<std::size_t>(s->view().activeScrew)]->position()) < 200.f;
+bool driverOnScrew(const V::View& v) {
+    return v.driverSeated && v.activeScrew >= 0 && v.driver->isVisible() &&
+           v.driver->position().distance(v.plugScrews[static_cast<std::size_t>(v.activeScrew)]->position()) <
+               200.f;
 }
 
 // Swipes down on the seated screwdriver, a new touch each time, until it is no longer seated for
@@ -211,57 +213,54 @@ void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to
 }
 
 // One gesture of the screws' way out; false while the box is busy.
-bool screwsOut(play::Harness& h, V* s) {
-    if (s->view().activeScrew >= 0 &&
-        s->view().screwState[static_cast<std::size_t>(s->view().activeScrew)] == 1) {
-        if (s->view().screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
-        carryScrew(h, s, s->view().plugScrews[static_cast<std::size_t>(s->view().activeScrew)],
-                   s->view().screwDish->position(), V::LooseScrew);
+bool screwsOut(play::Harness& h, V* s, const V::View& v) {
+    if (v.activeScrew >= 0 && v.screwState[static_cast<std::size_t>(v.activeScrew)] == 1) {
+        if (v.screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
+        carryScrew(h, s, v.plugScrews[static_cast<std::size_t>(v.activeScrew)], v.screwDish->position(),
+                   V::LooseScrew);
         return true;
     }
-    if (driverOnScrew(s)) {
+    if (driverOnScrew(v)) {
         swipeDriver(h, s);
         return true;
     }
-    for (std::size_t i = 0; i < s->view().plugScrews.size(); ++i)
-        if (s->view().screwState[i] == 0 && s->view().driverThumb->opacity() == V::OpacityLive) {
+    for (std::size_t i = 0; i < v.plugScrews.size(); ++i)
+        if (v.screwState[i] == 0 && v.driverThumb->opacity() == V::OpacityLive) {
             seatDriver(h, s, static_cast<int>(i), false);
             return true;
         }
     return false;
 }
 
-bool screwsBack(play::Harness& h, V* s) {
-    if (s->view().refitPending && driverOnScrew(s)) {
+bool screwsBack(play::Harness& h, V* s, const V::View& v) {
+    if (v.refitPending && driverOnScrew(v)) {
         swipeDriver(h, s);
         return true;
     }
-    if (s->view().refitPending) {
-        if (s->view().driverThumb->opacity() != V::OpacityLive) return false;
-        seatDriver(h, s, s->view().activeScrew, true);
+    if (v.refitPending) {
+        if (v.driverThumb->opacity() != V::OpacityLive) return false;
+        seatDriver(h, s, v.activeScrew, true);
         return true;
     }
-    if (s->view().spareScrew->opacity() != V::OpacityLive) return false;
+    if (v.spareScrew->opacity() != V::OpacityLive) return false;
     // The nearest open hole, so that the way there crosses no other.
-    const kiln::Vec2 spare = s->view().spareScrew->position();
+    const kiln::Vec2 spare = v.spareScrew->position();
     int best = -1;
-    for (std::size_t i = 0; i < s->view().plugScrews.size(); ++i)
-        if (s->view().screwState[i] == 2 &&
-            (best < 0 ||
-             s->view().plugScrews[i]->position().distance(spare) <
-                 s->view().plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
+    for (std::size_t i = 0; i < v.plugScrews.size(); ++i)
+        if (v.screwState[i] == 2 &&
+            (best < 0 || v.plugScrews[i]->position().distance(spare) <
+                             v.plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
             best = static_cast<int>(i);
     if (best < 0) return false;
-    carryScrew(h, s, s->view().spareScrew, s->view().plugScrews[static_cast<std::size_t>(best)]->position(),
-               V::SpareScrew);
+    carryScrew(h, s, v.spareScrew, v.plugScrews[static_cast<std::size_t>(best)]->position(), V::SpareScrew);
     return true;
 }
 
-bool plugBox(play::Harness& h, V* s) {
-    if (!boxCalm(s)) return false;
-    switch (s->view().stage) {
+bool plugBox(play::Harness& h, V* s, const V::View& v) {
+    if (!boxCalm(v)) return false;
+    switch (v.stage) {
     case 5:
-        return screwsOut(h, s);
+        return screwsOut(h, s, v);
     case 6: {
         h.step("swiping the cover off");
         const kiln::Vec2 from = designPoint(V::kStepPoints.coverHint.from);
@@ -275,7 +274,7 @@ bool plugBox(play::Harness& h, V* s) {
     case 7:
     case 9:
         h.step("tapping an inner plug");
-        h.tap(recipe::worldCentre(s->view().stage == 7 ? s->view().innerPlug1 : s->view().innerPlug2));
+        h.tap(recipe::worldCentre(v.stage == 7 ? v.innerPlug1 : v.innerPlug2));
         h.tick();
         return true;
     case 11: {
@@ -291,7 +290,7 @@ bool plugBox(play::Harness& h, V* s) {
         return true;
     }
     case 12:
-        return screwsBack(h, s);
+        return screwsBack(h, s, v);
     default:
         return false;
     }
@@ -343,47 +342,47 @@ void sweep(play::Harness& h, V* s) {
 }
 
 // The next gesture of the stage the scene stands in; false when there is none to make yet.
-bool nextGesture(play::Harness& h, V* s) {
-    switch (s->view().stage) {
+bool nextGesture(play::Harness& h, V* s, const V::View& v) {
+    switch (v.stage) {
     case 1:
     case 3:
-        if (s->view().anyPopupOpen) return false;
+        if (v.anyPopupOpen) return false;
         h.step("tapping a pipe's dirt");
-        h.tap(recipe::worldCentre(s->view().stage == 1 ? s->view().fridgeDirt[0] : s->view().oilDirtMark));
+        h.tap(recipe::worldCentre(v.stage == 1 ? v.fridgeDirt[0] : v.oilDirtMark));
         h.tick();
         return true;
     case 2:
     case 4:
-        if (!cottonReady(s, s->view().stage == 2)) return false;
-        wipePipe(h, s, s->view().stage == 2);
+        if (!cottonReady(v, v.stage == 2)) return false;
+        wipePipe(h, s, v.stage == 2);
         return true;
     case 5:
     case 6:
-        if (s->view().plugPopupOpen) return plugBox(h, s);
-        if (s->view().wirePopupOpen) {
-            if (s->view().wirePopup->scale() != 1.f) return false;
+        if (v.plugPopupOpen) return plugBox(h, s, v);
+        if (v.wirePopupOpen) {
+            if (v.wirePopup->scale() != 1.f) return false;
             joinWires(h, s);
             return true;
         }
-        if (s->view().anyPopupOpen) return false;
-        if (s->view().stage == 5 && s->view().crackWireMark->opacity() == V::OpacityLive) {
+        if (v.anyPopupOpen) return false;
+        if (v.stage == 5 && v.crackWireMark->opacity() == V::OpacityLive) {
             h.step("tapping the cut wires");
-            h.tap(recipe::worldCentre(s->view().crackWireMark));
+            h.tap(recipe::worldCentre(v.crackWireMark));
             h.tick();
             return true;
         }
-        if (s->view().stage == 6 && s->view().crackPlugMark->opacity() == V::OpacityLive) {
+        if (v.stage == 6 && v.crackPlugMark->opacity() == V::OpacityLive) {
             h.step("tapping the plug box");
-            h.tap(recipe::world(s, recipe::centreOf(s->view().crackPlugMark)));
+            h.tap(recipe::world(s, recipe::centreOf(v.crackPlugMark)));
             h.tick();
             return true;
         }
         return false;
     case 8:
     case 10: {
-        const int n = s->view().stage == 8 ? 1 : 2;
-        if (!(n == 1 ? s->view().plug1PopupOpen : s->view().plug2PopupOpen) ||
-            (n == 1 ? s->view().plug1Popup : s->view().plug2Popup)->scale() != 1.f)
+        const int n = v.stage == 8 ? 1 : 2;
+        if (!(n == 1 ? v.plug1PopupOpen : v.plug2PopupOpen) ||
+            (n == 1 ? v.plug1Popup : v.plug2Popup)->scale() != 1.f)
             return false;
         innerWires(h, s, n);
         return true;
@@ -392,16 +391,15 @@ bool nextGesture(play::Harness& h, V* s) {
     case 9:
     case 11:
     case 12:
-        return s->view().plugPopupOpen && plugBox(h, s);
+        return v.plugPopupOpen && plugBox(h, s, v);
     case 13:
-        if (!s->view().vacuumIn || !idle(s->view().vacuumPipe) || !idle(s->view().vacuumMachine) ||
-            s->view().vacuumPipe->opacity() != V::OpacityLive)
+        if (!v.vacuumIn || !idle(v.vacuumPipe) || !idle(v.vacuumMachine) ||
+            v.vacuumPipe->opacity() != V::OpacityLive)
             return false;
         vacuum(h, s);
         return true;
     case 14:
-        if (!s->view().broomIn || !idle(s->view().broom) || s->view().broom->opacity() != V::OpacityLive)
-            return false;
+        if (!v.broomIn || !idle(v.broom) || v.broom->opacity() != V::OpacityLive) return false;
         sweep(h, s);
         return true;
     default:
@@ -440,9 +438,10 @@ void playFridgeBackPanelUntil(play::Harness& h, const std::function<bool()>& sto
     const double end = h.now() + kSceneBudget;
     while (V* s = panel(h)) {
         if (stop()) return;
+        const V::View v = s->view();
         if (h.now() > end)
-            h.fail("the back panel did not come to its end at stage " + std::to_string(s->view().stage));
-        const bool ready = takesTouches(s) && s->view().drag == V::None;
-        if (!ready || !nextGesture(h, s)) h.tick();
+            h.fail("the back panel did not come to its end at stage " + std::to_string(v.stage));
+        const bool ready = takesTouches(s) && v.drag == V::None;
+        if (!ready || !nextGesture(h, s, v)) h.tick();
     }
 }
