@@ -10,6 +10,7 @@
 #include "kiln/progress.hpp"
 #include "kiln/sprite.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -136,15 +137,14 @@ kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::tubeDown() {
 }
 
 Wrenly_Phase5_BurnerJigsaw::View Wrenly_Phase5_BurnerJigsaw::view() const {
-    return {stage,
-            gateOpen(),
-            pickedPiece,
-            {loosePieces.begin(), loosePieces.end()},
-            {placedPieces.begin(), placedPieces.end()},
-            trayTube,
-            dragSprite,
-            mendedBurner,
-            {glueLines.begin(), glueLines.end()}};
+    View v{stage, gateOpen(), pickedPiece, {}, {}, trayTube, dragSprite, mendedBurner, {}};
+    // A scene that got through its init holds kPieces of each.
+    std::copy_n(loosePieces.begin(), std::min<std::size_t>(loosePieces.size(), kPieces),
+                v.loosePieces.begin());
+    std::copy_n(placedPieces.begin(), std::min<std::size_t>(placedPieces.size(), kPieces),
+                v.placedPieces.begin());
+    std::copy_n(glueLines.begin(), std::min<std::size_t>(glueLines.size(), kPieces), v.glueLines.begin());
+    return v;
 }
 
 kiln::Scene* Wrenly_Phase5_BurnerJigsaw::createScene() {

@@ -7,6 +7,7 @@
 
 #include "toolkit/TagStepScene.hpp"
 
+#include <array>
 #include <vector>
 
 namespace kiln {
@@ -49,12 +50,13 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
         int stage;
         bool takesTouches;
         int pickedPiece; // -1 when none
-        std::vector<const kiln::Sprite*> loosePieces;
-        std::vector<const kiln::Sprite*> placedPieces;
+        // Fixed-size lists: the recipe's waits read a view every frame, and these make it no copy.
+        std::array<const kiln::Sprite*, kPieces> loosePieces;
+        std::array<const kiln::Sprite*, kPieces> placedPieces;
         const kiln::Sprite* trayTube;
         const kiln::Sprite* dragSprite;
         const kiln::Sprite* mendedBurner;
-        std::vector<const kiln::ProgressBar*> glueLines; // line 8 stays off screen, never filled
+        std::array<const kiln::ProgressBar*, kPieces> glueLines; // line 8 stays off screen, never filled
     };
     View view() const;
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
 
 namespace {
 
@@ -32,7 +33,11 @@ bool shown(const kiln::Node* node) {
 struct HighFives {
     int count = 0;
     int token = kiln::journal().subscribe([this](const kiln::Event& e) {
-        if (e.kind == "effect" && e.text("file") == kHighFiveClap) ++count;
+        if (e.kind != "effect") return;
+        // Read in place: a copy of the name would be made for every effect of the game.
+        const kiln::FieldValue* file = e.field("file");
+        const auto* name = file ? std::get_if<std::string>(file) : nullptr;
+        if (name && *name == kHighFiveClap) ++count;
     });
 };
 
