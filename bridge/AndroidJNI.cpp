@@ -7,6 +7,7 @@
 #include "kiln/java.hpp"
 #include "kiln/log.hpp"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <mutex>
@@ -16,6 +17,8 @@ namespace {
 
 std::mutex queueMutex;
 std::vector<std::function<void()>> queue;
+// Set under the lock whenever work is queued, so that a frame with nothing queued takes no lock.
+std::atomic<bool> queued{false};
 
 void replaceList(std::vector<std::string>& list, std::vector<std::string> values, const char* format) {
     list.clear();
@@ -30,13 +33,17 @@ void replaceList(std::vector<std::string>& list, std::vector<std::string> values
 void postToMainThread(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(queueMutex);
     queue.push_back(std::move(work));
+    queued.store(true, std::memory_order_release);
 }
 
 void drainMainThreadQueue() {
+    // A post racing with this test is seen by the next frame's drain, as it would be after the swap.
+    if (!queued.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(queueMutex);
         batch.swap(queue);
+        queued.store(false, std::memory_order_relaxed);
     }
     // Work that posts more work runs it next frame, so a drain always ends.
     for (auto& work : batch)
@@ -51,6 +58,7 @@ std::size_t pendingMainThreadWork() {
 void clearMainThreadQueue() {
     std::lock_guard<std::mutex> lock(queueMutex);
     queue.clear();
+    queued.store(false, std::memory_order_relaxed);
 }
 
 bool AndroidJNI::isSoundFIleExist(const std::string& path) {

@@ -54,17 +54,21 @@ Ref* Ref::autorelease() {
 }
 
 void drainAutoreleasePool() {
+    std::vector<Ref*>& waiting = pool();
+    if (waiting.empty()) return;
+    std::vector<Ref*>& batch = draining();
     // Releasing one object can autorelease others; drain until nothing is left.
-    while (!pool().empty()) {
-        draining().swap(pool());
-        for (std::size_t i = 0; i < draining().size(); ++i) {
-            Ref* r = draining()[i];
+    while (!waiting.empty()) {
+        batch.swap(waiting);
+        // Indexed, and the size read each time: a destructor may blank entries of the batch.
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Ref* r = batch[i];
             if (!r) continue;
-            draining()[i] = nullptr;
+            batch[i] = nullptr;
             --r->pooled_;
             r->release();
         }
-        draining().clear();
+        batch.clear();
     }
 }
 

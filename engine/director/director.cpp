@@ -102,11 +102,6 @@ SurfaceAttributes Surface::contextAttributes() {
 
 // ---- Director: surface and window ---------------------------------------------------------------
 
-Director& director() {
-    static Director d;
-    return d;
-}
-
 void Director::setSurface(Surface* surface) {
     surface_.reset(surface);
     syncWindow();
@@ -150,15 +145,16 @@ float Director::frameInterval() const {
 
 bool Director::tick() {
     if (ended_) return false;
-    const float dt = clock().frameDelta;
+    auto& virtualClock = clock();
+    const float dt = virtualClock.frameDelta;
     runFrameTasks();
     // The clock reads the end of the interval the pass simulates: the pass steps every action and
     // timer to that end, so a delay, timer or sound started at t (between frames or in a pass) is
     // seen to end at t + d by the clock.
-    clock().now += dt;
-    clock().frame += 1;
+    virtualClock.now += dt;
+    virtualClock.frame += 1;
     if (!paused_) scheduler().update(dt);
-    applySwitch();
+    if (endRequested_ || pending_) applySwitch(); // nothing to switch in most frames
     drainAutoreleasePool();
     return !ended_;
 }
@@ -167,7 +163,7 @@ bool Director::tick() {
 void Director::runFrameTasks() {
     ++frameTaskPasses_;
     for (std::size_t i = 0, n = frameTasks_.size(); i < n; ++i) {
-        FrameTask& task = frameTasks_[i];
+        FrameTask& task = *frameTasks_[i];
         if (!task.removed && task.run) task.run();
     }
     if (--frameTaskPasses_ == 0 && frameTasksRemoved_) dropRemovedFrameTasks();
@@ -175,7 +171,7 @@ void Director::runFrameTasks() {
 
 int Director::addFrameStartTask(std::function<void()> task) {
     const int token = nextTaskToken_++;
-    frameTasks_.push_back({token, std::move(task)});
+    frameTasks_.push_back(std::make_unique<FrameTask>(FrameTask{token, std::move(task)}));
     return token;
 }
 
@@ -184,8 +180,8 @@ void Director::removeFrameStartTask(int token) {
 }
 
 void Director::removeFrameTasks(int token) {
-    for (FrameTask& t : frameTasks_)
-        if (token == 0 || t.token == token) t.removed = true;
+    for (auto& t : frameTasks_)
+        if (token == 0 || t->token == token) t->removed = true;
     frameTasksRemoved_ = true;
     // Outside a pass nothing runs a task, so the marked ones can go at once.
     if (frameTaskPasses_ == 0) dropRemovedFrameTasks();
@@ -193,7 +189,7 @@ void Director::removeFrameTasks(int token) {
 
 void Director::dropRemovedFrameTasks() {
     frameTasksRemoved_ = false;
-    std::erase_if(frameTasks_, [](const FrameTask& t) { return t.removed; });
+    std::erase_if(frameTasks_, [](const std::unique_ptr<FrameTask>& t) { return t->removed; });
 }
 
 // ---- Director: scene requests -------------------------------------------------------------------

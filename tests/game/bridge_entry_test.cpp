@@ -50,6 +50,25 @@ TEST_F(BridgeEntryTest, NothingChangesUntilTheMainThreadsNextFrame) {
     EXPECT_THAT(h.logLines(), ElementsAre("MoreAppBTNImgPath : /sdcard/more.png", "img Path 1"));
 }
 
+TEST_F(BridgeEntryTest, WorkPostedByQueuedWorkOrAfterAClearRunsTheNextFrame) {
+    std::vector<std::string> ran;
+    postToMainThread([&] {
+        ran.push_back("first");
+        postToMainThread([&] { ran.push_back("second"); });
+    });
+    h.tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    h.tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    h.tick(); // an empty queue: nothing runs twice
+    postToMainThread([&] { ran.push_back("cleared"); });
+    clearMainThreadQueue();
+    postToMainThread([&] { ran.push_back("third"); });
+    h.tick();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(pendingMainThreadWork(), 0u);
+}
+
 TEST_F(BridgeEntryTest, ExtrasFillOnlyTheRatesTheyReach) {
     struct Case {
         std::vector<int> extras;

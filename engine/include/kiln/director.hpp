@@ -8,8 +8,8 @@
 #include "kiln/ref.hpp"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -167,13 +167,17 @@ class Director {
     void runFrameTasks();
     void removeFrameTasks(int token); // every task when token is 0
     void dropRemovedFrameTasks();
-    // A deque keeps each task in place while a running task adds others.
-    std::deque<FrameTask> frameTasks_;
+    // Each task lives on its own, so it stays in place while a running task adds others.
+    std::vector<std::unique_ptr<FrameTask>> frameTasks_;
     int frameTaskPasses_ = 0;        // passes in progress: removal then only marks the task
     bool frameTasksRemoved_ = false; // marked tasks wait to be dropped
     int nextTaskToken_ = 1;
 };
 
-Director& director();
+// Made on first use; inline so that the many calls per frame cost no more than the guard's test.
+inline Director& director() {
+    static Director d;
+    return d;
+}
 
 } // namespace kiln
