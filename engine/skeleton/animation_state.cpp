@@ -152,6 +152,7 @@ void AnimationState::update(float dt) {
     for (auto& tp : tracks_) {
         Track& t = *tp;
         float before = 0.f;
+        bool moved = false; // an entry left the queue: the links change
         if (!t.current) {
             if (t.queue.empty()) continue;
             t.waited += dt;
@@ -161,6 +162,7 @@ void AnimationState::update(float dt) {
             t.current->trackTime_ = t.waited - t.current->delay_;
             t.waited = 0.f;
             t.completed = false;
+            moved = true;
             record(*t.current, TrackEvent::Start);
         } else {
             before = t.current->trackTime_;
@@ -185,9 +187,10 @@ void AnimationState::update(float dt) {
             t.current->trackTime_ = over;
             t.completed = false;
             before = 0.f;
+            moved = true;
             record(*t.current, TrackEvent::Start);
         }
-        t.relink();
+        if (moved) t.relink();
     }
     if (listener_)
         for (const auto& [entry, ev] : events)
