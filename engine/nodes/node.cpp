@@ -6,6 +6,7 @@
 #include "kiln/scheduler.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -57,6 +58,19 @@ std::vector<Retained<Node>> snapshot(const std::vector<Node*>& children) {
 
 float radians(float deg) {
     return deg * std::numbers::pi_v<float> / 180.f;
+}
+
+// The cosine and sine of a turn in degrees. No turn (most nodes) skips the library: cos(±0) is 1
+// and sin(±0) is that same ±0, the very bits the library would give.
+void cosSin(float deg, float& c, float& s) {
+    const float r = radians(deg);
+    if (r == 0.f) {
+        c = 1.f;
+        s = r;
+        return;
+    }
+    c = std::cos(r);
+    s = std::sin(r);
 }
 
 } // namespace
@@ -291,12 +305,19 @@ void Node::reorderChild(Node* child, int z) {
 // ---- Transforms ------------------------------------------------------------------------------------
 
 Affine Node::nodeToParent() const {
-    float rx = radians(rotationX_), ry = radians(rotationY_);
+    float cx, sx, cy, sy;
+    cosSin(rotationX_, cx, sx);
+    if (std::bit_cast<std::uint32_t>(rotationY_) == std::bit_cast<std::uint32_t>(rotationX_)) {
+        cy = cx; // the same angle: the same values
+        sy = sx;
+    } else {
+        cosSin(rotationY_, cy, sy);
+    }
     Affine m;
-    m.a = std::cos(ry) * scaleX_;
-    m.b = -std::sin(ry) * scaleX_;
-    m.c = std::sin(rx) * scaleY_;
-    m.d = std::cos(rx) * scaleY_;
+    m.a = cy * scaleX_;
+    m.b = -sy * scaleX_;
+    m.c = sx * scaleY_;
+    m.d = cx * scaleY_;
     Vec2 ap = anchorInPoints();
     Vec2 origin = ignoreAnchor_ ? position_ + ap : position_;
     m.tx = origin.x - (m.a * ap.x + m.c * ap.y);

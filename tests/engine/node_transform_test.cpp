@@ -1,0 +1,59 @@
+// A node's transform to its parent is the library's cosine and sine of its turns, bit for bit, also
+// for the turns the transform takes without asking the library (none, and equal x and y turns).
+#include "engine/core_fixture.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+using namespace kiln;
+
+namespace {
+
+// The transform as the library gives it, each turn asked of it on its own.
+Affine expected(const Node& n) {
+    const float rx = n.rotationX() * std::numbers::pi_v<float> / 180.f;
+    const float ry = n.rotationY() * std::numbers::pi_v<float> / 180.f;
+    Affine m;
+    m.a = std::cos(ry) * n.scaleX();
+    m.b = -std::sin(ry) * n.scaleX();
+    m.c = std::sin(rx) * n.scaleY();
+    m.d = std::cos(rx) * n.scaleY();
+    const Vec2 ap = n.anchorInPoints();
+    m.tx = n.positionX() - (m.a * ap.x + m.c * ap.y);
+    m.ty = n.positionY() - (m.b * ap.x + m.d * ap.y);
+    return m;
+}
+
+void expectSameBits(const Affine& got, const Affine& want) {
+    const float g[] = {got.a, got.b, got.c, got.d, got.tx, got.ty};
+    const float w[] = {want.a, want.b, want.c, want.d, want.tx, want.ty};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(g[i]), std::bit_cast<std::uint32_t>(w[i]))
+            << "element " << i << ": " << g[i] << " against " << w[i];
+}
+
+} // namespace
+
+TEST(NodeTransformTest, TurnsGiveTheLibrarysBitsEvenForZeroAndEqualTurns) {
+    struct Case {
+        float rx, ry, sx, sy;
+    };
+    // Signed zeros carry into the matrix (sin(-0) is -0), and 1e-44 degrees is no turn in radians.
+    const Case cases[] = {
+        {0.f, 0.f, 1.f, 1.f},    {-0.f, -0.f, 2.f, -3.f}, {0.f, -0.f, -1.f, 1.f}, {-0.f, 0.f, 1.f, -0.5f},
+        {30.f, 30.f, 1.5f, 1.f}, {-45.f, 10.f, 1.f, 2.f}, {0.f, 90.f, 1.f, 1.f},  {1e-44f, 1e-44f, 1.f, 1.f},
+        {180.f, 0.f, 1.f, 1.f},  {-0.f, 270.f, 0.f, 1.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "turns " << c.rx << ", " << c.ry);
+        Retained<Node> n(Node::create());
+        n->setContentSize({40.f, 20.f});
+        n->setPosition(3.f, -7.f);
+        n->setRotationX(c.rx);
+        n->setRotationY(c.ry);
+        n->setScale(c.sx, c.sy);
+        expectSameBits(n->nodeToParent(), expected(*n));
+    }
+}
