@@ -70,8 +70,9 @@ T* nextMove(play::Harness& h, const char* className, Move move, int& next, const
     next = 0;
     h.runUntil(
         [&] {
-            if (h.runningClassName() != className) return true;
+            // A ready layer means the scene still runs: only without one can it have left.
             layer = ready<T>(h, className);
+            if (!layer && h.runningClassName() != className) return true;
             next = layer ? move(layer) : 0;
             return next != 0;
         },

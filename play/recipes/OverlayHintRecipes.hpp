@@ -34,9 +34,13 @@ T* waitReady(play::Harness& h, const char* cls, const std::function<bool(T*)>& d
     h.step(what);
     h.runUntil(
         [&] {
-            recipe::stillRunning(h, cls);
             T* s = sceneLayer<T>(h, cls);
-            return s && takesTouches(s) && done(s);
+            // A layer found means the scene still runs: only without one can it have left.
+            if (!s) {
+                recipe::stillRunning(h, cls);
+                return false;
+            }
+            return takesTouches(s) && done(s);
         },
         budget, what);
     return sceneLayer<T>(h, cls);

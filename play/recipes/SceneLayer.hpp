@@ -45,16 +45,21 @@ inline void waitGone(play::Harness& h, const char* className, const std::string&
 
 // Runs until scene `className` is ready by `ready` and `done` holds, for at most `budget` seconds;
 // ends the recipe (play::SceneMovedOn) once the scene has left. Returns the ready layer.
-// Each recipe family binds its own readiness test and budget in a one-line waitFor.
+// Each recipe family binds its own readiness test and budget in a one-line waitFor; `ready` answers
+// null whenever `className` is not the running scene (it looks through sceneLayer).
 template <class T, class Ready>
 T* waitUntil(play::Harness& h, const char* className, Ready ready, const std::function<bool(T*)>& done,
              const std::string& what, double budget) {
     h.step(what);
     h.runUntil(
         [&] {
-            stillRunning(h, className);
             T* layer = ready(h, className);
-            return layer && done(layer);
+            // A ready layer means the scene still runs: only without one can it have left.
+            if (!layer) {
+                stillRunning(h, className);
+                return false;
+            }
+            return done(layer);
         },
         budget, what);
     return ready(h, className);

@@ -593,9 +593,9 @@ void playBurnerJigsaw(play::Harness& h) {
         h.step("the next piece or the glue");
         h.runUntil(
             [&] {
-                if (h.runningClassName() != kJigsaw) return true;
+                // A ready layer means the scene still runs: only without one can it have left.
                 J* l = ready<J>(h, kJigsaw);
-                if (!l) return false;
+                if (!l) return h.runningClassName() != kJigsaw;
                 const J::View v = l->view();
                 if (!idle(v.dragSprite) || !idle(v.mendedBurner)) return false;
                 if (tubeUp(v) || stray(v)) return true;

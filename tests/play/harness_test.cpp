@@ -472,6 +472,31 @@ TEST_F(PlayerTest, ARecipeWhoseSceneMovesOnEndsAndPlayGoesOn) {
     }
 }
 
+// A wait on a scene's layer ends the recipe as soon as the scene gives way (half a second in here),
+// not when its budget runs out: whether the layer never became ready or was ready but not done.
+TEST_F(PlayerTest, AWaitOnASceneLayerEndsWhenItsSceneGivesWay) {
+    using Ready = kiln::Layer* (*)(Harness&, const char*);
+    const struct {
+        const char* what;
+        Ready ready;
+    } cases[] = {
+        {"never ready", [](Harness&, const char*) -> kiln::Layer* { return nullptr; }},
+        {"ready, never done",
+         [](Harness& hh, const char* cls) { return recipe::sceneLayer<kiln::Layer>(hh, cls); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.boot(testBoot());
+        stage("Leaving");
+        layer->scheduleOnce(
+            "leave", [this](float) { kiln::director().replace(makeScene("Next")); }, 0.5f);
+        EXPECT_THROW(recipe::waitUntil<kiln::Layer>(
+                         h, "Leaving", c.ready, [](kiln::Layer*) { return false; }, "a lever", 5.0),
+                     play::SceneMovedOn);
+        EXPECT_LT(h.now(), 1.0);
+    }
+}
+
 TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
     stage();
     play::Player player(h, recipes, hooks);
