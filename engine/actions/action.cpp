@@ -51,7 +51,9 @@ void ActionManager::add(Action* action, Node* target) {
     action->managed_ = true;
     action->slot_ = entries_.size();
     entries_.push_back({action, target, std::isinf(action->durationSeconds())});
-    byTarget_[target].push_back(action);
+    std::vector<Action*>& mine = byTarget_[target];
+    action->mine_ = mine.size();
+    mine.push_back(action);
     ++target->actionCount_;
     action->startWithTarget(target);
 }
@@ -61,24 +63,39 @@ void ActionManager::drop(std::size_t index, bool stopHook) {
     if (!e.action) return;
     entries_[index].action = nullptr;
     ++holes_;
-    --e.target->actionCount_;
+    firstHole_ = std::min(firstHole_, index);
     auto mine = byTarget_.find(e.target);
-    std::erase(mine->second, e.action);
-    if (mine->second.empty()) byTarget_.erase(mine);
+    if (--e.target->actionCount_ == 0) {
+        byTarget_.erase(mine);
+    } else {
+        // The node's list keeps a hole too, closed once holes are half of it: dropping all of a
+        // node's actions one by one then costs a constant each, however many it has.
+        std::vector<Action*>& list = mine->second;
+        list[e.action->mine_] = nullptr;
+        if ((list.size() - e.target->actionCount_) * 2 > list.size()) {
+            std::erase(list, nullptr);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                list[i]->mine_ = i;
+        }
+    }
     e.action->managed_ = false;
     if (stopHook && !e.action->isStopped()) e.action->stop();
     e.action->release();
 }
 
-void ActionManager::compact(bool always) {
+void ActionManager::compact() {
     if (stepping_ || busy_ > 0 || holes_ == 0) return;
-    // Outside the pass, holes are closed only once they are half the list: removing actions one
-    // by one then costs a constant each, however many others run.
-    if (!always && holes_ * 2 < entries_.size()) return;
-    std::erase_if(entries_, [](const Entry& e) { return e.action == nullptr; });
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    // Holes are closed only once they are a sixteenth of the list: removing actions one by one then
+    // costs a constant each, however many others run, and the pass skips the few holes meanwhile.
+    if (holes_ * 16 < entries_.size()) return;
+    // The entries before the first hole stay where they are; only those after it move.
+    const auto from = entries_.begin() + static_cast<std::ptrdiff_t>(firstHole_);
+    entries_.erase(std::remove_if(from, entries_.end(), [](const Entry& e) { return e.action == nullptr; }),
+                   entries_.end());
+    for (std::size_t i = firstHole_; i < entries_.size(); ++i)
         entries_[i].action->slot_ = i;
     holes_ = 0;
+    firstHole_ = kNoHole;
 }
 
 void ActionManager::remove(Action* action) {
@@ -86,7 +103,7 @@ void ActionManager::remove(Action* action) {
     ++busy_;
     if (entries_[action->slot_].action == action) drop(action->slot_, true);
     --busy_;
-    compact(false);
+    compact();
 }
 
 void ActionManager::dropAllOf(Node* target, bool stopHook, const int* tag) {
@@ -98,13 +115,13 @@ void ActionManager::dropAllOf(Node* target, bool stopHook, const int* tag) {
     std::vector<std::size_t> slots;
     slots.reserve(mine->second.size());
     for (const Action* a : mine->second)
-        slots.push_back(a->slot_);
+        if (a) slots.push_back(a->slot_);
     ++busy_;
     for (std::size_t i : slots)
         if (entries_[i].action && entries_[i].target == target && (!tag || entries_[i].action->tag() == *tag))
             drop(i, stopHook);
     --busy_;
-    compact(false);
+    compact();
 }
 
 void ActionManager::removeAllFromTarget(Node* target) {
@@ -128,7 +145,7 @@ Action* ActionManager::getByTag(int tag, const Node* target) const {
     auto mine = byTarget_.find(target);
     if (mine == byTarget_.end()) return nullptr;
     for (Action* a : mine->second)
-        if (a->tag() == tag) return a;
+        if (a && a->tag() == tag) return a;
     return nullptr;
 }
 
@@ -153,11 +170,10 @@ void ActionManager::update(float dt) {
         if (!e.action || e.target->isSuspended()) continue;
         Retained<Node> keepTarget(e.target);
         Retained<Action> keepAction(e.action);
-        e.action->step(dt);
-        if (entries_[i].action == e.action && !e.endless && e.action->isDone()) drop(i, true);
+        if (e.action->step(dt) && !e.endless && entries_[i].action == e.action) drop(i, true);
     }
     if (outer) stepping_ = false;
-    compact(true);
+    compact();
 }
 
 void ActionManager::reset() {
@@ -165,6 +181,7 @@ void ActionManager::reset() {
     old.swap(entries_);
     byTarget_.clear();
     holes_ = 0;
+    firstHole_ = kNoHole;
     for (Entry& e : old) {
         if (!e.action) continue;
         --e.target->actionCount_;

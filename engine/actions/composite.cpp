@@ -69,6 +69,7 @@ void Sequence::startWithTarget(Node* target) {
         p.state = State::Idle;
     last_ = 0;
     current_ = finished_ = touched_ = 0;
+    shut();
 }
 
 void Sequence::stop() {
@@ -78,6 +79,7 @@ void Sequence::stop() {
             if (!p.action->isStopped()) p.action->stop();
         }
     IntervalAction::stop();
+    shut();
 }
 
 double Sequence::durationSeconds() const {
@@ -88,14 +90,15 @@ bool Sequence::isDone() const {
     return !endless_ && IntervalAction::isDone();
 }
 
-void Sequence::step(float dt) {
+bool Sequence::step(float dt) {
     if (!endless_) {
-        drive(advance(dt)); // a final class: the call goes straight to this class's drive
-        return;
+        seek(advance(dt) * duration_); // what drive() does with the normalised time
+        return IntervalAction::isDone();
     }
     if (dt > 0.f) elapsed_ += dt;
     started_ = true;
     seek(elapsed_);
+    return false;
 }
 
 void Sequence::drive(double t) {
@@ -111,13 +114,10 @@ bool Sequence::over(std::size_t k, double time) const {
 }
 
 void Sequence::seek(double time) {
-    const std::size_t k = current_;
-    // Most steps stay within a timed part already running, with nothing before it left to end and
-    // nothing after it touched: then the walk would only drive that part.
-    if (k < parts_.size() && finished_ == k && touched_ == k + 1 && parts_[k].state == State::Running &&
-        !(endless_ && k + 1 == parts_.size()) && !isStopped() && (k == 0 || over(k - 1, time)) &&
-        !over(k, time)) {
-        const Part& now = parts_[k];
+    // Inside the window the walk would only drive the current part (see frame()). Any other time,
+    // NaN included, takes the walk, which gives the same result wherever the window would.
+    if (time >= fastFrom_ && time < fastUntil_) {
+        const Part& now = parts_[current_];
         now.action->drive(now.length > kSlack ? (time - now.start) / now.length : 1.0);
         last_ = time;
         return;
@@ -125,7 +125,32 @@ void Sequence::seek(double time) {
     walk(time);
 }
 
+// Most steps stay within a timed part already running, with nothing before it left to end and
+// nothing after it touched: then the walk would only drive that part. The window holds the times
+// for which that is so, worked out once per walk instead of tested on every step. It is shut
+// whenever the state it depends on changes outside a walk (a start, a stop), and during a walk, so
+// that a seek made from inside one (a callback driving this sequence) takes the general way.
+void Sequence::frame() {
+    shut();
+    const std::size_t k = current_, n = parts_.size();
+    if (k >= n || finished_ != k || touched_ != k + 1 || parts_[k].state != State::Running ||
+        (endless_ && k + 1 == n) || isStopped())
+        return;
+    const Part& before = parts_[k == 0 ? 0 : k - 1];
+    const Part& now = parts_[k];
+    // From the end of the part before (over(k - 1, time)) to this part's end (not over(k, time)).
+    fastFrom_ = k == 0 ? -kEndless : before.start + before.length - kSlack;
+    fastUntil_ = k + 1 == n && (endless_ || now.length > kSlack) ? kEndless : now.start + now.length - kSlack;
+}
+
 void Sequence::walk(double time) {
+    shut();
+    ++walking_;
+    walkParts(time);
+    if (--walking_ == 0) frame();
+}
+
+void Sequence::walkParts(double time) {
     const std::size_t n = parts_.size();
     // The part that is current at `time`: the first one not yet over. Parts end in order, so the
     // parts that are over form a prefix and the search starts from where the last seek ended.
@@ -313,15 +338,16 @@ void Repeat::finishCycle() {
         innerRunning_ = false;
 }
 
-void Repeat::step(float dt) {
+bool Repeat::step(float dt) {
     if (inner_->durationSeconds() > kSlack) {
-        IntervalAction::step(dt);
-        return;
+        drive(advance(dt));
+        return isDone();
     }
     // A zero-length body: one cycle per step, however many are asked for.
     started_ = true;
     if (dt > 0.f) elapsed_ += dt;
     if (cycle_ < times_) finishCycle();
+    return isDone();
 }
 
 void Repeat::drive(double t) {
@@ -377,29 +403,24 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-void RepeatForever::step(float dt) {
-    // The usual body, a sequence, is a final class: its step and end test are called directly.
-    auto stepInner = [this](float t) {
-        if (sequenceInner_)
-            sequenceInner_->step(t);
-        else
-            inner_->step(t);
-    };
-    auto innerDone = [this] { return sequenceInner_ ? sequenceInner_->isDone() : inner_->isDone(); };
-    stepInner(dt);
+bool RepeatForever::step(float dt) {
+    // The usual body, a sequence, is a final class: its step is called directly.
+    auto stepInner = [this](float t) { return sequenceInner_ ? sequenceInner_->step(t) : inner_->step(t); };
+    bool innerDone = stepInner(dt);
     for (int guard = 0; guard < kMaxCyclesPerStep; ++guard) {
-        if (isStopped() || !innerDone()) return;
+        if (!innerDone || isStopped()) return false;
         double over = 0;
         double d = inner_->durationSeconds();
         if (timedInner_) over = timedInner_->elapsed() - d;
         if (!inner_->isStopped()) inner_->stop();
         ++cycles_;
-        if (isStopped()) return;
+        if (isStopped()) return false;
         inner_->startWithTarget(target_);
         // A zero-length body completes at most one cycle per frame.
-        if (d <= kSlack || over <= kSlack) return;
-        stepInner(static_cast<float>(over));
+        if (d <= kSlack || over <= kSlack) return false;
+        innerDone = stepInner(static_cast<float>(over));
     }
+    return false;
 }
 
 } // namespace kiln

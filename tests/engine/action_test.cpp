@@ -446,3 +446,78 @@ TEST_F(ActionTest, ClosuresNeverRunOnANodeThatWasCleanedUpOrDestroyed) {
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(actionManager().size(), 0u);
 }
+
+TEST_F(ActionTest, ASequenceRunAgainAfterAStopStartsOverFromItsFirstPart) {
+    // The same sequence stopped part way into its first part and run again: that part starts again
+    // and counts from zero, as it does the first time.
+    Log log;
+    Node* n = node();
+    auto* a = Probe::create(1.f, &log, "a");
+    Retained<Sequence> seq(Sequence::create(a, Probe::create(1.f, &log, "b")));
+    n->runAction(seq.get());
+    frames(30);
+    n->stopAllActions();
+    log.clear();
+    n->runAction(seq.get());
+    frame(0.25f);
+    EXPECT_EQ(log, Log{"a:start"});
+    EXPECT_FLOAT_EQ(a->last, 0.25f);
+    n->stopAllActions(); // while the log lives
+}
+
+TEST_F(ActionTest, ANodesActionsAreFoundInStartOrderWhileOthersOfItAreRemoved) {
+    // Removed one at a time, with new ones started between: lookups by tag and the stops of all
+    // (with a tag or without) see exactly the ones left, in the order they started.
+    Log log;
+    Node* n = node();
+    std::vector<Action*> started;
+    auto run = [&](int i) {
+        Action* p = n->runAction(Probe::create(1.f, &log, std::to_string(i)));
+        p->setTag(i % 4);
+        started.push_back(p);
+    };
+    for (int i = 0; i < 30; ++i)
+        run(i);
+    for (int i = 0; i < 30; ++i) {
+        if (i % 5 != 4) n->stopAction(started[static_cast<std::size_t>(i)]);
+        if (i == 20) run(30), run(31);
+    }
+    // Left: 4, 9, 14, 19, 24, 29 and 30, 31 (tags 0 1 2 3 0 1 2 3).
+    EXPECT_EQ(n->runningActionCount(), 8u);
+    EXPECT_EQ(actionManager().size(), 8u);
+    for (int tag = 0; tag < 4; ++tag)
+        EXPECT_EQ(n->getActionByTag(tag), started[static_cast<std::size_t>(4 + 5 * tag)]) << "tag " << tag;
+    log.clear();
+    n->stopAllActionsByTag(1);
+    EXPECT_EQ(log, (Log{"9:stop", "29:stop"}));
+    log.clear();
+    n->stopAllActions();
+    EXPECT_EQ(log, (Log{"4:stop", "14:stop", "19:stop", "24:stop", "30:stop", "31:stop"}));
+    EXPECT_EQ(actionManager().size(), 0u);
+    EXPECT_EQ(n->getActionByTag(0), nullptr);
+}
+
+TEST_F(ActionTest, SequencePartsEndWithinAHairOfTheirEndAndNotBefore) {
+    // Times a hair (under a microsecond) short of a part's end count as its end, times just beyond
+    // that hair do not, stepping forward within a part or back across a part's start.
+    Log log;
+    Retained<Sequence> seq(Sequence::create(Probe::create(1, &log, "a"), Probe::create(1, &log, "b")));
+    seq->startWithTarget(node());
+    struct Step {
+        double time;
+        Log added;
+    } steps[] = {
+        {0.5, {"a:start"}},
+        {0.6, {}},
+        {1.0 - 5e-7, {"a:end", "a:stop", "b:start"}},
+        {1.2, {}},
+        {1.0 - 2e-6, {"b:stop"}}, // back into a
+        {1.0 - 1.5e-6, {}},
+        {1.5, {"a:end", "b:start"}},
+    };
+    for (const Step& s : steps) {
+        log.clear();
+        seq->drive(s.time / 2.0);
+        EXPECT_EQ(log, s.added) << "at time " << s.time;
+    }
+}

@@ -26,8 +26,9 @@ class Action : public Ref {
     virtual void startWithTarget(Node* target);
     // The stop hook: called once when the action ends or is removed early. Overrides call the base.
     virtual void stop();
-    // Advances by dt seconds of the target's running time.
-    virtual void step(float dt) = 0;
+    // Advances by dt seconds of the target's running time and tells whether the action is done now
+    // (what isDone() says right after the step), so that the one stepping it need not ask again.
+    virtual bool step(float dt) = 0;
     // Normalised time 0..1 (may be outside when eased).
     virtual void update(float t) { (void)t; }
     virtual bool isDone() const = 0;
@@ -56,6 +57,7 @@ class Action : public Ref {
     bool stopped_ = false;
     bool managed_ = false; // running under the action manager
     std::size_t slot_ = 0; // its entry in the manager's list while managed
+    std::size_t mine_ = 0; // its place in its node's list while managed
 };
 
 // An action of a given, finite length (0 allowed: it starts, takes one update with time 1, and is done).
@@ -67,7 +69,11 @@ class IntervalAction : public Action {
     double elapsed() const { return elapsed_; }
 
     void startWithTarget(Node* target) override;
-    void step(float dt) override { drive(advance(dt)); }
+    // A subclass with an end test of its own overrides step() as well.
+    bool step(float dt) override {
+        drive(advance(dt));
+        return IntervalAction::isDone();
+    }
     bool isDone() const override { return started_ && elapsed_ >= duration_ - kEndSlack; }
 
   protected:
@@ -122,11 +128,14 @@ class ActionManager {
     void drop(std::size_t index, bool stopHook);
     // Drops the target's actions (with or without stop hooks), in the order they were started.
     void dropAllOf(Node* target, bool stopHook, const int* tag);
-    void compact(bool always);
+    void compact();
     std::vector<Entry> entries_;
-    // Each node's running actions in start order, so that removing them never scans the others.
+    // Each node's running actions in start order, so that removing them never scans the others
+    // (null where one was dropped, until its list is closed up).
     std::unordered_map<const Node*, std::vector<Action*>> byTarget_;
-    std::size_t holes_ = 0; // dropped entries not yet compacted away
+    static constexpr std::size_t kNoHole = std::numeric_limits<std::size_t>::max();
+    std::size_t holes_ = 0;           // dropped entries not yet compacted away
+    std::size_t firstHole_ = kNoHole; // the lowest of them
     bool stepping_ = false;
     int busy_ = 0; // removal loops in progress (entries must not move)
 };

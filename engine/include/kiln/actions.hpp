@@ -30,7 +30,7 @@ class Sequence final : public IntervalAction {
     bool initWithParts(std::vector<Action*> parts);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override;
     double durationSeconds() const override;
     void drive(double t) override;
@@ -42,6 +42,10 @@ class Sequence final : public IntervalAction {
     // The general seek: parts ended, rewound and started as time has moved. Out of line, so that
     // the common step stays small.
     [[gnu::noinline]] void walk(double time);
+    void walkParts(double time);
+    // Opens the fast window for the state the walk left, or keeps it shut.
+    void frame();
+    void shut() { fastFrom_ = kEndless, fastUntil_ = -kEndless; }
     bool over(std::size_t k, double time) const;
     enum class State : std::uint8_t { Idle, Running, Done };
     struct Part {
@@ -56,6 +60,9 @@ class Sequence final : public IntervalAction {
     std::size_t current_ = 0;  // the part that was current
     std::size_t finished_ = 0; // every part before this one is Done
     std::size_t touched_ = 0;  // every part from this one on is Idle
+    // The fast window: a seek to a time in [fastFrom_, fastUntil_) only drives the current part.
+    double fastFrom_ = kEndless, fastUntil_ = -kEndless;
+    int walking_ = 0; // walks in progress (the window opens when the outermost one ends)
     bool endless_ = false;
 };
 
@@ -87,7 +94,7 @@ class Repeat : public IntervalAction {
     bool initWithAction(Action* inner, std::uint32_t times);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override;
     void drive(double t) override;
     void update(float t) override { drive(t); }
@@ -112,7 +119,7 @@ class RepeatForever : public Action {
     bool initWithAction(Action* inner);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void step(float dt) override;
+    bool step(float dt) override;
     bool isDone() const override { return false; }
     double durationSeconds() const override { return kEndless; }
     Action* inner() const { return inner_; }
