@@ -6,10 +6,8 @@ namespace play {
 
 Recorder::Recorder(std::vector<std::string> kinds) : kinds_(std::move(kinds)) {
     if (kinds_ == nothing()) return; // no need to hear every event to keep none
-    token_ = kiln::journal().subscribe([this](const kiln::Event& e) {
-        if (kinds_.empty() || std::find(kinds_.begin(), kinds_.end(), e.kind) != kinds_.end())
-            events_.push_back(e);
-    });
+    // The journal hands it only the kinds it keeps (every kind for an empty list).
+    token_ = kiln::journal().subscribe(kinds_, [this](const kiln::Event& e) { events_.push_back(e); });
 }
 
 Recorder::~Recorder() {

@@ -21,6 +21,7 @@ class Transcript {
 
   private:
     std::ostream& out_;
+    std::string line_; // one buffer for every line
     int token_ = 0;
 };
 

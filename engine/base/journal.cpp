@@ -29,9 +29,31 @@ double Event::number(const std::string& name) const {
     return 0.0;
 }
 
+bool Journal::Subscriber::hears(const std::string& kind) const {
+    return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+void Journal::count(const Subscriber& s, int by) {
+    if (s.kinds.empty()) {
+        everyKind_ += by;
+        return;
+    }
+    for (const std::string& kind : s.kinds) {
+        auto it = byKind_.try_emplace(kind, 0).first;
+        if ((it->second += by) == 0) byKind_.erase(it);
+    }
+}
+
 int Journal::subscribe(Listener l) {
+    return subscribe({}, std::move(l));
+}
+
+int Journal::subscribe(std::vector<std::string> kinds, Listener l) {
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
     int token = next_++;
-    listeners_.push_back({token, std::move(l)});
+    listeners_.push_back({token, std::move(l), std::move(kinds)});
+    count(listeners_.back(), 1);
     return token;
 }
 
@@ -40,6 +62,7 @@ void Journal::unsubscribe(int token) {
         if (s.token == token && s.goneAfter == kSubscribed) {
             s.goneAfter = posts_;
             anyGone_ = true;
+            count(s, -1);
         }
     if (delivering_ == 0) dropGone();
 }
@@ -51,14 +74,25 @@ void Journal::dropGone() {
 }
 
 void Journal::post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields) {
-    Event e{clock().now, clock().frame, std::move(kind), std::move(fields)};
+    // Nobody subscribed can hear it, and a post heard by nobody changes nothing.
+    if (!wants(kind)) return;
+    deliver(Event{clock().now, clock().frame, std::move(kind), std::move(fields)});
+}
+
+void Journal::post(Event& e) {
+    e.t = clock().now;
+    e.frame = clock().frame;
+    if (wants(e.kind)) deliver(e);
+}
+
+void Journal::deliver(const Event& e) {
     // Whoever was subscribed when the post began hears it, even one that unsubscribes meanwhile;
     // one that subscribes meanwhile does not.
     const std::uint64_t post = ++posts_;
     ++delivering_;
     for (std::size_t i = 0, n = listeners_.size(); i < n; ++i) {
         Subscriber& s = listeners_[i];
-        if (s.goneAfter >= post) s.listener(e);
+        if (s.goneAfter >= post && s.hears(e.kind)) s.listener(e);
     }
     if (--delivering_ == 0) dropGone();
 }

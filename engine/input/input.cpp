@@ -232,12 +232,42 @@ double readsBackExactly(float v) {
     return d;
 }
 
-void postTouch(TouchPhase phase, Vec2 p, int finger) {
-    std::vector<std::pair<std::string, FieldValue>> fields{
-        {"phase", std::string(phaseName(phase))}, {"x", readsBackExactly(p.x)}, {"y", readsBackExactly(p.y)}};
+Event touchEvent() {
+    return {0.0, 0, "touch", {{"phase", std::string()}, {"x", 0.0}, {"y", 0.0}}};
+}
+
+void fillTouch(Event& e, TouchPhase phase, Vec2 p, int finger) {
+    std::get<std::string>(e.fields[0].second) = phaseName(phase);
+    e.fields[1].second = readsBackExactly(p.x);
+    e.fields[2].second = readsBackExactly(p.y);
     // The first finger goes unnamed; any other is counted from 1, as a hand's are.
-    if (finger != 0) fields.emplace_back("finger", std::int64_t{finger} + 1);
-    journal().post("touch", std::move(fields));
+    if (finger == 0) {
+        if (e.fields.size() > 3) e.fields.pop_back();
+        return;
+    }
+    if (e.fields.size() == 3) e.fields.emplace_back("finger", std::int64_t{0});
+    e.fields[3].second = std::int64_t{finger} + 1;
+}
+
+void postTouch(TouchPhase phase, Vec2 p, int finger) {
+    Journal& j = journal();
+    if (!j.wants("touch")) return; // nobody hears touches: the event is not even built
+    // One event serves every touch, its names kept and its values changed in place, so a post
+    // allocates nothing; a touch posted by someone hearing one gets an event of its own.
+    static Event reused = touchEvent();
+    static bool inUse = false;
+    if (inUse) {
+        Event own = touchEvent();
+        fillTouch(own, phase, p, finger);
+        j.post(own);
+        return;
+    }
+    struct Hold {
+        Hold() { inUse = true; }
+        ~Hold() { inUse = false; }
+    } hold;
+    fillTouch(reused, phase, p, finger);
+    j.post(reused);
 }
 } // namespace
 

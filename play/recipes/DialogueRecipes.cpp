@@ -32,8 +32,7 @@ bool shown(const kiln::Node* node) {
 // finger (random input's too) plays the clap.
 struct HighFives {
     int count = 0;
-    int token = kiln::journal().subscribe([this](const kiln::Event& e) {
-        if (e.kind != "effect") return;
+    int token = kiln::journal().subscribe({"effect"}, [this](const kiln::Event& e) {
         // Read in place: a copy of the name would be made for every effect of the game.
         const kiln::FieldValue* file = e.field("file");
         const auto* name = file ? std::get_if<std::string>(file) : nullptr;

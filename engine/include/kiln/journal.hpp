@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,17 +31,31 @@ struct Event {
 class Journal {
   public:
     using Listener = std::function<void(const Event&)>;
+    // Hears every kind.
     int subscribe(Listener l);
+    // Hears only the kinds listed (an empty list: every kind).
+    int subscribe(std::vector<std::string> kinds, Listener l);
     void unsubscribe(int token);
+    // Whether a post of this kind would reach anyone: a poster may skip building an event nobody
+    // hears (a post nobody hears has no effect at all).
+    bool wants(std::string_view kind) const {
+        return everyKind_ > 0 || (!byKind_.empty() && byKind_.find(kind) != byKind_.end());
+    }
     void post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields = {});
+    // Posts an event the caller built and keeps for its next post: its time and frame are set here.
+    void post(Event& e);
 
   private:
     static constexpr std::uint64_t kSubscribed = ~std::uint64_t{0};
     struct Subscriber {
         int token;
         Listener listener;
+        std::vector<std::string> kinds;        // empty: every kind
         std::uint64_t goneAfter = kSubscribed; // posts begun when it unsubscribed
+        bool hears(const std::string& kind) const;
     };
+    void deliver(const Event& e);
+    void count(const Subscriber& s, int by);
     void dropGone();
     // A deque keeps each subscriber in place while another subscribes during a delivery.
     std::deque<Subscriber> listeners_;
@@ -48,6 +63,9 @@ class Journal {
     int delivering_ = 0;      // posts in progress: unsubscribing then only marks the subscriber
     bool anyGone_ = false;    // marked subscribers wait to be dropped
     int next_ = 1;
+    // Subscribers still subscribed: those of every kind, and the rest by kind.
+    int everyKind_ = 0;
+    std::map<std::string, int, std::less<>> byKind_;
 };
 
 Journal& journal();
