@@ -240,7 +240,10 @@ void turnScrewdriver(play::Harness& h, R* s, int i, const std::string& what) {
 void driveScrews(play::Harness& h, R* s) {
     const int stage = s->view().stage;
     const std::string what = stage == 2 ? "unscrewing" : "tightening";
-    const auto changed = [stage](R* l) { return l->view().stage != stage || !l->view().popupOpen; };
+    const auto changed = [stage](R* l) {
+        const R::View v = l->view(); // one view a frame: the waits below ask every frame
+        return v.stage != stage || !v.popupOpen;
+    };
     const int seated = seatedOn(s);
     if (seated >= 0) {
         s = waitFor<R>(
@@ -261,8 +264,9 @@ void driveScrews(play::Harness& h, R* s) {
     s = waitHinted<R>(
         h, kStoveTop, changed,
         [](R* l) {
-            return popupSteady(l) && l->view().panelTool->opacity() == 255 && idle(l->view().toolPanel) &&
-                   idle(l->view().carriedItem);
+            const R::View v = l->view();
+            return v.popupSettled && v.panelTool->opacity() == 255 && idle(v.toolPanel) &&
+                   idle(v.carriedItem);
         },
         what + ": the screwdriver ready");
     if (changed(s) || s->view().panelTool->opacity() != 255) return;
@@ -289,7 +293,8 @@ void playStovRepair(play::Harness& h) {
         const int stage = s->view().stage;
         const bool open = s->view().popupOpen;
         const auto changed = [stage, open](R* l) {
-            return l->view().stage != stage || l->view().popupOpen != open;
+            const R::View v = l->view(); // one view a frame: the waits below ask every frame
+            return v.stage != stage || v.popupOpen != open;
         };
         if (!open) {
             s = waitHinted<R>(
@@ -344,7 +349,8 @@ void playStovRepair(play::Harness& h) {
             s = waitHinted<R>(
                 h, kStoveTop, changed,
                 [](R* l) {
-                    return popupSteady(l) && idle(l->view().toolPanel) && idle(l->view().carriedItem);
+                    const R::View v = l->view();
+                    return v.popupSettled && idle(v.toolPanel) && idle(v.carriedItem);
                 },
                 "a screw on the panel");
             if (changed(s)) continue;
