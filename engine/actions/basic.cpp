@@ -242,11 +242,20 @@ CardinalSplineTo* CardinalSplineTo::create(float seconds, std::vector<Vec2> poin
     if (!a) return nullptr;
     if (points.empty()) logLine("spline: no control points (the node stays put)");
     a->points_ = std::move(points);
-    a->tension_ = tension;
+    a->shape_ = Shape(tension);
     return timed(a, seconds);
 }
 
+CardinalSplineTo::Shape::Shape(float tension)
+    : s((1.f - tension) / 2.f), twoS(2 * s), twoLessS(2 - s), sLessThree(s - 3), sLessTwo(s - 2),
+      threeLessTwoS(3 - 2 * s) {}
+
 Vec2 CardinalSplineTo::pointAt(const std::vector<Vec2>& pts, float tension, float t) {
+    Segment none;
+    return pointOn(pts, Shape(tension), t, none);
+}
+
+Vec2 CardinalSplineTo::pointOn(const std::vector<Vec2>& pts, const Shape& k, float t, Segment& segment) {
     const int n = static_cast<int>(pts.size());
     if (n == 0) return {};
     if (n == 1) return pts[0];
@@ -255,13 +264,18 @@ Vec2 CardinalSplineTo::pointAt(const std::vector<Vec2>& pts, float tension, floa
     int p = static_cast<int>(std::floor(x));
     p = std::clamp(p, 0, segments - 1);
     float u = x - float(p);
-    auto at = [&](int i) { return pts[std::clamp(i, 0, n - 1)]; };
-    Vec2 p0 = at(p - 1), p1 = at(p), p2 = at(p + 1), p3 = at(p + 2);
-    float s = (1.f - tension) / 2.f;
+    if (segment.index != p) {
+        auto at = [&](int i) { return pts[std::clamp(i, 0, n - 1)]; };
+        segment = {p, at(p - 1), at(p), at(p + 1), at(p + 2)};
+    }
+    const Vec2 p0 = segment.p0, p1 = segment.p1, p2 = segment.p2, p3 = segment.p3;
+    // The weights as (2 - s) u^3 and so on, the tension's part taken from the shape: the same float
+    // operations on the same values as when every factor was worked out here.
+    const float s = k.s;
     float u2 = u * u, u3 = u2 * u;
-    float b0 = -s * u3 + 2 * s * u2 - s * u;
-    float b1 = (2 - s) * u3 + (s - 3) * u2 + 1;
-    float b2 = (s - 2) * u3 + (3 - 2 * s) * u2 + s * u;
+    float b0 = -s * u3 + k.twoS * u2 - s * u;
+    float b1 = k.twoLessS * u3 + k.sLessThree * u2 + 1;
+    float b2 = k.sLessTwo * u3 + k.threeLessTwoS * u2 + s * u;
     float b3 = s * u3 - s * u2;
     return {p0.x * b0 + p1.x * b1 + p2.x * b2 + p3.x * b3, p0.y * b0 + p1.y * b1 + p2.y * b2 + p3.y * b3};
 }
@@ -272,7 +286,7 @@ void CardinalSplineTo::startWithTarget(Node* target) {
 
 void CardinalSplineTo::update(float t) {
     if (points_.empty()) return;
-    target_->setPosition(t == 1.f ? points_.back() : pointAt(points_, tension_, t));
+    target_->setPosition(t == 1.f ? points_.back() : pointOn(points_, shape_, t, segment_));
 }
 
 // ---- Frame animation ---------------------------------------------------------------------------------

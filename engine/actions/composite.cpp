@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace kiln {
 namespace {
@@ -387,8 +388,9 @@ bool RepeatForever::initWithAction(Action* inner) {
     }
     inner->retain();
     inner_ = inner;
-    timedInner_ = dynamic_cast<IntervalAction*>(inner);
-    sequenceInner_ = dynamic_cast<Sequence*>(inner);
+    timedInner_ = inner->isTimed() ? static_cast<IntervalAction*>(inner) : nullptr;
+    // Sequence is a final class: its exact type is all there is to test.
+    sequenceInner_ = typeid(*inner) == typeid(Sequence) ? static_cast<Sequence*>(inner) : nullptr;
     return true;
 }
 
@@ -403,7 +405,7 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-bool RepeatForever::step(float dt) {
+[[gnu::flatten]] bool RepeatForever::step(float dt) {
     // The usual body, a sequence, is a final class: its step is called directly.
     auto stepInner = [this](float t) { return sequenceInner_ ? sequenceInner_->step(t) : inner_->step(t); };
     bool innerDone = stepInner(dt);

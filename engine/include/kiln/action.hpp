@@ -43,17 +43,21 @@ class Action : public Ref {
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
     bool isStopped() const { return stopped_; }
+    // Whether it is an IntervalAction (told without a cast).
+    bool isTimed() const { return timed_; }
 
     // The precise form of update() that composites and eases use; by default it calls update(float).
     virtual void drive(double t) { update(static_cast<float>(t)); }
 
   protected:
     Action() = default;
+    explicit Action(bool timed) : timed_(timed) {}
     Node* target_ = nullptr;
 
   private:
     friend class ActionManager;
     int tag_ = kNoTag;
+    bool timed_ = false;
     bool stopped_ = false;
     bool managed_ = false; // running under the action manager
     std::size_t slot_ = 0; // its entry in the manager's list while managed
@@ -77,7 +81,7 @@ class IntervalAction : public Action {
     bool isDone() const override { return started_ && elapsed_ >= duration_ - kEndSlack; }
 
   protected:
-    IntervalAction() = default;
+    IntervalAction() : Action(true) {}
     // Float frame deltas add up a hair short of round figures; an action this close to its end is done.
     static constexpr double kEndSlack = 1e-6;
     // Counts dt (none when not positive) and gives the normalised time the step drives.

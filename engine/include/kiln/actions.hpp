@@ -283,8 +283,20 @@ class CardinalSplineTo : public IntervalAction {
     static Vec2 pointAt(const std::vector<Vec2>& points, float tension, float t);
 
   private:
+    // What the weights of the curve take from the tension alone.
+    struct Shape {
+        explicit Shape(float tension);
+        float s, twoS, twoLessS, sLessThree, sLessTwo, threeLessTwoS;
+    };
+    // The control points of the segment last used (index -1: none yet).
+    struct Segment {
+        int index = -1;
+        Vec2 p0, p1, p2, p3;
+    };
+    static Vec2 pointOn(const std::vector<Vec2>& points, const Shape& shape, float t, Segment& segment);
     std::vector<Vec2> points_;
-    float tension_ = 0;
+    Shape shape_{0.f};
+    Segment segment_; // the points never change, so a segment's stay valid
 };
 
 class CatmullRomTo {
