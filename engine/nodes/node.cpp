@@ -148,7 +148,7 @@ Node::~Node() {
     scheduler().unscheduleAll(this);
     // Its own listeners too, which would otherwise keep a pointer to it (the input module's hook).
     if (ownListeners_ > 0) runHooks(NodeEvent::Destroyed, this);
-    for (Node* child : children_) {
+    for (Node* child : liveChildren()) {
         child->parent_ = nullptr;
         child->release();
     }
@@ -187,7 +187,16 @@ void Node::sortChildren() const {
     });
 }
 
+const std::vector<Node*>& Node::liveChildren() const {
+    if (removedFront_ > 0) {
+        children_.erase(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(removedFront_));
+        removedFront_ = 0;
+    }
+    return children_;
+}
+
 const std::vector<Node*>& Node::children() const {
+    liveChildren();
     sortChildren();
     return children_;
 }
@@ -268,9 +277,15 @@ void Node::removeChild(Node* child, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     // The handlers above may already have moved it.
-    auto it = std::find(children_.begin(), children_.end(), child);
+    const auto live = children_.begin() + static_cast<std::ptrdiff_t>(removedFront_);
+    const auto it = std::find(live, children_.end(), child);
     if (it == children_.end()) return;
-    children_.erase(it);
+    // Taken off the front while every child goes: erased with the others at the end, so removing
+    // k children moves the list once instead of k times.
+    if (removingAll_ > 0 && it == live)
+        ++removedFront_;
+    else
+        children_.erase(it);
     child->parent_ = nullptr;
     for (Node* n = this; n; n = n->parent_)
         n->listened_ -= child->listened_;
@@ -290,7 +305,18 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
-    for (auto& c : snapshot(children_))
+    // Ends the batch however the loop is left: the front taken off so far is erased.
+    struct Batch {
+        Node& node;
+        ~Batch() {
+            --node.removingAll_;
+            node.liveChildren();
+        }
+    };
+    const auto children = snapshot(liveChildren());
+    ++removingAll_;
+    const Batch batch{*this};
+    for (const auto& c : children)
         removeChild(c.get(), cleanup);
 }
 
@@ -365,24 +391,24 @@ Rect Node::worldBoundingBox() const {
 void Node::onEnter() {
     running_ = true;
     resume();
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->onExit();
 }
 
@@ -390,7 +416,7 @@ void Node::cleanup() {
     actionManager().removeAllFromTarget(this);
     scheduler().unscheduleAll(this);
     runHooks(NodeEvent::Cleanup, this);
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->cleanup();
 }
 
@@ -403,13 +429,13 @@ void Node::resume() {
 
 void Node::pauseRecursive() {
     pause();
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->pauseRecursive();
 }
 
 void Node::resumeRecursive() {
     resume();
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         c->resumeRecursive();
 }
 
@@ -471,7 +497,7 @@ void Node::visit() {
 }
 
 void Node::forEachChild(const std::function<void(Node*)>& fn) {
-    for (auto& c : snapshot(children_))
+    for (auto& c : snapshot(liveChildren()))
         fn(c.get());
 }
 

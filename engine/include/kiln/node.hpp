@@ -124,7 +124,7 @@ class Node : public Ref {
     Node* parent() const { return parent_; }
     // In drawing order: ascending local z, ties by order of arrival.
     const std::vector<Node*>& children() const;
-    std::size_t childCount() const { return children_.size(); }
+    std::size_t childCount() const { return children_.size() - removedFront_; }
     void addChild(Node* child);
     void addChild(Node* child, int z);
     void addChild(Node* child, int z, int tag);
@@ -234,6 +234,8 @@ class Node : public Ref {
     // A listener registered on (delta 1) or dropped from (delta -1) this node: counted up the tree.
     void countListeners(std::ptrdiff_t delta);
     void insertChild(Node* child, int z);
+    // children_ without the front that removeAllChildren has already taken off.
+    const std::vector<Node*>& liveChildren() const;
     void sortChildren() const;
     void forEachChild(const std::function<void(Node*)>& fn);
 
@@ -256,6 +258,10 @@ class Node : public Ref {
     float globalZ_ = 0.f;
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
+    // While removeAllChildren runs, the children it has taken off stay at the front of children_
+    // (stale, never read) to be erased in one go; every other reader erases them first.
+    mutable std::size_t removedFront_ = 0;
+    int removingAll_ = 0; // removeAllChildren calls in progress on this node
     mutable bool childrenDirty_ = false;
     bool running_ = false;
     bool paused_ = false;
