@@ -22,21 +22,32 @@ void Scheduler::update(float dt) {
         return;
     }
     if (!(dt >= 0.f)) dt = 0.f;
+    // A parked target is owed its passes at one dt: settle them before the dt changes.
+    if (!parked_.empty() && dt != parkedDt_)
+        for (auto& [target, p] : parked_) {
+            p.settle(const_cast<Node*>(target), passes_ - p.settled, parkedDt_);
+            p.settled = passes_;
+        }
+    parkedDt_ = dt;
     inPass_ = true;
     ++passes_;
+    phase_ = Phase::Actions;
 
     // A timer scheduled during this pass (by an action's callback, or by another timer) counts from
     // the next one, as actions and per-frame updates do: this pass simulates time before it existed.
     const std::size_t timersBefore = timers_.size();
     actionManager().update(dt);
 
-    // Per-frame updates registered during this pass wait in pendingUpdates_ for the next one.
-    for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
-        Update u = updates_[i];
-        if (u.dead || u.target->isSuspended()) continue;
+    // Per-frame updates registered during this pass wait in pendingUpdates_ for the next one; only a
+    // woken one comes back into the list during the pass (wakeUpdate keeps cursor_ on the same entry).
+    phase_ = Phase::Updates;
+    for (cursor_ = 0; cursor_ < updates_.size(); ++cursor_) {
+        const Update& u = updates_[cursor_];
+        if (u.dead || u.parked || u.target->isSuspended()) continue;
         Retained<Node> keep(u.target);
         u.target->update(dt);
     }
+    phase_ = Phase::Timers;
 
     auto next = timers_.begin();
     for (std::size_t i = 0; i < timersBefore; ++i) {
@@ -62,6 +73,7 @@ void Scheduler::update(float dt) {
     }
 
     inPass_ = false;
+    phase_ = Phase::Idle;
     std::vector<Update> pending;
     pending.swap(pendingUpdates_);
     for (const Update& u : pending)
@@ -82,7 +94,7 @@ void Scheduler::insertUpdate(Update u) {
 void Scheduler::compact(bool always) {
     if (inPass_) return;
     if (deadUpdates_ > 0 && (always || deadUpdates_ * 2 >= updates_.size())) {
-        std::erase_if(updates_, [](const Update& u) { return u.dead; });
+        std::erase_if(updates_, [](const Update& u) { return u.dead || u.parked; });
         deadUpdates_ = 0;
     }
 }
@@ -132,6 +144,7 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
     if (!target || target->timerCount_ == 0) return;
+    wakeUpdate(target); // settled up to now, then dropped as a live entry
     bool pending = false;
     if (Update* u = liveUpdate(target, pending)) {
         u->dead = true;
@@ -200,6 +213,7 @@ bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
 void Scheduler::unscheduleAll(Node* target) {
     if (!target) return;
     if (target->timerCount_ == 0) return;
+    wakeUpdate(target);
     if (auto mine = timersOf_.find(target); mine != timersOf_.end()) {
         std::vector<TimerList::iterator> gone = std::move(mine->second);
         timersOf_.erase(mine);
@@ -238,7 +252,13 @@ void Scheduler::reset() {
         if (!t.dead && t.target) --t.target->timerCount_;
     for (auto* list : {&updates_, &pendingUpdates_})
         for (Update& u : *list)
-            if (!u.dead) --u.target->timerCount_;
+            if (!u.dead && !u.parked) --u.target->timerCount_;
+    // Parked targets keep the time they counted until now, as targets that ran every pass do.
+    while (!parked_.empty()) {
+        Node* target = const_cast<Node*>(parked_.begin()->first);
+        wakeUpdate(target);
+        --target->timerCount_;
+    }
     timers_.clear();
     updates_.clear();
     pendingUpdates_.clear();
@@ -247,6 +267,44 @@ void Scheduler::reset() {
     deadTimers_.clear();
     deadUpdates_ = 0;
     passes_ = 0;
+}
+
+void Scheduler::parkUpdate(Node* target, SettleFn settle) {
+    // Only from the target's own turn in the pass: then its entry is known to have run this pass.
+    if (!settle || phase_ != Phase::Updates || cursor_ >= updates_.size()) return;
+    Update& u = updates_[cursor_];
+    if (u.target != target || u.dead || u.parked) return;
+    u.parked = true;
+    ++deadUpdates_; // leaves the list when the pass compacts it
+    parked_[target] = {u.priority, u.order, passes_, settle};
+    target->updateParked_ = true;
+}
+
+void Scheduler::wakeUpdate(Node* target) {
+    if (!target || !target->updateParked_) return;
+    target->updateParked_ = false;
+    const auto it = parked_.find(target);
+    if (it == parked_.end()) return;
+    const Parked p = it->second;
+    parked_.erase(it);
+    const UpdateKey key{p.priority, p.order};
+    const auto at =
+        std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
+    const auto index = static_cast<std::size_t>(at - updates_.begin());
+    // Whether this pass has gone past the entry's place (it would have run in it already).
+    const bool passedThisPass =
+        phase_ == Phase::Idle || phase_ == Phase::Timers || (phase_ == Phase::Updates && index <= cursor_);
+    const std::uint64_t owed = passes_ - p.settled - (passedThisPass ? 0 : 1);
+    p.settle(target, owed, parkedDt_);
+    if (at != updates_.end() && at->order == p.order && at->parked) {
+        at->parked = false; // parked earlier in this same pass: still in the list
+        --deadUpdates_;
+        return;
+    }
+    updates_.insert(at, Update{target, p.priority, p.order, false});
+    if (phase_ == Phase::Updates && index <= cursor_) ++cursor_;
 }
 
 } // namespace kiln

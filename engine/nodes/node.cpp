@@ -421,6 +421,7 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+    if (updateParked_) scheduler().wakeUpdate(this); // a parked update must not count paused time
     paused_ = true;
 }
 void Node::resume() {

@@ -3,6 +3,7 @@
 #include "kiln/content.hpp"
 #include "kiln/log.hpp"
 #include "kiln/plist.hpp"
+#include "kiln/scheduler.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <typeinfo>
 
 namespace kiln {
 namespace {
@@ -75,6 +77,11 @@ ParticleColor readColor(const PlistValue& s, const char* prefix, ParticleColor f
 } // namespace
 
 ParticleSystem::ParticleSystem() = default;
+
+// A system deleted while parked (without a last release) takes its entry along while it is whole.
+ParticleSystem::~ParticleSystem() {
+    scheduler().unscheduleUpdate(this);
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* p = new (std::nothrow) ParticleSystem();
@@ -144,14 +151,17 @@ void ParticleSystem::setDuration(float seconds) {
 }
 
 void ParticleSystem::setTotalParticles(int total) {
+    wake();
     total_ = std::max(0, total);
 }
 
 void ParticleSystem::setLife(float seconds) {
+    wake();
     life_ = std::isfinite(seconds) ? std::max(0.f, seconds) : kDefaultLife;
 }
 
 void ParticleSystem::setLifeVariance(float seconds) {
+    wake();
     lifeVar_ = std::isfinite(seconds) ? std::max(0.f, seconds) : 0.f;
 }
 
@@ -160,6 +170,7 @@ float ParticleSystem::emissionRate() const {
 }
 
 void ParticleSystem::resetSystem() {
+    wake();
     active_ = true;
     elapsed_ = 0.f;
     sinceStop_ = 0.f;
@@ -208,6 +219,28 @@ void ParticleSystem::update(float dt) {
         sinceStop_ += dt;
     }
     if (autoRemove_ && isFinished() && parent()) removeFromParent(true);
+    // From here on each update would only add dt to sinceStop_, and nothing reads it while the
+    // settings stay: leave the pass. Plain systems only, since a subclass may do more in update.
+    else if (!active_ && !autoRemove_ && isFinished() && typeid(*this) == typeid(ParticleSystem))
+        scheduler().parkUpdate(this, &ParticleSystem::settleSkipped);
+}
+
+void ParticleSystem::settleSkipped(Node* system, std::uint64_t passes, float dt) {
+    if (!(dt > 0.f) || !std::isfinite(dt)) return; // update ignores such a pass
+    auto* self = static_cast<ParticleSystem*>(system);
+    float since = self->sinceStop_;
+    for (std::uint64_t i = 0; i < passes; ++i)
+        since += dt;
+    self->sinceStop_ = since;
+}
+
+void ParticleSystem::wake() {
+    scheduler().wakeUpdate(this);
+}
+
+void ParticleSystem::setAutoRemoveOnFinish(bool on) {
+    if (on) wake(); // the next update removes it
+    autoRemove_ = on;
 }
 
 // A system cleaned up and added again (remove with cleanup, then add) keeps running.

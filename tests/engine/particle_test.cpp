@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace kiln;
 
@@ -190,4 +192,121 @@ TEST_F(ParticleTest, OutOfRangeSettingsFallBackWithALogLine) {
     grouped.set("positionType", PlistValue::real(2.5)); // the whole part, as before
     p.applySettings(grouped);
     EXPECT_EQ(p.positionType(), ParticlePositionType::Grouped);
+}
+
+namespace {
+// Overriding update keeps a system in every pass, so it counts each frame the plain way.
+class RunningTwin : public ParticleSystem {
+  public:
+    void update(float dt) override { ParticleSystem::update(dt); }
+};
+// Runs a task once, from its own per-frame update.
+class UpdateHook : public Node {
+  public:
+    void update(float) override {
+        ++runs;
+        if (task) std::exchange(task, nullptr)();
+    }
+    std::function<void()> task;
+    int runs = 0;
+};
+} // namespace
+
+// A finished system that stays in the scene stops costing anything per frame. Whatever happens to
+// it meanwhile, and whoever changes it later (between frames, from an update before or after it in
+// the pass, from a timer), it must look exactly like a twin that ran every frame.
+TEST_F(ParticleTest, AFinishedSystemLeftInTheSceneMatchesOneThatRanEveryFrame) {
+    enum class Waker { Between, UpdateBefore, UpdateAfter, Timer };
+    enum class Meanwhile { Nothing, Paused, SlowerFrames, Detached };
+    struct Case {
+        Waker waker;
+        Meanwhile meanwhile;
+        bool autoRemove; // the change: auto-removal on, else a longer life span again
+    };
+    const Case cases[] = {
+        {Waker::Between, Meanwhile::Nothing, false},     {Waker::UpdateBefore, Meanwhile::Nothing, false},
+        {Waker::UpdateAfter, Meanwhile::Nothing, false}, {Waker::Timer, Meanwhile::Nothing, false},
+        {Waker::UpdateBefore, Meanwhile::Paused, false}, {Waker::UpdateAfter, Meanwhile::SlowerFrames, false},
+        {Waker::Between, Meanwhile::Detached, false},    {Waker::UpdateBefore, Meanwhile::Nothing, true},
+        {Waker::Timer, Meanwhile::Paused, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "waker " << static_cast<int>(c.waker) << ", meanwhile "
+                     << static_cast<int>(c.meanwhile) << ", auto-remove " << c.autoRemove);
+        Retained<ParticleSystem> plain(ParticleSystem::create("smoke.plist"));
+        Retained<ParticleSystem> twin(new RunningTwin());
+        twin->release(); // the Retained holds the one reference
+        ASSERT_TRUE(twin->initWithFile("smoke.plist"));
+        ParticleSystem* both[] = {plain.get(), twin.get()};
+        for (ParticleSystem* s : both)
+            scene()->addChild(s);
+        frames(100); // stopped at 0.5 s, finished at 1 s
+        ASSERT_TRUE(plain->isFinished() && twin->isFinished());
+        float counted = 70.f / 60.f; // since the stop, roughly
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing:
+            frames(10);
+            counted += 10.f / 60.f;
+            break;
+        case Meanwhile::Paused:
+            for (ParticleSystem* s : both)
+                s->pause();
+            frames(10);
+            for (ParticleSystem* s : both)
+                s->resume();
+            break;
+        case Meanwhile::SlowerFrames:
+            frames(10, 1.f / 30.f);
+            counted += 10.f / 30.f;
+            break;
+        case Meanwhile::Detached:
+            for (ParticleSystem* s : both)
+                s->removeFromParent(true);
+            frames(10);
+            for (ParticleSystem* s : both)
+                scene()->addChild(s);
+            break;
+        }
+        auto change = [&] {
+            for (ParticleSystem* s : both)
+                if (c.autoRemove)
+                    s->setAutoRemoveOnFinish(true);
+                else
+                    s->setLifeVariance(counted + 4.5f / 60.f - s->life()); // finished again 4 or 5 frames on
+        };
+        UpdateHook* hook = makeAuto<UpdateHook>();
+        scene()->addChild(hook);
+        switch (c.waker) {
+        case Waker::Between:
+            change();
+            break;
+        case Waker::UpdateBefore:
+        case Waker::UpdateAfter:
+            hook->task = change;
+            hook->scheduleUpdate(c.waker == Waker::UpdateBefore ? -1 : 1);
+            break;
+        case Waker::Timer:
+            hook->scheduleOnce(
+                "change", [&](float) { change(); }, 0.f);
+            break;
+        }
+        bool twinRan = false; // the twin was unfinished or removed again: the case tested something
+        for (int f = 0; f < 30; ++f) {
+            frame();
+            SCOPED_TRACE(::testing::Message() << "frame " << f);
+            twinRan = twinRan || !twin->isFinished() || twin->parent() == nullptr;
+            EXPECT_EQ(plain->isFinished(), twin->isFinished());
+            EXPECT_EQ(plain->particleCount(), twin->particleCount());
+            EXPECT_EQ(plain->parent(), twin->parent());
+        }
+        EXPECT_TRUE(twinRan);
+        if (c.waker == Waker::UpdateBefore || c.waker == Waker::UpdateAfter) {
+            EXPECT_EQ(hook->runs, 30); // once a pass, also in the pass where the system came back
+        }
+        EXPECT_TRUE(plain->isFinished());
+        hook->removeFromParent(true);
+        for (ParticleSystem* s : both)
+            s->removeFromParent(true);
+    }
 }

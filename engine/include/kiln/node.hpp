@@ -267,6 +267,7 @@ class Node : public Ref {
     bool paused_ = false;
     std::size_t actionCount_ = 0;
     std::size_t timerCount_ = 0;   // timers and the per-frame update
+    bool updateParked_ = false;    // its per-frame update sits out the passes (see Scheduler::parkUpdate)
     std::size_t listened_ = 0;     // registered listeners owned by this node or a node below it
     std::size_t ownListeners_ = 0; // registered listeners owned by this node
 };

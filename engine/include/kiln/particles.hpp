@@ -7,6 +7,7 @@
 
 #include "kiln/node.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace kiln {
@@ -87,16 +88,22 @@ class ParticleSystem : public Node {
 
     // Removed from its parent (with cleanup) once finished.
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
-    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    void setAutoRemoveOnFinish(bool on);
 
     void update(float dt) override;
     void onEnter() override;
 
     ParticleSystem();
+    ~ParticleSystem() override;
 
   private:
     float liveSpan() const { return life_ + lifeVar_; }
     void stopAt(float overshoot);
+    // A finished system that stays (no auto-removal) only counts time since its stop: its update
+    // leaves the pass, and the skipped passes are added here, one dt at a time as update would.
+    static void settleSkipped(Node* system, std::uint64_t passes, float dt);
+    // Back into the pass before a change that a finished system's update could see.
+    void wake();
 
     std::string file_;
     bool active_ = true;

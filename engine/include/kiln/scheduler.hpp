@@ -42,12 +42,23 @@ class Scheduler {
     // Drops every timer and update, and the action manager's actions (test isolation, a new run).
     void reset();
 
+    // A per-frame update that has nothing left to do but count time can leave the pass: its target
+    // asks from inside its own update, and from then on costs nothing per pass. Waking puts the
+    // entry back in its place (the same priority and registration order) and first hands the target
+    // the passes it sat out, settle(target, passes, dt), so that its sums come out as if every call
+    // had been made. The target wakes itself before anything those calls would have seen changes; a
+    // pause (Node::pause), an unschedule and a reset wake or settle it here.
+    using SettleFn = void (*)(Node* target, std::uint64_t passes, float dt);
+    void parkUpdate(Node* target, SettleFn settle);
+    void wakeUpdate(Node* target);
+
   private:
     struct Update {
         Node* target;
         int priority;
         std::uint64_t order;
         bool dead;
+        bool parked = false; // left the pass this pass: dropped from the list at its end
     };
     struct Timer {
         Node* target;
@@ -85,6 +96,19 @@ class Scheduler {
     };
     std::unordered_map<const Node*, UpdateKey> updateOf_;
     std::unordered_map<const Node*, std::vector<TimerList::iterator>> timersOf_;
+    // Parked updates, each with the pass up to which it has been settled.
+    struct Parked {
+        int priority;
+        std::uint64_t order;
+        std::uint64_t settled;
+        SettleFn settle;
+    };
+    std::unordered_map<const Node*, Parked> parked_;
+    float parkedDt_ = 0.f; // the dt of every pass since the parked updates were last settled
+    // Where the pass is, so that a wake knows whether this pass has already gone past the entry.
+    enum class Phase : std::uint8_t { Idle, Actions, Updates, Timers };
+    Phase phase_ = Phase::Idle;
+    std::size_t cursor_ = 0; // the update being run, during Phase::Updates
     std::size_t deadUpdates_ = 0;
     std::uint64_t order_ = 0;
     std::uint64_t passes_ = 0;
