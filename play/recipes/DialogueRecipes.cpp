@@ -110,11 +110,14 @@ void giveHighFive(play::Harness& h) {
     const kiln::Scene* hub = h.runningScene();
     h.runUntil(
         [&] {
+            // Read once a frame: the dialogue layer's lookup below changes neither.
+            const int given = highFivesGiven();
+            const kiln::Scene* running = h.runningScene();
             // The hub went on (its repair was still under way, or the high five is given): so does play.
-            if (highFivesGiven() == before && h.runningScene() != hub)
+            if (given == before && running != hub)
                 throw play::SceneMovedOn("the hub gave way before its high five; step: " + h.currentStep());
             Wrenly_ClassStoryView* l = dialogueLayerOf(h);
-            return highFivesGiven() > before || (l && l->highFiveArmed && h.runningScene() == l->root());
+            return given > before || (l && l->highFiveArmed && running == l->root());
         },
         kClosingBudget, "the reward panel to wait for the high five");
     // Another finger may have given it already.
