@@ -331,6 +331,20 @@ TEST(HarnessDeterminism, SameSeedAndInputGiveTheSameTrace) {
 
 // ---- the player and scripts ---------------------------------------------------------------------
 
+// A scene's layer is found whatever stands before it among the scene's children, and as a base
+// class of what the scene holds; never in a scene of another name.
+TEST_F(HarnessTest, ASceneLayerIsFoundBehindOtherChildrenAndThroughItsBaseClass) {
+    stage("Holder");
+    kiln::Node* front = kiln::Sprite::create();
+    scene->addChild(front, -1);
+    kiln::ColorLayer* colour = kiln::ColorLayer::create({0, 0, 0, 255});
+    scene->addChild(colour);
+    layer->removeFromParent(true);
+    EXPECT_EQ(recipe::sceneLayer<kiln::ColorLayer>(h, "Holder"), colour);
+    EXPECT_EQ(recipe::sceneLayer<kiln::Layer>(h, "Holder"), colour) << "a layer held as its subclass";
+    EXPECT_EQ(recipe::sceneLayer<kiln::Layer>(h, "Other"), nullptr);
+}
+
 class PlayerTest : public HarnessTest {
   protected:
     play::Recipes recipes;
