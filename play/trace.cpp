@@ -88,6 +88,21 @@ const TraceKind* findTraceKind(std::string_view kind) {
     return nullptr;
 }
 
+namespace {} // namespace
+
+// The digits of the second and the frame of the line before: a writer's lines mostly follow each
+// other a frame apart within one second, so the second's digits are reused and the frame's counted
+// up by one in place instead of being worked out again.
+struct TraceHead {
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    struct Number {
+        std::uint64_t value = kNone;
+        std::array<char, 24> text{};
+        std::size_t size = 0;
+    };
+    Number second, frame;
+};
+
 namespace {
 
 // The trace writes numbers, strings and times exactly as the journal's JSON lines do. A line of
@@ -96,6 +111,9 @@ namespace {
 class QuickLine {
   public:
     static constexpr std::size_t kRoom = 512;
+
+    QuickLine() = default;
+    explicit QuickLine(TraceHead* digits) : digits_(digits) {}
 
     // False (and nothing kept) when the event is not of the common sort.
     bool make(const kiln::Event& e, const TraceKind& k) {
@@ -143,6 +161,40 @@ class QuickLine {
     }
     static constexpr std::size_t kNumberMost = 32;
 
+    // A number that the line before may have written already, or one less than it.
+    void number(std::uint64_t n, TraceHead::Number* last) {
+        if (!last) {
+            number(n);
+            return;
+        }
+        if (n != last->value) {
+            if (n == last->value + 1 && last->value != TraceHead::kNone) {
+                countUp(*last);
+            } else {
+                last->size = static_cast<std::size_t>(
+                    std::to_chars(last->text.data(), last->text.data() + last->text.size(), n).ptr -
+                    last->text.data());
+            }
+            last->value = n;
+        }
+        std::memcpy(end_, last->text.data(), last->size);
+        end_ += last->size;
+    }
+    // Adds one to the decimal digits in place: the nines at the end turn to zeros, the digit
+    // before them goes up, and all nines gain a leading one.
+    static void countUp(TraceHead::Number& d) {
+        for (std::size_t i = d.size; i-- > 0;) {
+            if (d.text[i] != '9') {
+                ++d.text[i];
+                return;
+            }
+            d.text[i] = '0';
+        }
+        std::memmove(d.text.data() + 1, d.text.data(), d.size);
+        d.text[0] = '1';
+        ++d.size;
+    }
+
     // std::nearbyint without a library call, for numbers below 2^51: adding 1.5 * 2^52 leaves no
     // bits for a fraction, so the sum is rounded to a whole number as the rounding mode says.
     static double wholeNearest(double x) {
@@ -161,13 +213,13 @@ class QuickLine {
         const auto whole = static_cast<std::uint64_t>(millis);
         const auto part = static_cast<unsigned>(whole % 1000);
         add("{\"t\":");
-        number(whole / 1000);
+        number(whole / 1000, digits_ ? &digits_->second : nullptr);
         *end_++ = '.';
         *end_++ = static_cast<char>('0' + part / 100);
         *end_++ = static_cast<char>('0' + part / 10 % 10);
         *end_++ = static_cast<char>('0' + part % 10);
         add(",\"frame\":");
-        number(e.frame);
+        number(e.frame, digits_ ? &digits_->frame : nullptr);
         return add(kind);
     }
 
@@ -231,6 +283,7 @@ class QuickLine {
         return false;
     }
 
+    TraceHead* digits_ = nullptr;
     char buf_[kRoom];
     char* end_ = buf_;
 };
@@ -266,11 +319,12 @@ std::string traceLine(const kiln::Event& e) {
     return line;
 }
 
-TraceWriter::TraceWriter(std::ostream& out) : out_(&out) {
+TraceWriter::TraceWriter(std::ostream& out) : out_(&out), head_(std::make_unique<TraceHead>()) {
     token_ = kiln::journal().subscribe([this](const kiln::Event& e) { write(e); });
 }
 
-TraceWriter::TraceWriter(std::unique_ptr<std::ofstream> file) : file_(std::move(file)), out_(file_.get()) {
+TraceWriter::TraceWriter(std::unique_ptr<std::ofstream> file)
+    : file_(std::move(file)), out_(file_.get()), head_(std::make_unique<TraceHead>()) {
     token_ = kiln::journal().subscribe([this](const kiln::Event& e) { write(e); });
 }
 
@@ -291,7 +345,7 @@ TraceWriter::~TraceWriter() {
 void TraceWriter::write(const kiln::Event& e) {
     const TraceKind* k = findTraceKind(e.kind);
     if (!k) return;
-    QuickLine quick;
+    QuickLine quick(head_.get());
     const bool isQuick = quick.make(e, *k) && quick.newline(); // never for a number that is not finite
     if (std::string_view bad = isQuick ? std::string_view() : notANumber(e, *k); !bad.empty()) {
         ++refused_;

@@ -15,6 +15,8 @@
 
 namespace play {
 
+struct TraceHead;
+
 struct TraceKind {
     std::string_view kind;
     std::span<const std::string_view> fields;
@@ -56,6 +58,8 @@ class TraceWriter {
     // A file's lines not yet handed to the stream (a stream the caller keeps gets each at once).
     static constexpr std::size_t kChunk = 8192;
     std::string pending_;
+    // What the line before wrote for its second and frame (see trace.cpp).
+    std::unique_ptr<TraceHead> head_;
     std::size_t lines_ = 0;
     std::size_t refused_ = 0;
     bool refusing_ = false;

@@ -30,7 +30,12 @@ double Event::number(const std::string& name) const {
 }
 
 bool Journal::Subscriber::hears(const std::string& kind) const {
-    return kinds.empty() || std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    if (kinds.empty()) return true;
+    // Kinds are short and mostly differ in length or first letter: those are told apart without
+    // comparing the whole text.
+    for (const std::string& k : kinds)
+        if (k.size() == kind.size() && (k.empty() || k[0] == kind[0]) && k == kind) return true;
+    return false;
 }
 
 void Journal::count(const Subscriber& s, int by) {

@@ -1,0 +1,60 @@
+// A trace writer reuses the digits of the line before for its time and frame: every line must
+// still read as the event's own.
+#include "kiln/clock.hpp"
+#include "kiln/journal.hpp"
+#include "play/trace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+TEST(TraceHead, EveryLineCarriesItsOwnTimeAndFrame) {
+    // Frames a step apart across nines, the same frame twice, jumps back and forward, seconds that
+    // carry over, and a time too near a tie for the quick way.
+    const std::vector<std::pair<double, std::uint64_t>> stamps{{0.0, 0},
+                                                               {0.016, 1},
+                                                               {0.15, 9},
+                                                               {0.166, 10},
+                                                               {0.166, 10},
+                                                               {0.999, 99},
+                                                               {1.0, 100},
+                                                               {9.999, 999},
+                                                               {10.0, 1000},
+                                                               {10.0, 1000},
+                                                               {3.5, 7},
+                                                               {3.5005, 8},
+                                                               {99.99, 9999},
+                                                               {100.0, 10000},
+                                                               {1e6 + 0.25, 99999999},
+                                                               {1e6 + 0.5, 100000000},
+                                                               {0.0, 0}};
+    kiln::VirtualClock saved = kiln::clock();
+    std::ostringstream out;
+    std::vector<std::string> want;
+    {
+        play::TraceWriter writer(out);
+        for (const auto& [t, frame] : stamps) {
+            kiln::clock().now = t;
+            kiln::clock().frame = frame;
+            kiln::journal().post("touch", {{"phase", std::string("moved")}, {"x", 1.5}, {"y", 2.0}});
+            want.push_back(play::traceLine(
+                {t, frame, "touch", {{"phase", std::string("moved")}, {"x", 1.5}, {"y", 2.0}}}));
+        }
+    }
+    kiln::clock() = saved;
+    std::istringstream lines(out.str());
+    std::string line;
+    for (const std::string& expected : want) {
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+}
+
+} // namespace
