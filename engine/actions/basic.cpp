@@ -261,7 +261,8 @@ Vec2 CardinalSplineTo::pointOn(const std::vector<Vec2>& pts, const Shape& k, flo
     if (n == 1) return pts[0];
     int segments = n - 1;
     float x = t * float(segments);
-    int p = static_cast<int>(std::floor(x));
+    // Truncation is the floor from zero up (the usual case); only an eased overshoot goes below.
+    int p = x >= 0.f ? static_cast<int>(x) : static_cast<int>(std::floor(x));
     p = std::clamp(p, 0, segments - 1);
     float u = x - float(p);
     if (segment.index != p) {
