@@ -3,19 +3,20 @@
 #include "kiln/content.hpp"
 #include "kiln/log.hpp"
 
-#include <map>
+#include <unordered_map>
 
 namespace kiln {
 namespace {
-// The cache holds one reference to each texture; what is left at exit is released then.
+// The cache holds one reference to each texture; what is left at exit is released then. Hashed:
+// pictures are looked up by name whenever a sprite is made or changes its picture.
 struct TextureCache {
-    std::map<std::string, Texture*> map;
+    std::unordered_map<std::string, Texture*> map;
     ~TextureCache() {
         for (auto& [name, texture] : map)
             texture->release();
     }
 };
-std::map<std::string, Texture*>& textureCache() {
+std::unordered_map<std::string, Texture*>& textureCache() {
     static TextureCache cache;
     return cache.map;
 }
