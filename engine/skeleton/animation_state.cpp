@@ -47,14 +47,15 @@ std::unique_ptr<TrackEntry> AnimationState::makeEntry(int index, const std::stri
         log("skeleton: track %d does not exist", index);
         return nullptr;
     }
-    auto animation = data_ ? data_->findAnimation(name) : std::nullopt;
-    if (!animation) {
+    // As findAnimation answers, without copying the animation: a listed one, else any name of a stub.
+    const SkeletonAnimation* listed = data_ ? data_->listedAnimation(name) : nullptr;
+    if (!listed && !(data_ && data_->isStub() && !name.empty())) {
         log("skeleton: animation not found: %s", name.c_str());
         return nullptr;
     }
     auto e = std::make_unique<TrackEntry>();
-    e->name_ = animation->name;
-    e->duration_ = animation->duration;
+    e->name_ = listed ? listed->name : name;
+    e->duration_ = listed ? listed->duration : SkeletonData::kStubDuration;
     e->loop_ = loop;
     e->track_ = index;
     return e;
@@ -90,7 +91,7 @@ const TrackEntry* AnimationState::addAnimation(int index, const std::string& nam
     if (!e) return nullptr;
     if (!std::isfinite(delay)) delay = 0.f;
     Track* t = track(index, true);
-    const TrackEntry* last = !t->queue.empty() ? t->queue.back().get() : t->current.get();
+    TrackEntry* last = !t->queue.empty() ? t->queue.back().get() : t->current.get();
     if (!last) {
         // Empty track: start after the delay, at once without one.
         e->delay_ = std::max(0.f, delay);
@@ -103,8 +104,7 @@ const TrackEntry* AnimationState::addAnimation(int index, const std::string& nam
             notify(*result, TrackEvent::Start);
             return current(index) == result ? result : nullptr;
         }
-        t->queue.push_back(std::move(e));
-        t->relink();
+        t->queue.push_back(std::move(e)); // alone on the track: nothing to link
         return t->queue.back().get();
     }
     if (delay > 0.f) {
@@ -120,8 +120,9 @@ const TrackEntry* AnimationState::addAnimation(int index, const std::string& nam
             end = std::max(last->duration_, time);
         e->delay_ = std::max(0.f, end + delay);
     }
+    // The entries before are linked already; only the last one gains a next.
     t->queue.push_back(std::move(e));
-    t->relink();
+    last->next_ = t->queue.back().get();
     return t->queue.back().get();
 }
 

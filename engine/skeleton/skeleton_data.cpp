@@ -101,10 +101,15 @@ void throwIfFailing(const std::string& what) {
 } // namespace
 
 std::optional<SkeletonAnimation> SkeletonData::findAnimation(const std::string& name) const {
-    for (const auto& a : animations_)
-        if (a.name == name) return a;
+    if (const SkeletonAnimation* a = listedAnimation(name)) return *a;
     if (stub_ && !name.empty()) return SkeletonAnimation{name, kStubDuration};
     return std::nullopt;
+}
+
+const SkeletonAnimation* SkeletonData::listedAnimation(const std::string& name) const {
+    for (const auto& a : animations_)
+        if (a.name == name) return &a;
+    return nullptr;
 }
 
 float SkeletonData::animationDuration(const std::string& name) const {

@@ -256,6 +256,33 @@ TEST_F(SkeletonTest, QueueStartsForOneShotsEmptyTracksAndFinishedEntries) {
     }
 }
 
+TEST_F(SkeletonTest, EntriesLinkInQueueOrderAsTheyAreAddedAndAsTheyStart) {
+    auto chain = [](const AnimationState& state) {
+        std::string names;
+        for (const TrackEntry* e = state.current(0); e; e = e->next())
+            names += e->animationName() + " ";
+        return names;
+    };
+    AnimationState state(hero());
+    state.setAnimation(0, "Talk", false);
+    state.addAnimation(0, "Walk", false);
+    state.addAnimation(0, "Idle", true);
+    state.addAnimation(0, "Pose", false, 0.5f);
+    EXPECT_EQ(chain(state), "Talk Walk Idle Pose ");
+    run(state, 1.f); // Talk (0.9 s) hands over to Walk
+    EXPECT_EQ(chain(state), "Walk Idle Pose ");
+    state.addAnimation(0, "Talk", false);
+    EXPECT_EQ(chain(state), "Walk Idle Pose Talk ");
+
+    // A stub takes any name at the stub's duration, and still no empty one.
+    AnimationState stub(SkeletonData::stub("Gone.json", 1.f));
+    stub.setAnimation(0, "Wave", false);
+    stub.addAnimation(0, "Bow", true);
+    EXPECT_EQ(stub.addAnimation(0, "", false), nullptr);
+    EXPECT_EQ(chain(stub), "Wave Bow ");
+    EXPECT_EQ(stub.current(0)->next()->animationDuration(), SkeletonData::kStubDuration);
+}
+
 TEST_F(SkeletonTest, SetDropsTheQueueAndClearKeepsTheTrackCount) {
     AnimationState state(hero());
     EXPECT_EQ(state.trackCount(), 0);

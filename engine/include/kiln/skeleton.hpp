@@ -61,6 +61,8 @@ class SkeletonData {
     // In file order. A stub lists none, but answers every name through findAnimation.
     const std::vector<SkeletonAnimation>& animations() const { return animations_; }
     std::optional<SkeletonAnimation> findAnimation(const std::string& name) const;
+    // The animation of that name among those listed (a stub lists none), or null.
+    const SkeletonAnimation* listedAnimation(const std::string& name) const;
     float animationDuration(const std::string& name) const; // 0 for unknown names
 
     const std::vector<SkeletonSlotData>& slots() const { return slots_; }
