@@ -24,10 +24,11 @@ void Scheduler::update(float dt) {
     if (!(dt >= 0.f)) dt = 0.f;
     // A parked target is owed its passes at one dt: settle them before the dt changes.
     if (!parked_.empty() && dt != parkedDt_)
-        for (auto& [target, p] : parked_) {
-            p.settle(const_cast<Node*>(target), passes_ - p.settled, parkedDt_);
-            p.settled = passes_;
-        }
+        for (auto& [target, p] : parked_)
+            if (p.settle) {
+                p.settle(const_cast<Node*>(target), passes_ - p.settled, parkedDt_);
+                p.settled = passes_;
+            }
     parkedDt_ = dt;
     inPass_ = true;
     ++passes_;
@@ -120,7 +121,7 @@ Scheduler::Update* Scheduler::liveUpdate(const Node* target, bool& pending) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
         });
     pending = false;
-    if (at != updates_.end() && at->order == key.order && !at->dead) return &*at;
+    if (at != updates_.end() && at->order == key.order && !at->dead && !at->parked) return &*at;
     pending = true;
     for (Update& u : pendingUpdates_)
         if (u.order == key.order && !u.dead) return &u;
@@ -144,7 +145,13 @@ void Scheduler::scheduleUpdate(Node* target, int priority) {
 
 void Scheduler::unscheduleUpdate(Node* target) {
     if (!target || target->timerCount_ == 0) return;
-    wakeUpdate(target); // settled up to now, then dropped as a live entry
+    if (target->updateParked_) {
+        dropParked(target);
+        --target->timerCount_;
+        updateOf_.erase(target);
+        compact(false);
+        return;
+    }
     bool pending = false;
     if (Update* u = liveUpdate(target, pending)) {
         u->dead = true;
@@ -213,7 +220,10 @@ bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
 void Scheduler::unscheduleAll(Node* target) {
     if (!target) return;
     if (target->timerCount_ == 0) return;
-    wakeUpdate(target);
+    if (target->updateParked_) {
+        dropParked(target);
+        updateOf_.erase(target);
+    }
     if (auto mine = timersOf_.find(target); mine != timersOf_.end()) {
         std::vector<TimerList::iterator> gone = std::move(mine->second);
         timersOf_.erase(mine);
@@ -280,11 +290,29 @@ void Scheduler::parkUpdate(Node* target, SettleFn settle) {
     target->updateParked_ = true;
 }
 
-void Scheduler::wakeUpdate(Node* target) {
-    if (!target || !target->updateParked_) return;
+void Scheduler::pauseUpdate(Node* target) {
+    if (target->updateParked_) {
+        if (auto it = parked_.find(target); it != parked_.end() && !it->second.settle)
+            return;         // parked already
+        wakeUpdate(target); // settled first: the time from now on must not count
+    }
+    bool pending = false;
+    Update* u = liveUpdate(target, pending);
+    if (!u || pending) return; // a pending entry joins at the end of the pass and is skipped there
+    u->parked = true;
+    ++deadUpdates_;
+    parked_[target] = {u->priority, u->order, passes_, nullptr};
+    target->updateParked_ = true;
+}
+
+void Scheduler::resumeUpdate(Node* target) {
+    if (auto it = parked_.find(target); it != parked_.end() && !it->second.settle) wakeUpdate(target);
+}
+
+std::vector<Scheduler::Update>::iterator Scheduler::unpark(Node* target) {
     target->updateParked_ = false;
     const auto it = parked_.find(target);
-    if (it == parked_.end()) return;
+    if (it == parked_.end()) return updates_.end();
     const Parked p = it->second;
     parked_.erase(it);
     const UpdateKey key{p.priority, p.order};
@@ -292,19 +320,44 @@ void Scheduler::wakeUpdate(Node* target) {
         std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
         });
-    const auto index = static_cast<std::size_t>(at - updates_.begin());
-    // Whether this pass has gone past the entry's place (it would have run in it already).
-    const bool passedThisPass =
-        phase_ == Phase::Idle || phase_ == Phase::Timers || (phase_ == Phase::Updates && index <= cursor_);
-    const std::uint64_t owed = passes_ - p.settled - (passedThisPass ? 0 : 1);
-    p.settle(target, owed, parkedDt_);
-    if (at != updates_.end() && at->order == p.order && at->parked) {
+    if (p.settle) {
+        // Whether this pass has gone past the entry's place (it would have run in it already).
+        const bool passedThisPass =
+            phase_ == Phase::Idle || phase_ == Phase::Timers ||
+            (phase_ == Phase::Updates && static_cast<std::size_t>(at - updates_.begin()) <= cursor_);
+        p.settle(target, passes_ - p.settled - (passedThisPass ? 0 : 1), parkedDt_);
+    }
+    return at;
+}
+
+void Scheduler::wakeUpdate(Node* target) {
+    if (!target || !target->updateParked_) return;
+    const auto it = parked_.find(target);
+    if (it == parked_.end()) {
+        target->updateParked_ = false;
+        return;
+    }
+    const int priority = it->second.priority;
+    const std::uint64_t order = it->second.order;
+    const auto at = unpark(target);
+    if (at != updates_.end() && at->order == order && at->parked) {
         at->parked = false; // parked earlier in this same pass: still in the list
         --deadUpdates_;
         return;
     }
-    updates_.insert(at, Update{target, p.priority, p.order, false});
+    const auto index = static_cast<std::size_t>(at - updates_.begin());
+    updates_.insert(at, Update{target, priority, order, false});
     if (phase_ == Phase::Updates && index <= cursor_) ++cursor_;
+}
+
+void Scheduler::dropParked(Node* target) {
+    const auto it = parked_.find(target);
+    const std::uint64_t order = it != parked_.end() ? it->second.order : 0;
+    const auto at = unpark(target);
+    if (at != updates_.end() && at->order == order && at->parked) {
+        at->parked = false; // still in the list: it goes as a dead entry (counted when it parked)
+        at->dead = true;
+    }
 }
 
 } // namespace kiln

@@ -421,10 +421,11 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
-    if (updateParked_) scheduler().wakeUpdate(this); // a parked update must not count paused time
+    if (timerCount_ > 0) scheduler().pauseUpdate(this); // its per-frame update leaves the pass
     paused_ = true;
 }
 void Node::resume() {
+    if (updateParked_) scheduler().resumeUpdate(this);
     paused_ = false;
 }
 

@@ -1,5 +1,10 @@
 #include "engine/core_fixture.hpp"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace kiln;
 using kiln_test::CoreTest;
 
@@ -220,4 +225,68 @@ TEST_F(SchedulerTest, OneNodesEntriesGoWithoutDisturbingTheOthers) {
     EXPECT_EQ(std::count(order.begin(), order.end(), "b.update"), 58);
     EXPECT_EQ(std::count(order.begin(), order.end(), "c.update"), 0);
     EXPECT_EQ(scheduler().timerCount(), 2u); // a's and b's beats
+}
+
+namespace {
+// Records its turn, then runs a one-off task once.
+class Hooked : public Node {
+  public:
+    void update(float) override {
+        order->push_back(name());
+        if (task) std::exchange(task, nullptr)();
+    }
+    std::function<void()> task;
+    std::vector<std::string>* order = nullptr;
+};
+} // namespace
+
+// A paused node's update leaves the pass until it resumes; a pause or a resume from inside the pass
+// (before or after the node's turn) must still act as a check at its turn would.
+TEST_F(SchedulerTest, PauseAndResumeDuringThePassActAtTheNodesTurn) {
+    enum class By { Between, UpdateBefore, UpdateAfter };
+    struct Case {
+        By by;
+        bool resume; // X starts paused and resumes, else it pauses
+        std::vector<std::string> thisPass, nextPass;
+    };
+    const std::vector<std::string> all{"A", "X", "B"}, others{"A", "B"};
+    const Case cases[] = {
+        {By::Between, false, others, others},  {By::UpdateBefore, false, others, others},
+        {By::UpdateAfter, false, all, others}, {By::Between, true, all, all},
+        {By::UpdateBefore, true, all, all},    {By::UpdateAfter, true, others, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "by " << static_cast<int>(c.by) << ", resume " << c.resume);
+        std::vector<std::string> order;
+        Hooked* n[3];
+        const char* names[] = {"A", "X", "B"};
+        for (int i = 0; i < 3; ++i) {
+            n[i] = makeAuto<Hooked>();
+            n[i]->setName(names[i]);
+            n[i]->order = &order;
+            scene()->addChild(n[i]);
+        }
+        // Registered out of order: the priority decides.
+        n[1]->scheduleUpdate(0);
+        n[2]->scheduleUpdate(1);
+        n[0]->scheduleUpdate(-1);
+        if (c.resume) n[1]->pause();
+        frames(2);
+        auto act = [&] { c.resume ? n[1]->resume() : n[1]->pause(); };
+        if (c.by == By::Between)
+            act();
+        else
+            n[c.by == By::UpdateBefore ? 0 : 2]->task = act;
+        order.clear();
+        frame();
+        EXPECT_EQ(order, c.thisPass);
+        order.clear();
+        frame();
+        EXPECT_EQ(order, c.nextPass);
+        n[1]->pause(); // twice, and gone while paused
+        n[1]->pause();
+        for (Hooked* h : n)
+            h->removeFromParent(true);
+        frame();
+    }
 }

@@ -51,6 +51,10 @@ class Scheduler {
     using SettleFn = void (*)(Node* target, std::uint64_t passes, float dt);
     void parkUpdate(Node* target, SettleFn settle);
     void wakeUpdate(Node* target);
+    // A paused target's update leaves the pass the same way, with nothing to settle, until it
+    // resumes (Node::pause and Node::resume call these).
+    void pauseUpdate(Node* target);
+    void resumeUpdate(Node* target);
 
   private:
     struct Update {
@@ -79,6 +83,10 @@ class Scheduler {
     const Timer* findTimer(const Node* target, const TimerKey& key) const;
     // Forgets the timer in its target's index and drops it (after the pass, when one is running).
     void killTimer(TimerList::iterator t);
+    // Takes the target out of the parked ones, settled up to now; where its entry belongs in updates_.
+    std::vector<Update>::iterator unpark(Node* target);
+    // Unparks for good: the target's update is being unscheduled.
+    void dropParked(Node* target);
     // The target's live update, and whether it still waits among the pending ones.
     Update* liveUpdate(const Node* target, bool& pending);
 
@@ -101,7 +109,7 @@ class Scheduler {
         int priority;
         std::uint64_t order;
         std::uint64_t settled;
-        SettleFn settle;
+        SettleFn settle; // none for a paused target
     };
     std::unordered_map<const Node*, Parked> parked_;
     float parkedDt_ = 0.f; // the dt of every pass since the parked updates were last settled
