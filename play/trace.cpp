@@ -177,7 +177,7 @@ class QuickLine {
             }
             last->value = n;
         }
-        std::memcpy(end_, last->text.data(), last->size);
+        std::memcpy(end_, last->text.data(), last->text.size()); // the whole array, as a piece is copied
         end_ += last->size;
     }
     // Adds one to the decimal digits in place: the nines at the end turn to zeros, the digit
@@ -235,8 +235,23 @@ class QuickLine {
 
     // Plain printable ASCII needs no escaping.
     static bool plainText(std::string_view s) {
-        for (char c : s)
-            if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
+        std::size_t i = 0;
+        // Eight bytes at a time. Each test below is exact for whether any byte of the word matches
+        // (a borrow or carry only reaches a byte above one that matched): a byte below 0x20, a byte
+        // from 0x7f up, a quote, a backslash.
+        constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, 8);
+            const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+            const std::uint64_t control = (w - kOnes * 0x20) & ~w;
+            const std::uint64_t high = (w + kOnes) | w;
+            const std::uint64_t quotes = (quote - kOnes) & ~quote;
+            const std::uint64_t backslashes = (backslash - kOnes) & ~backslash;
+            if ((control | high | quotes | backslashes) & kHighs) return false;
+        }
+        for (; i < s.size(); ++i)
+            if (const char c = s[i]; c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
         return true;
     }
 

@@ -57,17 +57,17 @@ int Journal::subscribe(std::vector<std::string> kinds, Listener l) {
     std::sort(kinds.begin(), kinds.end());
     kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
     int token = next_++;
-    listeners_.push_back({token, std::move(l), std::move(kinds)});
-    count(listeners_.back(), 1);
+    listeners_.push_back(std::make_unique<Subscriber>(Subscriber{token, std::move(l), std::move(kinds)}));
+    count(*listeners_.back(), 1);
     return token;
 }
 
 void Journal::unsubscribe(int token) {
-    for (Subscriber& s : listeners_)
-        if (s.token == token && s.goneAfter == kSubscribed) {
-            s.goneAfter = posts_;
+    for (const auto& s : listeners_)
+        if (s->token == token && s->goneAfter == kSubscribed) {
+            s->goneAfter = posts_;
             anyGone_ = true;
-            count(s, -1);
+            count(*s, -1);
         }
     if (delivering_ == 0) dropGone();
 }
@@ -75,7 +75,7 @@ void Journal::unsubscribe(int token) {
 void Journal::dropGone() {
     if (!anyGone_) return;
     anyGone_ = false;
-    std::erase_if(listeners_, [](const Subscriber& s) { return s.goneAfter != kSubscribed; });
+    std::erase_if(listeners_, [](const auto& s) { return s->goneAfter != kSubscribed; });
 }
 
 void Journal::post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields) {
@@ -96,7 +96,7 @@ void Journal::deliver(const Event& e) {
     const std::uint64_t post = ++posts_;
     ++delivering_;
     for (std::size_t i = 0, n = listeners_.size(); i < n; ++i) {
-        Subscriber& s = listeners_[i];
+        Subscriber& s = *listeners_[i];
         if (s.goneAfter >= post && s.hears(e.kind)) s.listener(e);
     }
     if (--delivering_ == 0) dropGone();

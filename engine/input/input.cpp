@@ -237,7 +237,10 @@ Event touchEvent() {
 }
 
 void fillTouch(Event& e, TouchPhase phase, Vec2 p, int finger) {
-    std::get<std::string>(e.fields[0].second) = phaseName(phase);
+    // The field only ever holds a phase's name, and the four names differ in their first letter:
+    // a move after a move keeps the text it has.
+    std::string& name = std::get<std::string>(e.fields[0].second);
+    if (const char* wanted = phaseName(phase); name.empty() || name[0] != wanted[0]) name = wanted;
     e.fields[1].second = readsBackExactly(p.x);
     e.fields[2].second = readsBackExactly(p.y);
     // The first finger goes unnamed; any other is counted from 1, as a hand's are.

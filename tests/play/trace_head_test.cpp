@@ -58,3 +58,29 @@ TEST(TraceHead, EveryLineCarriesItsOwnTimeAndFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// Text is looked at eight bytes at a time: a byte that needs escaping, at any place in the word
+// and next to any neighbour, still makes the line the journal's own.
+TEST(TraceText, EveryByteThatNeedsEscapingIsCaughtWherever) {
+    const char bad[] = {'\x00', '\x1f', '"', '\\', '\x7f', '\x80', '\xff'};
+    const char fine[] = {' ', '!', '~', '#', '[', ']'};
+    for (std::size_t before = 0; before < 17; ++before)
+        for (char neighbour : {'a', '\x1f', '\xff'})
+            for (char c : bad) {
+                std::string text(before, 'a');
+                text += c;
+                text += neighbour;
+                text += std::string(before % 5, 'b');
+                const kiln::Event e{1.0, 60, "log", {{"text", text}}};
+                EXPECT_EQ(play::traceLine(e), kiln::toJsonLine(e)) << before << " " << int(c);
+            }
+    for (std::size_t before = 0; before < 17; ++before)
+        for (char c : fine) {
+            const kiln::Event e{1.0, 60, "log", {{"text", std::string(before, 'a') + c + "tail"}}};
+            EXPECT_EQ(play::traceLine(e), kiln::toJsonLine(e)) << before << " " << int(c);
+        }
+}
+
+} // namespace

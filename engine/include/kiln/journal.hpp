@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,8 +57,8 @@ class Journal {
     void deliver(const Event& e);
     void count(const Subscriber& s, int by);
     void dropGone();
-    // A deque keeps each subscriber in place while another subscribes during a delivery.
-    std::deque<Subscriber> listeners_;
+    // Each subscriber by pointer, so it stays in place while another subscribes during a delivery.
+    std::vector<std::unique_ptr<Subscriber>> listeners_;
     std::uint64_t posts_ = 0; // posts begun
     int delivering_ = 0;      // posts in progress: unsubscribing then only marks the subscriber
     bool anyGone_ = false;    // marked subscribers wait to be dropped
