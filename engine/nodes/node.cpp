@@ -164,6 +164,7 @@ std::uint8_t Node::displayedOpacity() const {
 
 void Node::setPosition(Vec2 p) {
     position_ = p;
+    transformDirty_ = true;
 }
 
 void Node::setLocalZ(int z) {
@@ -331,6 +332,7 @@ void Node::reorderChild(Node* child, int z) {
 // ---- Transforms ------------------------------------------------------------------------------------
 
 Affine Node::nodeToParent() const {
+    if (!transformDirty_) return toParent_;
     float cx, sx, cy, sy;
     cosSin(rotationX_, cx, sx);
     if (std::bit_cast<std::uint32_t>(rotationY_) == std::bit_cast<std::uint32_t>(rotationX_)) {
@@ -348,6 +350,8 @@ Affine Node::nodeToParent() const {
     Vec2 origin = ignoreAnchor_ ? position_ + ap : position_;
     m.tx = origin.x - (m.a * ap.x + m.c * ap.y);
     m.ty = origin.y - (m.b * ap.x + m.d * ap.y);
+    toParent_ = m;
+    transformDirty_ = false;
     return m;
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 
 using namespace kiln;
@@ -21,8 +22,9 @@ Affine expected(const Node& n) {
     m.c = std::sin(rx) * n.scaleY();
     m.d = std::cos(rx) * n.scaleY();
     const Vec2 ap = n.anchorInPoints();
-    m.tx = n.positionX() - (m.a * ap.x + m.c * ap.y);
-    m.ty = n.positionY() - (m.b * ap.x + m.d * ap.y);
+    const Vec2 origin = n.ignoresAnchorForPosition() ? n.position() + ap : n.position();
+    m.tx = origin.x - (m.a * ap.x + m.c * ap.y);
+    m.ty = origin.y - (m.b * ap.x + m.d * ap.y);
     return m;
 }
 
@@ -55,5 +57,47 @@ TEST(NodeTransformTest, TurnsGiveTheLibrarysBitsEvenForZeroAndEqualTurns) {
         n->setRotationY(c.ry);
         n->setScale(c.sx, c.sy);
         expectSameBits(n->nodeToParent(), expected(*n));
+    }
+}
+
+TEST(NodeTransformTest, EverySetterOfTheTransformRefreshesTheOneKept) {
+    struct Case {
+        const char* what;
+        std::function<void(Node&)> set;
+    };
+    const Case cases[] = {
+        {"position", [](Node& n) { n.setPosition(5.f, 6.f); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchor({0.f, 1.f});
+         }},
+        {"ignore anchor", [](Node& n) { n.setIgnoreAnchorForPosition(true); }},
+        {"content size",
+         [](Node& n) {
+             n.setContentSize({8.f, 9.f});
+         }},
+        {"picture rectangle",
+         [](Node& n) {
+             static_cast<Sprite&>(n).setTextureRect({0.f, 0.f, 8.f, 9.f});
+         }},
+        {"scale", [](Node& n) { n.setScale(2.f); }},
+        {"scale x and y", [](Node& n) { n.setScale(2.f, 3.f); }},
+        {"scale x", [](Node& n) { n.setScaleX(-1.f); }},
+        {"scale y", [](Node& n) { n.setScaleY(0.5f); }},
+        {"rotation", [](Node& n) { n.setRotation(30.f); }},
+        {"rotation x", [](Node& n) { n.setRotationX(45.f); }},
+        {"rotation y", [](Node& n) { n.setRotationY(-60.f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Retained<Sprite> s(Sprite::create());
+        s->setContentSize({40.f, 20.f});
+        s->setPosition(3.f, -7.f);
+        s->setRotation(10.f);
+        (void)s->nodeToParent(); // kept
+        c.set(*s);
+        expectSameBits(s->nodeToParent(), expected(*s));
+        const Size size = s->contentSize();
+        EXPECT_EQ(s->boundingBox(), expected(*s).applyToRect({0.f, 0.f, size.width, size.height}));
     }
 }

@@ -60,30 +60,60 @@ class Node : public Ref {
     void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
 
     Vec2 anchor() const { return anchor_; }
-    void setAnchor(Vec2 a) { anchor_ = a; }
+    void setAnchor(Vec2 a) {
+        anchor_ = a;
+        transformDirty_ = true;
+    }
     Vec2 anchorInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
     // Layers and scenes: the origin sits at the position, while scale and rotation pivot about the anchor.
     bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
-    void setIgnoreAnchorForPosition(bool on) { ignoreAnchor_ = on; }
+    void setIgnoreAnchorForPosition(bool on) {
+        ignoreAnchor_ = on;
+        transformDirty_ = true;
+    }
 
     Size contentSize() const { return size_; }
-    virtual void setContentSize(Size s) { size_ = s; }
+    virtual void setContentSize(Size s) {
+        size_ = s;
+        transformDirty_ = true;
+    }
 
     float scale() const { return scaleX_; } // meaningful when both scales are equal
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx, scaleY_ = sy;
+        transformDirty_ = true;
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
 
     // Degrees, clockwise on screen. The plain getter gives the x angle when the two differ.
     float rotation() const { return rotationX_; }
     float rotationX() const { return rotationX_; }
     float rotationY() const { return rotationY_; }
-    void setRotation(float deg) { rotationX_ = rotationY_ = deg; }
-    void setRotationX(float deg) { rotationX_ = deg; }
-    void setRotationY(float deg) { rotationY_ = deg; }
+    void setRotation(float deg) {
+        rotationX_ = rotationY_ = deg;
+        transformDirty_ = true;
+    }
+    void setRotationX(float deg) {
+        rotationX_ = deg;
+        transformDirty_ = true;
+    }
+    void setRotationY(float deg) {
+        rotationY_ = deg;
+        transformDirty_ = true;
+    }
 
     // Skew is kept but not applied to transforms: nothing is hit-tested through a skewed node.
     float skewX() const { return skewX_; }
@@ -246,6 +276,9 @@ class Node : public Ref {
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float rotationX_ = 0.f, rotationY_ = 0.f;
     float skewX_ = 0.f, skewY_ = 0.f;
+    // nodeToParent() as last computed; every setter of a field it reads marks it stale.
+    mutable Affine toParent_;
+    mutable bool transformDirty_ = true;
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;
