@@ -107,13 +107,13 @@ namespace {
 
 // The trace writes numbers, strings and times exactly as the journal's JSON lines do. A line of
 // the common sort (plain text, whole or short decimal numbers, a time far from a tie) is put
-// together here in a buffer on the stack; any other line is the journal's own.
+// together here in the caller's buffer; any other line is the journal's own.
 class QuickLine {
   public:
     static constexpr std::size_t kRoom = 512;
 
-    QuickLine() = default;
-    explicit QuickLine(TraceHead* digits) : digits_(digits) {}
+    // Writes into `out`, which has room for kRoom bytes.
+    explicit QuickLine(char* out, TraceHead* digits = nullptr) : digits_(digits), buf_(out), end_(out) {}
 
     // False (and nothing kept) when the event is not of the common sort.
     bool make(const kiln::Event& e, const TraceKind& k) {
@@ -299,8 +299,8 @@ class QuickLine {
     }
 
     TraceHead* digits_ = nullptr;
-    char buf_[kRoom];
-    char* end_ = buf_;
+    char* buf_;
+    char* end_;
 };
 
 // The journal's own line for the event, with only the kind's fields.
@@ -327,19 +327,22 @@ std::string_view notANumber(const kiln::Event& e, const TraceKind& kind) {
 std::string traceLine(const kiln::Event& e) {
     const TraceKind* k = findTraceKind(e.kind);
     if (!k) return {};
-    QuickLine quick;
+    char buf[QuickLine::kRoom];
+    QuickLine quick(buf);
     if (quick.make(e, *k)) return std::string(quick.text());
     std::string line; // non-numbers come out as JSON's null, for a checker to name
     journalLine(line, e, *k);
     return line;
 }
 
-TraceWriter::TraceWriter(std::ostream& out) : out_(&out), head_(std::make_unique<TraceHead>()) {
+TraceWriter::TraceWriter(std::ostream& out)
+    : out_(&out), pending_(kChunk + QuickLine::kRoom), head_(std::make_unique<TraceHead>()) {
     token_ = kiln::journal().subscribe([this](const kiln::Event& e) { write(e); });
 }
 
 TraceWriter::TraceWriter(std::unique_ptr<std::ofstream> file)
-    : file_(std::move(file)), out_(file_.get()), head_(std::make_unique<TraceHead>()) {
+    : file_(std::move(file)), out_(file_.get()), pending_(kChunk + QuickLine::kRoom),
+      head_(std::make_unique<TraceHead>()) {
     token_ = kiln::journal().subscribe([this](const kiln::Event& e) { write(e); });
 }
 
@@ -360,7 +363,10 @@ TraceWriter::~TraceWriter() {
 void TraceWriter::write(const kiln::Event& e) {
     const TraceKind* k = findTraceKind(e.kind);
     if (!k) return;
-    QuickLine quick(head_.get());
+    // A quick line is made in place at the end of the pending lines: room for one always stays
+    // past a chunk.
+    char* at = pending_.data() + pendingSize_;
+    QuickLine quick(at, head_.get());
     const bool isQuick = quick.make(e, *k) && quick.newline(); // never for a number that is not finite
     if (std::string_view bad = isQuick ? std::string_view() : notANumber(e, *k); !bad.empty()) {
         ++refused_;
@@ -372,27 +378,35 @@ void TraceWriter::write(const kiln::Event& e) {
         refusing_ = false;
         return;
     }
-    std::string_view text;
+    ++lines_;
     if (isQuick) {
-        text = quick.text();
+        const std::size_t size = quick.text().size();
+        // A stream the caller keeps gets each line at once; lines for a file go out in chunks, a
+        // stream call per chunk instead of per line.
+        if (!file_) {
+            out_->write(at, static_cast<std::streamsize>(size));
+            return;
+        }
+        pendingSize_ += size;
     } else {
         journalLine(line_, e, *k); // one buffer for every such line: it grows to the longest and stays
         line_ += '\n';
-        text = line_;
+        if (!file_ || line_.size() > kChunk) {
+            writePending();
+            out_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+            return;
+        }
+        if (pendingSize_ + line_.size() > pending_.size()) writePending();
+        std::memcpy(pending_.data() + pendingSize_, line_.data(), line_.size());
+        pendingSize_ += line_.size();
     }
-    ++lines_;
-    if (!file_) {
-        out_->write(text.data(), static_cast<std::streamsize>(text.size()));
-        return;
-    }
-    // Lines for a file go out in chunks, a stream call per chunk instead of per line.
-    pending_ += text;
-    if (pending_.size() >= kChunk) writePending();
+    if (pendingSize_ >= kChunk) writePending();
 }
 
 void TraceWriter::writePending() {
-    out_->write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-    pending_.clear();
+    if (pendingSize_ == 0) return;
+    out_->write(pending_.data(), static_cast<std::streamsize>(pendingSize_));
+    pendingSize_ = 0;
 }
 
 void TraceWriter::flush() {

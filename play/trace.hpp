@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace play {
 
@@ -57,7 +58,8 @@ class TraceWriter {
     std::string line_;
     // A file's lines not yet handed to the stream (a stream the caller keeps gets each at once).
     static constexpr std::size_t kChunk = 8192;
-    std::string pending_;
+    std::vector<char> pending_; // a chunk and room for one more line
+    std::size_t pendingSize_ = 0;
     // What the line before wrote for its second and frame (see trace.cpp).
     std::unique_ptr<TraceHead> head_;
     std::size_t lines_ = 0;

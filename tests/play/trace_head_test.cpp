@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -81,6 +84,39 @@ TEST(TraceText, EveryByteThatNeedsEscapingIsCaughtWherever) {
             const kiln::Event e{1.0, 60, "log", {{"text", std::string(before, 'a') + c + "tail"}}};
             EXPECT_EQ(play::traceLine(e), kiln::toJsonLine(e)) << before << " " << int(c);
         }
+}
+
+} // namespace
+
+namespace {
+
+// A file gets its lines in chunks, the quick ones made in place: lines of every length, the
+// journal's own among them, come out whole and in order.
+TEST(TraceFile, LinesOfEveryLengthKeepTheirOrder) {
+    const std::string path = ::testing::TempDir() + "trace_file_order.jsonl";
+    std::vector<kiln::Event> events;
+    for (int i = 0; i < 400; ++i) {
+        const std::size_t length = i % 50 == 7 ? 9000 : (i % 9 == 3 ? 700 : 20);
+        if (i % 3 == 0)
+            // A quote sends the line the journal's way, however long it is.
+            events.push_back({0, 0, "log", {{"text", std::string(length, 'q') + "\""}}});
+        else
+            events.push_back({0, 0, "touch", {{"phase", std::string("moved")}, {"x", i + 0.5}, {"y", 2.0}}});
+    }
+    std::string want;
+    {
+        std::string error;
+        auto writer = play::TraceWriter::toFile(path, error);
+        ASSERT_TRUE(writer) << error;
+        for (const kiln::Event& e : events) {
+            kiln::journal().post(e.kind, e.fields);
+            want += play::traceLine({kiln::clock().now, kiln::clock().frame, e.kind, e.fields}) + "\n";
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, want);
+    std::remove(path.c_str());
 }
 
 } // namespace
