@@ -174,6 +174,7 @@ void ParticleSystem::resetSystem() {
     active_ = true;
     elapsed_ = 0.f;
     sinceStop_ = 0.f;
+    owedPasses_ = 0;
     emittedFor_ = 0.f;
 }
 
@@ -181,6 +182,7 @@ void ParticleSystem::stopAt(float overshoot) {
     active_ = false;
     emittedFor_ = elapsed_;
     sinceStop_ = std::max(0.f, overshoot);
+    owedPasses_ = 0;
 }
 
 void ParticleSystem::stopSystem() {
@@ -190,13 +192,13 @@ void ParticleSystem::stopSystem() {
 bool ParticleSystem::isFinished() const {
     if (active_) return false;
     if (total_ <= 0 || life_ <= 0.f || emittedFor_ <= 0.f) return true; // nothing was ever alive
-    return sinceStop_ >= liveSpan() - kDueSlack;
+    return sinceStop() >= liveSpan() - kDueSlack;
 }
 
 int ParticleSystem::particleCount() const {
     if (total_ <= 0 || life_ <= 0.f) return 0;
     float window =
-        active_ ? std::min(elapsed_, life_) : std::max(0.f, std::min(emittedFor_, life_) - sinceStop_);
+        active_ ? std::min(elapsed_, life_) : std::max(0.f, std::min(emittedFor_, life_) - sinceStop());
     if (!active_ && isFinished()) return 0;
     if (!(window > 0.f)) return 0;
     // A very short life span makes the rate infinite: compare before the conversion to int.
@@ -216,7 +218,7 @@ void ParticleSystem::update(float dt) {
             stopAt(over <= dt ? over : 0.f);
         }
     } else {
-        sinceStop_ += dt;
+        sinceStop_ = sinceStop() + dt;
     }
     if (autoRemove_ && isFinished() && parent()) removeFromParent(true);
     // From here on each update would only add dt to sinceStop_, and nothing reads it while the
@@ -228,10 +230,17 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::settleSkipped(Node* system, std::uint64_t passes, float dt) {
     if (!(dt > 0.f) || !std::isfinite(dt)) return; // update ignores such a pass
     auto* self = static_cast<ParticleSystem*>(system);
-    float since = self->sinceStop_;
-    for (std::uint64_t i = 0; i < passes; ++i)
-        since += dt;
-    self->sinceStop_ = since;
+    if (self->owedPasses_ > 0 && dt != self->owedDt_) self->payOwed(); // the earlier dt comes first
+    self->owedDt_ = dt;
+    self->owedPasses_ += passes;
+}
+
+void ParticleSystem::payOwed() const {
+    float since = sinceStop_;
+    for (std::uint64_t i = 0; i < owedPasses_; ++i)
+        since += owedDt_;
+    sinceStop_ = since;
+    owedPasses_ = 0;
 }
 
 void ParticleSystem::wake() {

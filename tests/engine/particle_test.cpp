@@ -264,6 +264,11 @@ TEST_F(ParticleTest, AFinishedSystemLeftInTheSceneMatchesOneThatRanEveryFrame) {
             for (ParticleSystem* s : both)
                 s->removeFromParent(true);
             frames(10);
+            // Read before any update runs again: finished with the time counted until the removal.
+            for (ParticleSystem* s : both)
+                s->setLifeVariance(counted - 5.f / 60.f - s->life());
+            EXPECT_TRUE(twin->isFinished());
+            EXPECT_EQ(plain->isFinished(), twin->isFinished());
             for (ParticleSystem* s : both)
                 scene()->addChild(s);
             break;

@@ -100,7 +100,7 @@ class ParticleSystem : public Node {
     float liveSpan() const { return life_ + lifeVar_; }
     void stopAt(float overshoot);
     // A finished system that stays (no auto-removal) only counts time since its stop: its update
-    // leaves the pass, and the skipped passes are added here, one dt at a time as update would.
+    // leaves the pass, and the skipped passes are owed to it (see sinceStop_).
     static void settleSkipped(Node* system, std::uint64_t passes, float dt);
     // Back into the pass before a change that a finished system's update could see.
     void wake();
@@ -108,7 +108,16 @@ class ParticleSystem : public Node {
     std::string file_;
     bool active_ = true;
     float elapsed_ = 0.f;
-    float sinceStop_ = 0.f;
+    // Seconds since the stop. Passes a parked system sat out are owed to it and added, one dt at a
+    // time, when it is next read: a system torn down while parked never pays them.
+    mutable float sinceStop_ = 0.f;
+    mutable std::uint64_t owedPasses_ = 0;
+    float owedDt_ = 0.f;
+    float sinceStop() const {
+        if (owedPasses_ > 0) payOwed();
+        return sinceStop_;
+    }
+    void payOwed() const;
     float emittedFor_ = 0.f; // emission time of the last run, for the particle model
     float duration_ = kDefaultDuration;
     int total_ = kDefaultTotal;
