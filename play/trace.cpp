@@ -145,6 +145,14 @@ class QuickLine {
         end_ += s.size();
         return true;
     }
+    // Short text (a phase, a scene's name) is moved as one block of 16 bytes: a string that short
+    // keeps them all in itself, and the field made sure of room for the text and a piece more.
+    bool addText(const std::string& s) {
+        if (s.size() >= 16) return add(std::string_view(s));
+        std::memcpy(end_, s.data(), 16);
+        end_ += s.size();
+        return true;
+    }
     bool add(const Piece& p) { // the whole padded piece, then only its text counts
         std::memcpy(end_, p.text.data(), Piece::kSize);
         end_ += p.size;
@@ -227,7 +235,7 @@ class QuickLine {
         const auto* s = std::get_if<std::string>(&value);
         if (!fits(Piece::kSize + (s ? s->size() + 2 : kNumberMost))) return false;
         add(before);
-        if (s) return plainText(*s) && add("\"") && add(*s) && add("\"");
+        if (s) return plainText(*s) && add("\"") && addText(*s) && add("\"");
         if (const auto* d = std::get_if<double>(&value)) return shortDecimal(*d);
         if (const auto* i = std::get_if<std::int64_t>(&value)) return number(*i);
         return add(std::get<bool>(value) ? std::string_view("true") : std::string_view("false"));
@@ -275,7 +283,9 @@ class QuickLine {
             if (whole / kPow10[places] != d) continue;
             const double off = std::fabs(std::fma(d, kPow10[places], -whole)) / kPow10[places];
             if (off > 0.49 * gap && d != 0) return false;
-            char digits[24];
+            // At most 12 digits (below 10^12), each part moved as one block of a fixed size (the
+            // field made sure of the room; what lies past a part is written over or left out).
+            char digits[24] = {};
             const auto n = static_cast<std::uint64_t>(std::fabs(whole));
             const auto length =
                 static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
@@ -283,12 +293,16 @@ class QuickLine {
             if (length <= places) {
                 *end_++ = '0';
                 *end_++ = '.';
-                end_ = std::fill_n(end_, places - length, '0');
-                end_ = std::copy_n(digits, length, end_);
+                std::memcpy(end_, "00000000", 8);
+                end_ += places - length;
+                std::memcpy(end_, digits, 8);
+                end_ += length;
             } else {
-                end_ = std::copy_n(digits, length - places, end_);
+                std::memcpy(end_, digits, 16);
+                end_ += length - places;
                 *end_++ = '.';
-                end_ = std::copy_n(digits + length - places, places, end_);
+                std::memcpy(end_, digits + length - places, 8);
+                end_ += places;
                 if (places == 0) *end_++ = '0';
             }
             while (end_[-1] == '0' && end_[-2] != '.')
