@@ -143,6 +143,36 @@ void AnimationState::clearTracks() {
 
 void AnimationState::update(float dt) {
     if (!(dt > 0.f) || !std::isfinite(dt)) return;
+    // Most frames no entry starts, completes or ends: the times move on and that is all. A track
+    // where something would happen is left untouched here and stepped in full below, from it on.
+    auto quiet = [dt](Track& t) {
+        if (!t.current) {
+            if (t.queue.empty()) return true;
+            const float waited = t.waited + dt;
+            if (!(waited < t.queue.front()->delay_)) return false; // the very test below, negated
+            t.waited = waited;
+            return true;
+        }
+        const TrackEntry& cur = *t.current;
+        const float time = cur.trackTime_ + dt;
+        const float d = cur.duration_;
+        if (cur.loop_) {
+            if (d <= 0.f || std::floor(time / d) > std::floor(cur.trackTime_ / d)) return false;
+        } else if (!t.completed && time >= d) {
+            return false;
+        }
+        if (!t.queue.empty() && !(time < t.queue.front()->delay_)) return false;
+        t.current->trackTime_ = time;
+        return true;
+    };
+    std::size_t first = 0;
+    while (first < tracks_.size() && quiet(*tracks_[first]))
+        ++first;
+    if (first < tracks_.size()) step(first, dt);
+}
+
+// The full step of every track from `first` on, with its events.
+void AnimationState::step(std::size_t first, float dt) {
     // Changes made by listeners must not disturb the pass, so events wait until it is over.
     std::vector<std::pair<TrackEntry, TrackEvent>> events;
     auto record = [&events](const TrackEntry& e, TrackEvent ev) {
@@ -150,8 +180,8 @@ void AnimationState::update(float dt) {
         copy.next_ = nullptr;
         events.emplace_back(std::move(copy), ev);
     };
-    for (auto& tp : tracks_) {
-        Track& t = *tp;
+    for (std::size_t i = first; i < tracks_.size(); ++i) {
+        Track& t = *tracks_[i];
         float before = 0.f;
         bool moved = false; // an entry left the queue: the links change
         if (!t.current) {

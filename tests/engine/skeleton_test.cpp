@@ -283,6 +283,33 @@ TEST_F(SkeletonTest, EntriesLinkInQueueOrderAsTheyAreAddedAndAsTheyStart) {
     EXPECT_EQ(stub.current(0)->next()->animationDuration(), SkeletonData::kStubDuration);
 }
 
+TEST_F(SkeletonTest, ATrackWithNothingHappeningStepsOnceBesideTracksWithEvents) {
+    // Track 0 loops quietly for 2 s; track 1 completes a one-shot; track 2 starts an entry after
+    // a delay. Track 0 must read as it does on its own, bit for bit, and each event come once.
+    AnimationState alone(hero()), busy(hero());
+    std::vector<std::string> heard;
+    busy.setListener([&](const TrackEntry& e, TrackEvent ev) {
+        heard.push_back(std::to_string(e.trackIndex()) +
+                        (ev == TrackEvent::Start      ? " start "
+                         : ev == TrackEvent::Complete ? " complete "
+                                                      : " end ") +
+                        e.animationName());
+    });
+    alone.setAnimation(0, "Walk", true);
+    busy.setAnimation(0, "Walk", true);
+    busy.setAnimation(1, "Talk", false);
+    busy.addAnimation(2, "Pose", false, 0.5f);
+    heard.clear();
+    for (int frame = 0; frame < 60; ++frame) {
+        alone.update(kFrame);
+        busy.update(kFrame);
+        ASSERT_EQ(busy.current(0)->trackTime(), alone.current(0)->trackTime()) << "frame " << frame;
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"2 start Pose", "2 complete Pose", "1 complete Talk"}));
+    EXPECT_NEAR(busy.current(2)->trackTime(), 0.5f, kFrame);
+    EXPECT_NEAR(busy.current(1)->trackTime(), 1.f, 1e-4f);
+}
+
 TEST_F(SkeletonTest, SetDropsTheQueueAndClearKeepsTheTrackCount) {
     AnimationState state(hero());
     EXPECT_EQ(state.trackCount(), 0);

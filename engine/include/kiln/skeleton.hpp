@@ -194,6 +194,7 @@ class AnimationState {
     Track* track(int index, bool create);
     std::unique_ptr<TrackEntry> makeEntry(int track, const std::string& name, bool loop);
     void notify(const TrackEntry& e, TrackEvent ev);
+    void step(std::size_t first, float dt);
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::unique_ptr<Track>> tracks_;
