@@ -71,12 +71,25 @@ void RenderTexture::end() {
 }
 
 void RenderTexture::recordVisit(Node* node) {
+    if (auto* s = dynamic_cast<Sprite*>(node)) {
+        recordVisit(s);
+        return;
+    }
     Record r = make(Record::Kind::Visit);
     r.node = node;
     r.opacity = node->opacity();
     r.scaleX = node->scaleX();
     r.scaleY = node->scaleY();
-    if (auto* s = dynamic_cast<Sprite*>(node)) r.blend = s->blendFunc();
+    records_.push_back(r);
+}
+
+void RenderTexture::recordVisit(Sprite* sprite) {
+    Record r = make(Record::Kind::Visit);
+    r.node = sprite;
+    r.opacity = sprite->opacity();
+    r.scaleX = sprite->scaleX();
+    r.scaleY = sprite->scaleY();
+    r.blend = sprite->blendFunc();
     records_.push_back(r);
 }
 

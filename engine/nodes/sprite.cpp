@@ -2,6 +2,7 @@
 
 #include "kiln/content.hpp"
 #include "kiln/log.hpp"
+#include "kiln/render_texture.hpp"
 
 #include <unordered_map>
 
@@ -152,6 +153,10 @@ SpriteBatch* SpriteBatch::create(const std::string& picture, unsigned capacity) 
 
 SpriteBatch::~SpriteBatch() {
     if (texture_) texture_->release();
+}
+
+void Sprite::visit() {
+    if (RenderTexture* rt = RenderTexture::current()) rt->recordVisit(this);
 }
 
 } // namespace kiln

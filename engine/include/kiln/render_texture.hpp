@@ -33,6 +33,7 @@ class RenderTexture : public Node {
     // The texture open for drawing, if any (Node::visit records into it).
     static RenderTexture* current();
     void recordVisit(Node* node);
+    void recordVisit(Sprite* sprite); // the same record, without asking what kind of node it is
 
   private:
     Sprite* sprite_ = nullptr;

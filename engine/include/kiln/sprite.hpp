@@ -59,6 +59,8 @@ class Sprite : public Node {
     void setFlippedX(bool on) { flipX_ = on; } // the drawing only: no effect on transform or box
     void setFlippedY(bool on) { flipY_ = on; }
     BlendFunc blendFunc() const { return blend_; }
+    // Records this sprite, with its blend, into the open render texture.
+    void visit() override;
     void setBlendFunc(BlendFunc f) { blend_ = f; }
 
   private:
