@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace kiln {
 namespace {
@@ -48,7 +49,8 @@ void Audio::retire(Record& r, EffectState state) const {
     double played = playedNow(r);
     r.info.position = r.info.loop ? played : std::min(played, r.info.length);
     r.info.state = state;
-    finished_.push_back(r);
+    // Every caller drops the retired record from active_ next, so its text can move.
+    finished_.push_back(std::move(r));
     while (finished_.size() > kFinishedKept)
         finished_.pop_front();
 }
@@ -90,18 +92,20 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
         r.info.length = 0.0;
         r.info.loop = false;
         r.info.state = EffectState::Ended;
-        finished_.push_back(r);
+        const unsigned id = r.info.id;
+        finished_.push_back(std::move(r));
         while (finished_.size() > kFinishedKept)
             finished_.pop_front();
-        return r.info.id;
+        return id;
     }
     double length = content().soundLength(file);
     if (!(length >= 0.0) || std::isinf(length)) length = Content::kDefaultSoundLength;
     r.info.length = length;
     r.info.state = EffectState::Playing;
-    active_.push_back(r);
+    const unsigned id = r.info.id;
+    active_.push_back(std::move(r));
     settle(); // a sound of length 0 is over at once
-    return r.info.id;
+    return id;
 }
 
 void Audio::stopEffect(unsigned id) {
