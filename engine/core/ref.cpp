@@ -8,15 +8,17 @@
 namespace kiln {
 namespace {
 
-std::vector<Ref*>& pool() {
-    static std::vector<Ref*> p;
-    return p;
-}
-
+// Both are made at compile time (no guard to test on each use) and so outlive every object made at
+// run time, also at exit.
+constinit std::vector<Ref*> gPool;
 // The batch being drained; an object that dies while in it is blanked out.
+constinit std::vector<Ref*> gDraining;
+
+std::vector<Ref*>& pool() {
+    return gPool;
+}
 std::vector<Ref*>& draining() {
-    static std::vector<Ref*> d;
-    return d;
+    return gDraining;
 }
 
 } // namespace
