@@ -38,7 +38,10 @@ void expectSameBits(const Affine& got, const Affine& want) {
 
 } // namespace
 
-TEST(NodeTransformTest, TurnsGiveTheLibrarysBitsEvenForZeroAndEqualTurns) {
+// The fixture drains the auto-release pool the nodes go through.
+using NodeTransformTest = kiln_test::CoreTest;
+
+TEST_F(NodeTransformTest, TurnsGiveTheLibrarysBitsEvenForZeroAndEqualTurns) {
     struct Case {
         float rx, ry, sx, sy;
     };
@@ -60,7 +63,7 @@ TEST(NodeTransformTest, TurnsGiveTheLibrarysBitsEvenForZeroAndEqualTurns) {
     }
 }
 
-TEST(NodeTransformTest, EverySetterOfTheTransformRefreshesTheOneKept) {
+TEST_F(NodeTransformTest, EverySetterOfTheTransformRefreshesTheOneKept) {
     struct Case {
         const char* what;
         std::function<void(Node&)> set;
