@@ -212,9 +212,4 @@ void Audio::reset() {
     musicLoop_ = false;
 }
 
-Audio& audio() {
-    static Audio a;
-    return a;
-}
-
 } // namespace kiln

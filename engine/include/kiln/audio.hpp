@@ -91,7 +91,10 @@ class Audio {
     bool musicLoop_ = false;
 };
 
-// The one audio engine of the process.
-Audio& audio();
+// The one audio engine of the process, made on first use; inline, so a call costs the guard's test.
+inline Audio& audio() {
+    static Audio a;
+    return a;
+}
 
 } // namespace kiln
