@@ -313,21 +313,37 @@ std::vector<Scheduler::Update>::iterator Scheduler::unpark(Node* target) {
     target->updateParked_ = false;
     const auto it = parked_.find(target);
     if (it == parked_.end()) return updates_.end();
-    const Parked p = it->second;
+    Parked p = it->second;
     parked_.erase(it);
     const UpdateKey key{p.priority, p.order};
     const auto at =
         std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
         });
-    if (p.settle) {
-        // Whether this pass has gone past the entry's place (it would have run in it already).
-        const bool passedThisPass =
-            phase_ == Phase::Idle || phase_ == Phase::Timers ||
-            (phase_ == Phase::Updates && static_cast<std::size_t>(at - updates_.begin()) <= cursor_);
-        p.settle(target, passes_ - p.settled - (passedThisPass ? 0 : 1), parkedDt_);
-    }
+    settle(target, p, static_cast<std::size_t>(at - updates_.begin()));
     return at;
+}
+
+void Scheduler::settle(Node* target, Parked& p, std::size_t index) {
+    if (!p.settle) return;
+    // Whether this pass has gone past the entry's place (it would have run in it already).
+    const bool passedThisPass =
+        phase_ == Phase::Idle || phase_ == Phase::Timers || (phase_ == Phase::Updates && index <= cursor_);
+    const std::uint64_t upTo = passes_ - (passedThisPass ? 0 : 1);
+    p.settle(target, upTo - p.settled, parkedDt_);
+    p.settled = upTo;
+}
+
+void Scheduler::settleParked(Node* target) {
+    if (!target || !target->updateParked_) return;
+    const auto it = parked_.find(target);
+    if (it == parked_.end() || !it->second.settle) return;
+    const UpdateKey key{it->second.priority, it->second.order};
+    const auto at =
+        std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
+            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+        });
+    settle(target, it->second, static_cast<std::size_t>(at - updates_.begin()));
 }
 
 void Scheduler::wakeUpdate(Node* target) {

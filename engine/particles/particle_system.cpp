@@ -147,6 +147,7 @@ void ParticleSystem::setDuration(float seconds) {
         log("particles: %s: a duration that is not a number is ignored", file_.c_str());
         return;
     }
+    wake(); // a duration may stop an emitting system at its next update
     duration_ = seconds < 0.f ? kForever : seconds;
 }
 
@@ -186,7 +187,15 @@ void ParticleSystem::stopAt(float overshoot) {
 }
 
 void ParticleSystem::stopSystem() {
-    if (active_) stopAt(0.f);
+    if (!active_) return;
+    wake();
+    catchUp();
+    stopAt(0.f);
+}
+
+float ParticleSystem::elapsed() const {
+    catchUp();
+    return elapsed_;
 }
 
 bool ParticleSystem::isFinished() const {
@@ -197,6 +206,7 @@ bool ParticleSystem::isFinished() const {
 
 int ParticleSystem::particleCount() const {
     if (total_ <= 0 || life_ <= 0.f) return 0;
+    catchUp();
     float window =
         active_ ? std::min(elapsed_, life_) : std::max(0.f, std::min(emittedFor_, life_) - sinceStop());
     if (!active_ && isFinished()) return 0;
@@ -208,6 +218,7 @@ int ParticleSystem::particleCount() const {
 
 void ParticleSystem::update(float dt) {
     if (!(dt > 0.f) || !std::isfinite(dt)) return;
+    catchUp(); // a call made while parked counts after the passes sat out
     if (active_) {
         elapsed_ += dt;
         emittedFor_ = elapsed_;
@@ -218,12 +229,13 @@ void ParticleSystem::update(float dt) {
             stopAt(over <= dt ? over : 0.f);
         }
     } else {
-        sinceStop_ = sinceStop() + dt;
+        sinceStop_ += dt;
     }
     if (autoRemove_ && isFinished() && parent()) removeFromParent(true);
-    // From here on each update would only add dt to sinceStop_, and nothing reads it while the
-    // settings stay: leave the pass. Plain systems only, since a subclass may do more in update.
-    else if (!active_ && !autoRemove_ && isFinished() && typeid(*this) == typeid(ParticleSystem))
+    // Emitting for ever, or stopped and staying, each later update would only count time until a
+    // stop, a reset or a setting changes that (each wakes it), and every read catches up first:
+    // leave the pass. Plain systems only, since a subclass may do more in update.
+    else if ((active_ ? duration_ < 0.f : !autoRemove_) && typeid(*this) == typeid(ParticleSystem))
         scheduler().parkUpdate(this, &ParticleSystem::settleSkipped);
 }
 
@@ -236,11 +248,18 @@ void ParticleSystem::settleSkipped(Node* system, std::uint64_t passes, float dt)
 }
 
 void ParticleSystem::payOwed() const {
-    float since = sinceStop_;
+    float& counted = active_ ? elapsed_ : sinceStop_; // the state cannot change while passes are owed
+    float sum = counted;
     for (std::uint64_t i = 0; i < owedPasses_; ++i)
-        since += owedDt_;
-    sinceStop_ = since;
+        sum += owedDt_;
+    counted = sum;
+    if (active_) emittedFor_ = sum;
     owedPasses_ = 0;
+}
+
+void ParticleSystem::catchUp() const {
+    scheduler().settleParked(const_cast<ParticleSystem*>(this));
+    if (owedPasses_ > 0) payOwed();
 }
 
 void ParticleSystem::wake() {

@@ -205,9 +205,10 @@ class UpdateHook : public Node {
   public:
     void update(float) override {
         ++runs;
+        if (every) every();
         if (task) std::exchange(task, nullptr)();
     }
-    std::function<void()> task;
+    std::function<void()> task, every;
     int runs = 0;
 };
 } // namespace
@@ -311,6 +312,90 @@ TEST_F(ParticleTest, AFinishedSystemLeftInTheSceneMatchesOneThatRanEveryFrame) {
         }
         EXPECT_TRUE(plain->isFinished());
         hook->removeFromParent(true);
+        for (ParticleSystem* s : both)
+            s->removeFromParent(true);
+    }
+}
+
+// An emitting system that runs for ever costs nothing per frame either. Read between frames and from
+// updates before and after it in the pass, and stopped, cut short or reset by any of them, it must
+// look exactly like a twin that ran every frame.
+TEST_F(ParticleTest, ASystemEmittingForEverMatchesOneThatRanEveryFrame) {
+    enum class Waker { Between, UpdateBefore, UpdateAfter, Timer };
+    enum class Change { Stop, Duration, Reset };
+    struct Case {
+        Waker waker;
+        Change change;
+        bool slower; // some frames at another dt first
+    };
+    const Case cases[] = {
+        {Waker::Between, Change::Stop, false},         {Waker::UpdateBefore, Change::Stop, true},
+        {Waker::UpdateAfter, Change::Duration, false}, {Waker::Timer, Change::Duration, true},
+        {Waker::UpdateBefore, Change::Reset, false},   {Waker::UpdateAfter, Change::Stop, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "waker " << static_cast<int>(c.waker) << ", change "
+                                          << static_cast<int>(c.change) << ", slower " << c.slower);
+        Retained<ParticleSystem> plain(ParticleSystem::create("smoke.plist"));
+        Retained<ParticleSystem> twin(new RunningTwin());
+        twin->release();
+        ASSERT_TRUE(twin->initWithFile("smoke.plist"));
+        ParticleSystem* both[] = {plain.get(), twin.get()};
+        for (ParticleSystem* s : both) {
+            s->setDuration(ParticleSystem::kForever);
+            scene()->addChild(s);
+        }
+        auto same = [&] {
+            EXPECT_EQ(plain->elapsed(), twin->elapsed());
+            EXPECT_EQ(plain->particleCount(), twin->particleCount());
+            EXPECT_EQ(plain->isActive(), twin->isActive());
+            EXPECT_EQ(plain->isFinished(), twin->isFinished());
+        };
+        UpdateHook* hooks[2];
+        for (int i = 0; i < 2; ++i) {
+            hooks[i] = makeAuto<UpdateHook>();
+            hooks[i]->every = same;
+            scene()->addChild(hooks[i]);
+            hooks[i]->scheduleUpdate(i == 0 ? -1 : 1);
+        }
+        for (int f = 0; f < 30; ++f) {
+            frame(c.slower && f >= 10 && f < 20 ? 1.f / 30.f : 1.f / 60.f);
+            same();
+        }
+        auto change = [&] {
+            for (ParticleSystem* s : both)
+                switch (c.change) {
+                case Change::Stop:
+                    s->stopSystem();
+                    break;
+                case Change::Duration:
+                    s->setDuration(s->elapsed() + 3.f / 60.f);
+                    break;
+                case Change::Reset:
+                    s->resetSystem();
+                    break;
+                }
+        };
+        switch (c.waker) {
+        case Waker::Between:
+            change();
+            break;
+        case Waker::UpdateBefore:
+        case Waker::UpdateAfter:
+            hooks[c.waker == Waker::UpdateBefore ? 0 : 1]->task = change;
+            break;
+        case Waker::Timer:
+            hooks[0]->scheduleOnce(
+                "change", [&](float) { change(); }, 0.f);
+            break;
+        }
+        for (int f = 0; f < 45; ++f) {
+            frame();
+            same();
+        }
+        EXPECT_EQ(twin->isActive(), c.change == Change::Reset);
+        for (UpdateHook* h : hooks)
+            h->removeFromParent(true);
         for (ParticleSystem* s : both)
             s->removeFromParent(true);
     }

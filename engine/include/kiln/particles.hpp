@@ -50,7 +50,7 @@ class ParticleSystem : public Node {
     void stopSystem();
     bool isActive() const { return active_; }
     // Seconds emitted since creation or the last reset.
-    float elapsed() const { return elapsed_; }
+    float elapsed() const;
     // Not emitting and no particle alive.
     bool isFinished() const;
     // A model of how many particles are alive (emission rate = total / life span).
@@ -99,26 +99,29 @@ class ParticleSystem : public Node {
   private:
     float liveSpan() const { return life_ + lifeVar_; }
     void stopAt(float overshoot);
-    // A finished system that stays (no auto-removal) only counts time since its stop: its update
-    // leaves the pass, and the skipped passes are owed to it (see sinceStop_).
+    // A system that emits for ever, or one stopped that stays (no auto-removal), only counts time in
+    // its update: the update leaves the pass, and the skipped passes are owed to it (owedPasses_).
     static void settleSkipped(Node* system, std::uint64_t passes, float dt);
-    // Back into the pass before a change that a finished system's update could see.
+    // Takes the passes it sat out; every read of the counted time comes through here.
+    void catchUp() const;
+    // Back into the pass before a change that a parked system's update could see.
     void wake();
 
     std::string file_;
     bool active_ = true;
-    float elapsed_ = 0.f;
-    // Seconds since the stop. Passes a parked system sat out are owed to it and added, one dt at a
-    // time, when it is next read: a system torn down while parked never pays them.
+    mutable float elapsed_ = 0.f;
     mutable float sinceStop_ = 0.f;
+    mutable float emittedFor_ = 0.f; // emission time of the last run, for the particle model
+    // Passes a parked system sat out are owed to it and added, one dt at a time, to the time it
+    // counts (elapsed_ while active, else sinceStop_) when that is next read: a system torn down
+    // while parked never pays them.
     mutable std::uint64_t owedPasses_ = 0;
-    float owedDt_ = 0.f;
+    mutable float owedDt_ = 0.f;
     float sinceStop() const {
-        if (owedPasses_ > 0) payOwed();
+        catchUp();
         return sinceStop_;
     }
     void payOwed() const;
-    float emittedFor_ = 0.f; // emission time of the last run, for the particle model
     float duration_ = kDefaultDuration;
     int total_ = kDefaultTotal;
     float life_ = kDefaultLife;

@@ -51,6 +51,8 @@ class Scheduler {
     using SettleFn = void (*)(Node* target, std::uint64_t passes, float dt);
     void parkUpdate(Node* target, SettleFn settle);
     void wakeUpdate(Node* target);
+    // Hands a parked target the passes it sat out until now and leaves it parked (a read of its time).
+    void settleParked(Node* target);
     // A paused target's update leaves the pass the same way, with nothing to settle, until it
     // resumes (Node::pause and Node::resume call these).
     void pauseUpdate(Node* target);
@@ -112,6 +114,8 @@ class Scheduler {
         SettleFn settle; // none for a paused target
     };
     std::unordered_map<const Node*, Parked> parked_;
+    // Settles p up to now; index is where the target's entry belongs in updates_.
+    void settle(Node* target, Parked& p, std::size_t index);
     float parkedDt_ = 0.f; // the dt of every pass since the parked updates were last settled
     // Where the pass is, so that a wake knows whether this pass has already gone past the entry.
     enum class Phase : std::uint8_t { Idle, Actions, Updates, Timers };
