@@ -117,10 +117,6 @@ void Director::setDeviceFrame(Size frame) {
     syncWindow();
 }
 
-Size Director::windowSize() const {
-    return surface_ ? surface_->designSize() : deviceFrame_;
-}
-
 Vec2 Director::toGL(Vec2 view) const {
     return {view.x, windowSize().height - view.y};
 }

@@ -76,7 +76,7 @@ class Director {
     void setDeviceFrame(Size frame);
     Size deviceFrame() const { return deviceFrame_; }
     // Before a design size is set: the device frame; afterwards the design size.
-    Size windowSize() const;
+    Size windowSize() const { return surface_ ? surface_->designSize() : deviceFrame_; }
     // View space is y down, in design units; GL space is y up.
     Vec2 toGL(Vec2 view) const;
     Vec2 toView(Vec2 gl) const;
