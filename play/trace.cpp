@@ -63,14 +63,21 @@ constexpr std::size_t kMostFields = 4;
 struct KindPieces {
     Piece kind;
     std::array<Piece, kMostFields> fields;
+    // Each field's name padded with zeros to 16 bytes, to be told apart from an event's name by two
+    // word compares instead of a call.
+    std::array<std::array<char, 16>, kMostFields> names;
 };
 
 constexpr std::array<KindPieces, kKinds.size()> makePieces() {
     std::array<KindPieces, kKinds.size()> out{};
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         out[i].kind = pieceOf(",\"kind\":\"", kKinds[i].kind, "\"");
-        for (std::size_t f = 0; f < kKinds[i].fields.size(); ++f)
+        for (std::size_t f = 0; f < kKinds[i].fields.size(); ++f) {
             out[i].fields.at(f) = pieceOf(",\"", kKinds[i].fields[f], "\":");
+            const std::string_view name = kKinds[i].fields[f];
+            for (std::size_t c = 0; c < name.size(); ++c)
+                out[i].names.at(f).at(c) = name[c]; // a name of 16 bytes or more stops the build
+        }
     }
     return out;
 }
@@ -123,7 +130,7 @@ class QuickLine {
         std::size_t next = 0; // fields mostly come in the listed order: the next listed is tried first
         for (const auto& [name, value] : e.fields) {
             std::size_t at = next;
-            if (at >= k.fields.size() || k.fields[at] != name) {
+            if (at >= k.fields.size() || !sameName(pieces.names[at], k.fields[at].size(), name)) {
                 at = static_cast<std::size_t>(std::find(k.fields.begin(), k.fields.end(), name) -
                                               k.fields.begin());
                 if (at == k.fields.size()) continue;
@@ -138,6 +145,28 @@ class QuickLine {
     bool newline() { return fits(1) && add("\n"); }
 
   private:
+    // The first 16 bytes of a string shorter than that, the bytes past its end set to `fill`. A
+    // string that short holds 16 bytes in itself, or else on the heap with room for more.
+    static std::array<std::uint64_t, 2> shortWords(const std::string& s, std::uint8_t fill) {
+        std::array<std::uint64_t, 2> w{};
+        std::memcpy(w.data(), s.data(), 16);
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::size_t kept =
+                std::min<std::size_t>(8, s.size() - std::min<std::size_t>(s.size(), 8 * i));
+            const std::uint64_t keep = kept == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kept)) - 1;
+            w[i] = (w[i] & keep) | (kOnes * fill & ~keep);
+        }
+        return w;
+    }
+    static bool sameName(const std::array<char, 16>& padded, std::size_t size, const std::string& name) {
+        if (name.size() != size) return false;
+        const auto w = shortWords(name, 0); // sizes are equal, and below 16
+        std::array<std::uint64_t, 2> p{};
+        std::memcpy(p.data(), padded.data(), 16);
+        return w == p;
+    }
+
     // Each piece makes sure of its room once; the adds after it do not check again.
     bool fits(std::size_t n) const { return n <= static_cast<std::size_t>(buf_ + kRoom - end_); }
     bool add(std::string_view s) {
@@ -241,26 +270,65 @@ class QuickLine {
         return add(std::get<bool>(value) ? std::string_view("true") : std::string_view("false"));
     }
 
-    // Plain printable ASCII needs no escaping.
-    static bool plainText(std::string_view s) {
-        std::size_t i = 0;
-        // Eight bytes at a time. Each test below is exact for whether any byte of the word matches
-        // (a borrow or carry only reaches a byte above one that matched): a byte below 0x20, a byte
-        // from 0x7f up, a quote, a backslash.
+    // Whether any byte of the word is a byte below 0x20, from 0x7f up, a quote or a backslash. Each
+    // test is exact (a borrow or carry only reaches a byte above one that matched).
+    static bool anyEscaped(std::uint64_t w) {
         constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-        for (; i + 8 <= s.size(); i += 8) {
+        const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
+        const std::uint64_t control = (w - kOnes * 0x20) & ~w;
+        const std::uint64_t high = (w + kOnes) | w;
+        const std::uint64_t quotes = (quote - kOnes) & ~quote;
+        const std::uint64_t backslashes = (backslash - kOnes) & ~backslash;
+        return ((control | high | quotes | backslashes) & kHighs) != 0;
+    }
+
+    // Plain printable ASCII needs no escaping.
+    static bool plainText(const std::string& s) {
+        if (s.size() < 16) { // two words, the bytes past the end made spaces (plain)
+            const auto w = shortWords(s, ' ');
+            return !anyEscaped(w[0]) && !anyEscaped(w[1]);
+        }
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) { // eight bytes at a time
             std::uint64_t w = 0;
             std::memcpy(&w, s.data() + i, 8);
-            const std::uint64_t quote = w ^ (kOnes * '"'), backslash = w ^ (kOnes * '\\');
-            const std::uint64_t control = (w - kOnes * 0x20) & ~w;
-            const std::uint64_t high = (w + kOnes) | w;
-            const std::uint64_t quotes = (quote - kOnes) & ~quote;
-            const std::uint64_t backslashes = (backslash - kOnes) & ~backslash;
-            if ((control | high | quotes | backslashes) & kHighs) return false;
+            if (anyEscaped(w)) return false;
         }
         for (; i < s.size(); ++i)
             if (const char c = s[i]; c < 0x20 || c >= 0x7f || c == '"' || c == '\\') return false;
         return true;
+    }
+
+    // The eight decimal digits of n (below 10^8, leading zeros kept) as byte values 0 to 9, the first
+    // digit in the lowest byte: the halves, quarters and digits are split off in every lane of the
+    // word at once (each quotient by a multiply and shift that is exact in the lane's range; checked
+    // for every n).
+    static std::uint64_t eightDigits(std::uint64_t n) {
+        std::uint64_t v = n / 10000 | (n % 10000) << 32;
+        const std::uint64_t hundreds = (v * 10486 >> 20) & 0x0000007F0000007Fu;
+        v = hundreds | (v - hundreds * 100) << 16;
+        const std::uint64_t tens = (v * 103 >> 10) & 0x000F000F000F000Fu;
+        return tens | (v - tens * 10) << 8;
+    }
+    // Writes the digits of n (below 10^16) at the start of `out` (room for 16) and returns their
+    // count; the bytes after them are zero.
+    static std::size_t decimalDigits(std::uint64_t n, char* out) {
+        constexpr std::uint64_t kZeros = 0x3030303030303030u;
+        const auto write = [out](std::uint64_t digits, std::size_t lead, std::size_t at) {
+            const std::uint64_t text = (digits | kZeros) >> (8 * lead); // the leading zeros shifted out
+            std::memcpy(out + at, &text, 8);
+        };
+        if (n < 100000000) {
+            const std::uint64_t low = eightDigits(n);
+            const std::size_t lead = low == 0 ? 7 : static_cast<std::size_t>(std::countr_zero(low)) / 8;
+            write(low, lead, 0);
+            return 8 - lead;
+        }
+        const std::uint64_t high = eightDigits(n / 100000000);
+        const std::size_t lead = static_cast<std::size_t>(std::countr_zero(high)) / 8;
+        write(high, lead, 0);
+        write(eightDigits(n % 100000000), 0, 8 - lead);
+        return 16 - lead;
     }
 
     static constexpr std::array<double, 7> kPow10{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
@@ -286,9 +354,7 @@ class QuickLine {
             // At most 12 digits (below 10^12), each part moved as one block of a fixed size (the
             // field made sure of the room; what lies past a part is written over or left out).
             char digits[24] = {};
-            const auto n = static_cast<std::uint64_t>(std::fabs(whole));
-            const auto length =
-                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+            const std::size_t length = decimalDigits(static_cast<std::uint64_t>(std::fabs(whole)), digits);
             if (std::signbit(d)) *end_++ = '-';
             if (length <= places) {
                 *end_++ = '0';
