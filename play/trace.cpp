@@ -90,8 +90,10 @@ std::span<const TraceKind> traceKinds() {
 }
 
 const TraceKind* findTraceKind(std::string_view kind) {
+    // Kinds mostly differ in length or first letter: those are told apart without comparing the text.
     for (const auto& k : kKinds)
-        if (k.kind == kind) return &k;
+        if (k.kind.size() == kind.size() && !kind.empty() && k.kind[0] == kind[0] && k.kind == kind)
+            return &k;
     return nullptr;
 }
 
@@ -148,15 +150,15 @@ class QuickLine {
     // The first 16 bytes of a string shorter than that, the bytes past its end set to `fill`. A
     // string that short holds 16 bytes in itself, or else on the heap with room for more.
     static std::array<std::uint64_t, 2> shortWords(const std::string& s, std::uint8_t fill) {
-        std::array<std::uint64_t, 2> w{};
+        // 16 bytes of ones then 16 of zeros: read from 16 - size on, the first `size` bytes are set.
+        static constexpr std::array<std::uint8_t, 32> kKeep{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+        std::array<std::uint64_t, 2> w{}, keep{};
         std::memcpy(w.data(), s.data(), 16);
+        std::memcpy(keep.data(), kKeep.data() + 16 - s.size(), 16);
         constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        for (std::size_t i = 0; i < 2; ++i) {
-            const std::size_t kept =
-                std::min<std::size_t>(8, s.size() - std::min<std::size_t>(s.size(), 8 * i));
-            const std::uint64_t keep = kept == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kept)) - 1;
-            w[i] = (w[i] & keep) | (kOnes * fill & ~keep);
-        }
+        for (std::size_t i = 0; i < 2; ++i)
+            w[i] = (w[i] & keep[i]) | (kOnes * fill & ~keep[i]);
         return w;
     }
     static bool sameName(const std::array<char, 16>& padded, std::size_t size, const std::string& name) {
