@@ -161,12 +161,20 @@ class QuickLine {
             w[i] = (w[i] & keep[i]) | (kOnes * fill & ~keep[i]);
         return w;
     }
+    // The same for a string of at most 8 bytes, in one word.
+    static std::uint64_t shortWord(const std::string& s, std::uint8_t fill) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data(), 8);
+        const std::uint64_t keep =
+            s.size() == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * s.size())) - 1;
+        return (w & keep) | (0x0101010101010101u * fill & ~keep);
+    }
     static bool sameName(const std::array<char, 16>& padded, std::size_t size, const std::string& name) {
         if (name.size() != size) return false;
-        const auto w = shortWords(name, 0); // sizes are equal, and below 16
         std::array<std::uint64_t, 2> p{};
         std::memcpy(p.data(), padded.data(), 16);
-        return w == p;
+        if (size <= 8) return shortWord(name, 0) == p[0];
+        return shortWords(name, 0) == p; // sizes are equal, and below 16
     }
 
     // Each piece makes sure of its room once; the adds after it do not check again.
@@ -286,7 +294,9 @@ class QuickLine {
 
     // Plain printable ASCII needs no escaping.
     static bool plainText(const std::string& s) {
-        if (s.size() < 16) { // two words, the bytes past the end made spaces (plain)
+        if (s.size() <= 8)
+            return !anyEscaped(shortWord(s, ' ')); // the bytes past the end made spaces (plain)
+        if (s.size() < 16) {
             const auto w = shortWords(s, ' ');
             return !anyEscaped(w[0]) && !anyEscaped(w[1]);
         }
