@@ -86,6 +86,17 @@ TEST(TraceText, EveryByteThatNeedsEscapingIsCaughtWherever) {
         }
 }
 
+// A field whose name has a listed one's length and first letter, and differs later, is not that
+// field: it is left out like any unlisted one, in one word's reach and past it.
+TEST(TraceText, ANameLikeAListedOneIsLeftOut) {
+    const std::string s = "s";
+    EXPECT_EQ(play::traceLine(
+                  {1.0, 60, "touch", {{"phasf", s}, {"x", 1.0}, {"y", 2.0}, {"fingex", std::int64_t{3}}}}),
+              play::traceLine({1.0, 60, "touch", {{"x", 1.0}, {"y", 2.0}}}));
+    EXPECT_EQ(play::traceLine({1.0, 60, "java", {{"class", s}, {"method", s}, {"signaturx", s}}}),
+              play::traceLine({1.0, 60, "java", {{"class", s}, {"method", s}}}));
+}
+
 } // namespace
 
 namespace {
