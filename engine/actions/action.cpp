@@ -33,11 +33,6 @@ void IntervalAction::startWithTarget(Node* target) {
 
 // ---- Manager ----------------------------------------------------------------------------------------
 
-ActionManager& actionManager() {
-    static ActionManager m;
-    return m;
-}
-
 void ActionManager::add(Action* action, Node* target) {
     if (!action || !target) {
         logLine("actions: run of a null action or on a null node (ignored)");

@@ -270,7 +270,11 @@ std::optional<std::string> slurp(const fs::path& p) {
     if (!isFile(p)) return std::nullopt;
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In blocks: a character at a time costs more than the parse that follows.
+    std::string data;
+    char block[16384];
+    while (in.read(block, sizeof block), in.gcount() > 0)
+        data.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return data;
 }

@@ -11,11 +11,6 @@ namespace {
 constexpr double kDueSlack = 1e-6;
 } // namespace
 
-Scheduler& scheduler() {
-    static Scheduler s;
-    return s;
-}
-
 void Scheduler::update(float dt) {
     if (inPass_) {
         logLine("scheduler: a pass was asked for during a pass (ignored)");

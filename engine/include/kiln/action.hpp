@@ -144,6 +144,10 @@ class ActionManager {
     int busy_ = 0; // removal loops in progress (entries must not move)
 };
 
-ActionManager& actionManager();
+// Made on first use; inline so that the calls of every frame cost no more than the guard's test.
+inline ActionManager& actionManager() {
+    static ActionManager m;
+    return m;
+}
 
 } // namespace kiln

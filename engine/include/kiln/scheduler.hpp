@@ -127,6 +127,10 @@ class Scheduler {
     bool inPass_ = false;
 };
 
-Scheduler& scheduler();
+// Made on first use; inline so that the calls of every frame cost no more than the guard's test.
+inline Scheduler& scheduler() {
+    static Scheduler s;
+    return s;
+}
 
 } // namespace kiln
