@@ -9,6 +9,11 @@ namespace kiln {
 namespace {
 // Float frame deltas add up a hair short of round figures; a timer due within this is due.
 constexpr double kDueSlack = 1e-6;
+
+// Per-frame updates run by priority, then in the order they were registered.
+template <class A, class B> bool runsBefore(const A& a, const B& b) {
+    return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+}
 } // namespace
 
 void Scheduler::update(float dt) {
@@ -20,10 +25,7 @@ void Scheduler::update(float dt) {
     // A parked target is owed its passes at one dt: settle them before the dt changes.
     if (!parked_.empty() && dt != parkedDt_)
         for (auto& [target, p] : parked_)
-            if (p.settle) {
-                p.settle(const_cast<Node*>(target), passes_ - p.settled, parkedDt_);
-                p.settled = passes_;
-            }
+            settle(const_cast<Node*>(target), p, 0); // outside the pass: every pass so far counts
     parkedDt_ = dt;
     inPass_ = true;
     ++passes_;
@@ -81,10 +83,12 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::insertUpdate(Update u) {
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), u, [](const Update& a, const Update& b) {
-        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-    });
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), u, runsBefore<Update, Update>);
     updates_.insert(at, u);
+}
+
+std::vector<Scheduler::Update>::iterator Scheduler::placeOf(UpdateKey key) {
+    return std::lower_bound(updates_.begin(), updates_.end(), key, runsBefore<Update, UpdateKey>);
 }
 
 void Scheduler::compact(bool always) {
@@ -111,10 +115,7 @@ Scheduler::Update* Scheduler::liveUpdate(const Node* target, bool& pending) {
     auto it = updateOf_.find(target);
     if (it == updateOf_.end()) return nullptr;
     const UpdateKey key = it->second;
-    auto at =
-        std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
-            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-        });
+    auto at = placeOf(key);
     pending = false;
     if (at != updates_.end() && at->order == key.order && !at->dead && !at->parked) return &*at;
     pending = true;
@@ -310,11 +311,7 @@ std::vector<Scheduler::Update>::iterator Scheduler::unpark(Node* target) {
     if (it == parked_.end()) return updates_.end();
     Parked p = it->second;
     parked_.erase(it);
-    const UpdateKey key{p.priority, p.order};
-    const auto at =
-        std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
-            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-        });
+    const auto at = placeOf({p.priority, p.order});
     settle(target, p, static_cast<std::size_t>(at - updates_.begin()));
     return at;
 }
@@ -333,11 +330,7 @@ void Scheduler::settleParked(Node* target) {
     if (!target || !target->updateParked_) return;
     const auto it = parked_.find(target);
     if (it == parked_.end() || !it->second.settle) return;
-    const UpdateKey key{it->second.priority, it->second.order};
-    const auto at =
-        std::lower_bound(updates_.begin(), updates_.end(), key, [](const Update& a, const UpdateKey& b) {
-            return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
-        });
+    const auto at = placeOf({it->second.priority, it->second.order});
     settle(target, it->second, static_cast<std::size_t>(at - updates_.begin()));
 }
 

@@ -114,6 +114,8 @@ class Scheduler {
         SettleFn settle; // none for a paused target
     };
     std::unordered_map<const Node*, Parked> parked_;
+    // Where an entry with this key stands, or belongs, in updates_.
+    std::vector<Update>::iterator placeOf(UpdateKey key);
     // Settles p up to now; index is where the target's entry belongs in updates_.
     void settle(Node* target, Parked& p, std::size_t index);
     float parkedDt_ = 0.f; // the dt of every pass since the parked updates were last settled
