@@ -42,21 +42,14 @@ std::string_view spoken(std::string_view name) {
     return name;
 }
 
-// A text field without a copy ("" when absent or not a string).
-std::string_view textOf(const kiln::Event& e, const std::string& name) {
-    const kiln::FieldValue* v = e.field(name);
-    const auto* s = v ? std::get_if<std::string>(v) : nullptr;
-    return s ? std::string_view(*s) : std::string_view();
-}
-
 // Appends the event's line to `out`; false (and `out` as it was) when the transcript leaves it out.
 bool appendLine(std::string& out, const kiln::Event& e) {
     if (e.kind == "scene") {
         static const std::string name = "name", via = "via";
         appendStamp(out, e.t);
         out += "== ";
-        out += textOf(e, name);
-        if (std::string_view v = textOf(e, via); !v.empty()) {
+        out += e.textView(name);
+        if (std::string_view v = e.textView(via); !v.empty()) {
             out += " (";
             out += v;
             out += ')';
@@ -65,7 +58,7 @@ bool appendLine(std::string& out, const kiln::Event& e) {
     }
     if (e.kind == "effect") {
         static const std::string file = "file", loop = "loop";
-        std::string_view played = textOf(e, file);
+        std::string_view played = e.textView(file);
         // Empty and whitespace-only names play nothing; they are not worth a subtitle.
         if (played.find_first_not_of(" \t") == std::string_view::npos) return false;
         const kiln::FieldValue* looped = e.field(loop);
@@ -81,7 +74,7 @@ bool appendLine(std::string& out, const kiln::Event& e) {
         static const std::string file = "file";
         appendStamp(out, e.t);
         out += "music: ";
-        out += spoken(textOf(e, file));
+        out += spoken(e.textView(file));
         return true;
     }
     return false;

@@ -16,9 +16,13 @@ const FieldValue* Event::field(const std::string& name) const {
 }
 
 std::string Event::text(const std::string& name) const {
+    return std::string(textView(name));
+}
+
+std::string_view Event::textView(const std::string& name) const {
     const FieldValue* v = field(name);
-    if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
-    return {};
+    const auto* s = v ? std::get_if<std::string>(v) : nullptr;
+    return s ? std::string_view(*s) : std::string_view();
 }
 
 double Event::number(const std::string& name) const {

@@ -34,9 +34,7 @@ struct HighFives {
     int count = 0;
     int token = kiln::journal().subscribe({"effect"}, [this](const kiln::Event& e) {
         // Read in place: a copy of the name would be made for every effect of the game.
-        const kiln::FieldValue* file = e.field("file");
-        const auto* name = file ? std::get_if<std::string>(file) : nullptr;
-        if (name && *name == kHighFiveClap) ++count;
+        if (e.textView("file") == kHighFiveClap) ++count;
     });
 };
 

@@ -25,7 +25,9 @@ struct Event {
 
     const FieldValue* field(const std::string& name) const;
     std::string text(const std::string& name) const; // "" when absent or not a string
-    double number(const std::string& name) const;    // 0 when absent or not numeric
+    // The same text read in place, without a copy; valid while the event is.
+    std::string_view textView(const std::string& name) const;
+    double number(const std::string& name) const; // 0 when absent or not numeric
 };
 
 class Journal {
