@@ -97,8 +97,6 @@ const TraceKind* findTraceKind(std::string_view kind) {
     return nullptr;
 }
 
-namespace {} // namespace
-
 // The digits of the second and the frame of the line before: a writer's lines mostly follow each
 // other a frame apart within one second, so the second's digits are reused and the frame's counted
 // up by one in place instead of being worked out again.
