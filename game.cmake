@@ -1,6 +1,6 @@
 # The game logic: one library, apart from the command and the test kit.
 wrenly_glob_sources(GAME_SOURCES shell toolkit bridge menus story jobs)
-add_library(wrenly_game STATIC ${GAME_SOURCES})
+add_library(wrenly_game ${WRENLY_LIBRARY_TYPE} ${GAME_SOURCES})
 target_include_directories(wrenly_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(wrenly_game PUBLIC kiln box2d::box2d)
 wrenly_own_target(wrenly_game)
