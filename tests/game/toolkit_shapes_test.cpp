@@ -220,6 +220,25 @@ TEST_F(ShapesTest, BodyHelpersPlaceBodiesAt32PixelsPerMetre) {
                     60.f / 32.f);
 }
 
+// A world step reads no clock: the profile Box2D keeps of its phases stays at zero, however much
+// the step has to do.
+TEST_F(ShapesTest, AWorldStepReadsNoClock) {
+    AddGB2ShapeFile(shapeFile("good.plist"));
+    kiln::Sprite* pipe = kiln::Sprite::create("Indication_Hand.png");
+    stage->addChild(pipe);
+    AddWall(&world, 640.f, 16.f, 320.f, 0.f);
+    for (int i = 0; i < 40; ++i)
+        AddBodyUsingShapes(&world, pipe, "ThreePolys", 40.f + 12.f * static_cast<float>(i), 200.f, true);
+    float profiled = 0.f;
+    for (int i = 0; i < 120; ++i) {
+        world.Step(1.f / 60.f, 8, 3);
+        const b2Profile& p = world.GetProfile();
+        profiled += p.step + p.collide + p.solve + p.solveInit + p.solveVelocity + p.solvePosition +
+                    p.broadphase + p.solveTOI;
+    }
+    EXPECT_EQ(profiled, 0.f);
+}
+
 namespace {
 
 // A shape file of one body, "Odd", with one fixture entry: `shape` holds its type and geometry.
