@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <spng.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,7 @@ bool isPlausibleLength(const Json& j) {
 }
 
 // Width and height from the PNG's header, read by libspng (signature and IHDR, CRC checked).
-std::optional<Size> pngSize(const fs::path& path, std::string& why) {
+std::optional<Size> pngSize(const std::string& path, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         why = "cannot be opened";
@@ -253,21 +254,36 @@ void Content::Catalogue::particleSection(const Json& section, const std::string&
 
 namespace {
 
-fs::path resolve(const std::string& root, const std::string& name) {
+// The name under the root, as `fs::path(root) / name` spells it (absolute names as given), but
+// built as one string: a lookup is made for every sprite and particle system, and splitting the
+// path into components each time costs more than the lookup itself.
+std::string resolve(const std::string& root, const std::string& name) {
     if (name.empty()) return {};
-    fs::path p(name);
-    if (p.is_absolute() || root.empty()) return p;
-    return fs::path(root) / p;
+    if (name.front() == '/' || root.empty()) return name;
+    std::string p;
+    p.reserve(root.size() + 1 + name.size());
+    p += root;
+    if (p.back() != '/') p += '/';
+    p += name;
+    return p;
 }
 
-bool isFile(const fs::path& p) {
-    if (p.empty()) return false;
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
+enum class Found { Nothing, Regular, Other };
+
+// What lies under a path: one lstat answers for everything but a link, and only a link costs the
+// stat that follows it. When the lstat fails a stat would too (it walks the same folders), so a
+// name that is not there costs one call.
+Found lookup(const std::string& p) {
+    if (p.empty()) return Found::Nothing;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return Found::Nothing;
+    if (S_ISREG(st.st_mode)) return Found::Regular;
+    if (S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return Found::Regular;
+    return Found::Other; // a folder, a pipe, a link that leads nowhere or to something else
 }
 
-std::optional<std::string> slurp(const fs::path& p) {
-    if (!isFile(p)) return std::nullopt;
+// The caller has made sure the path is a regular file (never a pipe, whose first read would block).
+std::optional<std::string> slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
     // In blocks: a character at a time costs more than the parse that follows.
@@ -300,7 +316,8 @@ void Content::setRoot(std::string root) {
         std::string file = it->path().filename().string();
         if (file.size() < 14 || file.rfind("catalogue", 0) != 0 || file.substr(file.size() - 5) != ".json")
             continue;
-        if (!isFile(it->path())) {
+        std::error_code typeEc; // the listing's own file type: a stat only for a link
+        if (!it->is_regular_file(typeEc)) {
             // A folder, a pipe or a link that leads nowhere in a catalogue's place is named, as a
             // broken catalogue is: its entries would otherwise go missing without a word.
             log("content: %s is not a regular file; skipped", file.c_str());
@@ -311,7 +328,7 @@ void Content::setRoot(std::string root) {
     std::sort(found.begin(), found.end());
     for (const auto& [stem, path] : found) {
         std::string file = path.filename().string();
-        std::optional<std::string> text = slurp(path);
+        std::optional<std::string> text = slurp(path.string());
         if (!text) {
             log("content: %s cannot be read; skipped", file.c_str());
             continue;
@@ -327,13 +344,12 @@ void Content::setRoot(std::string root) {
     }
 }
 
-bool Content::regularFile(const fs::path& p, const std::string& name) const {
-    if (isFile(p)) return true;
+bool Content::regularFile(const std::string& p, const std::string& name) const {
+    const Found found = lookup(p);
+    if (found == Found::Regular) return true;
     // Something else under the name (a folder, a pipe, a link that leads nowhere) is never opened:
     // a pipe would block the game at the first read. It counts as missing, and is named once.
-    std::error_code ec;
-    if (!p.empty() && fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec &&
-        warned_.insert(name).second)
+    if (found == Found::Other && warned_.insert(name).second)
         log("content: \"%s\" is not a regular file; treated as missing", name.c_str());
     return false;
 }
@@ -343,12 +359,12 @@ bool Content::fileExists(const std::string& name) const {
 }
 
 std::string Content::fullPath(const std::string& name) const {
-    fs::path p = resolve(root_, name);
-    return regularFile(p, name) ? p.string() : std::string();
+    std::string p = resolve(root_, name);
+    return regularFile(p, name) ? p : std::string();
 }
 
 std::optional<std::string> Content::readFile(const std::string& name) const {
-    const fs::path p = resolve(root_, name);
+    const std::string p = resolve(root_, name);
     if (!regularFile(p, name)) return std::nullopt;
     return slurp(p);
 }
@@ -360,7 +376,7 @@ std::optional<std::vector<std::uint8_t>> Content::readBytes(const std::string& n
 }
 
 bool Content::writeFile(const std::string& name, std::string_view bytes) {
-    fs::path p = resolve(root_, name);
+    const fs::path p = resolve(root_, name);
     if (p.empty()) {
         log("content: cannot write a file without a name");
         return false;
@@ -378,7 +394,7 @@ bool Content::writeFile(const std::string& name, std::string_view bytes) {
 }
 
 std::optional<Size> Content::pictureSize(const std::string& name) {
-    fs::path p = resolve(root_, name);
+    const std::string p = resolve(root_, name);
     if (regularFile(p, name)) {
         std::string why;
         if (std::optional<Size> s = pngSize(p, why)) return s;

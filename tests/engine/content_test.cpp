@@ -256,3 +256,44 @@ TEST_F(ContentTest, ACatalogueThatIsNotARegularFileIsNamed) {
     for (const char* file : {"catalogue-folder.json", "catalogue-pipe.json", "catalogue-loop.json"})
         EXPECT_TRUE(logged(std::string(file) + " is not a regular file")) << file;
 }
+
+// Every lookup looks again at what lies under the name: a link counts as what it leads to, and
+// anything but a regular file is missing and named once, however often it is asked for. A file
+// made or removed behind the content module's back is seen at the next lookup.
+TEST_F(ContentTest, EachLookupSeesWhatLiesUnderTheNameNow) {
+    put("Dot.png", tinyPng(3, 5));
+    fs::create_directories(root_ / "Folder");
+    fs::create_symlink("Dot.png", root_ / "Link.png");
+    fs::create_symlink("Nowhere.png", root_ / "Dangling.png");
+    fs::create_symlink("Folder", root_ / "LinkToFolder.png");
+    fs::create_directories(root_ / "Folder.png");
+    ASSERT_EQ(::mkfifo((root_ / "Pipe.png").c_str(), 0644), 0);
+    c_.setRoot(root_.string());
+    struct Case {
+        const char* name;
+        bool found;
+        int lines; // "is not a regular file" lines after three lookups
+    };
+    for (const Case& k :
+         {Case{"Link.png", true, 0}, Case{"Dangling.png", false, 1}, Case{"LinkToFolder.png", false, 1},
+          Case{"Folder.png", false, 1}, Case{"Pipe.png", false, 1}, Case{"Absent.png", false, 0}}) {
+        EXPECT_EQ(c_.fileExists(k.name), k.found) << k.name;
+        EXPECT_EQ(c_.readFile(k.name).has_value(), k.found) << k.name;
+        EXPECT_EQ(c_.pictureSize(k.name), k.found ? Size(3, 5) : Size(64, 64)) << k.name;
+        int lines = 0;
+        for (const auto& l : logs_)
+            lines += l.find(std::string("\"") + k.name + "\" is not a regular file") != std::string::npos;
+        EXPECT_EQ(lines, k.lines) << k.name;
+    }
+
+    EXPECT_FALSE(c_.fileExists("Later.plist"));
+    put("Later.plist", "<plist/>");
+    EXPECT_TRUE(c_.fileExists("Later.plist"));
+    EXPECT_EQ(c_.readFile("Later.plist"), "<plist/>");
+    fs::remove(root_ / "Later.plist");
+    EXPECT_FALSE(c_.fileExists("Later.plist"));
+    EXPECT_FALSE(logged("\"Later.plist\""));
+    fs::create_directories(root_ / "Later.plist");
+    EXPECT_FALSE(c_.fileExists("Later.plist"));
+    EXPECT_TRUE(logged("\"Later.plist\" is not a regular file"));
+}

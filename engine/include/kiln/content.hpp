@@ -97,7 +97,7 @@ class Content {
     std::vector<std::string> reported_;
     std::unordered_set<std::string> reportedSet_;
     // A regular file under the name; anything else there is logged once.
-    bool regularFile(const std::filesystem::path& p, const std::string& name) const;
+    bool regularFile(const std::string& p, const std::string& name) const;
     mutable std::unordered_set<std::string> warned_; // unreadable real files already logged
 };
 
