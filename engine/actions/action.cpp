@@ -42,12 +42,17 @@ void ActionManager::add(Action* action, Node* target) {
         logLine("actions: an action that is already running was run again (ignored)");
         return;
     }
+    if (entries_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        logLine("actions: too many running actions (ignored)");
+        return;
+    }
     action->retain();
     action->managed_ = true;
-    action->slot_ = entries_.size();
-    entries_.push_back({action, target, std::isinf(action->durationSeconds())});
+    action->endless_ = std::isinf(action->durationSeconds());
+    action->slot_ = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({action, target});
     std::vector<Action*>& mine = byTarget_[target];
-    action->mine_ = mine.size();
+    action->mine_ = static_cast<std::uint32_t>(mine.size());
     mine.push_back(action);
     ++target->actionCount_;
     action->startWithTarget(target);
@@ -70,7 +75,7 @@ void ActionManager::drop(std::size_t index, bool stopHook) {
         if ((list.size() - e.target->actionCount_) * 2 > list.size()) {
             std::erase(list, nullptr);
             for (std::size_t i = 0; i < list.size(); ++i)
-                list[i]->mine_ = i;
+                list[i]->mine_ = static_cast<std::uint32_t>(i);
         }
     }
     e.action->managed_ = false;
@@ -88,7 +93,7 @@ void ActionManager::compact() {
     entries_.erase(std::remove_if(from, entries_.end(), [](const Entry& e) { return e.action == nullptr; }),
                    entries_.end());
     for (std::size_t i = firstHole_; i < entries_.size(); ++i)
-        entries_[i].action->slot_ = i;
+        entries_[i].action->slot_ = static_cast<std::uint32_t>(i);
     holes_ = 0;
     firstHole_ = kNoHole;
 }
@@ -165,7 +170,7 @@ void ActionManager::update(float dt) {
         if (!e.action || e.target->isSuspended()) continue;
         Retained<Node> keepTarget(e.target);
         Retained<Action> keepAction(e.action);
-        if (e.action->step(dt) && !e.endless && entries_[i].action == e.action) drop(i, true);
+        if (e.action->step(dt) && !e.action->endless_ && entries_[i].action == e.action) drop(i, true);
     }
     if (outer) stepping_ = false;
     compact();

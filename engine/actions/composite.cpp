@@ -118,9 +118,9 @@ void Sequence::seek(double time) {
     // Inside the window the walk would only drive the current part (see frame()). Any other time,
     // NaN included, takes the walk, which gives the same result wherever the window would.
     if (time >= fastFrom_ && time < fastUntil_) {
-        const Part& now = parts_[current_];
-        now.action->drive(now.length > kSlack ? (time - now.start) / now.length : 1.0);
-        last_ = time;
+        // last_ is left as it is: it is read only for an endless last part that is running, and the
+        // walk that starts that part (the window is never open while it runs) sets it first.
+        fastPart_->drive(fastLength_ > kSlack ? (time - fastStart_) / fastLength_ : 1.0);
         return;
     }
     walk(time);
@@ -142,6 +142,9 @@ void Sequence::frame() {
     // From the end of the part before (over(k - 1, time)) to this part's end (not over(k, time)).
     fastFrom_ = k == 0 ? -kEndless : before.start + before.length - kSlack;
     fastUntil_ = k + 1 == n && (endless_ || now.length > kSlack) ? kEndless : now.start + now.length - kSlack;
+    fastPart_ = now.action;
+    fastStart_ = now.start;
+    fastLength_ = now.length;
 }
 
 void Sequence::walk(double time) {
@@ -388,7 +391,6 @@ bool RepeatForever::initWithAction(Action* inner) {
     }
     inner->retain();
     inner_ = inner;
-    timedInner_ = inner->isTimed() ? static_cast<IntervalAction*>(inner) : nullptr;
     // Sequence is a final class: its exact type is all there is to test.
     sequenceInner_ = typeid(*inner) == typeid(Sequence) ? static_cast<Sequence*>(inner) : nullptr;
     return true;
@@ -413,7 +415,8 @@ void RepeatForever::stop() {
         if (!innerDone || isStopped()) return false;
         double over = 0;
         double d = inner_->durationSeconds();
-        if (timedInner_) over = timedInner_->elapsed() - d;
+        if (inner_->isTimed())
+            over = static_cast<const IntervalAction*>(inner_)->elapsed() - d; // carried over
         if (!inner_->isStopped()) inner_->stop();
         ++cycles_;
         if (isStopped()) return false;

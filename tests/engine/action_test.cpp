@@ -80,6 +80,25 @@ TEST_F(ActionTest, EasedSequenceOvershootsAndSettlesOnTheEndValue) {
     EXPECT_FLOAT_EQ(n->positionX(), 100.f);
 }
 
+TEST_F(ActionTest, EveryPartAndEveryCycleIsDrivenFromItsOwnStart) {
+    // Frame by frame through a sequence of two moves and a repeated scale up and down: the steps
+    // within a part take a short way, and must still count from where that part or cycle began.
+    Node* n = node();
+    n->runAction(Sequence::create(MoveBy::create(0.5f, {100.f, 0.f}), MoveBy::create(0.5f, {0.f, 100.f})));
+    Node* m = node();
+    m->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 2.f), ScaleTo::create(0.5f, 1.f))));
+    for (int f = 1; f <= 50; ++f) {
+        frame(0.05f);
+        const double t = f * 0.05, phase = std::fmod(t, 1.0);
+        const double x = 200 * std::min(t, 0.5), y = 200 * std::clamp(t - 0.5, 0.0, 0.5);
+        const double s = phase < 0.5 ? 1 + 2 * phase : 3 - 2 * phase;
+        EXPECT_NEAR(n->positionX(), x, 0.02) << "frame " << f;
+        EXPECT_NEAR(n->positionY(), y, 0.02) << "frame " << f;
+        EXPECT_NEAR(m->scaleX(), s, 0.02) << "frame " << f;
+    }
+}
+
 TEST_F(ActionTest, RotateToTakesTheShortWayAndEndsOnTheAngleAskedFor) {
     struct Case {
         float from, to, halfway;

@@ -56,12 +56,15 @@ class Action : public Ref {
 
   private:
     friend class ActionManager;
+    // Kept to 24 bytes with target_, so that a step's fields start early in the object and a small
+    // action's whole state shares the cache lines of its header.
+    std::uint32_t slot_ = 0; // its entry in the manager's list while managed
+    std::uint32_t mine_ = 0; // its place in its node's list while managed
     int tag_ = kNoTag;
     bool timed_ = false;
     bool stopped_ = false;
     bool managed_ = false; // running under the action manager
-    std::size_t slot_ = 0; // its entry in the manager's list while managed
-    std::size_t mine_ = 0; // its place in its node's list while managed
+    bool endless_ = false; // its duration was kEndless when the manager took it: never done, never asked
 };
 
 // An action of a given, finite length (0 allowed: it starts, takes one update with time 1, and is done).
@@ -127,7 +130,6 @@ class ActionManager {
     struct Entry {
         Action* action;
         Node* target;
-        bool endless; // never done (its duration is kEndless), so never asked
     };
     void drop(std::size_t index, bool stopHook);
     // Drops the target's actions (with or without stop hooks), in the order they were started.

@@ -54,16 +54,22 @@ class Sequence final : public IntervalAction {
         double length; // fixed once the part is made
         State state;
     };
+    // What a step inside the fast window reads comes first, next to the header's fields, so that
+    // such a step touches as few cache lines as it can.
+    bool endless_ = false;
+    // The fast window: a seek to a time in [fastFrom_, fastUntil_) only drives the current part.
+    double fastFrom_ = kEndless, fastUntil_ = -kEndless;
+    // The current part's action, start and length while the window is open (a part's never change),
+    // so that a step in the window does not read the list of parts.
+    Action* fastPart_ = nullptr;
+    double fastStart_ = 0, fastLength_ = 0;
     std::vector<Part> parts_;
     double last_ = 0; // the time last sought, for an endless last part
     // Where the last seek left off, so that a step costs the same whatever the number of parts:
     std::size_t current_ = 0;  // the part that was current
     std::size_t finished_ = 0; // every part before this one is Done
     std::size_t touched_ = 0;  // every part from this one on is Idle
-    // The fast window: a seek to a time in [fastFrom_, fastUntil_) only drives the current part.
-    double fastFrom_ = kEndless, fastUntil_ = -kEndless;
-    int walking_ = 0; // walks in progress (the window opens when the outermost one ends)
-    bool endless_ = false;
+    int walking_ = 0;          // walks in progress (the window opens when the outermost one ends)
 };
 
 // All parts start together; the whole lasts as long as the longest.
@@ -127,8 +133,7 @@ class RepeatForever : public Action {
 
   private:
     Action* inner_ = nullptr;
-    IntervalAction* timedInner_ = nullptr; // the inner action when it is timed (its overshoot carries over)
-    Sequence* sequenceInner_ = nullptr;    // the inner action when it is a sequence (called directly)
+    Sequence* sequenceInner_ = nullptr; // the inner action when it is a sequence (called directly)
     std::uint64_t cycles_ = 0;
 };
 
