@@ -303,6 +303,8 @@ void Content::setRoot(std::string root) {
     warned_.clear();
     auto cat = std::make_shared<Catalogue>();
     catalogue_ = cat;
+    static std::uint64_t loads = 0; // across every Content, so two never share a number
+    catalogueVersion_ = ++loads;
     fs::path dir = root_.empty() ? fs::path(".") : fs::path(root_);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {

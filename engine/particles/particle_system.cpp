@@ -6,12 +6,14 @@
 #include "kiln/scheduler.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace kiln {
 namespace {
@@ -19,11 +21,9 @@ namespace {
 // Float frame deltas add up a hair short of round figures; a duration reached within this is reached.
 constexpr float kDueSlack = 1e-6f;
 
-// A number from the file as a float; a value that is not a number, or one past a float's range,
-// is logged and the fallback used (a double beyond the range has no float to become).
 // The number a setting holds: a number, or a text that starts with one (as a text object reads it).
-// None, with a log line, for anything else the file puts under the key.
-std::optional<double> numberOf(const PlistValue& s, const char* key, const std::string& file) {
+// None, with a log line (and `logged` set), for anything else the file puts under the key.
+std::optional<double> numberOf(const PlistValue& s, const char* key, const std::string& file, bool& logged) {
     const PlistValue* v = s.find(key);
     if (!v) return std::nullopt;
     if (v->isNumber()) return v->asDouble();
@@ -34,44 +34,139 @@ std::optional<double> numberOf(const PlistValue& s, const char* key, const std::
         if (end != text) return v->asDouble();
     }
     log("particles: %s: \"%s\" is not a number; using the default", file.c_str(), key);
+    logged = true;
     return std::nullopt;
 }
 
-float setting(const PlistValue& s, const char* key, float fallback, const std::string& file) {
-    const std::optional<double> number = numberOf(s, key, file);
-    if (!number) return fallback;
+// A number from the file as a float; none where the file has none, and none with a log line for a
+// value past a float's range (a double beyond it has no float to become). The fallback is only
+// named in that line: the caller applies it.
+std::optional<float> setting(const PlistValue& s, const char* key, float fallback, const std::string& file,
+                             bool& logged) {
+    const std::optional<double> number = numberOf(s, key, file, logged);
+    if (!number) return std::nullopt;
     const double d = *number;
     if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
         log("particles: %s: \"%s\" of %g is out of range; using %g", file.c_str(), key, d,
             static_cast<double>(fallback));
-        return fallback;
+        logged = true;
+        return std::nullopt;
     }
     return static_cast<float>(d);
 }
 
 // A whole number from the file (the nearest, or the whole part) within [lo, hi]; anything else is
-// logged and gives the fallback. The range is checked on the double, before any conversion to int.
+// logged and gives none. The range is checked on the double, before any conversion to int.
 enum class Whole { Nearest, Truncated };
-int wholeSetting(const PlistValue& s, const char* key, int fallback, int lo, int hi, Whole how,
-                 const std::string& file) {
-    const std::optional<double> number = numberOf(s, key, file);
-    if (!number) return fallback;
+std::optional<int> wholeSetting(const PlistValue& s, const char* key, int fallback, int lo, int hi, Whole how,
+                                const std::string& file, bool& logged) {
+    const std::optional<double> number = numberOf(s, key, file, logged);
+    if (!number) return std::nullopt;
     const double d = how == Whole::Nearest ? std::round(*number) : std::trunc(*number);
     if (!(d >= lo && d <= hi)) {
         log("particles: %s: \"%s\" of %g is out of range %d to %d; using %d", file.c_str(), key, *number, lo,
             hi, fallback);
-        return fallback;
+        logged = true;
+        return std::nullopt;
     }
     return static_cast<int>(d);
 }
 
-ParticleColor readColor(const PlistValue& s, const char* prefix, ParticleColor fallback,
-                        const std::string& file) {
-    std::string p = prefix;
-    return {setting(s, (p + "Red").c_str(), fallback.r, file),
-            setting(s, (p + "Green").c_str(), fallback.g, file),
-            setting(s, (p + "Blue").c_str(), fallback.b, file),
-            setting(s, (p + "Alpha").c_str(), fallback.a, file)};
+using ColorRead = std::array<std::optional<float>, 4>;
+
+// The four keys of a colour setting, spelled out once rather than joined for every system.
+struct ColorKeys {
+    const char* red;
+    const char* green;
+    const char* blue;
+    const char* alpha;
+};
+constexpr ColorKeys kStartColor{"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha"};
+constexpr ColorKeys kStartColorVar{"startColorVarianceRed", "startColorVarianceGreen",
+                                   "startColorVarianceBlue", "startColorVarianceAlpha"};
+constexpr ColorKeys kEndColor{"finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"};
+constexpr ColorKeys kEndColorVar{"finishColorVarianceRed", "finishColorVarianceGreen",
+                                 "finishColorVarianceBlue", "finishColorVarianceAlpha"};
+
+ColorRead readColor(const PlistValue& s, const ColorKeys& keys, ParticleColor fallback,
+                    const std::string& file, bool& logged) {
+    return {setting(s, keys.red, fallback.r, file, logged), setting(s, keys.green, fallback.g, file, logged),
+            setting(s, keys.blue, fallback.b, file, logged),
+            setting(s, keys.alpha, fallback.a, file, logged)};
+}
+
+ParticleColor colorOr(const ColorRead& read, ParticleColor fallback) {
+    return {read[0].value_or(fallback.r), read[1].value_or(fallback.g), read[2].value_or(fallback.b),
+            read[3].value_or(fallback.a)};
+}
+
+// What a particle file's settings give: a value for each setting it sets well, none where the
+// fallback stands (a fixed default for the emission, the system's own value for its looks).
+struct SettingsRead {
+    std::optional<float> duration;
+    std::optional<int> total;
+    std::optional<float> life, lifeVar;
+    ColorRead startColor, startColorVar, endColor, endColorVar;
+    std::optional<float> startSize, startSizeVar, endSize;
+    std::optional<int> positionType;
+};
+
+// Reads every setting, in the file's reading order, logging each bad one with the fallback it gets.
+SettingsRead readSettings(const PlistValue& s, const ParticleSystem& p, const std::string& f, bool& logged) {
+    SettingsRead r;
+    r.duration = setting(s, "duration", ParticleSystem::kDefaultDuration, f, logged);
+    // A negative count means none; a count past an int cannot be meant.
+    r.total = wholeSetting(s, "maxParticles", ParticleSystem::kDefaultTotal, std::numeric_limits<int>::min(),
+                           std::numeric_limits<int>::max(), Whole::Nearest, f, logged);
+    r.life = setting(s, "particleLifespan", ParticleSystem::kDefaultLife, f, logged);
+    r.lifeVar = setting(s, "particleLifespanVariance", 0.f, f, logged);
+    r.startColor = readColor(s, kStartColor, p.startColor(), f, logged);
+    r.startColorVar = readColor(s, kStartColorVar, p.startColorVariance(), f, logged);
+    r.endColor = readColor(s, kEndColor, p.endColor(), f, logged);
+    r.endColorVar = readColor(s, kEndColorVar, p.endColorVariance(), f, logged);
+    r.startSize = setting(s, "startParticleSize", p.startSize(), f, logged);
+    r.startSizeVar = setting(s, "startParticleSizeVariance", p.startSizeVariance(), f, logged);
+    r.endSize = setting(s, "finishParticleSize", p.endSize(), f, logged);
+    r.positionType = wholeSetting(s, "positionType", 0, 0, 2, Whole::Truncated, f, logged);
+    return r;
+}
+
+void applyRead(ParticleSystem& p, const SettingsRead& r) {
+    p.setDuration(r.duration.value_or(ParticleSystem::kDefaultDuration));
+    p.setTotalParticles(r.total.value_or(ParticleSystem::kDefaultTotal));
+    p.setLife(r.life.value_or(ParticleSystem::kDefaultLife));
+    p.setLifeVariance(r.lifeVar.value_or(0.f));
+    p.setStartColor(colorOr(r.startColor, p.startColor()));
+    p.setStartColorVariance(colorOr(r.startColorVar, p.startColorVariance()));
+    p.setEndColor(colorOr(r.endColor, p.endColor()));
+    p.setEndColorVariance(colorOr(r.endColorVar, p.endColorVariance()));
+    p.setStartSize(r.startSize.value_or(p.startSize()));
+    p.setStartSizeVariance(r.startSizeVar.value_or(p.startSizeVariance()));
+    p.setEndSize(r.endSize.value_or(p.endSize()));
+    switch (r.positionType.value_or(0)) {
+    case 1:
+        p.setPositionType(ParticlePositionType::Relative);
+        break;
+    case 2:
+        p.setPositionType(ParticlePositionType::Grouped);
+        break;
+    default:
+        p.setPositionType(ParticlePositionType::Free);
+        break;
+    }
+}
+
+// The catalogue's entries as read, one per name, for the catalogue they were read from: a spark
+// made every few frames would otherwise copy its entry and convert two dozen settings each time.
+// Only an entry read without a log line is kept (what it leaves out still falls back to the
+// system's own values), so a broken entry is read, and named, at every create as before.
+struct DescribedSettings {
+    std::uint64_t catalogue = 0;
+    std::unordered_map<std::string, SettingsRead> byName;
+};
+DescribedSettings& describedSettings() {
+    static DescribedSettings cache;
+    return cache;
 }
 
 } // namespace
@@ -96,49 +191,43 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
     file_ = plistFile;
-    PlistValue settings;
     if (!plistFile.empty() && content().fileExists(plistFile)) {
-        settings = readPlist(plistFile); // a malformed file reads as empty, with a log line
-    } else if (std::optional<PlistValue> described = content().particleSettings(plistFile)) {
-        settings = *described; // the catalogue stands in for the file
-    } else {
+        applySettings(readPlist(plistFile)); // a malformed file reads as empty, with a log line
+    } else if (!applyDescribed()) {
         content().reportMissing(plistFile);
         if (content().strict()) {
             log("particles: \"%s\" is missing", plistFile.c_str());
             return false;
         }
+        applySettings(PlistValue());
     }
-    applySettings(settings);
     scheduleUpdate();
     return true;
 }
 
-void ParticleSystem::applySettings(const PlistValue& settings) {
-    const std::string& f = file_;
-    setDuration(setting(settings, "duration", kDefaultDuration, f));
-    // A negative count means none; a count past an int cannot be meant.
-    setTotalParticles(wholeSetting(settings, "maxParticles", kDefaultTotal, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max(), Whole::Nearest, f));
-    setLife(setting(settings, "particleLifespan", kDefaultLife, f));
-    setLifeVariance(setting(settings, "particleLifespanVariance", 0.f, f));
-    startColor_ = readColor(settings, "startColor", startColor_, f);
-    startColorVar_ = readColor(settings, "startColorVariance", startColorVar_, f);
-    endColor_ = readColor(settings, "finishColor", endColor_, f);
-    endColorVar_ = readColor(settings, "finishColorVariance", endColorVar_, f);
-    startSize_ = setting(settings, "startParticleSize", startSize_, f);
-    startSizeVar_ = setting(settings, "startParticleSizeVariance", startSizeVar_, f);
-    endSize_ = setting(settings, "finishParticleSize", endSize_, f);
-    switch (wholeSetting(settings, "positionType", 0, 0, 2, Whole::Truncated, f)) {
-    case 1:
-        positionType_ = ParticlePositionType::Relative;
-        break;
-    case 2:
-        positionType_ = ParticlePositionType::Grouped;
-        break;
-    default:
-        positionType_ = ParticlePositionType::Free;
-        break;
+// The catalogue stands in for the file; false when it has no entry either.
+bool ParticleSystem::applyDescribed() {
+    DescribedSettings& cache = describedSettings();
+    if (cache.catalogue != content().catalogueVersion()) {
+        cache.byName.clear();
+        cache.catalogue = content().catalogueVersion();
     }
+    if (auto it = cache.byName.find(file_); it != cache.byName.end()) {
+        applyRead(*this, it->second);
+        return true;
+    }
+    std::optional<PlistValue> described = content().particleSettings(file_);
+    if (!described) return false;
+    bool logged = false;
+    const SettingsRead read = readSettings(*described, *this, file_, logged);
+    if (!logged) cache.byName.emplace(file_, read);
+    applyRead(*this, read);
+    return true;
+}
+
+void ParticleSystem::applySettings(const PlistValue& settings) {
+    bool logged = false;
+    applyRead(*this, readSettings(settings, *this, file_, logged));
 }
 
 void ParticleSystem::setDuration(float seconds) {

@@ -400,3 +400,44 @@ TEST_F(ParticleTest, ASystemEmittingForEverMatchesOneThatRanEveryFrame) {
             s->removeFromParent(true);
     }
 }
+
+// A catalogue entry is read once, yet every create still looks for a real file first (one made
+// or removed behind the content's back counts at once), a new catalogue replaces what was read,
+// a broken entry is named at every create, and what an entry leaves out keeps the system's value.
+TEST_F(ParticleTest, ACatalogueEntryReadOnceStaysTrueToFileAndCatalogue) {
+    namespace fs = std::filesystem;
+    const fs::path root = content().root();
+    using Read = std::pair<float, int>;
+    auto made = [](const char* file) {
+        ParticleSystem* p = ParticleSystem::create(file);
+        return Read(p->duration(), p->totalParticles());
+    };
+    EXPECT_EQ(made("listed.plist"), Read(2.f, 5));
+    EXPECT_EQ(made("listed.plist"), Read(2.f, 5));
+    std::ofstream(root / "listed.plist") << kSmokePlist;
+    EXPECT_EQ(made("listed.plist"), Read(0.5f, 40));
+    fs::remove(root / "listed.plist");
+    EXPECT_EQ(made("listed.plist"), Read(2.f, 5));
+
+    ParticleSystem own;
+    const ParticleColor tint{0.25f, 0.5f, 0.75f, 1.f};
+    own.setStartColor(tint);
+    ASSERT_TRUE(own.initWithFile("listed.plist"));
+    EXPECT_EQ(own.startColor(), tint);
+    EXPECT_EQ(own.duration(), 2.f);
+
+    fs::create_directories(root / "again");
+    std::ofstream(root / "again" / "catalogue.json") << R"({"particles": {"listed.plist": {"duration": 3},
+        "odd.plist": {"duration": "soon", "maxParticles": 7}}})";
+    content().setRoot((root / "again").string());
+    EXPECT_EQ(made("listed.plist"), Read(3.f, ParticleSystem::kDefaultTotal));
+    play::Recorder logs({"log"});
+    EXPECT_EQ(made("odd.plist"), Read(ParticleSystem::kDefaultDuration, 7));
+    EXPECT_EQ(made("odd.plist"), Read(ParticleSystem::kDefaultDuration, 7));
+    const std::vector<std::string> lines = logs.texts("log", "text");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("odd.plist: \"duration\"") != std::string::npos;
+                            }),
+              2);
+}

@@ -72,6 +72,10 @@ class Content {
     // ("duration", "maxParticles", "particleLifespan", ...); nullopt when it has none.
     std::optional<PlistValue> particleSettings(const std::string& plistFile) const;
 
+    // A new number at every setRoot: what was read from the catalogue's entries is stale once this
+    // changes.
+    std::uint64_t catalogueVersion() const { return catalogueVersion_; }
+
     // Posts one `missing` event the first time a name is reported.
     void reportMissing(const std::string& name);
     void forgetMissing(); // a new run reports every missing name again
@@ -94,6 +98,7 @@ class Content {
     bool strict_ = false;
     struct Catalogue;
     std::shared_ptr<Catalogue> catalogue_;
+    std::uint64_t catalogueVersion_ = 0;
     std::vector<std::string> reported_;
     std::unordered_set<std::string> reportedSet_;
     // A regular file under the name; anything else there is logged once.

@@ -97,6 +97,7 @@ class ParticleSystem : public Node {
     ~ParticleSystem() override;
 
   private:
+    bool applyDescribed();
     float liveSpan() const { return life_ + lifeVar_; }
     void stopAt(float overshoot);
     // A system that emits for ever, or one stopped that stays (no auto-removal), only counts time in
