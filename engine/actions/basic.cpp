@@ -242,6 +242,7 @@ CardinalSplineTo* CardinalSplineTo::create(float seconds, std::vector<Vec2> poin
     if (!a) return nullptr;
     if (points.empty()) logLine("spline: no control points (the node stays put)");
     a->points_ = std::move(points);
+    a->count_ = static_cast<int>(a->points_.size());
     a->shape_ = Shape(tension);
     return timed(a, seconds);
 }
@@ -252,11 +253,11 @@ CardinalSplineTo::Shape::Shape(float tension)
 
 Vec2 CardinalSplineTo::pointAt(const std::vector<Vec2>& pts, float tension, float t) {
     Segment none;
-    return pointOn(pts, Shape(tension), t, none);
+    return pointOn(pts, static_cast<int>(pts.size()), Shape(tension), t, none);
 }
 
-Vec2 CardinalSplineTo::pointOn(const std::vector<Vec2>& pts, const Shape& k, float t, Segment& segment) {
-    const int n = static_cast<int>(pts.size());
+Vec2 CardinalSplineTo::pointOn(const std::vector<Vec2>& pts, int n, const Shape& k, float t,
+                               Segment& segment) {
     if (n == 0) return {};
     if (n == 1) return pts[0];
     int segments = n - 1;
@@ -286,8 +287,8 @@ void CardinalSplineTo::startWithTarget(Node* target) {
 }
 
 void CardinalSplineTo::update(float t) {
-    if (points_.empty()) return;
-    target_->setPosition(t == 1.f ? points_.back() : pointOn(points_, shape_, t, segment_));
+    if (count_ == 0) return;
+    target_->setPosition(t == 1.f ? points_.back() : pointOn(points_, count_, shape_, t, segment_));
 }
 
 // ---- Frame animation ---------------------------------------------------------------------------------

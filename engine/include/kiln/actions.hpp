@@ -298,10 +298,15 @@ class CardinalSplineTo : public IntervalAction {
         int index = -1;
         Vec2 p0, p1, p2, p3;
     };
-    static Vec2 pointOn(const std::vector<Vec2>& points, const Shape& shape, float t, Segment& segment);
-    std::vector<Vec2> points_;
-    Shape shape_{0.f};
+    // n is the number of points (the list's size, kept so that a step need not read the list).
+    static Vec2 pointOn(const std::vector<Vec2>& points, int n, const Shape& shape, float t,
+                        Segment& segment);
+    // What a step reads comes first, next to the header's fields; the list is read only when the
+    // step enters another segment.
+    int count_ = 0;   // the number of points
     Segment segment_; // the points never change, so a segment's stay valid
+    Shape shape_{0.f};
+    std::vector<Vec2> points_;
 };
 
 class CatmullRomTo {
