@@ -351,41 +351,51 @@ class QuickLine {
     bool shortDecimal(double d) {
         const double size = std::fabs(d);
         if (!(size < 1e6) || (size < 1e-3 && d != 0)) return false;
+        // A whole number is its own digits and ".0": the search below would stop at no places, a
+        // hair's distance off (none) within any gap.
+        if (const double whole = wholeNearest(d); whole == d) {
+            decimal(d, whole, 0);
+            return true;
+        }
         // The distance to the nearer neighbouring double (below a power of two, the lower one).
         const auto bits = std::bit_cast<std::uint64_t>(size);
         const double gap =
             d == 0 ? 0
                    : std::min(std::bit_cast<double>(bits + 1) - size, size - std::bit_cast<double>(bits - 1));
-        for (std::size_t places = 0; places < kPow10.size(); ++places) {
+        for (std::size_t places = 1; places < kPow10.size(); ++places) {
             const double whole = wholeNearest(d * kPow10[places]);
             if (whole / kPow10[places] != d) continue;
             const double off = std::fabs(std::fma(d, kPow10[places], -whole)) / kPow10[places];
             if (off > 0.49 * gap && d != 0) return false;
-            // At most 12 digits (below 10^12), each part moved as one block of a fixed size (the
-            // field made sure of the room; what lies past a part is written over or left out).
-            char digits[24] = {};
-            const std::size_t length = decimalDigits(static_cast<std::uint64_t>(std::fabs(whole)), digits);
-            if (std::signbit(d)) *end_++ = '-';
-            if (length <= places) {
-                *end_++ = '0';
-                *end_++ = '.';
-                std::memcpy(end_, "00000000", 8);
-                end_ += places - length;
-                std::memcpy(end_, digits, 8);
-                end_ += length;
-            } else {
-                std::memcpy(end_, digits, 16);
-                end_ += length - places;
-                *end_++ = '.';
-                std::memcpy(end_, digits + length - places, 8);
-                end_ += places;
-                if (places == 0) *end_++ = '0';
-            }
-            while (end_[-1] == '0' && end_[-2] != '.')
-                --end_;
+            decimal(d, whole, places);
             return true;
         }
         return false;
+    }
+    // Writes d as `whole` (d x 10^places, rounded) with the point set `places` digits from the end.
+    void decimal(double d, double whole, std::size_t places) {
+        // At most 12 digits (below 10^12), each part moved as one block of a fixed size (the field
+        // made sure of the room; what lies past a part is written over or left out).
+        char digits[24] = {};
+        const std::size_t length = decimalDigits(static_cast<std::uint64_t>(std::fabs(whole)), digits);
+        if (std::signbit(d)) *end_++ = '-';
+        if (length <= places) {
+            *end_++ = '0';
+            *end_++ = '.';
+            std::memcpy(end_, "00000000", 8);
+            end_ += places - length;
+            std::memcpy(end_, digits, 8);
+            end_ += length;
+        } else {
+            std::memcpy(end_, digits, 16);
+            end_ += length - places;
+            *end_++ = '.';
+            std::memcpy(end_, digits + length - places, 8);
+            end_ += places;
+            if (places == 0) *end_++ = '0';
+        }
+        while (end_[-1] == '0' && end_[-2] != '.')
+            --end_;
     }
 
     TraceHead* digits_ = nullptr;

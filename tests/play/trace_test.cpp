@@ -234,6 +234,8 @@ TEST(Trace, LinesAreTheJournalsOwnByteForByte) {
                                 1e300,
                                 -1e-300,
                                 4.0,
+                                -7.0,
+                                999999.0,
                                 std::nextafter(4.0, 0.0),
                                 0.800000011920929};
     std::uint32_t r = 2024;
