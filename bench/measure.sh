@@ -9,6 +9,7 @@
 # usage: bench/measure.sh [WRENLY] [-- extra play options]
 #   WRENLY  the binary (default: build/release/app/wrenly, built from the release preset)
 #   RUNS    environment: wall-ratio runs (default 9)
+#   CORE    environment: the core the wall-ratio runs are pinned to (default: none, the system's choice)
 set -eu
 cd "$(dirname "$0")/.."
 wrenly=build/release/app/wrenly
@@ -32,8 +33,10 @@ instructions() {
 plain=$(instructions "$@")
 traced=$(instructions --trace "$tmp/trace.jsonl" "$@")
 
+pin=""
+[ -n "${CORE:-}" ] && pin="taskset -c $CORE"
 for _ in $(seq "$runs"); do
-  "$wrenly" play --all "$@" | sed -n 's/^summary:.* ratio \([0-9.]*\)x$/\1/p'
+  $pin "$wrenly" play --all "$@" | sed -n 's/^summary:.* ratio \([0-9.]*\)x$/\1/p'
 done | sort -n >"$tmp/ratios"
 median=$(awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }' "$tmp/ratios")
 
@@ -41,10 +44,10 @@ median=$(awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }' "$tmp/ratios")
 /usr/bin/time -f %M -o "$tmp/rss3" "$wrenly" play --all --repeat 3 "$@" >/dev/null
 
 awk -v p="$plain" -v t="$traced" -v m="$median" -v runs="$runs" -v rss="$(cat "$tmp/rss")" \
-  -v rss3="$(cat "$tmp/rss3")" 'BEGIN {
+  -v rss3="$(cat "$tmp/rss3")" -v core="${CORE:+ on core $CORE}" 'BEGIN {
   printf "instructions           %d (%.1f M)\n", p, p / 1e6
   printf "instructions --trace   %d (%.1f M), %+.1f %%\n", t, t / 1e6, (t - p) * 100 / p
-  printf "wall ratio median      %sx over %d runs\n", m, runs
+  printf "wall ratio median      %sx over %d runs%s\n", m, runs, core
   printf "peak resident          %.1f MiB\n", rss / 1024
   printf "peak resident, 3 rounds %.1f MiB (%+.2f MiB)\n", rss3 / 1024, (rss3 - rss) / 1024
 }'
