@@ -297,3 +297,75 @@ TEST_F(ContentTest, EachLookupSeesWhatLiesUnderTheNameNow) {
     EXPECT_FALSE(c_.fileExists("Later.plist"));
     EXPECT_TRUE(logged("\"Later.plist\" is not a regular file"));
 }
+
+// A key given twice in one object is one entry: its first place, its last value (an object given
+// twice is replaced whole). So no "replaces" line, and a bad value that a good one follows is not
+// named.
+TEST_F(ContentTest, AKeyGivenTwiceInOneObjectIsOneEntry) {
+    put("catalogue.json", R"({
+      "pictures": {"B.png": "bad", "A.png": [10, 10], "B.png": [1, 2], "A.png": [20, 30]},
+      "particles": {"p.plist": {"duration": 1, "maxParticles": 5, "duration": 2}},
+      "sounds": {"a.mp3": 1},
+      "sounds": {"b.mp3": 2}
+    })");
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.pictureSize("A.png"), Size(20, 30));
+    EXPECT_EQ(c_.pictureSize("B.png"), Size(1, 2));
+    std::optional<PlistValue> p = c_.particleSettings("p.plist");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->keys(), (std::vector<std::string>{"duration", "maxParticles"}));
+    EXPECT_EQ((*p)["duration"].asInt(), 2);
+    EXPECT_EQ(c_.soundLength("b.mp3"), 2.0);
+    EXPECT_FALSE(c_.hasSound("a.mp3"));
+    for (const auto& l : logs_)
+        ADD_FAILURE() << l;
+}
+
+// Plain catalogue text and the same text in a form only a full JSON reader takes (here behind a
+// byte-order mark) give the same entries and the same lines: every kind of number (whole, negative,
+// past 63 bits, with an exponent), comments, and values of the wrong kind.
+TEST_F(ContentTest, PlainCatalogueTextReadsAsAnyOther) {
+    const std::string text = R"({
+      // a comment, and /* another */
+      "pictures": {"A.png": [1e2, 2.5E-1], "B.png": [0, -0], "C.png": [16384, 1e39], "D.png": [3]},
+      "sounds": {"a.mp3": 1, "b.mp3": -0.0, "c.mp3": 3600.0000001, "d.mp3": true},
+      "skeletons": {"H.json": {"animations": {"Idle": 1.5, "Zero": 0, "Neg": -2}, "slots": ["s", 2, null],
+                               "bones": ["root"], "box": [-10, 0, 20, 40], "odd": 1}},
+      "particles": {"p.plist": {"duration": 0.5, "maxParticles": 30, "huge": 18446744073709551615,
+                                "low": -9223372036854775808, "on": true, "tex": "dot.png", "none": null}},
+      "_note": [1, 2], "extra": {}
+    })";
+    struct Read {
+        std::vector<std::string> lines;
+        std::vector<std::string> seen;
+    };
+    auto read = [&](const std::string& folder, const std::string& bytes) {
+        put(folder + "/catalogue.json", bytes);
+        logs_.clear();
+        Content c;
+        c.setRoot((root_ / folder).string());
+        Read r;
+        for (const char* name : {"A.png", "B.png", "C.png", "D.png", "a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
+            const std::optional<Size> size = c.pictureSize(name);
+            r.seen.push_back(std::to_string(size->width) + "x" + std::to_string(size->height) + " " +
+                             std::to_string(c.soundLength(name)));
+        }
+        const std::optional<SkeletonInfo> hero = c.skeletonInfo("H.json");
+        EXPECT_TRUE(hero);
+        for (const AnimationInfo& a : hero ? hero->animations : std::vector<AnimationInfo>{})
+            r.seen.push_back(a.name + "=" + std::to_string(a.duration));
+        if (hero) r.seen.insert(r.seen.end(), hero->slots.begin(), hero->slots.end());
+        const std::optional<PlistValue> p = c.particleSettings("p.plist");
+        EXPECT_TRUE(p);
+        for (std::size_t i = 0; p && i < p->size(); ++i)
+            r.seen.push_back(p->keys()[i] + "=" + std::to_string(static_cast<int>(p->items()[i].kind())) +
+                             ":" + p->items()[i].text());
+        r.lines = logs_;
+        return r;
+    };
+    const Read plain = read("plain", text);
+    const Read marked = read("marked", "\xEF\xBB\xBF" + text);
+    EXPECT_EQ(plain.seen, marked.seen);
+    EXPECT_EQ(plain.lines, marked.lines);
+    EXPECT_FALSE(plain.lines.empty()); // the wrong kinds were named
+}
