@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 namespace play {
 namespace {
 
@@ -273,7 +275,7 @@ class QuickLine {
         if (!fits(Piece::kSize + (s ? s->size() + 2 : kNumberMost))) return false;
         add(before);
         if (s) return plainText(*s) && add("\"") && addText(*s) && add("\"");
-        if (const auto* d = std::get_if<double>(&value)) return shortDecimal(*d);
+        if (const auto* d = std::get_if<double>(&value)) return shortDecimal(*d) || libraryDecimal(*d);
         if (const auto* i = std::get_if<std::int64_t>(&value)) return number(*i);
         return add(std::get<bool>(value) ? std::string_view("true") : std::string_view("false"));
     }
@@ -347,7 +349,7 @@ class QuickLine {
     // places, from 0.001 to below a million) the shortest digits that read back are its places
     // with the trailing zeros dropped. The JSON library writes those too unless the decimal lies
     // near the edge of what reads back as the number (its digit search keeps a hair inside), so
-    // those take the library's way (checked over every float a touch can carry).
+    // those take the library's way, libraryDecimal (checked over every float a touch can carry).
     bool shortDecimal(double d) {
         const double size = std::fabs(d);
         if (!(size < 1e6) || (size < 1e-3 && d != 0)) return false;
@@ -396,6 +398,14 @@ class QuickLine {
         }
         while (end_[-1] == '0' && end_[-2] != '.')
             --end_;
+    }
+
+    // Any other finite number in the JSON library's own shortest form, which is what the journal's
+    // line holds (the field made sure of room for the longest, 24 bytes).
+    bool libraryDecimal(double d) {
+        if (!std::isfinite(d)) return false;
+        end_ = nlohmann::detail::to_chars(end_, end_ + kNumberMost, d);
+        return true;
     }
 
     TraceHead* digits_ = nullptr;
