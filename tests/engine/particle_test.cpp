@@ -211,13 +211,36 @@ class UpdateHook : public Node {
     std::function<void()> task, every;
     int runs = 0;
 };
+
+// Who makes a change to the systems under test: the test between frames, an update before or
+// after them in the pass, or a timer.
+enum class Waker { Between, UpdateBefore, UpdateAfter, Timer };
+
+// Makes `change` as the waker would: at once, from the next update of `before` or `after` (whose
+// place in the pass is the caller's), or from a timer on `before` in the next pass.
+void wake(Waker waker, UpdateHook* before, UpdateHook* after, const std::function<void()>& change) {
+    switch (waker) {
+    case Waker::Between:
+        change();
+        break;
+    case Waker::UpdateBefore:
+        before->task = change;
+        break;
+    case Waker::UpdateAfter:
+        after->task = change;
+        break;
+    case Waker::Timer:
+        before->scheduleOnce(
+            "change", [change](float) { change(); }, 0.f);
+        break;
+    }
+}
 } // namespace
 
 // A finished system that stays in the scene stops costing anything per frame. Whatever happens to
 // it meanwhile, and whoever changes it later (between frames, from an update before or after it in
 // the pass, from a timer), it must look exactly like a twin that ran every frame.
 TEST_F(ParticleTest, AFinishedSystemLeftInTheSceneMatchesOneThatRanEveryFrame) {
-    enum class Waker { Between, UpdateBefore, UpdateAfter, Timer };
     enum class Meanwhile { Nothing, Paused, SlowerFrames, Detached };
     struct Case {
         Waker waker;
@@ -283,20 +306,9 @@ TEST_F(ParticleTest, AFinishedSystemLeftInTheSceneMatchesOneThatRanEveryFrame) {
         };
         UpdateHook* hook = makeAuto<UpdateHook>();
         scene()->addChild(hook);
-        switch (c.waker) {
-        case Waker::Between:
-            change();
-            break;
-        case Waker::UpdateBefore:
-        case Waker::UpdateAfter:
-            hook->task = change;
+        if (c.waker == Waker::UpdateBefore || c.waker == Waker::UpdateAfter)
             hook->scheduleUpdate(c.waker == Waker::UpdateBefore ? -1 : 1);
-            break;
-        case Waker::Timer:
-            hook->scheduleOnce(
-                "change", [&](float) { change(); }, 0.f);
-            break;
-        }
+        wake(c.waker, hook, hook, change);
         bool twinRan = false; // the twin was unfinished or removed again: the case tested something
         for (int f = 0; f < 30; ++f) {
             frame();
@@ -321,7 +333,6 @@ TEST_F(ParticleTest, AFinishedSystemLeftInTheSceneMatchesOneThatRanEveryFrame) {
 // updates before and after it in the pass, and stopped, cut short or reset by any of them, it must
 // look exactly like a twin that ran every frame.
 TEST_F(ParticleTest, ASystemEmittingForEverMatchesOneThatRanEveryFrame) {
-    enum class Waker { Between, UpdateBefore, UpdateAfter, Timer };
     enum class Change { Stop, Duration, Reset };
     struct Case {
         Waker waker;
@@ -376,19 +387,7 @@ TEST_F(ParticleTest, ASystemEmittingForEverMatchesOneThatRanEveryFrame) {
                     break;
                 }
         };
-        switch (c.waker) {
-        case Waker::Between:
-            change();
-            break;
-        case Waker::UpdateBefore:
-        case Waker::UpdateAfter:
-            hooks[c.waker == Waker::UpdateBefore ? 0 : 1]->task = change;
-            break;
-        case Waker::Timer:
-            hooks[0]->scheduleOnce(
-                "change", [&](float) { change(); }, 0.f);
-            break;
-        }
+        wake(c.waker, hooks[0], hooks[1], change);
         for (int f = 0; f < 45; ++f) {
             frame();
             same();
