@@ -49,6 +49,7 @@ void ActionManager::add(Action* action, Node* target) {
     action->retain();
     action->managed_ = true;
     action->endless_ = std::isinf(action->durationSeconds());
+    action->inside_ = action->keepsToItself();
     action->slot_ = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({action, target});
     std::vector<Action*>& mine = byTarget_[target];
@@ -168,6 +169,12 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry e = entries_[i];
         if (!e.action || e.target->isSuspended()) continue;
+        if (e.action->inside_) {
+            // Such a step runs no code that could remove or free the action or its node: nothing
+            // needs holding, and its entry is still its own afterwards.
+            if (e.action->step(dt) && !e.action->endless_) drop(i, true);
+            continue;
+        }
         Retained<Node> keepTarget(e.target);
         Retained<Action> keepAction(e.action);
         if (e.action->step(dt) && !e.action->endless_ && entries_[i].action == e.action) drop(i, true);

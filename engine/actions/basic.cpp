@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace kiln {
 namespace {
@@ -27,12 +28,21 @@ float lerp(float a, float b, float t) {
     return t == 1.f ? b : a + (b - a) * t;
 }
 
+// The exact class, not a subclass (which may override anything).
+template <class T> bool exactly(const Action& a) {
+    return typeid(a) == typeid(T);
+}
+
 } // namespace
 
 // ---- Delay, moves ------------------------------------------------------------------------------------
 
 Delay* Delay::create(float seconds) {
     return timed(new (std::nothrow) Delay(), seconds);
+}
+
+bool Delay::keepsToItself() const {
+    return exactly<Delay>(*this);
 }
 
 MoveBy* MoveBy::create(float seconds, Vec2 delta) {
@@ -89,6 +99,11 @@ void ScaleTo::update(float t) {
     target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
+// Scale and rotation setters are plain stores, never overridden.
+bool ScaleTo::keepsToItself() const {
+    return exactly<ScaleTo>(*this);
+}
+
 ScaleBy* ScaleBy::create(float seconds, float fx, float fy) {
     auto* a = new (std::nothrow) ScaleBy();
     if (a) a->factorX_ = fx, a->factorY_ = fy;
@@ -99,6 +114,10 @@ void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
     endX_ = startX_ * factorX_;
     endY_ = startY_ * factorY_;
+}
+
+bool ScaleBy::keepsToItself() const {
+    return exactly<ScaleBy>(*this);
 }
 
 void RotateTo::shortestWay(float from, float to, float& start, float& diff) {
@@ -125,6 +144,10 @@ void RotateTo::update(float t) {
     target_->setRotationY(t == 1.f ? endY_ : startY_ + diffY_ * t);
 }
 
+bool RotateTo::keepsToItself() const {
+    return exactly<RotateTo>(*this);
+}
+
 RotateBy* RotateBy::create(float seconds, float angleX, float angleY) {
     auto* a = new (std::nothrow) RotateBy();
     if (a) a->byX_ = angleX, a->byY_ = angleY;
@@ -140,6 +163,10 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     target_->setRotationX(startX_ + byX_ * t);
     target_->setRotationY(startY_ + byY_ * t);
+}
+
+bool RotateBy::keepsToItself() const {
+    return exactly<RotateBy>(*this);
 }
 
 // ---- Fade, tint --------------------------------------------------------------------------------------
@@ -532,6 +559,10 @@ void Ease::stop() {
 
 void Ease::drive(double t) {
     inner_->drive(apply(curve_, t, rate_));
+}
+
+bool Ease::keepsToItself() const {
+    return exactly<Ease>(*this) && inner_->keepsToItself();
 }
 
 } // namespace kiln

@@ -106,6 +106,11 @@ void Sequence::drive(double t) {
     seek(t * duration_);
 }
 
+// A final class: only its parts can run outside code.
+bool Sequence::keepsToItself() const {
+    return std::all_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.action->keepsToItself(); });
+}
+
 // Whether part k is over at `time`. A zero-length part is over once reached; the last part of
 // positive length stays current past its end (eased overshoot); an endless part is never over.
 bool Sequence::over(std::size_t k, double time) const {
@@ -286,6 +291,11 @@ void Spawn::drive(double t) {
     }
 }
 
+bool Spawn::keepsToItself() const {
+    return typeid(*this) == typeid(Spawn) &&
+           std::all_of(parts_.begin(), parts_.end(), [](const Action* p) { return p->keepsToItself(); });
+}
+
 // ---- Repeat ----------------------------------------------------------------------------------------
 
 Repeat* Repeat::create(Action* inner, std::uint32_t times) {
@@ -373,6 +383,10 @@ void Repeat::drive(double t) {
     if (cycle_ < times_) inner_->drive((time - double(cycle_) * d) / d);
 }
 
+bool Repeat::keepsToItself() const {
+    return typeid(*this) == typeid(Repeat) && inner_->keepsToItself();
+}
+
 // ---- Repeat forever --------------------------------------------------------------------------------
 
 RepeatForever* RepeatForever::create(Action* inner) {
@@ -405,6 +419,10 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::stop() {
     if (!inner_->isStopped()) inner_->stop();
     Action::stop();
+}
+
+bool RepeatForever::keepsToItself() const {
+    return typeid(*this) == typeid(RepeatForever) && inner_->keepsToItself();
 }
 
 [[gnu::flatten]] bool RepeatForever::step(float dt) {

@@ -540,3 +540,81 @@ TEST_F(ActionTest, SequencePartsEndWithinAHairOfTheirEndAndNotBefore) {
         EXPECT_EQ(log, s.added) << "at time " << s.time;
     }
 }
+
+namespace {
+// Tells when it is destroyed: a node, or a part that its sequence lets go of when it dies.
+struct WatchedNode : Node {
+    bool* gone = nullptr;
+    ~WatchedNode() override { *gone = true; }
+};
+struct WatchedPart : IntervalAction {
+    bool* gone = nullptr;
+    ~WatchedPart() override { *gone = true; }
+};
+// A plain scale change made by a subclass that does more at its end.
+struct ScaleThen : ScaleTo {
+    std::function<void()> then;
+    void update(float t) override {
+        ScaleTo::update(t);
+        if (t == 1.f) then();
+    }
+};
+} // namespace
+
+TEST_F(ActionTest, WhatAStepRemovesStaysWholeUntilTheStepIsOver) {
+    // Plain scale and rotation changes come first in each sequence, as on a drop of water.
+    // The node removes itself, held by nobody but its parent.
+    bool nodeGone = false, nodeGoneInside = true;
+    auto* w = makeAuto<WatchedNode>();
+    w->gone = &nodeGone;
+    scene()->addChild(w);
+    w->runAction(Sequence::create(ScaleTo::create(0.1f, 0.5f), Callback::create([&] {
+                                      w->removeFromParent(true);
+                                      nodeGoneInside = nodeGone;
+                                  })));
+    // The action removes itself, held by nobody but the manager.
+    bool partGone = false, partGoneInside = true;
+    auto* part = new WatchedPart();
+    part->initWithDuration(1.f);
+    part->gone = &partGone;
+    part->autorelease();
+    Node* n = node();
+    n->runAction(Sequence::create(RotateBy::create(0.1f, 30.f), Callback::create([&] {
+                                      n->stopAllActions();
+                                      partGoneInside = partGone;
+                                  }),
+                                  part));
+    // The same from a subclass of a plain change, inside a repetition.
+    bool subGone = false, subGoneInside = true;
+    auto* v = makeAuto<WatchedNode>();
+    v->gone = &subGone;
+    scene()->addChild(v);
+    auto* scale = new ScaleThen();
+    scale->initWithDuration(0.1f);
+    scale->then = [&] {
+        v->removeFromParent(true);
+        subGoneInside = subGone;
+    };
+    scale->autorelease();
+    v->runAction(RepeatForever::create(Sequence::create(RotateBy::create(0.05f, 5.f), scale)));
+    // A node taken out by another node's callback in the same pass, kept by someone: its
+    // rotation, stepped after that callback, counts no time while it is out of the tree.
+    Node* out = node();
+    Retained<Node> keep(out);
+    float outAt = -1.f;
+    node()->runAction(Sequence::create(Delay::create(0.2f), Callback::create([&] {
+                                           out->removeFromParent(false);
+                                           outAt = out->rotation();
+                                       })));
+    out->runAction(RepeatForever::create(RotateBy::create(1.f, 60.f)));
+    frames(30);
+    EXPECT_TRUE(nodeGone);
+    EXPECT_FALSE(nodeGoneInside) << "the node was freed inside its own action's step";
+    EXPECT_TRUE(partGone);
+    EXPECT_FALSE(partGoneInside) << "the sequence was freed inside its own step";
+    EXPECT_TRUE(subGone);
+    EXPECT_FALSE(subGoneInside) << "the node was freed inside a subclass's step";
+    EXPECT_EQ(actionManager().size(), 1u);
+    EXPECT_GT(outAt, 0.f);
+    EXPECT_EQ(out->rotation(), outAt) << "stepped while out of the tree";
+}

@@ -49,6 +49,11 @@ class Action : public Ref {
     // The precise form of update() that composites and eases use; by default it calls update(float).
     virtual void drive(double t) { update(static_cast<float>(t)); }
 
+    // Whether its steps, stops and restarts run no code but its own changes of its node's plain
+    // properties (no closure, no overridable setter, no removal), so that they can free neither it
+    // nor its node. Told for the exact class only: a subclass may do anything.
+    virtual bool keepsToItself() const { return false; }
+
   protected:
     Action() = default;
     explicit Action(bool timed) : timed_(timed) {}
@@ -63,8 +68,10 @@ class Action : public Ref {
     int tag_ = kNoTag;
     bool timed_ = false;
     bool stopped_ = false;
-    bool managed_ = false; // running under the action manager
-    bool endless_ = false; // its duration was kEndless when the manager took it: never done, never asked
+    // The manager's own marks, set when it takes the action (one byte, so that the header stays small):
+    bool managed_ : 1 = false; // running under the action manager
+    bool endless_ : 1 = false; // its duration was kEndless when the manager took it: never done, never asked
+    bool inside_ : 1 = false;  // keepsToItself() when the manager took it (a composite's parts never change)
 };
 
 // An action of a given, finite length (0 allowed: it starts, takes one update with time 1, and is done).

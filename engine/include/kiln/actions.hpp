@@ -36,6 +36,7 @@ class Sequence final : public IntervalAction {
     void drive(double t) override;
     void update(float t) override { drive(t); }
     std::size_t partCount() const { return parts_.size(); }
+    bool keepsToItself() const override;
 
   private:
     void seek(double time);
@@ -85,6 +86,7 @@ class Spawn : public IntervalAction {
     void stop() override;
     void drive(double t) override;
     void update(float t) override { drive(t); }
+    bool keepsToItself() const override;
 
   private:
     std::vector<Action*> parts_;
@@ -105,6 +107,7 @@ class Repeat : public IntervalAction {
     void drive(double t) override;
     void update(float t) override { drive(t); }
     std::uint32_t times() const { return times_; }
+    bool keepsToItself() const override;
     std::uint64_t cyclesDone() const { return cycle_; }
     Action* inner() const { return inner_; }
 
@@ -128,6 +131,7 @@ class RepeatForever : public Action {
     bool step(float dt) override;
     bool isDone() const override { return false; }
     double durationSeconds() const override { return kEndless; }
+    bool keepsToItself() const override;
     Action* inner() const { return inner_; }
     std::uint64_t cyclesDone() const { return cycles_; }
 
@@ -142,6 +146,7 @@ class RepeatForever : public Action {
 class Delay : public IntervalAction {
   public:
     static Delay* create(float seconds);
+    bool keepsToItself() const override;
 };
 
 // Moves are additive: a displacement made by someone else while a move runs is kept.
@@ -171,6 +176,7 @@ class ScaleTo : public IntervalAction {
     static ScaleTo* create(float seconds, float sx, float sy);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool keepsToItself() const override;
 
   protected:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
@@ -181,6 +187,7 @@ class ScaleBy : public ScaleTo {
     static ScaleBy* create(float seconds, float s) { return create(seconds, s, s); }
     static ScaleBy* create(float seconds, float fx, float fy);
     void startWithTarget(Node* target) override;
+    bool keepsToItself() const override;
 
   private:
     float factorX_ = 1, factorY_ = 1;
@@ -194,6 +201,7 @@ class RotateTo : public IntervalAction {
     static RotateTo* create(float seconds, float angleX, float angleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool keepsToItself() const override;
     // The equivalent start angle and the signed difference the rotation covers.
     static void shortestWay(float from, float to, float& start, float& diff);
 
@@ -207,6 +215,7 @@ class RotateBy : public IntervalAction {
     static RotateBy* create(float seconds, float angleX, float angleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    bool keepsToItself() const override;
 
   private:
     float byX_ = 0, byY_ = 0, startX_ = 0, startY_ = 0;
@@ -453,6 +462,7 @@ class Ease : public IntervalAction {
     void stop() override;
     void drive(double t) override;
     void update(float t) override { drive(t); }
+    bool keepsToItself() const override;
     Action* inner() const { return inner_; }
     static double apply(Curve curve, double t, float rate = 2.f);
 
