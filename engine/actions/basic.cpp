@@ -565,4 +565,46 @@ bool Ease::keepsToItself() const {
     return exactly<Ease>(*this) && inner_->keepsToItself();
 }
 
+// ---- What composites may take for granted ------------------------------------------------------------
+
+bool Delay::drivesUpdate() const {
+    return exactly<Delay>(*this);
+}
+
+bool MoveBy::drivesUpdate() const {
+    return exactly<MoveBy>(*this);
+}
+
+bool MoveTo::drivesUpdate() const {
+    return exactly<MoveTo>(*this);
+}
+
+bool ScaleTo::drivesUpdate() const {
+    return exactly<ScaleTo>(*this);
+}
+
+bool ScaleBy::drivesUpdate() const {
+    return exactly<ScaleBy>(*this);
+}
+
+bool RotateTo::drivesUpdate() const {
+    return exactly<RotateTo>(*this);
+}
+
+bool RotateBy::drivesUpdate() const {
+    return exactly<RotateBy>(*this);
+}
+
+bool FadeTo::drivesUpdate() const {
+    return exactly<FadeTo>(*this);
+}
+
+bool TintTo::drivesUpdate() const {
+    return exactly<TintTo>(*this);
+}
+
+bool CardinalSplineTo::drivesUpdate() const {
+    return exactly<CardinalSplineTo>(*this);
+}
+
 } // namespace kiln

@@ -54,7 +54,7 @@ bool Sequence::initWithParts(std::vector<Action*> parts) {
             break;
         }
         p->retain();
-        parts_.push_back({p, at, p->durationSeconds(), State::Idle});
+        parts_.push_back({p, at, p->durationSeconds(), State::Idle, p->drivesUpdate()});
         if (endless(p))
             endless_ = true;
         else
@@ -125,7 +125,11 @@ void Sequence::seek(double time) {
     if (time >= fastFrom_ && time < fastUntil_) {
         // last_ is left as it is: it is read only for an endless last part that is running, and the
         // walk that starts that part (the window is never open while it runs) sets it first.
-        fastPart_->drive(fastLength_ > kSlack ? (time - fastStart_) / fastLength_ : 1.0);
+        const double t = fastLength_ > kSlack ? (time - fastStart_) / fastLength_ : 1.0;
+        if (fastPlain_)
+            fastPart_->update(static_cast<float>(t)); // what its drive() does
+        else
+            fastPart_->drive(t);
         return;
     }
     walk(time);
@@ -148,6 +152,7 @@ void Sequence::frame() {
     fastFrom_ = k == 0 ? -kEndless : before.start + before.length - kSlack;
     fastUntil_ = k + 1 == n && (endless_ || now.length > kSlack) ? kEndless : now.start + now.length - kSlack;
     fastPart_ = now.action;
+    fastPlain_ = now.plain;
     fastStart_ = now.start;
     fastLength_ = now.length;
 }
@@ -406,7 +411,9 @@ bool RepeatForever::initWithAction(Action* inner) {
     inner->retain();
     inner_ = inner;
     // Sequence is a final class: its exact type is all there is to test.
-    sequenceInner_ = typeid(*inner) == typeid(Sequence) ? static_cast<Sequence*>(inner) : nullptr;
+    body_ = typeid(*inner) == typeid(Sequence) ? Body::Sequence
+            : inner->drivesUpdate()            ? Body::Plain
+                                               : Body::Other;
     return true;
 }
 
@@ -425,9 +432,19 @@ bool RepeatForever::keepsToItself() const {
     return typeid(*this) == typeid(RepeatForever) && inner_->keepsToItself();
 }
 
+inline bool RepeatForever::stepInner(float dt) {
+    switch (body_) {
+    case Body::Sequence:
+        return static_cast<Sequence*>(inner_)->step(dt); // a final class: called directly
+    case Body::Plain:
+        return static_cast<IntervalAction*>(inner_)->stepUpdate(dt);
+    case Body::Other:
+        break;
+    }
+    return inner_->step(dt);
+}
+
 [[gnu::flatten]] bool RepeatForever::step(float dt) {
-    // The usual body, a sequence, is a final class: its step is called directly.
-    auto stepInner = [this](float t) { return sequenceInner_ ? sequenceInner_->step(t) : inner_->step(t); };
     bool innerDone = stepInner(dt);
     for (int guard = 0; guard < kMaxCyclesPerStep; ++guard) {
         if (!innerDone || isStopped()) return false;

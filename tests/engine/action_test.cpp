@@ -618,3 +618,24 @@ TEST_F(ActionTest, WhatAStepRemovesStaysWholeUntilTheStepIsOver) {
     EXPECT_GT(outAt, 0.f);
     EXPECT_EQ(out->rotation(), outAt) << "stepped while out of the tree";
 }
+
+TEST_F(ActionTest, ASubclassOfAPlainChangeIsDrivenThroughItsOwnOverrides) {
+    // A scale to 0 that runs at half speed by its own drive().
+    struct HalfSpeed : ScaleTo {
+        explicit HalfSpeed() {
+            initWithDuration(1.f);
+            endX_ = endY_ = 0.f;
+            autorelease();
+        }
+        void drive(double t) override { ScaleTo::drive(t / 2); }
+    };
+    Node* repeated = node();
+    repeated->runAction(RepeatForever::create(new HalfSpeed()));
+    Node* first = node();
+    first->runAction(Sequence::create(new HalfSpeed(), Delay::create(1.f)));
+    Node* alone = node();
+    alone->runAction(new HalfSpeed());
+    frames(30);
+    for (Node* n : {repeated, first, alone})
+        EXPECT_NEAR(n->scaleX(), 0.75f, 0.01f);
+}

@@ -53,6 +53,9 @@ class Action : public Ref {
     // properties (no closure, no overridable setter, no removal), so that they can free neither it
     // nor its node. Told for the exact class only: a subclass may do anything.
     virtual bool keepsToItself() const { return false; }
+    // Whether its step is IntervalAction's and its drive() is update() of the time as a float (the
+    // plain timed changes), so that composites may call update() themselves. Exact class only.
+    virtual bool drivesUpdate() const { return false; }
 
   protected:
     Action() = default;
@@ -89,6 +92,11 @@ class IntervalAction : public Action {
         return IntervalAction::isDone();
     }
     bool isDone() const override { return started_ && elapsed_ >= duration_ - kEndSlack; }
+    // step() of an action that drivesUpdate(): the same calls without the two virtual ones between.
+    bool stepUpdate(float dt) {
+        update(static_cast<float>(advance(dt)));
+        return IntervalAction::isDone();
+    }
 
   protected:
     IntervalAction() : Action(true) {}

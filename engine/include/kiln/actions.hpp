@@ -54,10 +54,12 @@ class Sequence final : public IntervalAction {
         double start;
         double length; // fixed once the part is made
         State state;
+        bool plain; // its drivesUpdate()
     };
     // What a step inside the fast window reads comes first, next to the header's fields, so that
     // such a step touches as few cache lines as it can.
     bool endless_ = false;
+    bool fastPlain_ = false; // the current part's drivesUpdate() while the window is open
     // The fast window: a seek to a time in [fastFrom_, fastUntil_) only drives the current part.
     double fastFrom_ = kEndless, fastUntil_ = -kEndless;
     // The current part's action, start and length while the window is open (a part's never change),
@@ -136,8 +138,11 @@ class RepeatForever : public Action {
     std::uint64_t cyclesDone() const { return cycles_; }
 
   private:
+    bool stepInner(float dt);
+    // What the inner action is, so that its usual kinds are stepped without virtual calls.
+    enum class Body : std::uint8_t { Other, Sequence, Plain };
+    Body body_ = Body::Other;
     Action* inner_ = nullptr;
-    Sequence* sequenceInner_ = nullptr; // the inner action when it is a sequence (called directly)
     std::uint64_t cycles_ = 0;
 };
 
@@ -146,6 +151,7 @@ class RepeatForever : public Action {
 class Delay : public IntervalAction {
   public:
     static Delay* create(float seconds);
+    bool drivesUpdate() const override;
     bool keepsToItself() const override;
 };
 
@@ -153,6 +159,7 @@ class Delay : public IntervalAction {
 class MoveBy : public IntervalAction {
   public:
     static MoveBy* create(float seconds, Vec2 delta);
+    bool drivesUpdate() const override;
     bool initWithDelta(float seconds, Vec2 delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -164,6 +171,7 @@ class MoveBy : public IntervalAction {
 class MoveTo : public MoveBy {
   public:
     static MoveTo* create(float seconds, Vec2 end);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
 
   private:
@@ -174,6 +182,7 @@ class ScaleTo : public IntervalAction {
   public:
     static ScaleTo* create(float seconds, float s) { return create(seconds, s, s); }
     static ScaleTo* create(float seconds, float sx, float sy);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     bool keepsToItself() const override;
@@ -186,6 +195,7 @@ class ScaleBy : public ScaleTo {
   public:
     static ScaleBy* create(float seconds, float s) { return create(seconds, s, s); }
     static ScaleBy* create(float seconds, float fx, float fy);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     bool keepsToItself() const override;
 
@@ -199,6 +209,7 @@ class RotateTo : public IntervalAction {
   public:
     static RotateTo* create(float seconds, float angle) { return create(seconds, angle, angle); }
     static RotateTo* create(float seconds, float angleX, float angleY);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     bool keepsToItself() const override;
@@ -213,6 +224,7 @@ class RotateBy : public IntervalAction {
   public:
     static RotateBy* create(float seconds, float angle) { return create(seconds, angle, angle); }
     static RotateBy* create(float seconds, float angleX, float angleY);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     bool keepsToItself() const override;
@@ -225,6 +237,7 @@ class RotateBy : public IntervalAction {
 class FadeTo : public IntervalAction {
   public:
     static FadeTo* create(float seconds, std::uint8_t opacity);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -245,6 +258,7 @@ class FadeOut {
 class TintTo : public IntervalAction {
   public:
     static TintTo* create(float seconds, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -291,6 +305,7 @@ class JumpTo : public JumpBy {
 class CardinalSplineTo : public IntervalAction {
   public:
     static CardinalSplineTo* create(float seconds, std::vector<Vec2> points, float tension);
+    bool drivesUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     const std::vector<Vec2>& points() const { return points_; }
