@@ -32,13 +32,17 @@ template <class T, class F> TimerKey memberKey(F T::*member) {
     static_assert(sizeof(member) <= 32);
     unsigned char bytes[sizeof(member)];
     std::memcpy(bytes, &member, sizeof(member));
-    static const char* digits = "0123456789abcdef";
-    TimerKey key = "member:";
+    constexpr char digits[] = "0123456789abcdef";
+    constexpr char prefix[] = "member:";
+    // Written out in a buffer and made a string once: the key is built at every (un)schedule.
+    char text[sizeof prefix - 1 + 2 * sizeof(member)];
+    std::memcpy(text, prefix, sizeof prefix - 1);
+    char* out = text + sizeof prefix - 1;
     for (unsigned char byte : bytes) {
-        key += digits[byte >> 4];
-        key += digits[byte & 15];
+        *out++ = digits[byte >> 4];
+        *out++ = digits[byte & 15];
     }
-    return key;
+    return TimerKey(text, sizeof text);
 }
 using TimerFn = std::function<void(float)>;
 constexpr unsigned kForever = 0xFFFFFFFFu;
