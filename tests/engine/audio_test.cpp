@@ -3,6 +3,7 @@
 #include "kiln/audio.hpp"
 #include "kiln/clock.hpp"
 #include "kiln/content.hpp"
+#include "kiln/journal.hpp"
 
 #include "play/recorder.hpp"
 
@@ -172,4 +173,29 @@ TEST_F(AudioTest, JournalShowsEffectsMusicAndVolumesClampedAndSane) {
     EXPECT_EQ(audio().effectsVolume(), 0.f);
     // Volume 0 still starts effects.
     EXPECT_TRUE(audio().isPlaying(audio().playEffect("click.mp3")));
+}
+
+// A listener that plays an effect on hearing one: the listeners after it still hear the outer
+// effect as it was, and everyone hears the inner one, each with its own file and id.
+TEST_F(AudioTest, AnEffectPlayedWhileAnEffectIsHeardLeavesThatEventAsItWas) {
+    int nested = journal().subscribe({"effect"}, [](const Event& e) {
+        if (e.text("file") == "voice.mp3") audio().playEffect("click.mp3", true);
+    });
+    std::vector<std::pair<std::string, double>> heard;
+    std::vector<bool> loops;
+    int after = journal().subscribe({"effect"}, [&](const Event& e) {
+        heard.emplace_back(e.text("file"), e.number("id"));
+        loops.push_back(std::get<bool>(*e.field("loop")));
+    });
+    const unsigned outer = audio().playEffect("voice.mp3");
+    const unsigned again = audio().playEffect("voice.mp3");
+    journal().unsubscribe(nested);
+    journal().unsubscribe(after);
+
+    using Heard = std::vector<std::pair<std::string, double>>;
+    EXPECT_EQ(heard, (Heard{{"click.mp3", outer + 1.0},
+                            {"voice.mp3", static_cast<double>(outer)},
+                            {"click.mp3", again + 1.0},
+                            {"voice.mp3", static_cast<double>(again)}}));
+    EXPECT_EQ(loops, (std::vector<bool>{true, false, true, false}));
 }
