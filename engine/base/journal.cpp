@@ -43,6 +43,7 @@ bool Journal::Subscriber::hears(const std::string& kind) const {
 }
 
 void Journal::count(const Subscriber& s, int by) {
+    ++changes_;
     if (s.kinds.empty()) {
         everyKind_ += by;
         return;

@@ -144,6 +144,11 @@ bool InputDispatcher::eligible(const Listener* l) {
 }
 
 std::shared_ptr<const std::vector<Listener*>> InputDispatcher::ranked(bool touches) const {
+    if (!rank(touches)) return nullptr;
+    return rankings_[touches ? 1 : 0].order;
+}
+
+const std::vector<Listener*>* InputDispatcher::rank(bool touches) const {
     Scene* scene = director().running();
     if (!scene || listeners_.empty()) return nullptr;
     Ranking& cached = rankings_[touches ? 1 : 0];
@@ -185,7 +190,7 @@ std::shared_ptr<const std::vector<Listener*>> InputDispatcher::ranked(bool touch
         cached.listeners = listenersVersion_;
         cached.id = id;
     }
-    return cached.order;
+    return cached.order.get();
 }
 
 Vec2 InputDispatcher::toDesign(Vec2 point, TouchSpace space) const {
@@ -254,7 +259,14 @@ void fillTouch(Event& e, TouchPhase phase, Vec2 p, int finger) {
 
 void postTouch(TouchPhase phase, Vec2 p, int finger) {
     Journal& j = journal();
-    if (!j.wants("touch")) return; // nobody hears touches: the event is not even built
+    // Whether anyone hears touches changes only with the subscriptions: asked again only then.
+    static std::uint64_t askedAt = ~std::uint64_t{0};
+    static bool heard = false;
+    if (askedAt != j.subscriptions()) {
+        askedAt = j.subscriptions();
+        heard = j.wants("touch");
+    }
+    if (!heard) return; // nobody hears touches: the event is not even built
     // One event serves every touch, its names kept and its values changed in place, so a post
     // allocates nothing; a touch posted by someone hearing one gets an event of its own.
     static Event reused = touchEvent();
@@ -332,15 +344,15 @@ void InputDispatcher::follow(TouchPhase phase, Vec2 gl, int finger) {
     touch->gl_ = gl;
     postTouch(phase, gl, finger);
 
-    std::shared_ptr<const std::vector<Listener*>> order;
-    if (enabled_) order = ranked(true);
+    // Only the ranking's numbers are read below (each claimer's place in it), never the list.
+    const bool ranking = enabled_ && rank(true) != nullptr;
     TouchEvent event(phase);
     beginDelivery();
-    if (order && !touch->claimers_.empty()) {
+    if (ranking && !touch->claimers_.empty()) {
         // Only the touch's claimers hear it, in the ranking's order: the listeners that never
         // claimed it cost nothing. Claimers outside the ranking (their owner left the scene) are not heard.
-        const std::uint64_t ranking = rankings_[1].id;
-        auto ranked = [ranking](const TouchListener* t) { return t->rankedIn_ == ranking; };
+        const std::uint64_t latest = rankings_[1].id;
+        auto ranked = [latest](const TouchListener* t) { return t->rankedIn_ == latest; };
         auto deliver = [&](TouchListener* t) {
             if (!t->claims_.count(touch->id_) || !eligible(t)) return false;
             const auto& handler = phase == TouchPhase::Moved

@@ -458,6 +458,28 @@ TEST_F(InputTest, TouchesCarryLocationsInEverySpaceAndAreJournalled) {
     EXPECT_EQ(input().activeTouch(), nullptr);
 }
 
+// Whether anyone hears touches is asked again whenever the subscriptions change: a listener that
+// comes after touches nobody heard hears the next one, and none is journalled once it leaves.
+TEST_F(InputTest, TouchesAreJournalledExactlyWhileSomeoneListensForThem) {
+    std::vector<std::string> phases;
+    auto record = [&](const Event& e) {
+        if (e.kind == "touch") phases.push_back(e.text("phase"));
+    };
+    tap(); // nobody hears these
+    int byKind = journal().subscribe({"touch"}, record);
+    tap();
+    journal().unsubscribe(byKind);
+    tap();
+    int other = journal().subscribe({"scene"}, record);
+    tap();
+    int everything = journal().subscribe(record);
+    input().touchBegan({1, 1});
+    journal().unsubscribe(everything);
+    input().touchEnded({1, 1});
+    journal().unsubscribe(other);
+    EXPECT_EQ(phases, (std::vector<std::string>{"began", "moved", "ended", "began"}));
+}
+
 TEST_F(InputTest, JournalledPointsAreTheShortestDecimalsOfTheFloatsTheListenersSaw) {
     // Hundredths take a short way to their double; every point must still be the double that the
     // float's shortest decimal reads back as.

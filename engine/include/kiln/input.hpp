@@ -176,6 +176,9 @@ class InputDispatcher {
     // Touch or key listeners of the running scene, first to hear first (eligibility is the caller's
     // to check). The list stays as it is while the delivery that asked for it runs.
     std::shared_ptr<const std::vector<Listener*>> ranked(bool touches) const;
+    // The same ranking brought up to date, without a share of it: for a caller that does not walk
+    // it (null when there is none).
+    const std::vector<Listener*>* rank(bool touches) const;
     static bool eligible(const Listener* l);
     void forget(Listener* listener);
     // Brackets one event's delivery: listeners removed meanwhile are released only when the

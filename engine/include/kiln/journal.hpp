@@ -43,6 +43,9 @@ class Journal {
     bool wants(std::string_view kind) const {
         return everyKind_ > 0 || (!byKind_.empty() && byKind_.find(kind) != byKind_.end());
     }
+    // A new number whenever someone subscribes or unsubscribes: an answer of wants() stands until
+    // this changes.
+    std::uint64_t subscriptions() const { return changes_; }
     void post(std::string kind, std::vector<std::pair<std::string, FieldValue>> fields = {});
     // Posts an event the caller built and keeps for its next post: its time and frame are set here.
     void post(Event& e);
@@ -67,6 +70,7 @@ class Journal {
     int next_ = 1;
     // Subscribers still subscribed: those of every kind, and the rest by kind.
     int everyKind_ = 0;
+    std::uint64_t changes_ = 0;
     std::map<std::string, int, std::less<>> byKind_;
 };
 
