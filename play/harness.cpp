@@ -61,7 +61,8 @@ std::string defaultContentRoot() {
 }
 
 Harness::Harness()
-    : director_(&kiln::director()), clock_(&kiln::clock()), record_(std::make_unique<Recorder>()) {}
+    : director_(&kiln::director()), clock_(&kiln::clock()), input_(&kiln::input()),
+      record_(std::make_unique<Recorder>()) {}
 
 Harness::~Harness() {
     record_.reset();
@@ -188,16 +189,16 @@ void Harness::touch(int phase, kiln::Vec2 p, int finger) {
     const int slot = finger - 1; // the stand-in counts its finger slots from 0
     switch (phase) {
     case 0:
-        kiln::input().touchBegan(p, slot);
+        input_->touchBegan(p, slot);
         break;
     case 1:
-        kiln::input().touchMoved(p, slot);
+        input_->touchMoved(p, slot);
         break;
     case 2:
-        kiln::input().touchEnded(p, slot);
+        input_->touchEnded(p, slot);
         break;
     default:
-        kiln::input().touchCancelled(p, slot);
+        input_->touchCancelled(p, slot);
         break;
     }
 }

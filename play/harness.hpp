@@ -19,6 +19,7 @@
 
 namespace kiln {
 class Director;
+class InputDispatcher;
 class Node;
 class Scene;
 struct VirtualClock;
@@ -193,6 +194,7 @@ class Harness {
     // ask them every frame skip the accessors' guards.
     kiln::Director* director_;
     kiln::VirtualClock* clock_;
+    kiln::InputDispatcher* input_; // every injected touch goes to it
     BootOptions options_;
     std::unique_ptr<Recorder> record_;
     std::string step_;

@@ -102,6 +102,9 @@ SurfaceAttributes Surface::contextAttributes() {
 
 // ---- Director: surface and window ---------------------------------------------------------------
 
+// The scheduler is made first, so it outlives the director.
+Director::Director() : scheduler_(&scheduler()) {}
+
 void Director::setSurface(Surface* surface) {
     surface_.reset(surface);
     syncWindow();
@@ -149,7 +152,7 @@ bool Director::tick() {
     // seen to end at t + d by the clock.
     virtualClock.now += dt;
     virtualClock.frame += 1;
-    if (!paused_) scheduler().update(dt);
+    if (!paused_) scheduler_->update(dt);
     if (endRequested_ || pending_) applySwitch(); // nothing to switch in most frames
     drainAutoreleasePool();
     return !ended_;

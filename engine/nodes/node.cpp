@@ -536,9 +536,12 @@ std::vector<Node*> drawOrder(Node* root) {
 
 // ---- Layer, scene ----------------------------------------------------------------------------------
 
+namespace {
+const std::string kUnnamedScene = "Scene"; // at namespace scope: asked every frame, past no guard
+} // namespace
+
 const std::string& Scene::className() const {
-    static const std::string unnamed = "Scene";
-    return className_.empty() ? unnamed : className_;
+    return className_.empty() ? kUnnamedScene : className_;
 }
 
 Layer* Layer::create() {

@@ -15,6 +15,7 @@
 
 namespace kiln {
 
+class Scheduler;
 class Transition;
 
 // How a scene came to be the running one (the `via` field of the `scene` event).
@@ -68,6 +69,8 @@ class Surface : public Ref {
 
 class Director {
   public:
+    Director();
+
     // ---- Surface and window ----------------------------------------------------------------------
     // None until the game creates one (or the harness hands one over). Retained.
     Surface* surface() const { return surface_.get(); }
@@ -145,6 +148,8 @@ class Director {
     void dropPending(Scene* keep);
     void afterRequest(SceneSwitch via);
 
+    // The process's scheduler, held so that a frame reaches it without the accessor's guard.
+    Scheduler* const scheduler_;
     Retained<Surface> surface_;
     Size deviceFrame_{1024.f, 768.f};
     bool statsShown_ = true;
