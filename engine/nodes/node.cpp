@@ -352,6 +352,7 @@ Affine Node::nodeToParent() const {
     m.ty = origin.y - (m.b * ap.x + m.d * ap.y);
     toParent_ = m;
     transformDirty_ = false;
+    boxValid_ = false;
     return m;
 }
 
@@ -383,7 +384,12 @@ Vec2 Node::toWorldSpaceAR(Vec2 local) const {
 }
 
 Rect Node::boundingBox() const {
-    return nodeToParent().applyToRect({0.f, 0.f, size_.width, size_.height});
+    // Every setter of a field the box reads marks the transform stale, and computing the transform
+    // anew drops the box: a box still held was made from the very numbers it would be made from now.
+    if (!transformDirty_ && boxValid_) return box_;
+    box_ = nodeToParent().applyToRect({0.f, 0.f, size_.width, size_.height});
+    boxValid_ = true;
+    return box_;
 }
 
 Rect Node::worldBoundingBox() const {

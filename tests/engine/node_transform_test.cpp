@@ -104,3 +104,45 @@ TEST_F(NodeTransformTest, EverySetterOfTheTransformRefreshesTheOneKept) {
         EXPECT_EQ(s->boundingBox(), expected(*s).applyToRect({0.f, 0.f, size.width, size.height}));
     }
 }
+
+// A node's box is kept between asks: a change of any field it reads shows in the next ask, whether
+// the box is asked for straight after the change or after something else has asked for the node's
+// transform first (which brings the transform up to date without the box).
+TEST_F(NodeTransformTest, AKeptBoxFollowsEveryChangeAskedForFirstOrAfterTheTransform) {
+    const std::function<void(Node&)> changes[] = {
+        [](Node& n) { n.setPosition(5.f, 6.f); },
+        [](Node& n) {
+            n.setAnchor({0.f, 1.f});
+        },
+        [](Node& n) { n.setIgnoreAnchorForPosition(true); },
+        [](Node& n) {
+            n.setContentSize({8.f, 9.f});
+        },
+        [](Node& n) { n.setScale(2.f, 3.f); },
+        [](Node& n) { n.setRotation(30.f); },
+    };
+    const std::function<void(const Node&)> firstAsks[] = {
+        [](const Node&) {},
+        [](const Node& n) { (void)n.nodeToParent(); },
+        [](const Node& n) { (void)n.nodeToWorld(); },
+        [](const Node& n) {
+            (void)n.toNodeSpace({1.f, 1.f});
+        },
+    };
+    for (std::size_t ask = 0; ask < std::size(firstAsks); ++ask)
+        for (std::size_t change = 0; change < std::size(changes); ++change) {
+            SCOPED_TRACE(::testing::Message() << "change " << change << ", first ask " << ask);
+            Retained<Node> parent(Node::create());
+            Node* n = Node::create();
+            parent->addChild(n);
+            n->setContentSize({40.f, 20.f});
+            n->setRotation(10.f);
+            const Rect before = n->boundingBox();
+            EXPECT_EQ(n->boundingBox(), before); // kept, and the same
+            changes[change](*n);
+            firstAsks[ask](*n);
+            const Size size = n->contentSize();
+            EXPECT_EQ(n->boundingBox(), expected(*n).applyToRect({0.f, 0.f, size.width, size.height}));
+            EXPECT_NE(n->boundingBox(), before);
+        }
+}

@@ -283,6 +283,10 @@ class Node : public Ref {
     // nodeToParent() as last computed; every setter of a field it reads marks it stale.
     mutable Affine toParent_;
     mutable bool transformDirty_ = true;
+    // boundingBox() as last computed from toParent_; stale once toParent_ is computed anew. Hit
+    // tests ask for the boxes of nodes that mostly stand still, touch after touch.
+    mutable Rect box_;
+    mutable bool boxValid_ = false;
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
     bool cascadeOpacity_ = false;
