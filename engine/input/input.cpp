@@ -109,7 +109,7 @@ void InputDispatcher::forget(Listener* l) {
 }
 
 void InputDispatcher::endDelivery() {
-    if (--delivering_ > 0) return;
+    if (--delivering_ > 0 || removedWhileDelivering_.empty()) return;
     std::vector<Listener*> removed;
     removed.swap(removedWhileDelivering_);
     for (Listener* l : removed)
@@ -123,6 +123,8 @@ void InputDispatcher::removeListener(Listener* listener) {
 }
 
 void InputDispatcher::removeListenersFor(Node* owner) {
+    // The owner counts the listeners registered on it: most nodes a teardown visits own none.
+    if (!owner || owner->ownListeners_ == 0) return;
     std::vector<Listener*> found = listenersFor(owner);
     // Latest first, as they are dropped from the end of the registration order.
     for (auto it = found.rbegin(); it != found.rend(); ++it)
