@@ -295,7 +295,10 @@ Vec2 CardinalSplineTo::pointOn(const std::vector<Vec2>& pts, int n, const Shape&
     float u = x - float(p);
     if (segment.index != p) {
         auto at = [&](int i) { return pts[std::clamp(i, 0, n - 1)]; };
-        segment = {p, at(p - 1), at(p), at(p + 1), at(p + 2)};
+        if (p > 0 && p == segment.index + 1) // on to the next segment: three of its points are the last one's
+            segment = {p, segment.p1, segment.p2, segment.p3, at(p + 2)};
+        else
+            segment = {p, at(p - 1), at(p), at(p + 1), at(p + 2)};
     }
     const Vec2 p0 = segment.p0, p1 = segment.p1, p2 = segment.p2, p3 = segment.p3;
     // The weights as (2 - s) u^3 and so on, the tension's part taken from the shape: the same float

@@ -639,3 +639,23 @@ TEST_F(ActionTest, ASubclassOfAPlainChangeIsDrivenThroughItsOwnOverrides) {
     for (Node* n : {repeated, first, alone})
         EXPECT_NEAR(n->scaleX(), 0.75f, 0.01f);
 }
+
+TEST_F(ActionTest, ASplineStepsOntoTheSamePointsWhateverSegmentItCameFrom) {
+    // Each position equals the one worked out afresh for that time, bit for bit: stepping on one
+    // segment at a time, skipping segments, going back, and past both ends.
+    const std::vector<Vec2> pts{{0, 0}, {30, 70}, {95, 40}, {120, 130}, {60, 170}, {10, 90}, {-40, 20}};
+    Retained<CardinalSplineTo> spline(CardinalSplineTo::create(1.f, pts, 0.3f));
+    Node* n = node();
+    spline->startWithTarget(n);
+    std::vector<float> times;
+    for (int i = 0; i <= 60; ++i)
+        times.push_back(float(i) / 61.f);
+    for (float t : {0.95f, 0.2f, 0.21f, 0.55f, 0.4f, 0.6f, -0.1f, 0.f, 1.1f, 0.99f, 0.5f})
+        times.push_back(t);
+    for (float t : times) {
+        spline->update(t);
+        const Vec2 want = CardinalSplineTo::pointAt(pts, 0.3f, t);
+        EXPECT_EQ(n->positionX(), want.x) << "at " << t;
+        EXPECT_EQ(n->positionY(), want.y) << "at " << t;
+    }
+}
