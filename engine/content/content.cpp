@@ -368,7 +368,7 @@ class FlatDocument {
 struct Content::Catalogue {
     template <class T> struct Entry {
         T value;
-        std::string file; // the catalogue file it came from
+        std::size_t file = 0; // the catalogue file it came from, as its place in `files`
     };
     std::vector<std::string> files;
     std::unordered_map<std::string, Entry<Size>> pictures;
@@ -379,15 +379,12 @@ struct Content::Catalogue {
     template <class T>
     void put(std::unordered_map<std::string, Entry<T>>& table, const char* what, const std::string& name,
              T value, const std::string& file) {
-        auto it = table.find(name);
-        if (it != table.end()) {
-            if (!(it->second.value == value))
-                log("content: %s: %s \"%s\" replaces the entry from %s", file.c_str(), what, name.c_str(),
-                    it->second.file.c_str());
-            it->second = {std::move(value), file};
-            return;
-        }
-        table.emplace(name, Entry<T>{std::move(value), file});
+        // One search for both outcomes. Only merge() puts, after naming its file last in `files`.
+        auto [it, fresh] = table.try_emplace(name);
+        if (!fresh && !(it->second.value == value))
+            log("content: %s: %s \"%s\" replaces the entry from %s", file.c_str(), what, name.c_str(),
+                files[it->second.file].c_str());
+        it->second = {std::move(value), files.size() - 1};
     }
 
     // J: the library's document, or a FlatDocument::Value; both answer alike.
