@@ -2,7 +2,9 @@
 #include "kiln/skeleton.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 
 namespace kiln {
@@ -153,16 +155,28 @@ void AnimationState::update(float dt) {
             t.waited = waited;
             return true;
         }
-        const TrackEntry& cur = *t.current;
+        TrackEntry& cur = *t.current;
         const float time = cur.trackTime_ + dt;
         const float d = cur.duration_;
+        float passes = 0.f;
         if (cur.loop_) {
-            if (d <= 0.f || std::floor(time / d) > std::floor(cur.trackTime_ / d)) return false;
+            if (d <= 0.f) return false;
+            passes = std::floor(time / d);
+            // The passes before this frame: kept from the frame before while the time is the one
+            // they were worked out for (the very same bits), else worked out now.
+            const bool kept = cur.passesKnown_ && std::bit_cast<std::uint32_t>(cur.passesAt_) ==
+                                                      std::bit_cast<std::uint32_t>(cur.trackTime_);
+            if (passes > (kept ? cur.passes_ : std::floor(cur.trackTime_ / d))) return false;
         } else if (!t.completed && time >= d) {
             return false;
         }
         if (!t.queue.empty() && !(time < t.queue.front()->delay_)) return false;
-        t.current->trackTime_ = time;
+        cur.trackTime_ = time;
+        if (cur.loop_) {
+            cur.passes_ = passes;
+            cur.passesAt_ = time;
+            cur.passesKnown_ = true;
+        }
         return true;
     };
     std::size_t first = 0;
@@ -171,8 +185,9 @@ void AnimationState::update(float dt) {
     if (first < tracks_.size()) step(first, dt);
 }
 
-// The full step of every track from `first` on, with its events.
-void AnimationState::step(std::size_t first, float dt) {
+// The full step of every track from `first` on, with its events. Kept out of update(): a frame
+// that needs none then skips the setting up of this one's frame.
+[[gnu::noinline]] void AnimationState::step(std::size_t first, float dt) {
     // Changes made by listeners must not disturb the pass, so events wait until it is over.
     std::vector<std::pair<TrackEntry, TrackEvent>> events;
     auto record = [&events](const TrackEntry& e, TrackEvent ev) {

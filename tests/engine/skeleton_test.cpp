@@ -7,6 +7,7 @@
 #include "engine/core_fixture.hpp"
 #include "play/recorder.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -441,4 +442,32 @@ TEST_F(SkeletonTest, NodeCreationFailsAsTheSwitchAndStrictModeSay) {
     content().setStrict(true);
     EXPECT_EQ(SkeletonNode::create("Nobody.json", "Hero.atlas", 1.f), nullptr);
     EXPECT_EQ(SkeletonNode::createWithData(nullptr), nullptr);
+}
+
+// A looping entry reports a completion in exactly the frames whose step takes its track time past
+// a whole number of passes, frame lengths varying, on frames stepped quietly and on frames that
+// another track's events step in full alike.
+TEST_F(SkeletonTest, ALoopCompletesInExactlyTheFramesThatCrossAPass) {
+    AnimationState state(hero());
+    std::vector<int> heard;
+    int frame = 0;
+    state.setListener([&](const TrackEntry& e, TrackEvent ev) {
+        if (e.trackIndex() == 0 && ev == TrackEvent::Complete) heard.push_back(frame);
+    });
+    state.setAnimation(0, "Idle", true); // 1.25 s a pass
+    const float d = state.current(0)->animationDuration();
+    std::vector<int> expected;
+    float t = 0.f;
+    const float steps[] = {kFrame, 2 * kFrame, 0.001f, 0.4f, kFrame / 3};
+    for (frame = 0; frame < 600; ++frame) {
+        if (frame % 97 == 0) state.setAnimation(1, "Talk", false); // its events step every track in full
+        const float dt = steps[frame % std::size(steps)];
+        const float before = t;
+        t = t + dt;
+        if (std::floor(t / d) > std::floor(before / d)) expected.push_back(frame);
+        state.update(dt);
+        ASSERT_EQ(state.current(0)->trackTime(), t) << "frame " << frame;
+    }
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_EQ(heard, expected);
 }

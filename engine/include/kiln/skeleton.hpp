@@ -154,6 +154,11 @@ class TrackEntry {
     float trackTime_ = 0.f;
     float delay_ = 0.f;
     const TrackEntry* next_ = nullptr;
+    // A looping entry's passes so far, floor(trackTime_ / duration_), as worked out for the track
+    // time passesAt_: asked again every frame, it is worked out once per time instead of twice.
+    float passes_ = 0.f;
+    float passesAt_ = 0.f;
+    bool passesKnown_ = false;
 };
 
 enum class TrackEvent { Start, Complete, End };
