@@ -3,9 +3,11 @@
 #include "kiln/journal.hpp"
 #include "kiln/log.hpp"
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <spng.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -562,12 +564,14 @@ enum class Found { Nothing, Regular, Other };
 // What lies under a path: one lstat answers for everything but a link, and only a link costs the
 // stat that follows it. When the lstat fails a stat would too (it walks the same folders), so a
 // name that is not there costs one call.
-Found lookup(const std::string& p) {
-    if (p.empty()) return Found::Nothing;
+// `folder` is an open folder the path is taken in, or AT_FDCWD for a path as given.
+Found lookup(int folder, const char* p) {
+    if (!*p) return Found::Nothing;
     struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) return Found::Nothing;
+    if (::fstatat(folder, p, &st, AT_SYMLINK_NOFOLLOW) != 0) return Found::Nothing;
     if (S_ISREG(st.st_mode)) return Found::Regular;
-    if (S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return Found::Regular;
+    if (S_ISLNK(st.st_mode) && ::fstatat(folder, p, &st, 0) == 0 && S_ISREG(st.st_mode))
+        return Found::Regular;
     return Found::Other; // a folder, a pipe, a link that leads nowhere or to something else
 }
 
@@ -586,8 +590,17 @@ std::optional<std::string> slurp(const std::string& p) {
 
 } // namespace
 
+Content::~Content() {
+    if (rootFolder_ >= 0) ::close(rootFolder_);
+}
+
 void Content::setRoot(std::string root) {
     root_ = std::move(root);
+    if (rootFolder_ >= 0) ::close(rootFolder_);
+    rootFolder_ = -1;
+    // Only an absolute root: a relative one is taken from wherever the process stands at each lookup.
+    if (!root_.empty() && root_.front() == '/')
+        rootFolder_ = ::open(root_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     forgetMissing();
     warned_.clear();
     auto cat = std::make_shared<Catalogue>();
@@ -639,8 +652,12 @@ void Content::setRoot(std::string root) {
     }
 }
 
-bool Content::regularFile(const std::string& p, const std::string& name) const {
-    const Found found = lookup(p);
+bool Content::regularFile(const std::string& name) const {
+    // A relative name is looked up in the open root folder when there is one: the same file as
+    // under the root's path, as long as the folder is not itself replaced while the game runs.
+    const Found found = rootFolder_ >= 0 && !name.empty() && name.front() != '/'
+                            ? lookup(rootFolder_, name.c_str())
+                            : lookup(AT_FDCWD, resolve(root_, name).c_str());
     if (found == Found::Regular) return true;
     // Something else under the name (a folder, a pipe, a link that leads nowhere) is never opened:
     // a pipe would block the game at the first read. It counts as missing, and is named once.
@@ -650,18 +667,16 @@ bool Content::regularFile(const std::string& p, const std::string& name) const {
 }
 
 bool Content::fileExists(const std::string& name) const {
-    return regularFile(resolve(root_, name), name);
+    return regularFile(name);
 }
 
 std::string Content::fullPath(const std::string& name) const {
-    std::string p = resolve(root_, name);
-    return regularFile(p, name) ? p : std::string();
+    return regularFile(name) ? resolve(root_, name) : std::string();
 }
 
 std::optional<std::string> Content::readFile(const std::string& name) const {
-    const std::string p = resolve(root_, name);
-    if (!regularFile(p, name)) return std::nullopt;
-    return slurp(p);
+    if (!regularFile(name)) return std::nullopt;
+    return slurp(resolve(root_, name));
 }
 
 std::optional<std::vector<std::uint8_t>> Content::readBytes(const std::string& name) const {
@@ -689,10 +704,9 @@ bool Content::writeFile(const std::string& name, std::string_view bytes) {
 }
 
 std::optional<Size> Content::pictureSize(const std::string& name) {
-    const std::string p = resolve(root_, name);
-    if (regularFile(p, name)) {
+    if (regularFile(name)) {
         std::string why;
-        if (std::optional<Size> s = pngSize(p, why)) return s;
+        if (std::optional<Size> s = pngSize(resolve(root_, name), why)) return s;
         if (warned_.insert(name).second)
             log("content: \"%s\" is not a readable PNG (%s); looking further", name.c_str(), why.c_str());
     }

@@ -298,6 +298,28 @@ TEST_F(ContentTest, EachLookupSeesWhatLiesUnderTheNameNow) {
     EXPECT_TRUE(logged("\"Later.plist\" is not a regular file"));
 }
 
+// Names are found as under the root's path: in folders made after the root was set, across "..",
+// and absolute names as given; a root that only comes to be after it was set is looked in too.
+TEST_F(ContentTest, NamesAreFoundAsUnderTheRootsPathWhereverTheyLead) {
+    c_.setRoot(root_.string());
+    EXPECT_FALSE(c_.fileExists("Sub/Dot.png"));
+    put("Sub/Dot.png", tinyPng(3, 5));
+    put("Sub/Deeper/Other.png", tinyPng(7, 2));
+    EXPECT_EQ(c_.pictureSize("Sub/Dot.png"), Size(3, 5));
+    EXPECT_EQ(c_.pictureSize("Sub/Deeper/../Dot.png"), Size(3, 5));
+    EXPECT_EQ(c_.pictureSize("../" + root_.filename().string() + "/Sub/Deeper/Other.png"), Size(7, 2));
+    EXPECT_EQ(c_.fullPath("Sub/Dot.png"), root_.string() + "/Sub/Dot.png");
+    EXPECT_TRUE(c_.fileExists((root_ / "Sub/Dot.png").string())); // absolute: as given
+    EXPECT_FALSE(c_.fileExists("/Sub/Dot.png"));
+
+    const fs::path later = root_ / "Later";
+    c_.setRoot(later.string());
+    EXPECT_FALSE(c_.fileExists("A.plist"));
+    put("Later/A.plist", "<plist/>");
+    EXPECT_TRUE(c_.fileExists("A.plist"));
+    EXPECT_EQ(c_.readFile("A.plist"), "<plist/>");
+}
+
 // A key given twice in one object is one entry: its first place, its last value (an object given
 // twice is replaced whole). So no "replaces" line, and a bad value that a good one follows is not
 // named.

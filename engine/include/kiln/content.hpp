@@ -40,6 +40,11 @@ struct SkeletonInfo {
 
 class Content {
   public:
+    Content() = default;
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
     void setRoot(std::string root); // also (re)loads the catalogue found there
     const std::string& root() const { return root_; }
     void setStrict(bool strict) { strict_ = strict; }
@@ -102,7 +107,11 @@ class Content {
     std::vector<std::string> reported_;
     std::unordered_set<std::string> reportedSet_;
     // A regular file under the name; anything else there is logged once.
-    bool regularFile(const std::string& p, const std::string& name) const;
+    bool regularFile(const std::string& name) const;
+    // The root folder, held open from setRoot on when it is given as an absolute path (-1 when it is
+    // not, or was not there then): a name is then looked up in it directly, without walking the
+    // folders above it again for every lookup.
+    int rootFolder_ = -1;
     mutable std::unordered_set<std::string> warned_; // unreadable real files already logged
 };
 
