@@ -44,11 +44,6 @@ KeyListener* KeyListener::create() {
     return makeAuto<KeyListener>();
 }
 
-InputDispatcher& input() {
-    static InputDispatcher d;
-    return d;
-}
-
 InputDispatcher::InputDispatcher() {
     // A node that is cleaned up or destroyed takes its listeners along. The dispatcher lives for the
     // whole process, so the hooks are never removed.

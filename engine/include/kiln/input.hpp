@@ -212,6 +212,11 @@ class InputDispatcher {
     std::uint64_t listenersVersion_ = 0;
 };
 
-InputDispatcher& input();
+// Made on first use; inline so that the recipes' calls of every frame cost no more than the guard's
+// test.
+inline InputDispatcher& input() {
+    static InputDispatcher d;
+    return d;
+}
 
 } // namespace kiln
