@@ -4,7 +4,7 @@
 
 #include "kiln/sprite.hpp"
 
-#include <vector>
+#include <deque>
 
 namespace kiln {
 
@@ -27,7 +27,7 @@ class RenderTexture : public Node {
     bool isOpen() const { return open_; }
     // The sprite that shows the texture (a child of this node).
     Sprite* sprite() const { return sprite_; }
-    const std::vector<Record>& records() const { return records_; }
+    const std::deque<Record>& records() const { return records_; }
     void clearRecords() { records_.clear(); }
 
     // The texture open for drawing, if any (Node::visit records into it).
@@ -37,7 +37,9 @@ class RenderTexture : public Node {
 
   private:
     Sprite* sprite_ = nullptr;
-    std::vector<Record> records_;
+    // In blocks: a texture drawn into every frame keeps thousands, and a list that grows by copying
+    // itself whole would move them all again at each doubling.
+    std::deque<Record> records_;
     bool open_ = false;
 };
 
