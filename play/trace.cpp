@@ -353,26 +353,31 @@ class QuickLine {
     bool shortDecimal(double d) {
         const double size = std::fabs(d);
         if (!(size < 1e6) || (size < 1e-3 && d != 0)) return false;
-        // A whole number is its own digits and ".0": the search below would stop at no places, a
+        // A whole number is its own digits and ".0": the test below would find no places, a
         // hair's distance off (none) within any gap.
         if (const double whole = wholeNearest(d); whole == d) {
             decimal(d, whole, 0);
             return true;
         }
+        // A decimal of fewer places that reads back as d is the same number as one of six places
+        // with zeros at the end, so it reads back too and d x 10^6 rounds to its digits: if six
+        // places do not read back, none do, and their trailing zeros are the places not needed.
+        const double millionths = wholeNearest(d * 1e6);
+        if (millionths / 1e6 != d) return false;
+        auto digits = static_cast<std::uint64_t>(std::fabs(millionths));
+        std::size_t places = kPow10.size() - 1;
+        while (places > 1 && digits % 10 == 0) {
+            digits /= 10;
+            --places;
+        }
+        const double whole = d < 0 ? -static_cast<double>(digits) : static_cast<double>(digits);
         // The distance to the nearer neighbouring double (below a power of two, the lower one).
         const auto bits = std::bit_cast<std::uint64_t>(size);
-        const double gap =
-            d == 0 ? 0
-                   : std::min(std::bit_cast<double>(bits + 1) - size, size - std::bit_cast<double>(bits - 1));
-        for (std::size_t places = 1; places < kPow10.size(); ++places) {
-            const double whole = wholeNearest(d * kPow10[places]);
-            if (whole / kPow10[places] != d) continue;
-            const double off = std::fabs(std::fma(d, kPow10[places], -whole)) / kPow10[places];
-            if (off > 0.49 * gap && d != 0) return false;
-            decimal(d, whole, places);
-            return true;
-        }
-        return false;
+        const double gap = std::min(std::bit_cast<double>(bits + 1) - size, size - std::bit_cast<double>(bits - 1));
+        const double off = std::fabs(std::fma(d, kPow10[places], -whole)) / kPow10[places];
+        if (off > 0.49 * gap) return false;
+        decimal(d, whole, places);
+        return true;
     }
     // Writes d as `whole` (d x 10^places, rounded) with the point set `places` digits from the end.
     void decimal(double d, double whole, std::size_t places) {
