@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,47 @@ TEST(JournalKinds, LongLogLineArrivesWhole) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], longText + "|7");
     EXPECT_EQ(texts[1], "short 2.5");
+}
+
+// Log lines come out as the C library's printf writes them, whichever way they are formatted: the
+// common specifiers (decimals above all) and everything else alike.
+TEST(JournalKinds, LogLinesAreWhatPrintfWrites) {
+    std::vector<std::string> texts;
+    int token = journal().subscribe({"log"}, [&](const Event& e) { texts.push_back(e.text("text")); });
+    std::vector<std::string> want;
+    auto both = [&](auto... args) {
+        char buf[4096];
+        std::snprintf(buf, sizeof buf, args...);
+        want.emplace_back(buf);
+        log(args...);
+    };
+    std::vector<double> values{0.0,    -0.0,    0.125,   0.375,   2.5,
+                               -2.5,   0.005,   0.015,   1e-300,  -1e-9,
+                               1e15,   -1e18,   9.2e18,  1e300,   0.5,
+                               1.5,    999.995, 0.999,   1.0 / 3, 108.82,
+                               173.71, -0.001,  65535.5, 0.0625,  123456789.987654321};
+    std::uint32_t r = 7;
+    for (int i = 0; i < 3000; ++i) {
+        r = r * 1664525u + 1013904223u;
+        values.push_back(
+            static_cast<double>(static_cast<float>(r % 2000000) / static_cast<float>(1 << (r % 12)) - 400.f));
+        values.push_back(std::ldexp(static_cast<double>(r), static_cast<int>(r % 90) - 60) *
+                         (r % 2 ? 1 : -1));
+    }
+    for (double v : values) {
+        both("Vec2(POSX*%.2f,POSY*%.0f)", v, v);
+        both("%f|%0.2f|%.1f|%.9f|%.3f", v, v, v, v, v);
+    }
+    both("%s == %d, %u of %zu, %ld %lu 100%%", "Tag", -42, 7u, std::size_t{9}, -5L, 6UL);
+    both("plain text only");
+    // Formats the quick way does not take go the C library's way.
+    both("%g %5.2f %-3d| %x %.*s %lld %c %e", 0.1, 2.345, 4, 255, 2, "abc", 7LL, 'q', 12.5);
+    both("%.10f %s", 0.1, static_cast<const char*>(nullptr));
+    both("%.2f %.2f", INFINITY, NAN);
+    journal().unsubscribe(token);
+    ASSERT_EQ(texts.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(texts[i], want[i]) << "line " << i;
 }
 
 // A subscriber that presses another finger while hearing a touch: the touch it is hearing must
