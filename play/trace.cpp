@@ -65,9 +65,14 @@ constexpr std::size_t kMostFields = 4;
 struct KindPieces {
     Piece kind;
     std::array<Piece, kMostFields> fields;
-    // Each field's name padded with zeros to 16 bytes, to be told apart from an event's name by two
-    // word compares instead of a call.
-    std::array<std::array<char, 16>, kMostFields> names;
+    // Each field's name as two words of 8 bytes, zeros past its end, and the masks that keep a
+    // string's bytes within that name's length: an event's name of the same length is told apart by
+    // masked word compares instead of a call.
+    struct Name {
+        std::uint64_t words[2] = {0, 0};
+        std::uint64_t keep[2] = {0, 0};
+    };
+    std::array<Name, kMostFields> names;
 };
 
 constexpr std::array<KindPieces, kKinds.size()> makePieces() {
@@ -77,8 +82,12 @@ constexpr std::array<KindPieces, kKinds.size()> makePieces() {
         for (std::size_t f = 0; f < kKinds[i].fields.size(); ++f) {
             out[i].fields.at(f) = pieceOf(",\"", kKinds[i].fields[f], "\":");
             const std::string_view name = kKinds[i].fields[f];
-            for (std::size_t c = 0; c < name.size(); ++c)
-                out[i].names.at(f).at(c) = name[c]; // a name of 16 bytes or more stops the build
+            if (name.size() >= 16) throw "a field name of 16 bytes or more"; // stops the build
+            for (std::size_t c = 0; c < name.size(); ++c) {
+                out[i].names.at(f).words[c / 8] |= std::uint64_t{static_cast<unsigned char>(name[c])}
+                                                   << (8 * (c % 8));
+                out[i].names.at(f).keep[c / 8] |= std::uint64_t{0xff} << (8 * (c % 8));
+            }
         }
     }
     return out;
@@ -169,12 +178,14 @@ class QuickLine {
             s.size() == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * s.size())) - 1;
         return (w & keep) | (0x0101010101010101u * fill & ~keep);
     }
-    static bool sameName(const std::array<char, 16>& padded, std::size_t size, const std::string& name) {
+    // Whether an event's field name is the listed one: a string that short holds 16 bytes in
+    // itself, or else on the heap with room for more.
+    static bool sameName(const KindPieces::Name& listed, std::size_t size, const std::string& name) {
         if (name.size() != size) return false;
-        std::array<std::uint64_t, 2> p{};
-        std::memcpy(p.data(), padded.data(), 16);
-        if (size <= 8) return shortWord(name, 0) == p[0];
-        return shortWords(name, 0) == p; // sizes are equal, and below 16
+        std::uint64_t w[2];
+        std::memcpy(w, name.data(), 16);
+        return (w[0] & listed.keep[0]) == listed.words[0] &&
+               (size <= 8 || (w[1] & listed.keep[1]) == listed.words[1]); // sizes are equal, and below 16
     }
 
     // Each piece makes sure of its room once; the adds after it do not check again.
@@ -242,6 +253,15 @@ class QuickLine {
         ++d.size;
     }
 
+    // ".000" to ".999": a time's point and thousandths, each copied as one block of four bytes.
+    static constexpr std::array<std::array<char, 4>, 1000> kMillis = [] {
+        std::array<std::array<char, 4>, 1000> out{};
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = {'.', static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                      static_cast<char>('0' + i % 10)};
+        return out;
+    }();
+
     // std::nearbyint without a library call, for numbers below 2^51: adding 1.5 * 2^52 leaves no
     // bits for a fraction, so the sum is rounded to a whole number as the rounding mode says.
     static double wholeNearest(double x) {
@@ -261,10 +281,8 @@ class QuickLine {
         const auto part = static_cast<unsigned>(whole % 1000);
         add("{\"t\":");
         number(whole / 1000, digits_ ? &digits_->second : nullptr);
-        *end_++ = '.';
-        *end_++ = static_cast<char>('0' + part / 100);
-        *end_++ = static_cast<char>('0' + part / 10 % 10);
-        *end_++ = static_cast<char>('0' + part % 10);
+        std::memcpy(end_, kMillis[part].data(), 4); // the point and three digits at once
+        end_ += 4;
         add(",\"frame\":");
         number(e.frame, digits_ ? &digits_->frame : nullptr);
         return add(kind);
@@ -373,7 +391,8 @@ class QuickLine {
         const double whole = d < 0 ? -static_cast<double>(digits) : static_cast<double>(digits);
         // The distance to the nearer neighbouring double (below a power of two, the lower one).
         const auto bits = std::bit_cast<std::uint64_t>(size);
-        const double gap = std::min(std::bit_cast<double>(bits + 1) - size, size - std::bit_cast<double>(bits - 1));
+        const double gap =
+            std::min(std::bit_cast<double>(bits + 1) - size, size - std::bit_cast<double>(bits - 1));
         const double off = std::fabs(std::fma(d, kPow10[places], -whole)) / kPow10[places];
         if (off > 0.49 * gap) return false;
         decimal(d, whole, places);
