@@ -399,7 +399,7 @@ class QuickLine {
         return true;
     }
     // Writes d as `whole` (d x 10^places, rounded) with the point set `places` digits from the end.
-    void decimal(double d, double whole, std::size_t places) {
+    [[gnu::always_inline]] void decimal(double d, double whole, std::size_t places) {
         // At most 12 digits (below 10^12), each part moved as one block of a fixed size (the field
         // made sure of the room; what lies past a part is written over or left out).
         char digits[24] = {};
