@@ -268,6 +268,25 @@ TEST(Trace, LinesAreTheJournalsOwnByteForByte) {
     same({3, 180, "effect-stop", {{"all", true}}});
     // Fields out of the listed order keep the event's order.
     same({4, 240, "touch", {{"y", 2.0}, {"x", 1.0}, {"phase", std::string("moved")}}});
+    // A field not listed is left out, even where its name is as long as the listed one due there.
+    EXPECT_EQ(play::traceLine({5,
+                               300,
+                               "touch",
+                               {{"phase", std::string("moved")},
+                                {"q", 9.0},
+                                {"x", 1.0},
+                                {"z", 7.0},
+                                {"y", 2.0},
+                                {"fingex", std::int64_t{3}}}}),
+              R"({"t":5.000,"frame":300,"kind":"touch","phase":"moved","x":1.0,"y":2.0})");
+    EXPECT_EQ(play::traceLine({6,
+                               360,
+                               "java",
+                               {{"class", std::string("A")},
+                                {"method", std::string("b")},
+                                {"signaturf", std::string("()V")},
+                                {"signature", std::string("(I)V")}}}),
+              R"({"t":6.000,"frame":360,"kind":"java","class":"A","method":"b","signature":"(I)V"})");
 }
 
 // No line of the trace holds a number that is not one: such an event is left out, once logged,
