@@ -32,30 +32,18 @@ bool saneVolume(float requested, float& out, const char* channel) {
 // changed in place, so a post builds no strings but the file's; an effect played by someone hearing
 // one gets an event of its own.
 void postEffect(const std::string& file, unsigned id, bool loop) {
-    Journal& j = journal();
-    if (!j.wants("effect")) return; // nobody hears effects: the event is not even built
+    if (!journal().wants("effect")) return; // nobody hears effects: the event is not even built
     auto fill = [&](Event& e) {
         std::get<std::string>(e.fields[0].second) = file;
         e.fields[1].second = static_cast<std::int64_t>(id);
         e.fields[2].second = loop;
     };
-    auto fresh = [] {
-        return Event{0.0, 0, "effect", {{"file", std::string()}, {"id", std::int64_t{0}}, {"loop", false}}};
-    };
-    static Event reused = fresh();
-    static bool inUse = false;
-    if (inUse) {
-        Event own = fresh();
-        fill(own);
-        j.post(own);
-        return;
-    }
-    struct Hold {
-        Hold() { inUse = true; }
-        ~Hold() { inUse = false; }
-    } hold;
-    fill(reused);
-    j.post(reused);
+    postReused(
+        [] {
+            return Event{
+                0.0, 0, "effect", {{"file", std::string()}, {"id", std::int64_t{0}}, {"loop", false}}};
+        },
+        fill);
 }
 
 } // namespace

@@ -264,22 +264,8 @@ void postTouch(TouchPhase phase, Vec2 p, int finger) {
         heard = j.wants("touch");
     }
     if (!heard) return; // nobody hears touches: the event is not even built
-    // One event serves every touch, its names kept and its values changed in place, so a post
-    // allocates nothing; a touch posted by someone hearing one gets an event of its own.
-    static Event reused = touchEvent();
-    static bool inUse = false;
-    if (inUse) {
-        Event own = touchEvent();
-        fillTouch(own, phase, p, finger);
-        j.post(own);
-        return;
-    }
-    struct Hold {
-        Hold() { inUse = true; }
-        ~Hold() { inUse = false; }
-    } hold;
-    fillTouch(reused, phase, p, finger);
-    j.post(reused);
+    // One event serves every touch, its names kept and its values changed in place.
+    postReused(touchEvent, [&](Event& e) { fillTouch(e, phase, p, finger); });
 }
 } // namespace
 

@@ -94,7 +94,8 @@ TEST(JournalKinds, LogLinesAreWhatPrintfWrites) {
     both("plain text only");
     // Formats the quick way does not take go the C library's way.
     both("%g %5.2f %-3d| %x %.*s %lld %c %e", 0.1, 2.345, 4, 255, 2, "abc", 7LL, 'q', 12.5);
-    both("%.10f %s", 0.1, static_cast<const char*>(nullptr));
+    const char* volatile none = nullptr; // a null text the compiler cannot see coming
+    both("%.10f %s", 0.1, static_cast<const char*>(none));
     both("%.2f %.2f", INFINITY, NAN);
     journal().unsubscribe(token);
     ASSERT_EQ(texts.size(), want.size());

@@ -76,6 +76,27 @@ class Journal {
 
 Journal& journal();
 
+// Posts an event that one call site keeps from post to post and fills in place: `fresh()` makes
+// it once, `fill(event)` sets its values, so a post of the same names allocates nothing. A post
+// made while that event is being heard (its listener causes another) fills an event of its own,
+// so the one being heard reaches the later listeners as it was posted.
+template <class Fresh, class Fill> void postReused(Fresh fresh, Fill fill) {
+    static Event reused = fresh(); // one per call site: each site's lambdas are types of their own
+    static bool inUse = false;
+    if (inUse) {
+        Event own = fresh();
+        fill(own);
+        journal().post(own);
+        return;
+    }
+    struct Hold {
+        Hold() { inUse = true; }
+        ~Hold() { inUse = false; }
+    } hold;
+    fill(reused);
+    journal().post(reused);
+}
+
 // One JSON object per event, `t` with 3 decimals, then `frame`, `kind` and the event's fields.
 std::string toJsonLine(const Event& e);
 // The same line in pieces, for writers that pick fields without copying the event: the opening
