@@ -262,6 +262,13 @@ class QuickLine {
         return out;
     }();
 
+    // A whole number below 2^63 and its double, by way of the signed conversions: one instruction
+    // each, where the unsigned ones take a test and a branch more.
+    static std::uint64_t toCount(double whole) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
+    }
+    static double fromCount(std::uint64_t n) { return static_cast<double>(static_cast<std::int64_t>(n)); }
+
     // std::nearbyint without a library call, for numbers below 2^51: adding 1.5 * 2^52 leaves no
     // bits for a fraction, so the sum is rounded to a whole number as the rounding mode says.
     static double wholeNearest(double x) {
@@ -277,7 +284,7 @@ class QuickLine {
         const double millis = wholeNearest(t * 1000.0);
         if (!(std::fabs(std::fabs(t * 1000.0 - millis) - 0.5) > 1e-3)) return false;
         if (!fits(20 + 2 * kNumberMost + Piece::kSize)) return false;
-        const auto whole = static_cast<std::uint64_t>(millis);
+        const std::uint64_t whole = toCount(millis);
         const auto part = static_cast<unsigned>(whole % 1000);
         add("{\"t\":");
         number(whole / 1000, digits_ ? &digits_->second : nullptr);
@@ -382,13 +389,13 @@ class QuickLine {
         // places do not read back, none do, and their trailing zeros are the places not needed.
         const double millionths = wholeNearest(d * 1e6);
         if (millionths / 1e6 != d) return false;
-        auto digits = static_cast<std::uint64_t>(std::fabs(millionths));
+        std::uint64_t digits = toCount(std::fabs(millionths));
         std::size_t places = kPow10.size() - 1;
         while (places > 1 && digits % 10 == 0) {
             digits /= 10;
             --places;
         }
-        const double whole = d < 0 ? -static_cast<double>(digits) : static_cast<double>(digits);
+        const double whole = d < 0 ? -fromCount(digits) : fromCount(digits);
         // The distance to the nearer neighbouring double (below a power of two, the lower one).
         const auto bits = std::bit_cast<std::uint64_t>(size);
         const double gap =
@@ -403,7 +410,7 @@ class QuickLine {
         // At most 12 digits (below 10^12), each part moved as one block of a fixed size (the field
         // made sure of the room; what lies past a part is written over or left out).
         char digits[24] = {};
-        const std::size_t length = decimalDigits(static_cast<std::uint64_t>(std::fabs(whole)), digits);
+        const std::size_t length = decimalDigits(toCount(std::fabs(whole)), digits);
         if (std::signbit(d)) *end_++ = '-';
         if (length <= places) {
             *end_++ = '0';
