@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <typeinfo>
 
 namespace kiln {
 namespace {
@@ -28,11 +27,6 @@ float lerp(float a, float b, float t) {
     return t == 1.f ? b : a + (b - a) * t;
 }
 
-// The exact class, not a subclass (which may override anything).
-template <class T> bool exactly(const Action& a) {
-    return typeid(a) == typeid(T);
-}
-
 } // namespace
 
 // ---- Delay, moves ------------------------------------------------------------------------------------
@@ -42,7 +36,7 @@ Delay* Delay::create(float seconds) {
 }
 
 bool Delay::keepsToItself() const {
-    return exactly<Delay>(*this);
+    return isExactly<Delay>();
 }
 
 MoveBy* MoveBy::create(float seconds, Vec2 delta) {
@@ -101,7 +95,7 @@ void ScaleTo::update(float t) {
 
 // Scale and rotation setters are plain stores, never overridden.
 bool ScaleTo::keepsToItself() const {
-    return exactly<ScaleTo>(*this);
+    return isExactly<ScaleTo>();
 }
 
 ScaleBy* ScaleBy::create(float seconds, float fx, float fy) {
@@ -117,7 +111,7 @@ void ScaleBy::startWithTarget(Node* target) {
 }
 
 bool ScaleBy::keepsToItself() const {
-    return exactly<ScaleBy>(*this);
+    return isExactly<ScaleBy>();
 }
 
 void RotateTo::shortestWay(float from, float to, float& start, float& diff) {
@@ -145,7 +139,7 @@ void RotateTo::update(float t) {
 }
 
 bool RotateTo::keepsToItself() const {
-    return exactly<RotateTo>(*this);
+    return isExactly<RotateTo>();
 }
 
 RotateBy* RotateBy::create(float seconds, float angleX, float angleY) {
@@ -166,7 +160,7 @@ void RotateBy::update(float t) {
 }
 
 bool RotateBy::keepsToItself() const {
-    return exactly<RotateBy>(*this);
+    return isExactly<RotateBy>();
 }
 
 // ---- Fade, tint --------------------------------------------------------------------------------------
@@ -565,49 +559,49 @@ void Ease::drive(double t) {
 }
 
 bool Ease::keepsToItself() const {
-    return exactly<Ease>(*this) && inner_->keepsToItself();
+    return isExactly<Ease>() && inner_->keepsToItself();
 }
 
 // ---- What composites may take for granted ------------------------------------------------------------
 
 bool Delay::drivesUpdate() const {
-    return exactly<Delay>(*this);
+    return isExactly<Delay>();
 }
 
 bool MoveBy::drivesUpdate() const {
-    return exactly<MoveBy>(*this);
+    return isExactly<MoveBy>();
 }
 
 bool MoveTo::drivesUpdate() const {
-    return exactly<MoveTo>(*this);
+    return isExactly<MoveTo>();
 }
 
 bool ScaleTo::drivesUpdate() const {
-    return exactly<ScaleTo>(*this);
+    return isExactly<ScaleTo>();
 }
 
 bool ScaleBy::drivesUpdate() const {
-    return exactly<ScaleBy>(*this);
+    return isExactly<ScaleBy>();
 }
 
 bool RotateTo::drivesUpdate() const {
-    return exactly<RotateTo>(*this);
+    return isExactly<RotateTo>();
 }
 
 bool RotateBy::drivesUpdate() const {
-    return exactly<RotateBy>(*this);
+    return isExactly<RotateBy>();
 }
 
 bool FadeTo::drivesUpdate() const {
-    return exactly<FadeTo>(*this);
+    return isExactly<FadeTo>();
 }
 
 bool TintTo::drivesUpdate() const {
-    return exactly<TintTo>(*this);
+    return isExactly<TintTo>();
 }
 
 bool CardinalSplineTo::drivesUpdate() const {
-    return exactly<CardinalSplineTo>(*this);
+    return isExactly<CardinalSplineTo>();
 }
 
 } // namespace kiln

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 namespace kiln {
 namespace {
@@ -297,7 +296,7 @@ void Spawn::drive(double t) {
 }
 
 bool Spawn::keepsToItself() const {
-    return typeid(*this) == typeid(Spawn) &&
+    return isExactly<Spawn>() &&
            std::all_of(parts_.begin(), parts_.end(), [](const Action* p) { return p->keepsToItself(); });
 }
 
@@ -389,7 +388,7 @@ void Repeat::drive(double t) {
 }
 
 bool Repeat::keepsToItself() const {
-    return typeid(*this) == typeid(Repeat) && inner_->keepsToItself();
+    return isExactly<Repeat>() && inner_->keepsToItself();
 }
 
 // ---- Repeat forever --------------------------------------------------------------------------------
@@ -411,9 +410,7 @@ bool RepeatForever::initWithAction(Action* inner) {
     inner->retain();
     inner_ = inner;
     // Sequence is a final class: its exact type is all there is to test.
-    body_ = typeid(*inner) == typeid(Sequence) ? Body::Sequence
-            : inner->drivesUpdate()            ? Body::Plain
-                                               : Body::Other;
+    body_ = inner->isExactly<Sequence>() ? Body::Sequence : inner->drivesUpdate() ? Body::Plain : Body::Other;
     return true;
 }
 
@@ -429,7 +426,7 @@ void RepeatForever::stop() {
 }
 
 bool RepeatForever::keepsToItself() const {
-    return typeid(*this) == typeid(RepeatForever) && inner_->keepsToItself();
+    return isExactly<RepeatForever>() && inner_->keepsToItself();
 }
 
 inline bool RepeatForever::stepInner(float dt) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,8 @@ class Action : public Ref {
     bool isStopped() const { return stopped_; }
     // Whether it is an IntervalAction (told without a cast).
     bool isTimed() const { return timed_; }
+    // Whether it is of exactly class T, not of a subclass (which may override anything).
+    template <class T> bool isExactly() const { return typeid(*this) == typeid(T); }
 
     // The precise form of update() that composites and eases use; by default it calls update(float).
     virtual void drive(double t) { update(static_cast<float>(t)); }
