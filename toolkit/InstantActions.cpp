@@ -1,5 +1,6 @@
 #include "toolkit/InstantActions.hpp"
 
+#include "kiln/actions.hpp"
 #include "kiln/audio.hpp"
 #include "kiln/node.hpp"
 
@@ -106,4 +107,8 @@ kiln::Action* CCSoundAction::clone() const {
 }
 kiln::Action* CCSoundAction::reverse() const {
     return create(file_, duration(), loop_);
+}
+
+kiln::Action* after(float seconds, std::function<void()> fn) {
+    return kiln::Sequence::create(kiln::Delay::create(seconds), kiln::Callback::create(std::move(fn)));
 }

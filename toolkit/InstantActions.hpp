@@ -7,6 +7,7 @@
 #include "kiln/action.hpp"
 #include "kiln/ref.hpp"
 
+#include <functional>
 #include <string>
 
 namespace kiln {
@@ -111,3 +112,7 @@ class CCSoundAction : public kiln::IntervalAction {
     unsigned id_ = 0;
     int loop_ = 0;
 };
+
+// The follow-up of a step: `fn` runs once, `seconds` after the node that runs this action starts it
+// (so pausing that node, or its scene, holds the step back).
+kiln::Action* after(float seconds, std::function<void()> fn);

@@ -3,6 +3,7 @@
 #include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -22,10 +23,6 @@ constexpr kiln::Vec2 kDustAt[] = {{528.13f, 558.08f}, {512.16f, 198.67f}, {330.4
                                   {616.99f, 233.62f}};
 constexpr const Wrenly_Phase5_BurnerRepair::StepPoints& kStep = Wrenly_Phase5_BurnerRepair::kStepPoints;
 constexpr float kDropBox = 120.f;
-
-kiln::Action* after(float seconds, std::function<void()> fn) {
-    return kiln::Sequence::create(kiln::Delay::create(seconds), kiln::Callback::create(std::move(fn)));
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -44,10 +45,6 @@ kiln::Rect boxAround(kiln::Vec2 c, float side) {
 
 bool touchMeets(kiln::Vec2 p, kiln::Vec2 centre, float radius) {
     return kiln::Rect{p.x, p.y, 1.f, 1.f}.intersectsCircle(centre, radius);
-}
-
-kiln::Action* after(float seconds, std::function<void()> fn) {
-    return kiln::Sequence::create(kiln::Delay::create(seconds), kiln::Callback::create(std::move(fn)));
 }
 
 float windowWidth() {
