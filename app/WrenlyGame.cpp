@@ -1,6 +1,7 @@
 #include "app/WrenlyGame.hpp"
 #include "menus/LevelScreen.hpp"
 
+#include "bridge/Install.hpp"
 #include "play/player.hpp"
 #include "play/recipes/AirconRecipes.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
@@ -15,12 +16,11 @@
 #include "play/recipes/StoveRecipes.hpp"
 #include "play/recipes/TruckRecipes.hpp"
 #include "play/recipes/WasherRecipes.hpp"
-#include "shell/Install.hpp"
 
 #include <memory>
 
-// The game boots as on a device (its native entry, then the launch); its recipes and level hooks
-// are hooked in here as they land.
+// The game boots as on a device (its native entry, then the launch); the scene recipes of every
+// screen and job are installed here.
 void installWrenly(play::Game& game) {
     game.install = [] { installWrenlyGame(); };
     game.recipes.clear();

@@ -1,5 +1,5 @@
-// What the stand-in costs per frame and per touch, measured on scenes built here (the game's own
-// scenes join as they land).
+// What the stand-in costs per frame and per touch, measured on scenes built here from the
+// stand-in's own nodes and actions.
 #include "kiln/actions.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"

@@ -8,7 +8,7 @@
 #include "play/harness.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"

@@ -1,6 +1,7 @@
-// Which job each level plays: the class name of its hub scene and the factory that builds it. The
-// job folders fill the table (jobs/LevelHubs.cpp); the drive, the recipes and the tests read it
-// through this header, so nothing below the jobs needs to know them.
+// A seam: declared here in the shell, filled in above it. Which job each level plays: the class name
+// of its hub scene and the factory that builds it. The job folders fill the table
+// (jobs/LevelHubs.cpp); the drive, the recipes and the tests read it through this header, so nothing
+// below the jobs needs to know them.
 #pragma once
 
 #include <span>

@@ -6,7 +6,7 @@
 #include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/audio.hpp"

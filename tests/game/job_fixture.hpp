@@ -9,7 +9,7 @@
 #include "play/player.hpp"
 #include "play/recipes.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 #include "toolkit/HintAnimation.hpp"
 #include "toolkit/JobScene.hpp"
 #include "toolkit/OverlayHintScene.hpp"

@@ -7,7 +7,7 @@
 #include "menus/LevelScreen.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"

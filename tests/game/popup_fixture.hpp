@@ -7,7 +7,7 @@
 #include "menus/ExitPopup.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 #include "toolkit/JobScene.hpp"
 #include "toolkit/SoundHelpers.hpp"
 

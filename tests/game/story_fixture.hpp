@@ -5,7 +5,7 @@
 #include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 
 #include "kiln/audio.hpp"
 #include "kiln/director.hpp"

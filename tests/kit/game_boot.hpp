@@ -3,7 +3,7 @@
 #pragma once
 
 #include "play/harness.hpp"
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 
 namespace test_kit {
 

@@ -5,8 +5,8 @@
 #include "bridge/demoClass.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
-#include "shell/Install.hpp"
-#include "shell/WrenlyApplication.hpp"
+#include "bridge/Install.hpp"
+#include "bridge/WrenlyApplication.hpp"
 
 #include "kiln/director.hpp"
 #include "kiln/java.hpp"

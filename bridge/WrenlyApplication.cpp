@@ -1,4 +1,4 @@
-#include "shell/WrenlyApplication.hpp"
+#include "bridge/WrenlyApplication.hpp"
 
 #include "bridge/demoClass.hpp"
 #include "shell/Globals.hpp"

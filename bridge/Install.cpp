@@ -1,10 +1,10 @@
-#include "shell/Install.hpp"
+#include "bridge/Install.hpp"
 
 #include "bridge/AndroidJNI.hpp"
+#include "bridge/WrenlyApplication.hpp"
 #include "shell/Globals.hpp"
 #include "shell/SceneScaleHook.hpp"
 #include "shell/SkeletonCache.hpp"
-#include "shell/WrenlyApplication.hpp"
 
 #include "kiln/application.hpp"
 #include "kiln/director.hpp"

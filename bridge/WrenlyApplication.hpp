@@ -1,5 +1,5 @@
 // The application object: the game's seat in the engine's life cycle. It is created once per
-// process by the native entry (shell/Install.hpp), then launched, and told every time the app goes
+// process by the native entry (bridge/Install.hpp), then launched, and told every time the app goes
 // to the background and comes back.
 #pragma once
 
