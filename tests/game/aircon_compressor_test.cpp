@@ -55,13 +55,20 @@ class AirconCompressorTest : public AirconTest {
         h.release();
         h.tick();
     }
-    // A touch on the seated driver that moves a little.
-    void turn(C* s) {
+    // A touch on the seated driver that moves a little; the moment of the move (when a turn counts).
+    double turn(C* s) {
         const kiln::Vec2 at = s->view().driver->position();
         pressAt(s, at);
         moveAt(s, at + kiln::Vec2{12.f, 0.f});
+        const double movedAt = h.now();
         h.release();
         h.tick();
+        return movedAt;
+    }
+    // The same gesture, its touch beginning `after` seconds past `since`.
+    void turnAfter(C* s, double since, double after) {
+        h.advance(since + after - h.now() - h.frameDelta());
+        turn(s);
     }
 };
 
@@ -116,17 +123,19 @@ TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
     EXPECT_FALSE(handParked(s));
     EXPECT_EQ(effectCount("screw driver.mp3"), 0);
 
-    turn(s);
+    const double counted = turn(s);
     EXPECT_EQ(s->view().turnCount[0], 2);
     EXPECT_EQ(effectCount("screw driver.mp3"), 1);
-    // Busy for 0.5 s after the count: neither a turn nor the tray hands the driver out meanwhile.
+    // The driver rests 0.5 s after each count (its turn takes 0.3 s of that): neither a turn nor the
+    // tray hands the driver out meanwhile.
     turn(s);
     EXPECT_EQ(s->view().turnCount[0], 2);
     tapAt(s, s->view().driverTray->position());
     EXPECT_EQ(s->view().driverTray->opacity(), 1);
-
-    waitIdle(s);
-    turn(s);
+    turnAfter(s, counted, 0.4); // the turn has ended, the rest has not
+    EXPECT_EQ(s->view().turnCount[0], 2);
+    turnAfter(s, counted, 0.5);
+    EXPECT_EQ(s->view().turnCount[0], 3);
     waitIdle(s);
     turn(s);
     EXPECT_EQ(s->view().turnCount[0], 4);
@@ -141,6 +150,35 @@ TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
     EXPECT_EQ(s->view().turnCount[0], 4);
 }
 
+// Screw 1's seat is (187.48 x POSX - 100, 678.4 x POSY - 260), its rotation 180 degrees; the driver
+// is caught when its box meets the 60 x 60 square round the seat. Brought down beside the square,
+// its box 1 short of the square's left edge, it is not caught; 1 over, it is.
+TEST_F(AirconCompressorTest, TheDriverIsCaughtOnlyWhereItsBoxMeetsTheSeatSquare) {
+    for (const float overlap : {-1.f, 1.f}) {
+        SCOPED_TRACE(::testing::Message() << "the driver's box " << overlap << " into the square");
+        C* s = start();
+        advanceTo(1.1);
+        const kiln::Vec2 seat{187.48f * POSX() - 100.f, 678.4f * POSY() - 260.f};
+        const kiln::Vec2 tray = s->view().driverTray->position();
+        pressAt(s, tray);
+        // In the hand the driver's box runs a quarter of its width right of the finger.
+        const float fingerX = seat.x - 30.f + overlap - s->view().driver->contentSize().width / 4;
+        moveAt(s, {tray.x, 700.f});
+        moveAt(s, {fingerX, 700.f});
+        moveAt(s, {fingerX, seat.y});
+        if (overlap < 0) {
+            EXPECT_EQ(s->view().turnCount[0], 0);
+            EXPECT_EQ(s->view().driverTray->opacity(), 0) << "the driver left the hand";
+        } else {
+            EXPECT_EQ(s->view().turnCount[0], 1);
+            EXPECT_EQ(s->view().driver->position(), seat);
+            EXPECT_FLOAT_EQ(s->view().driver->rotation(), 180.f);
+        }
+        h.release();
+        h.tick();
+    }
+}
+
 TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
     C* s = startAt(3);
     h.runUntil([&] { return s->view().nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0,
@@ -151,16 +189,23 @@ TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
     kiln::Sprite* web = s->view().dirt[0].get();   // (167.73, 546.1)
     kiln::Sprite* other = s->view().dirt[3].get(); // far off to the right, (850.6, 149.75)
     const kiln::Rect box = web->boundingBox();
-    // The finger a little more than 200 below the web's lower edge: nothing reaches it.
-    moveAt(s, {box.midX(), box.minY() - 205.f});
-    moveAt(s, {box.midX() + 6.f, box.minY() - 205.f});
+    // The suction reaches from the finger 200 up and 25 to either side. The finger 201 below the
+    // web's lower edge: nothing reaches it.
+    moveAt(s, {box.midX(), box.minY() - 201.f});
+    moveAt(s, {box.midX() + 6.f, box.minY() - 201.f});
     EXPECT_EQ(web->opacity(), 255);
     EXPECT_LE(s->view().nozzle->position().y, 500.f);
-    // Within reach: 10 a move.
-    moveAt(s, {box.midX(), box.minY() - 150.f});
+    // 199 below: 10 a move.
+    moveAt(s, {box.midX() + 6.f, box.minY() - 199.f});
+    EXPECT_EQ(web->opacity(), 245);
+    moveAt(s, {box.midX(), box.minY() - 199.f});
+    EXPECT_EQ(web->opacity(), 235);
+    // Beside the web: 26 off its left edge nothing, 24 off a bite.
+    moveAt(s, {box.minX() - 26.f, box.minY() - 150.f});
     const int first = web->opacity();
-    EXPECT_LT(first, 255);
-    moveAt(s, {box.midX() + 6.f, box.minY() - 150.f});
+    moveAt(s, {box.minX() - 26.f, box.minY() - 144.f});
+    EXPECT_EQ(web->opacity(), first);
+    moveAt(s, {box.minX() - 24.f, box.minY() - 144.f});
     EXPECT_EQ(web->opacity(), first - 10);
     EXPECT_EQ(other->opacity(), 255);
     h.release();
@@ -181,10 +226,13 @@ TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
     EXPECT_NEAR(s->view().cover->position().y, 131.f, 0.01f);
     EXPECT_FLOAT_EQ(s->view().cover->scaleX(), 0.4f);
     const kiln::Vec2 home = designPoint(488.2f, 331.45f);
-    // Dropped 70 beside its home (outside the 120 x 120 box): back to the bottom.
+    // The cover rides 50 above the finger. Dropped 61 beside its home (outside the 120 x 120 box
+    // round it): back to the bottom.
     pressAt(s, s->view().cover->position());
     moveAt(s, {800.f, 131.f}); // round the box, not through it
-    moveAt(s, home + kiln::Vec2{70.f, -50.f});
+    moveAt(s, home + kiln::Vec2{61.f, -50.f});
+    EXPECT_EQ(s->view().stage, 4);
+    moveAt(s, home + kiln::Vec2{61.f, -52.f});
     h.release();
     h.tick();
     EXPECT_EQ(s->view().stage, 4);
@@ -193,7 +241,10 @@ TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
     // Within the box it snaps home and grows to full size.
     h.runUntil([&] { return !handParked(s); }, 2.0, "the hint again");
     pressAt(s, s->view().cover->position());
-    moveAt(s, home + kiln::Vec2{50.f, -100.f});
+    moveAt(s, {800.f, 131.f});
+    moveAt(s, home + kiln::Vec2{61.f, -50.f});
+    EXPECT_EQ(s->view().stage, 4);
+    moveAt(s, home + kiln::Vec2{59.f, -50.f});
     EXPECT_EQ(s->view().stage, 5);
     EXPECT_EQ(s->view().cover->opacity(), C::kCoverBack);
     h.release();

@@ -52,7 +52,18 @@ TEST_F(TruckDriveTest, TheStreetMovesOnlyWhileTheKnobIsHeldToTheRight) {
     h.moveTo(knob({0.f, 25.f}));
     h.tick(10);
     EXPECT_FLOAT_EQ(drive->world()->positionX(), startX);
-    EXPECT_FLOAT_EQ(drive->knob()->positionY(), drive->knobRest().y + D::kKnobReach); // clamped
+    EXPECT_FLOAT_EQ(drive->knob()->positionY(), drive->knobRest().y + 20.f); // clamped to 20 px
+    h.moveTo(knob({-25.f, 25.f}));
+    EXPECT_EQ(drive->knob()->position(), drive->knobRest() + kiln::Vec2(-20.f, 20.f));
+    // The street moves once the knob is more than 10 px from rest, to the right: 10 is not enough.
+    h.moveTo(knob({10.f, 0.f}));
+    h.tick(10);
+    EXPECT_FLOAT_EQ(drive->world()->positionX(), startX);
+    h.moveTo(knob({11.f, 0.f}));
+    const float moving = drive->world()->positionX();
+    EXPECT_LT(moving, startX);
+    h.tick(2);
+    EXPECT_FLOAT_EQ(drive->world()->positionX(), moving - 10.f);
     // To the right: 5 px a frame, and the engine sound starts on the first frame that scrolls.
     h.moveTo(knob({25.f, 0.f}));
     const float x0 = drive->world()->positionX();
@@ -106,7 +117,7 @@ TEST_F(TruckDriveTest, TheHosesPutTheFireOutInFiveStagesAndTheTruckLeaves) {
     EXPECT_FALSE(drive->hoseOpened(0));
 
     driveToHouse();
-    EXPECT_FLOAT_EQ(drive->truckNode()->positionX(), D::parkedTruckAt().x);
+    EXPECT_FLOAT_EQ(drive->truckNode()->positionX(), 309.33f * POSX());
     EXPECT_GT(drive->joystick()->positionX(), kiln::director().windowSize().width);
     ASSERT_TRUE(handShown(drive));
 

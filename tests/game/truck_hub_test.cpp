@@ -14,6 +14,10 @@
 #include "kiln/input.hpp"
 #include "kiln/progress.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Hub = Wrenly_Phase2_TruckRepair;
@@ -165,6 +169,77 @@ TEST_F(TruckHubTest, ACancelledHoldStopsTheCraneAsALiftDoes) {
     h.press(arrow(hub->down()));
     h.runUntil([&] { return hub->stage() == Hub::Stage::HoldUp; }, 4.5, "the hooks down");
     h.release();
+}
+
+// The pipe spot is hit in the 80 x 80 box round its place (271.73, 112.81) on the machinery, and only
+// on its own turn: a tap there while the fan is the target, or after the pipe close-up is back,
+// pushes nothing.
+TEST_F(TruckHubTest, ThePipeSpotAnswersInItsBoxAndOnlyOnItsTurn) {
+    const kiln::Sprite* machinery = hub->parts().machineryParts[TruckParts::kBase].get();
+    auto onSpot = [&](float dx, float dy) {
+        return kiln::Vec2{271.73f * POSX() + dx, 112.81f * POSY() + dy}; // the machinery's space
+    };
+    auto tapSpot = [&](kiln::Vec2 inMachinery) { h.tap(machinery->toWorldSpace(inMachinery)); };
+    auto pipePushes = [&] {
+        const std::vector<std::string> entered = scenesEntered(h);
+        return std::count(entered.begin(), entered.end(), std::string(Wrenly_Phase2_PipeRepair::kClassName));
+    };
+    // Inside the box, off the fan's picture (the fan is tested first and would take the tap).
+    auto insideOffTheFan = [&] {
+        std::vector<kiln::Vec2> out;
+        for (const kiln::Vec2 d : {kiln::Vec2{0.f, 39.f}, kiln::Vec2{-39.f, 39.f}, kiln::Vec2{39.f, 39.f},
+                                   kiln::Vec2{-39.f, 0.f}, kiln::Vec2{39.f, 0.f}, kiln::Vec2{0.f, 0.f}})
+            if (!hub->parts().fan()->boundingBox().containsPoint(onSpot(d.x, d.y)))
+                out.push_back(onSpot(d.x, d.y));
+        return out;
+    };
+
+    toCrane();
+    h.press(arrow(hub->down()));
+    h.runUntil([&] { return Hub::isLive(hub->up()); }, 6.0, "the hooks down");
+    h.release();
+    h.press(arrow(hub->up()));
+    h.runUntil([&] { return hub->stage() == Hub::Stage::Fan; }, 6.0, "the body up");
+    h.release();
+    h.tick();
+    // The fan is the target: the spot's box pushes nothing.
+    const std::vector<kiln::Vec2> inside = insideOffTheFan();
+    ASSERT_FALSE(inside.empty());
+    for (const kiln::Vec2 p : inside)
+        tapSpot(p);
+    h.advance(1.2);
+    EXPECT_EQ(pipePushes(), 0) << "the pipe close-up came before the fan's";
+    EXPECT_EQ(hub->stage(), Hub::Stage::Fan);
+
+    h.tap(centre(hub->parts().fan()));
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_FanRepair::kClassName; }, 2.0,
+               "the fan close-up");
+    (*recipes.find(Wrenly_Phase2_FanRepair::kClassName))(h);
+    h.runUntil([&] { return hub->stage() == Hub::Stage::Pipe; }, 3.0, "the pipe spot's turn");
+    // Just outside each side of the box: nothing.
+    for (const kiln::Vec2 d :
+         {kiln::Vec2{-41.f, 0.f}, kiln::Vec2{41.f, 0.f}, kiln::Vec2{0.f, -41.f}, kiln::Vec2{0.f, 41.f}}) {
+        SCOPED_TRACE(::testing::Message() << "off by (" << d.x << ", " << d.y << ")");
+        tapSpot(onSpot(d.x, d.y));
+        h.advance(1.2);
+        EXPECT_EQ(pipePushes(), 0);
+        EXPECT_EQ(hub->stage(), Hub::Stage::Pipe);
+    }
+    // Just inside a corner: the pipe close-up.
+    tapSpot(onSpot(-39.f, 39.f));
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_PipeRepair::kClassName; }, 2.0,
+               "the pipe close-up");
+    (*recipes.find(Wrenly_Phase2_PipeRepair::kClassName))(h);
+    h.runUntil([&] { return h.runningClassName() == Wrenly_Phase2_TruckRepair::kClassName; }, 2.0,
+               "back in the bay");
+    // Back from the pipe: the spot is spent, before and after the follow-up.
+    for (const double wait : {0.1, 1.5}) {
+        h.advance(wait);
+        for (const kiln::Vec2 p : {onSpot(0.f, 0.f), onSpot(-39.f, 39.f), onSpot(39.f, 39.f)})
+            tapSpot(p);
+        h.advance(1.2);
+        EXPECT_EQ(pipePushes(), 1) << "the pipe close-up came again " << wait << " s after the return";
+    }
 }
 
 TEST_F(TruckHubTest, AfterEachCloseUpTheDialogueWaitsAgainAndTheDriveEndsTheRepair) {

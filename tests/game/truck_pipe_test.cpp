@@ -68,10 +68,27 @@ TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFre
     h.advance(0.35);
     EXPECT_EQ(pipe->panelPiece(0)->opacity(), 255);
 
-    // Over screw 1: it engages once and snaps to the screwdriver point.
-    carry(0, P::looseningPoint(1) + kiln::Vec2{12.f, -12.f});
+    // Screw 1's point is (621.82, 517.88); the screwdriver engages when the 60 x 60 box round it
+    // holds the point. 31 off: it flies back.
+    const kiln::Vec2 point1{621.82f * POSX(), 517.88f * POSY()};
+    // Both carries go round by the right, clear of the other points.
+    auto carryFromTheRight = [&](kiln::Vec2 to) {
+        h.press(centre(pipe->panelPiece(0)));
+        h.tick();
+        h.moveTo(pipe->toWorldSpace({950.f, 80.f}));
+        h.moveTo(pipe->toWorldSpace({950.f, to.y - 60.f}));
+        h.moveTo(pipe->toWorldSpace(to - kiln::Vec2{0.f, 60.f}));
+        h.release();
+    };
+    carryFromTheRight(point1 + kiln::Vec2{31.f, 0.f});
+    EXPECT_EQ(pipe->turns(1), 0);
+    EXPECT_EQ(pipe->turns(2), 0);
+    h.advance(0.35);
+    ASSERT_EQ(pipe->panelPiece(0)->opacity(), 255);
+    // 29 off on both axes: it engages once and snaps to the screwdriver point.
+    carryFromTheRight(point1 + kiln::Vec2{29.f, -29.f});
     EXPECT_EQ(pipe->turns(1), 1);
-    EXPECT_EQ(pipe->driver()->position(), P::looseningPoint(1));
+    EXPECT_EQ(pipe->driver()->position(), point1);
     h.advance(0.55);
     // A touch without a move only brings the turn hint back.
     h.tap(centre(pipe->driver()));
