@@ -73,6 +73,11 @@ TEST_F(AirconCleaningTest, OnlyTheBlowersTipCleans) {
     moveAt(s, fingerForTip(s, {box.minX() - 20.f, box.maxY() + 30.f}));
     EXPECT_TRUE(s->view().handBlower->boundingBox().intersectsRect(box));
     EXPECT_EQ(patch->opacity(), before);
+    // The tip 1 left of the patch's box: nothing; 1 inside it: 5.
+    moveAt(s, fingerForTip(s, {box.minX() - 1.f, box.midY()}));
+    EXPECT_EQ(patch->opacity(), before);
+    moveAt(s, fingerForTip(s, {box.minX() + 1.f, box.midY()}));
+    EXPECT_EQ(patch->opacity(), before - 5);
     // The tip on it: 5 a move.
     moveAt(s, fingerForTip(s, patch->position()));
     const int first = patch->opacity();

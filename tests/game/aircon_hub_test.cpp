@@ -53,7 +53,7 @@ class AirconHubTest : public AirconTest {
     double powerOn() {
         h.runUntil([&] { return hub->gateOpen() && hub->view().remote->scaleX() == 1.f; }, 3.0, "the remote");
         const double at = h.now();
-        tapAt(hub, M::powerRect().center());
+        tapAt(hub, {432.13f * POSX() + 1.f, 153.38f * POSY() + 1.f}); // just inside a corner
         EXPECT_EQ(hub->view().stage, 3);
         return at;
     }
@@ -147,17 +147,17 @@ TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteCo
     EXPECT_NEAR(h.now() - back, 0.2, 0.04);
     EXPECT_TRUE(play::Harness::isPaused(hub->view().dialogueLayer->dialogueNode));
     h.runUntil([&] { return effectAfter(M::kRemotePrompt, back) >= 0; }, 0.1, "the remote prompt");
-    EXPECT_NEAR(hub->hintHand->position().x, M::powerRect().center().x, 0.01f);
+    EXPECT_NEAR(hub->hintHand->position().x, 432.13f * POSX() + 31.f, 0.01f);
     // A tap on the lamp is refused while the button fades.
     tapAt(hub, hub->view().lampOffA->boundingBox().center());
     EXPECT_EQ(hub->view().lampOffA->opacity(), 255);
     h.runUntil([&] { return hub->gateOpen(); }, 2.0, "the gate");
     EXPECT_NEAR(h.now() - back, 1.0, 0.05);
     // Nothing beside the 62 x 43 power rectangle starts the unit, not even the rest of the remote.
-    const kiln::Rect power = M::powerRect();
+    const kiln::Rect power{432.13f * POSX(), 153.38f * POSY(), 62.f, 43.f};
     for (kiln::Vec2 p :
-         {kiln::Vec2{power.minX() - 2.f, power.midY()}, kiln::Vec2{power.maxX() + 2.f, power.midY()},
-          kiln::Vec2{power.midX(), power.maxY() + 2.f},
+         {kiln::Vec2{power.minX() - 1.f, power.midY()}, kiln::Vec2{power.maxX() + 1.f, power.midY()},
+          kiln::Vec2{power.midX(), power.minY() - 1.f}, kiln::Vec2{power.midX(), power.maxY() + 1.f},
           hub->toNodeSpace(hub->view().remote->toWorldSpace(hub->view().remoteButtons[0]->position()))}) {
         tapAt(hub, p);
         EXPECT_EQ(hub->view().stage, 2) << p.x << ", " << p.y;

@@ -11,6 +11,14 @@ namespace {
 
 using F = Wrenly_Phase2_FanRepair;
 
+// Where each panel piece goes, in the scene's space (design units).
+constexpr kiln::Vec2 kDropTargets[7] = {{639.79f, 610.73f}, {700.69f, 454.98f}, {656.76f, 320.2f},
+                                        {481.05f, 274.28f}, {372.23f, 366.13f}, {353.26f, 539.84f},
+                                        {477.06f, 621.71f}};
+kiln::Vec2 dropTarget(int i) {
+    return {kDropTargets[i].x * POSX(), kDropTargets[i].y * POSY()};
+}
+
 class TruckFanTest : public TruckTest {
   protected:
     void SetUp() override {
@@ -26,11 +34,12 @@ class TruckFanTest : public TruckTest {
             tapPiece(i);
         advanceTo(h.now() - t0 + 1.1); // the panel comes up
     }
-    // Carries panel piece i so that the carried picture passes over `to` (scene units).
+    // Carries panel piece i so that the carried picture, 60 above the finger, passes over `to`
+    // (scene units).
     void carryTo(int i, kiln::Vec2 to, bool release = true) {
         h.press(centre(fan->panelPiece(i)));
         h.tick();
-        h.moveTo(fan->toWorldSpace(to - kiln::Vec2{0.f, F::kCarryAbove}));
+        h.moveTo(fan->toWorldSpace(to - kiln::Vec2{0.f, 60.f}));
         if (release) h.release();
     }
 
@@ -76,8 +85,9 @@ TEST_F(TruckFanTest, BrokenPiecesComeOffInPairsAndTheWholeOnesCannotBeTapped) {
 
 TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     tapAllOff();
-    const kiln::Vec2 target = F::dropTarget(0);
-    // 11 units off along x: no snap; the release sends it back to the panel in 0.3 s.
+    // Piece 1's target is (639.79, 610.73); the drag snaps when the 20 x 20 square round the carried
+    // picture holds it. 11 units off along x: no snap; the release sends it back in 0.3 s.
+    const kiln::Vec2 target{639.79f * POSX(), 610.73f * POSY()};
     carryTo(0, target + kiln::Vec2{11.f, 0.f});
     EXPECT_FALSE(fan->isPlaced(0));
     EXPECT_FALSE(fan->panelPiece(0)->isVisible());
@@ -87,8 +97,14 @@ TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     h.tick();
     EXPECT_LT(fan->hintHand->position().distance(panelPlace(0)), 20.f);
 
-    // 9 units off on both axes: it snaps before the finger lifts.
-    carryTo(0, target + kiln::Vec2{9.f, -9.f}, false);
+    // 9 units off on both axes: it snaps before the finger lifts. It comes down from above and
+    // beside, so that it reaches the square only at the end.
+    h.press(centre(fan->panelPiece(0)));
+    h.tick();
+    for (const kiln::Vec2 via : {kiln::Vec2{100.f, 100.f}, kiln::Vec2{9.f, 100.f}})
+        h.moveTo(fan->toWorldSpace(target + via - kiln::Vec2{0.f, 60.f}));
+    EXPECT_FALSE(fan->isPlaced(0));
+    h.moveTo(fan->toWorldSpace(target + kiln::Vec2{9.f, 9.f} - kiln::Vec2{0.f, 60.f}));
     EXPECT_TRUE(fan->isPlaced(0));
     EXPECT_FALSE(fan->carrying());
     h.release();
@@ -97,6 +113,10 @@ TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     // The next hint runs from the next missing piece (piece 2) to its glow.
     h.tick();
     EXPECT_LT(fan->hintHand->position().distance(panelPlace(1)), 20.f);
+    // Piece 2, 9 units short on both axes: it snaps too.
+    carryTo(1, dropTarget(1) + kiln::Vec2{-9.f, -9.f}, false);
+    EXPECT_TRUE(fan->isPlaced(1));
+    h.release();
 }
 
 // The carried piece stays the player's whatever another finger or the system does meanwhile: it
@@ -134,7 +154,7 @@ TEST_F(TruckFanTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
         EXPECT_FALSE(fan->isPlaced(1));
         EXPECT_EQ(fan->carried()->position(), JobScene::kParked);
         EXPECT_EQ(fan->nextPiece(), 0);
-        carryTo(0, F::dropTarget(0));
+        carryTo(0, dropTarget(0));
         EXPECT_TRUE(fan->isPlaced(0));
     }
 }
@@ -142,11 +162,11 @@ TEST_F(TruckFanTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
 TEST_F(TruckFanTest, TheLastPieceRunsTheFanAndTheScenePopsWithoutAPause) {
     tapAllOff();
     for (int i : {0, 1, 3, 4}) {
-        carryTo(i, F::dropTarget(i));
+        carryTo(i, dropTarget(i));
         h.advance(0.6);
     }
     EXPECT_EQ(fan->menuButton->opacity(), 255);
-    carryTo(5, F::dropTarget(5));
+    carryTo(5, dropTarget(5));
     h.advance(0.55);
     const double done = h.now();
     EXPECT_TRUE(fan->allPlaced());

@@ -50,7 +50,7 @@ TEST_F(TruckHubTest, TheDialogueWaitsAndTheShuttersRollUpOneTapEach) {
     h.runUntil([&] { return hub->dialogue()->dialogueState == 3; }, 40.0, "the arrival lines");
     h.tick();
     EXPECT_TRUE(hub->dialogueNode()->isPaused());
-    EXPECT_FLOAT_EQ(hub->truckNode()->positionX(), Hub::truckInBay().x);
+    EXPECT_FLOAT_EQ(hub->truckNode()->positionX(), 594.86f * POSX());
     // The fan is no target yet.
     h.tap(centre(hub->parts().fan()));
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase2_TruckRepair::kClassName);
@@ -86,7 +86,7 @@ TEST_F(TruckHubTest, TheCraneMovesOnlyWhileAnArrowIsHeld) {
     h.release();
     const float halfway = hookA->positionY();
     EXPECT_LT(halfway, top);
-    EXPECT_GT(halfway, Hub::hooksDownY());
+    EXPECT_GT(halfway, 601.01f * POSY());
     EXPECT_FALSE(looping("crane up down.mp3"));
     h.tick();
     EXPECT_TRUE(handShown(hub));
@@ -116,7 +116,7 @@ TEST_F(TruckHubTest, TheCraneMovesOnlyWhileAnArrowIsHeld) {
     // Held to the end: the next step runs, and the later release changes nothing.
     h.press(arrow(hub->down()));
     h.runUntil([&] { return Hub::isLive(hub->up()); }, 3.0, "the hooks down");
-    EXPECT_FLOAT_EQ(hookA->positionY(), Hub::hooksDownY());
+    EXPECT_FLOAT_EQ(hookA->positionY(), 601.01f * POSY());
     EXPECT_EQ(effectCount("hook lock.mp3"), 1);
     EXPECT_FALSE(Hub::isLive(hub->down()));
     const float bodyY = hub->parts().body()->positionY();
@@ -128,7 +128,7 @@ TEST_F(TruckHubTest, TheCraneMovesOnlyWhileAnArrowIsHeld) {
     h.press(arrow(hub->up()));
     h.runUntil([&] { return hub->parts().fan()->tag() == Hub::kTarget; }, 6.0, "the body up");
     h.release();
-    EXPECT_FLOAT_EQ(hub->parts().body()->positionY(), bodyY + Hub::kLift);
+    EXPECT_FLOAT_EQ(hub->parts().body()->positionY(), bodyY + 800.f);
 }
 
 // A second finger on the arrow that is held changes nothing: one crane sound, which stops when the
