@@ -82,7 +82,7 @@ bool Wrenly_Phase6_ACCleaning::init() {
     createMenuButton(100, 80.f);
     createHintHand();
     letGoOnCancel();
-    stage = 1;
+    stage = Stage::OpenCover;
     return true;
 }
 
@@ -130,12 +130,12 @@ bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
         return true;
     }
     const bool onCover = touchIn(frontCover);
-    if (stage == 1 && onCover) {
+    if (stage == Stage::OpenCover && onCover) {
         openCover();
-    } else if (stage == 2 && trayBlower->opacity() == kOnTray &&
+    } else if (stage == Stage::Blow && trayBlower->opacity() == kOnTray &&
                trayBlower->boundingBox().containsPoint(toolTray->toNodeSpace(touch->location()))) {
         takeBlower();
-    } else if (stage == 3 && onCover) {
+    } else if (stage == Stage::CloseCover && onCover) {
         closeCover();
     }
     return true;
@@ -144,7 +144,7 @@ bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
 void Wrenly_Phase6_ACCleaning::openCover() {
     TapSound();
     hideHand();
-    stage = 2;
+    stage = Stage::Blow;
     setParticle(frontCover->position(), 0.5f, false);
     frontCover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([this] {
                                                      frontCover->setPicture(kCoverOpen);
@@ -167,7 +167,7 @@ void Wrenly_Phase6_ACCleaning::takeBlower() {
 void Wrenly_Phase6_ACCleaning::closeCover() {
     TapSound();
     hideHand();
-    stage = 4;
+    stage = Stage::Leaving;
     lockInput(); // for good
     setParticle(frontCover->position(), 0.5f, false);
     frontCover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([this] {
@@ -205,7 +205,7 @@ void Wrenly_Phase6_ACCleaning::blow() {
     if (!cleared || std::any_of(dust.begin(), dust.end(), [](auto& d) { return d->opacity() > 0; })) return;
     menuButton->setVisible(true);
     kiln::audio().stopEffect(blowerSoundId);
-    stage = 3;
+    stage = Stage::CloseCover;
     sendBlowerBack(true);
 }
 

@@ -46,12 +46,18 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     static constexpr unsigned char kFlyingBack = 1;
     static constexpr unsigned char kUsedUp = 254;
 
-    // What a player can see of the cleaning: its stage (1 open the cover, 2 blow the dust out,
-    // 3 close the cover, 4 leaving), the cover to tap, the tray with its blower (its opacity tells
-    // where the blower is: kOnTray, kInHand, kFlyingBack, kUsedUp), the blower in the hand and the
-    // six dust patches.
+    // The cleaning's stages, in their order.
+    enum class Stage {
+        OpenCover = 1, // the cover waits to be opened
+        Blow,          // the dust waits for the blower
+        CloseCover,    // the cover waits to be closed
+        Leaving,       // closed: no touch is taken and the scene pops
+    };
+    // What a player can see of the cleaning: its stage, the cover to tap, the tray with its blower (its
+    // opacity tells where the blower is: kOnTray, kInHand, kFlyingBack, kUsedUp), the blower in the hand and
+    // the six dust patches.
     struct View {
-        int stage;
+        Stage stage;
         const kiln::Sprite* frontCover;
         const kiln::Sprite* toolTray;
         const kiln::Sprite* trayBlower;
@@ -75,7 +81,7 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     // The touch-end handling: the pause button shown, and the blower, when in hand, back to the tray.
     void letGoBlower();
 
-    int stage = 1;
+    Stage stage = Stage::OpenCover;
     kiln::Sprite* background = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> dust;
     kiln::Sprite* frontCover = nullptr;

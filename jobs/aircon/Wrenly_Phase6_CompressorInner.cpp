@@ -146,7 +146,7 @@ bool Wrenly_Phase6_CompressorInner::init() {
     letGoOnCancel();
     turnCount.fill(0);
     touchOnSeatedDriver = touchOnDriver = false;
-    stage = 1;
+    stage = Stage::Unscrew;
     driverTray->runAction(kiln::MoveBy::create(1.f, {0.f, kTraySlide})); // it counts as busy meanwhile
     return true;
 }
@@ -210,11 +210,11 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
     auto on = [this](kiln::Sprite* s) { return idle(s) && touchIn(s); };
     // A turn still running on the driver (its follow-up not yet done) keeps the tray from handing
     // the driver out again: a second count before the follow-up would skip the screw's last value.
-    if ((stage == 1 || stage == 6) && on(driverTray) && idle(driver)) {
+    if ((stage == Stage::Unscrew || stage == Stage::Tighten) && on(driverTray) && idle(driver)) {
         pickDriver();
-    } else if (stage == 2 && on(cover)) {
+    } else if (stage == Stage::CoverOff && on(cover)) {
         takeCoverOff();
-    } else if (stage == 3 && nozzle->tag() != kHeld && on(nozzle)) {
+    } else if (stage == Stage::Vacuum && nozzle->tag() != kHeld && on(nozzle)) {
         // Not while it is held already: a second finger's blower sound would outlive both.
         TapSound();
         blowerSoundId = kiln::audio().playEffect("blower.mp3", true);
@@ -222,11 +222,11 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         if (suction) suction->resetSystem();
         if (dustCloud) dustCloud->resetSystem();
         nozzle->setTag(kHeld);
-    } else if (stage == 4 && on(cover)) {
+    } else if (stage == Stage::CoverBack && on(cover)) {
         TapSound();
         hideHand();
         cover->setTag(kHeld);
-    } else if (stage == 5 && on(spareScrew)) {
+    } else if (stage == Stage::ScrewsBack && on(spareScrew)) {
         TapSound();
         hideHand();
         spareScrew->setTag(kHeld);
@@ -282,7 +282,8 @@ bool Wrenly_Phase6_CompressorInner::screwFits(int i) const {
     // end (the counter never passes 4 or 8, so every screw can still be finished).
     const int count = turnCount[static_cast<std::size_t>(i)];
     return screws[static_cast<std::size_t>(i)]->opacity() == 255 &&
-           ((stage == 1 && count < kScrewOut) || (stage == 6 && count < kScrewTight));
+           ((stage == Stage::Unscrew && count < kScrewOut) ||
+            (stage == Stage::Tighten && count < kScrewTight));
 }
 
 int Wrenly_Phase6_CompressorInner::screwUnderDriver() const {
@@ -301,7 +302,7 @@ void Wrenly_Phase6_CompressorInner::screwTest() {
         ++count;
         driverTray->setOpacity(1);
         driver->runAction(kiln::Delay::create(0.5f)); // the driver counts as busy meanwhile
-        if (stage == 1) {
+        if (stage == Stage::Unscrew) {
             if (count == 1)
                 seatDriver(i);
             else
@@ -322,7 +323,7 @@ void Wrenly_Phase6_CompressorInner::seatDriver(int i) {
     driver->setRotation(seatRotation(i));
     driver->setPosition(seat(i));
     PlaySFX("stove supporter tap.mp3");
-    setIndication(stage == 1 ? 6 : 7);
+    setIndication(stage == Stage::Unscrew ? 6 : 7);
 }
 
 void Wrenly_Phase6_CompressorInner::turnScrew(int i, bool out) {
@@ -353,7 +354,7 @@ void Wrenly_Phase6_CompressorInner::screwTurnedOut(int i) {
         kiln::Sequence::create(kiln::MoveBy::create(1.f, {0.f, -1000.f}), kiln::RemoveSelf::create()));
     const bool allOut = std::all_of(screws.begin(), screws.end(), [](auto& s) { return s->opacity() == 0; });
     if (!allOut) return;
-    stage = 2;
+    stage = Stage::CoverOff;
     driverTray->runAction(kiln::Sequence::create(kiln::Delay::create(1.4f),
                                                  kiln::Callback::create([this] { setIndication(2); }),
                                                  kiln::MoveBy::create(1.f, {0.f, -kTraySlide})));
@@ -372,7 +373,7 @@ void Wrenly_Phase6_CompressorInner::screwTurnedIn(int i) {
     const bool allTight =
         std::all_of(screws.begin(), screws.end(), [](auto& s) { return s->opacity() == kTight; });
     if (!allTight) return;
-    stage = 7;
+    stage = Stage::Leaving;
     lockInput(); // for good
     driverTray->runAction(kiln::Sequence::create(
         kiln::Delay::create(1.4f), kiln::MoveBy::create(1.f, {0.f, -kTraySlide}),
@@ -385,7 +386,7 @@ void Wrenly_Phase6_CompressorInner::takeCoverOff() {
     cover->runAction(
         kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 1.1f), kiln::MoveBy::create(1.f, {1500.f, 0.f})));
     setParticle(cover->position(), 0.1f, false);
-    stage = 3;
+    stage = Stage::Vacuum;
     PlayVocal(this, "Use the vacuum cleaner to dust it.mp3", 0.5f);
     vacuumBody->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                                  kiln::MoveBy::create(1.f, {0.f, 500.f}),
@@ -414,7 +415,7 @@ void Wrenly_Phase6_CompressorInner::vacuum() {
     const kiln::Size window = kiln::director().windowSize();
     menuButton->setVisible(true);
     kiln::audio().stopEffect(blowerSoundId);
-    stage = 4;
+    stage = Stage::CoverBack;
     setParticle(windowCentre(), 0.f, false);
     if (suction) suction->stopSystem();
     if (dustCloud) dustCloud->stopSystem();
@@ -444,7 +445,7 @@ void Wrenly_Phase6_CompressorInner::carryCover() {
     cover->runAction(kiln::Spawn::create(kiln::MoveTo::create(0.5f, home), kiln::ScaleTo::create(0.5f, 1.f)));
     setParticle(windowCentre(), 0.5f, false);
     AppreciationVocal();
-    stage = 5;
+    stage = Stage::ScrewsBack;
     PlaySFX("cover close tap.mp3");
     spareScrew->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.5f, {0.f, 600.f}),
                                                  kiln::Callback::create([this] { setIndication(5); })));
@@ -468,7 +469,7 @@ void Wrenly_Phase6_CompressorInner::carrySpareScrew() {
                 kiln::Sequence::create(kiln::MoveBy::create(0.5f, {0.f, 600.f}),
                                        kiln::Callback::create([this] { setIndication(5); })));
         } else {
-            stage = 6;
+            stage = Stage::Tighten;
             driverTray->runAction(
                 kiln::Sequence::create(kiln::MoveBy::create(1.f, {0.f, kTraySlide}),
                                        kiln::Callback::create([this] { setIndication(1); })));
@@ -497,7 +498,8 @@ void Wrenly_Phase6_CompressorInner::letGo() {
                                                  kiln::Place::create(kParked), kiln::Callback::create([this] {
                                                      driver->setRotation(0.f);
                                                      driverTray->setOpacity(255);
-                                                     if (stage == 1 || stage == 6) setIndication(1);
+                                                     if (stage == Stage::Unscrew || stage == Stage::Tighten)
+                                                         setIndication(1);
                                                  })));
     } else if (nozzle->tag() == kHeld) {
         stopBlower();

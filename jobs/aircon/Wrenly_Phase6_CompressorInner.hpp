@@ -50,13 +50,22 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     static constexpr unsigned char kTight = 254;
     static constexpr unsigned char kCoverBack = 254;
 
-    // What a player can see of the service: its stage (1 unscrew, 2 cover off, 3 vacuum, 4 cover
-    // back, 5 screws back, 6 tighten, 7 leaving), the dirt (4 webs, then 17 dust patches), the
+    // The service's stages, in their order.
+    enum class Stage {
+        Unscrew = 1, // the four screws come out
+        CoverOff,    // the cover waits to be taken off
+        Vacuum,      // the webs and the dust wait for the vacuum
+        CoverBack,   // the cover waits to go back on
+        ScrewsBack,  // the spare screw waits to fill the empty holes
+        Tighten,     // the screws wait to be tightened
+        Leaving,     // done: no touch is taken and the scene gives way to the cleaning
+    };
+    // What a player can see of the service: its stage, the dirt (4 webs, then 17 dust patches), the
     // cover, the screws with their turn counts, the spare screw, the driver's tray (its opacity:
     // 255 the driver lies on it, 0 in the hand, 1 on a screw or on its way back), the driver, and
     // the vacuum nozzle with its suction.
     struct View {
-        int stage;
+        Stage stage;
         const std::vector<kiln::Retained<kiln::Sprite>>& dirt;
         const kiln::Sprite* cover;
         const std::vector<kiln::Retained<kiln::Sprite>>& screws;
@@ -107,7 +116,7 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     void letGo();
     void stopBlower();
 
-    int stage = 1;
+    Stage stage = Stage::Unscrew;
     kiln::Sprite* background = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> dirt; // 4 webs, then 17 dust patches
     kiln::Sprite* cover = nullptr;

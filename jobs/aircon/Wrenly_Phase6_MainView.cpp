@@ -74,7 +74,7 @@ bool Wrenly_Phase6_MainView::init() {
     else
         kiln::log("air-conditioner hub: the dialogue layer could not be built; the repair starts at once");
     buildRoom();
-    stage = 100;
+    stage = Stage::Arrival;
     return true;
 }
 
@@ -131,7 +131,7 @@ void Wrenly_Phase6_MainView::Start_Vocal(float) {
     PlayVocal(this, kPrompt, 0.f);
     runAction(kiln::Sequence::create(kiln::Delay::create(5.5f), kiln::Callback::create([this] {
                                          setIndication(1);
-                                         stage = 1;
+                                         stage = Stage::WallSwitch;
                                      })));
 }
 
@@ -169,11 +169,11 @@ bool Wrenly_Phase6_MainView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
     } else if (on(decoration)) {
         TapSound();
         decoration->runAction(pulseOnce(0.95f, 0.3f));
-    } else if (stage == 1 && on(wallSwitch)) {
+    } else if (stage == Stage::WallSwitch && on(wallSwitch)) {
         switchTapped();
-    } else if (stage == 2 && powerRect().containsPoint(touchPoint)) {
+    } else if (stage == Stage::Repair && powerRect().containsPoint(touchPoint)) {
         powerTapped();
-    } else if (stage == 3) {
+    } else if (stage == Stage::Running) {
         temperatureButtons();
     }
     return true;
@@ -187,7 +187,7 @@ void Wrenly_Phase6_MainView::switchTapped() {
     // The hub is paused from the end of the fade until the chain pops back: the gate opens about
     // 1 s after the return, the remote comes up 0.2 s after it and the sparkle 0.5 s after it.
     menuButton->runAction(kiln::FadeTo::create(2.f, 255));
-    stage = 2;
+    stage = Stage::Repair;
     setParticle(wallSwitch->position(), 1.5f, false);
     remote->runAction(kiln::Sequence::create(kiln::Delay::create(1.2f), kiln::ScaleTo::create(0.f, 1.f),
                                              kiln::Callback::create([this] {
@@ -200,7 +200,7 @@ void Wrenly_Phase6_MainView::switchTapped() {
 
 void Wrenly_Phase6_MainView::powerTapped() {
     TapSound();
-    stage = 3;
+    stage = Stage::Running;
     setParticle(hintHand->position(), 0.1f, false); // the hand stands on the power button
     hideHand();
     PlaySFX("Ac remote.mp3");

@@ -28,10 +28,15 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     static constexpr kiln::Vec2 kSwipeRight{100.f, 0.f};
     static constexpr kiln::Vec2 kSwipeLeft{-100.f, 0.f};
 
-    // What a player can see of the switch: its stage (1: switch it off; 2: the chain runs, then
-    // switch it on; 3: done, about to pop), the switch to tap and the light above it.
+    // The switch's stages, in their order.
+    enum class Stage {
+        SwitchOff = 1, // the switch waits to be turned off
+        SwitchOn,      // the repair chain runs, then the switch waits to be turned on
+        Done,          // switched on: the scene is about to pop
+    };
+    // What a player can see of the switch: its stage, the switch to tap and the light above it.
     struct View {
-        int stage;
+        Stage stage;
         const kiln::Sprite* wallSwitch;
         const kiln::Sprite* indicatorLight;
     };
@@ -41,7 +46,7 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     void switchOff();
     void switchOn();
 
-    int stage = 1;
+    Stage stage = Stage::SwitchOff;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* indicatorLight = nullptr;
     kiln::Sprite* wallSwitch = nullptr;

@@ -27,7 +27,7 @@ class AirconCompressorTest : public AirconTest {
         EXPECT_NE(s, nullptr);
         return s;
     }
-    C* startAt(int stage) {
+    C* startAt(C::Stage stage) {
         C* s = start();
         playAirconCompressorTo(h, stage);
         EXPECT_EQ(s->view().stage, stage);
@@ -144,7 +144,7 @@ TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
     h.advance(0.5);
     EXPECT_EQ(s->view().driverTray->opacity(), 255);
     EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, C::Stage::Unscrew);
     // Over screw 1's seat again, the driver is not caught: that screw is out.
     carryDriverTo(s, C::seat(0) + grip(s));
     EXPECT_EQ(s->view().turnCount[0], 4);
@@ -180,7 +180,7 @@ TEST_F(AirconCompressorTest, TheDriverIsCaughtOnlyWhereItsBoxMeetsTheSeatSquare)
 }
 
 TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
-    C* s = startAt(3);
+    C* s = startAt(C::Stage::Vacuum);
     h.runUntil([&] { return s->view().nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0,
                "the nozzle");
     pressAt(s, s->view().nozzle->boundingBox().center());
@@ -219,7 +219,7 @@ TEST_F(AirconCompressorTest, TheVacuumReachesTwoHundredUpAndKeepsWhatItTook) {
 }
 
 TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
-    C* s = startAt(4);
+    C* s = startAt(C::Stage::CoverBack);
     h.runUntil([&] { return s->view().cover->runningActionCount() == 0 && !handParked(s); }, 5.0,
                "the cover");
     const kiln::Size window = kiln::director().windowSize();
@@ -231,11 +231,11 @@ TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
     pressAt(s, s->view().cover->position());
     moveAt(s, {800.f, 131.f}); // round the box, not through it
     moveAt(s, home + kiln::Vec2{61.f, -50.f});
-    EXPECT_EQ(s->view().stage, 4);
+    EXPECT_EQ(s->view().stage, C::Stage::CoverBack);
     moveAt(s, home + kiln::Vec2{61.f, -52.f});
     h.release();
     h.tick();
-    EXPECT_EQ(s->view().stage, 4);
+    EXPECT_EQ(s->view().stage, C::Stage::CoverBack);
     h.advance(0.45);
     EXPECT_EQ(s->view().cover->position(), kiln::Vec2(window.width / 2, 131.f));
     // Within the box it snaps home and grows to full size.
@@ -243,9 +243,9 @@ TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
     pressAt(s, s->view().cover->position());
     moveAt(s, {800.f, 131.f});
     moveAt(s, home + kiln::Vec2{61.f, -50.f});
-    EXPECT_EQ(s->view().stage, 4);
+    EXPECT_EQ(s->view().stage, C::Stage::CoverBack);
     moveAt(s, home + kiln::Vec2{59.f, -50.f});
-    EXPECT_EQ(s->view().stage, 5);
+    EXPECT_EQ(s->view().stage, C::Stage::ScrewsBack);
     EXPECT_EQ(s->view().cover->opacity(), C::kCoverBack);
     h.release();
     h.advance(0.55);
@@ -254,7 +254,7 @@ TEST_F(AirconCompressorTest, TheCoverSnapsOnlyInsideItsBox) {
 }
 
 TEST_F(AirconCompressorTest, TheSpareScrewOnlyFillsAnEmptyHole) {
-    C* s = startAt(5);
+    C* s = startAt(C::Stage::ScrewsBack);
     h.runUntil([&] { return s->view().spareScrew->runningActionCount() == 0 && !handParked(s); }, 5.0,
                "the spare");
     const kiln::Size window = kiln::director().windowSize();
@@ -274,11 +274,11 @@ TEST_F(AirconCompressorTest, TheSpareScrewOnlyFillsAnEmptyHole) {
     h.release();
     EXPECT_EQ(s->view().screws[1]->opacity(), 255);
     EXPECT_EQ(effectCount("screw put.mp3"), 1);
-    EXPECT_EQ(s->view().stage, 5);
+    EXPECT_EQ(s->view().stage, C::Stage::ScrewsBack);
 }
 
 TEST_F(AirconCompressorTest, AfterTheLastTightScrewNothingIsTakenAndTheCleaningComesIn) {
-    C* s = startAt(7);
+    C* s = startAt(C::Stage::Leaving);
     EXPECT_EQ(s->menuButton->opacity(), 254);
     EXPECT_TRUE(std::all_of(s->view().screws.begin(), s->view().screws.end(),
                             [](auto& k) { return k->opacity() == C::kTight; }));
@@ -310,20 +310,20 @@ TEST_F(AirconCompressorTest, NothingStaysInHandWhenATouchEndIsNeverHeard) {
     enum class Lost { Cancelled, PausedBySecondFinger };
     struct Case {
         const char* what;
-        int stage;
+        C::Stage stage;
         const kiln::Sprite* (*node)(const C::View&); // what the finger takes
         kiln::Vec2 away;                             // where it drags it (no seat, hole or home box there)
     };
     const Case cases[] = {
-        {"driver", 1, [](const C::View& v) { return v.driverTray; }, {512.f, 420.f}},
-        {"nozzle", 3, [](const C::View& v) { return v.nozzle; }, {512.f, 300.f}},
-        {"cover", 4, [](const C::View& v) { return v.cover; }, {800.f, 131.f}},
-        {"spare screw", 5, [](const C::View& v) { return v.spareScrew; }, {512.f, 350.f}},
+        {"driver", C::Stage::Unscrew, [](const C::View& v) { return v.driverTray; }, {512.f, 420.f}},
+        {"nozzle", C::Stage::Vacuum, [](const C::View& v) { return v.nozzle; }, {512.f, 300.f}},
+        {"cover", C::Stage::CoverBack, [](const C::View& v) { return v.cover; }, {800.f, 131.f}},
+        {"spare screw", C::Stage::ScrewsBack, [](const C::View& v) { return v.spareScrew; }, {512.f, 350.f}},
     };
     for (const Case& c : cases) {
         for (Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
             SCOPED_TRACE(std::string(c.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
-            C* s = c.stage == 1 ? start() : startAt(c.stage);
+            C* s = c.stage == C::Stage::Unscrew ? start() : startAt(c.stage);
             const kiln::Sprite* node = c.node(s->view());
             h.runUntil(
                 [&] {
@@ -349,14 +349,14 @@ TEST_F(AirconCompressorTest, NothingStaysInHandWhenATouchEndIsNeverHeard) {
             EXPECT_TRUE(s->menuButton->isVisible());
             EXPECT_FALSE(handParked(s));
             EXPECT_EQ(blowerSounds(), 0);
-            playAirconCompressorTo(h, 7);
-            EXPECT_EQ(s->view().stage, 7);
+            playAirconCompressorTo(h, C::Stage::Leaving);
+            EXPECT_EQ(s->view().stage, C::Stage::Leaving);
         }
     }
 }
 
 TEST_F(AirconCompressorTest, ASecondFingerOnTheHeldNozzleStartsNoSecondBlower) {
-    C* s = startAt(3);
+    C* s = startAt(C::Stage::Vacuum);
     h.runUntil([&] { return s->view().nozzle->runningActionCount() == 0 && !handParked(s); }, 5.0,
                "the nozzle");
     pressAt(s, s->view().nozzle->boundingBox().center());
@@ -391,8 +391,8 @@ TEST_F(AirconCompressorTest, TheRecipeCarriesOnFromAHalfTurnedScrew) {
             h.advance(0.5);
             ASSERT_EQ(s->view().driverTray->opacity(), 255);
         }
-        playAirconCompressorTo(h, 2);
-        EXPECT_EQ(s->view().stage, 2);
+        playAirconCompressorTo(h, C::Stage::CoverOff);
+        EXPECT_EQ(s->view().stage, C::Stage::CoverOff);
         EXPECT_EQ(s->view().turnCount, (std::array<int, 4>{4, 4, 4, 4}));
     }
 }
