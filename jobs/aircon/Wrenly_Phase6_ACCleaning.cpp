@@ -1,5 +1,6 @@
 #include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -146,11 +147,11 @@ void Wrenly_Phase6_ACCleaning::openCover() {
     hideHand();
     stage = Stage::Blow;
     setParticle(frontCover->position(), 0.5f, false);
-    frontCover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                                     frontCover->setPicture(kCoverOpen);
-                                                     setIndication(2);
-                                                     PlaySFX("Ac lid open.mp3");
-                                                 })));
+    frontCover->runAction(after(0.5f, [this] {
+        frontCover->setPicture(kCoverOpen);
+        setIndication(2);
+        PlaySFX("Ac lid open.mp3");
+    }));
     PlayVocal(this, "Dust it well with the blower.mp3", 0.f);
     const kiln::Size window = kiln::director().windowSize();
     toolTray->runAction(kiln::MoveTo::create(0.4f, {window.width / 2, 0.f}));

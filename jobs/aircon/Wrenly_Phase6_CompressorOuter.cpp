@@ -1,6 +1,7 @@
 #include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
 
 #include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -160,9 +161,7 @@ void Wrenly_Phase6_CompressorOuter::washDone() {
     dust->setOpacity(0);
     setParticle(dust->position(), 0.f, false);
     AppreciationVocal();
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.5f), kiln::Callback::create([] {
-                                         popAndPushWithFade(Wrenly_Phase6_CompressorInner::createScene());
-                                     })));
+    runAction(after(1.5f, [] { popAndPushWithFade(Wrenly_Phase6_CompressorInner::createScene()); }));
 }
 
 void Wrenly_Phase6_CompressorOuter::putHoseDown() {

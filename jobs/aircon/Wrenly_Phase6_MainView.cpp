@@ -3,6 +3,7 @@
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -129,10 +130,10 @@ void Wrenly_Phase6_MainView::update(float) {
 
 void Wrenly_Phase6_MainView::Start_Vocal(float) {
     PlayVocal(this, kPrompt, 0.f);
-    runAction(kiln::Sequence::create(kiln::Delay::create(5.5f), kiln::Callback::create([this] {
-                                         setIndication(1);
-                                         stage = Stage::WallSwitch;
-                                     })));
+    runAction(after(5.5f, [this] {
+        setIndication(1);
+        stage = Stage::WallSwitch;
+    }));
 }
 
 void Wrenly_Phase6_MainView::setIndication(int n) {
@@ -211,10 +212,10 @@ void Wrenly_Phase6_MainView::powerTapped() {
     if (unitDisplay) unitDisplay->setVisible(true);
     if (remoteDisplay) remoteDisplay->setVisible(true);
     PlayVocal(this, kWorking, 0.f);
-    runAction(kiln::Sequence::create(kiln::Delay::create(5.4f), kiln::Callback::create([this] {
-                                         setParticle(remote->position(), 1.f, false);
-                                         resumeDialogue();
-                                     })));
+    runAction(after(5.4f, [this] {
+        setParticle(remote->position(), 1.f, false);
+        resumeDialogue();
+    }));
 }
 
 bool Wrenly_Phase6_MainView::temperatureButtons() {

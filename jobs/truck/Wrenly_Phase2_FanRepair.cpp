@@ -1,6 +1,7 @@
 #include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -318,11 +319,8 @@ void Wrenly_Phase2_FanRepair::startFan() {
     spriteAt(this, "p2_Fan_BG_3.png", {window.width * 0.5f, window.height * 0.5f}, 6);
     PlaySFX("water come in pipe.mp3");
     piecePanel->runAction(kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelDownY}));
-    fanParts[0]->runAction(kiln::Sequence::create(
-        kiln::Delay::create(kRunSeconds), kiln::Callback::create([this] {
-            runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
-                                             kiln::Callback::create([] { kiln::director().pop(); })));
-        })));
+    fanParts[0]->runAction(
+        after(kRunSeconds, [this] { runAction(after(1.f, [] { kiln::director().pop(); })); }));
 }
 
 void Wrenly_Phase2_FanRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {

@@ -1,6 +1,7 @@
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -660,10 +661,8 @@ void Wrenly_Phase2_PipeRepair::finale() {
     oilStream->setOpacity(255);
     oilStream->runAction(kiln::Sequence::create(
         kiln::Spawn::create(kiln::RotateTo::create(1.5f, 0.f), kiln::MoveBy::create(1.f, {0.f, kOilDrop})),
-        kiln::Delay::create(3.f), kiln::Callback::create([this] {
-            runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
-                                             kiln::Callback::create([] { kiln::director().pop(); })));
-        })));
+        kiln::Delay::create(3.f),
+        kiln::Callback::create([this] { runAction(after(1.f, [] { kiln::director().pop(); })); })));
 }
 
 void Wrenly_Phase2_PipeRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {

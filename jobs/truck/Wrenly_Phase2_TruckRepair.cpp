@@ -6,6 +6,7 @@
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -106,7 +107,7 @@ bool Wrenly_Phase2_TruckRepair::init() {
     // A cancelled touch ends as a lifted finger does: a held arrow lets go and the crane stops.
     letGoOnCancel();
     buildLayout();
-    setAction(1);
+    setAction(Step::DriveIn);
     return true;
 }
 
@@ -266,22 +267,22 @@ void Wrenly_Phase2_TruckRepair::buildLayout() {
 void Wrenly_Phase2_TruckRepair::update(float) {
     if (!dialogueLayer || dialogueLayer->dialogueState != 3) return;
     unscheduleUpdate();
-    setAction(2);
+    setAction(Step::Shutters);
 }
 
-void Wrenly_Phase2_TruckRepair::setAction(int step) {
+void Wrenly_Phase2_TruckRepair::setAction(Step step) {
     const kiln::Size window = kiln::director().windowSize();
     switch (step) {
-    case 1: // the drive-in
+    case Step::DriveIn: // the drive-in
         driveIn();
         break;
-    case 2: // the mini shutters
+    case Step::Shutters: // the mini shutters
         PlayVocal(this, "Tap on the mini shutters.mp3", 0.f);
         for (int handle : TruckParts::kHandles)
             truck.bodyParts[handle]->setTag(kTarget);
         setIndication(1);
         break;
-    case 3: // the panel comes up
+    case Step::PanelUp: // the panel comes up
         panelSprite->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUp}), kiln::Callback::create([this] {
                 PlayVocal(this, "Switch it on.mp3", 0.f);
@@ -289,27 +290,27 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
                 switchSprite->setTag(kTarget);
             })));
         break;
-    case 5: // hold the down arrow: the hooks come down
+    case Step::HooksDown: // hold the down arrow: the hooks come down
         prepareCraneMove(hooksDownY(), kPulleyTurn, 0.f, [this] {
             kiln::audio().stopEffect(craneSoundId);
             PlaySFX("hook lock.mp3");
-            setAction(6);
+            setAction(Step::BodyUp);
         });
         setIndication(3);
         downArrow->setColor(kArrowLive);
         break;
-    case 6: // hold the up arrow: the body goes up with the hooks
+    case Step::BodyUp: // hold the up arrow: the body goes up with the hooks
         PlayVocal(this, "Remove the body of the truck to find the problem.mp3", 0.f);
         downArrow->setTag(kSpent);
         prepareCraneMove(hooksUpY(), -kPulleyTurn, kLift, [this] {
             kiln::audio().stopEffect(craneSoundId);
-            setAction(7);
+            setAction(Step::Fan);
         });
         setIndication(4);
         downArrow->setColor(kArrowGrey);
         upArrow->setColor(kArrowLive);
         break;
-    case 7: // the fan
+    case Step::Fan: // the fan
         PlayVocal(this, "Fix the broken fan.mp3", 0.f);
         upArrow->setTag(kSpent);
         upArrow->setColor(kArrowGrey);
@@ -318,35 +319,34 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         isBannerAdHide = false;
         demoClass::Show_Banner();
         break;
-    case 9: { // both close-ups done: the fan runs and the water comes
+    case Step::FanRuns: { // both close-ups done: the fan runs and the water comes
         kiln::Sprite* fan = truck.fan();
         fan->runAction(kiln::Sequence::create(
             kiln::Delay::create(2.f), kiln::RepeatForever::create(kiln::RotateBy::create(1.f, -180.f))));
-        fan->runAction(kiln::Sequence::create(kiln::Delay::create(2.f),
-                                              kiln::Callback::create([this] { waterFill(); })));
+        fan->runAction(after(2.f, [this] { waterFill(); }));
         break;
     }
-    case 10: // hold the down arrow: the body comes back down
+    case Step::BodyDown: // hold the down arrow: the body comes back down
         prepareCraneMove(hooksDownY(), kPulleyTurn, -kLift, [this] {
             kiln::audio().stopEffect(craneSoundId);
             PlaySFX("hook put.mp3");
-            setAction(11);
+            setAction(Step::HooksUp);
         });
         PlayVocal(this, "Put the body back.mp3", 0.f);
         setIndication(3);
         downArrow->setColor(kArrowLive);
         break;
-    case 11: // hold the up arrow: the hooks go away
+    case Step::HooksUp: // hold the up arrow: the hooks go away
         downArrow->setTag(kSpent);
         prepareCraneMove(hooksUpY(), -kPulleyTurn, 0.f, [this] {
             kiln::audio().stopEffect(craneSoundId);
-            setAction(12);
+            setAction(Step::SwitchOff);
         });
         setIndication(4);
         downArrow->setColor(kArrowGrey);
         upArrow->setColor(kArrowLive);
         break;
-    case 12: // switch off
+    case Step::SwitchOff: // switch off
         PlayVocal(this, "Switch it off.mp3", 0.f);
         setIndication(2);
         upArrow->setTag(kSpent);
@@ -355,7 +355,7 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         isBannerAdHide = false;
         demoClass::Show_Banner();
         break;
-    case 13: // the shutters close and the panel goes
+    case Step::ShuttersDown: // the shutters close and the panel goes
         for (int handle : TruckParts::kHandles)
             truck.bodyParts[handle]->setTag(kClosing);
         for (int i = 0; i < TruckParts::kBody; ++i) {
@@ -368,13 +368,12 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         AppreciationVocal();
         panelSprite->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelDown}), kiln::Delay::create(9.f)));
-        setAction(14);
+        setAction(Step::DriveOff);
         break;
-    case 14:
-        runAction(
-            kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] { driveOff(); })));
+    case Step::DriveOff:
+        runAction(after(1.f, [this] { driveOff(); }));
         break;
-    case 15: { // off to the fire
+    case Step::ToTheFire: { // off to the fire
         kiln::Scene* drive = Wrenly_Phase2_BuildingFire::createScene();
         if (drive) {
             kiln::Scene* incoming = drive;
@@ -389,8 +388,6 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
                                                       kiln::Delay::create(0.5f)));
         break;
     }
-    default:
-        break; // 4 and 8 are not used
     }
 }
 
@@ -506,12 +503,12 @@ bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEv
             LightOnSound();
             switchSprite->setPicture("p2_Switch_1.png");
             lightSprite->setPicture("p2_Light_1.png");
-            setAction(5);
+            setAction(Step::HooksDown);
         } else if (switchSprite->tag() == kClosing) {
             LightOffSound();
             switchSprite->setPicture("p2_Switch_0.png");
             lightSprite->setPicture("p2_Light_0.png");
-            setAction(13);
+            setAction(Step::ShuttersDown);
         }
         switchSprite->setTag(kSpent);
         return true;
@@ -561,7 +558,7 @@ bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEv
         pushRepair(Wrenly_Phase2_PipeRepair::createScene());
         setParticle(touchPoint, 1.5f, false);
         runAction(kiln::Sequence::create(
-            kiln::Delay::create(1.2f), kiln::Callback::create([this] { setAction(9); }),
+            kiln::Delay::create(1.2f), kiln::Callback::create([this] { setAction(Step::FanRuns); }),
             kiln::Delay::create(1.f), kiln::Callback::create([this] { praiseFollowUp(); })));
         return true;
     }
@@ -583,7 +580,7 @@ void Wrenly_Phase2_TruckRepair::tapShutter(int index) {
         if (part->tag() == kTarget) return;
     AppreciationVocal();
     hideHand();
-    setAction(3);
+    setAction(Step::PanelUp);
 }
 
 void Wrenly_Phase2_TruckRepair::pushRepair(kiln::Scene* scene) {
@@ -641,7 +638,7 @@ void Wrenly_Phase2_TruckRepair::waterFill() {
             fill.push_back(kiln::Callback::create([next] { restart(next); }));
         waterBars[b]->runAction(kiln::Sequence::create(fill));
     }
-    setAction(10);
+    setAction(Step::BodyDown);
 }
 
 void Wrenly_Phase2_TruckRepair::driveOff() {
@@ -654,7 +651,7 @@ void Wrenly_Phase2_TruckRepair::driveOff() {
     bgSprite->runAction(kiln::MoveTo::create(kDriveSeconds, {sideOffset + kBayEdge, window.height * 0.5f}));
     truckSprite->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(kDriveSeconds, {window.width + kTruckAway + sideOffset, kTruckStart.y * POSY()}),
-        kiln::Callback::create([this] { setAction(15); })));
+        kiln::Callback::create([this] { setAction(Step::ToTheFire); })));
     for (int w = 1; w < TruckParts::kFront; ++w)
         truck.frontParts[w]->runAction(kiln::RotateBy::create(kDriveSeconds, kWheelTurn));
 }

@@ -38,7 +38,24 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void setIndication(int n) override;
-    void setAction(int step);
+
+    // The steps of the repair, numbered as the step machine runs them (4 and 8 are not used).
+    enum class Step {
+        DriveIn = 1,       // the truck drives into the bay
+        Shutters = 2,      // the three mini shutters wait for their taps
+        PanelUp = 3,       // the control panel comes up, then the switch waits
+        HooksDown = 5,     // hold the down arrow: the hooks come down
+        BodyUp = 6,        // hold the up arrow: the body goes up with the hooks
+        Fan = 7,           // the broken fan waits for its tap
+        FanRuns = 9,       // both close-ups done: the fan runs and the water comes
+        BodyDown = 10,     // hold the down arrow: the body comes back down
+        HooksUp = 11,      // hold the up arrow: the hooks go away
+        SwitchOff = 12,    // the switch waits to be turned off
+        ShuttersDown = 13, // the shutters close and the panel goes
+        DriveOff = 14,     // a second later the truck leaves the bay
+        ToTheFire = 15,    // the fire-fighting drive is pushed
+    };
+    void setAction(Step step);
 
     // What a player can tell from the bay: the step that waits for a touch, read from the node tags
     // and the arrows' colours as the step machine left them.
