@@ -107,7 +107,7 @@ kiln::Vec2 Wrenly_Phase6_ACCleaning::blowerTip() const {
 void Wrenly_Phase6_ACCleaning::setIndication(int n) {
     hideHand();
     if (n == 1) {
-        glideHandBy(designPoint(kOpenHintAt), kOpenHintBy);
+        glideHandBy(designPoint(kPoints.openHintAt), kPoints.openHintBy);
     } else if (n == 2) {
         kiln::Vec2 target = dust.front()->position();
         for (auto& d : dust)
@@ -117,7 +117,7 @@ void Wrenly_Phase6_ACCleaning::setIndication(int n) {
             }
         glideHand(trayBlowerPosition(), target);
     } else if (n == 3) {
-        glideHandBy(designPoint(kCloseHintAt), kCloseHintBy);
+        glideHandBy(designPoint(kPoints.closeHintAt), kPoints.closeHintBy);
     }
 }
 
@@ -162,7 +162,7 @@ void Wrenly_Phase6_ACCleaning::takeBlower() {
     blowerSoundId = kiln::audio().playEffect("blower.mp3", true);
     hideHand();
     trayBlower->setOpacity(kInHand);
-    handBlower->setPosition(touchPoint + kBlowerGrip);
+    handBlower->setPosition(touchPoint + kPoints.blowerGrip);
 }
 
 void Wrenly_Phase6_ACCleaning::closeCover() {
@@ -187,7 +187,7 @@ void Wrenly_Phase6_ACCleaning::onTouchesMoved(kiln::Touch* touch, kiln::TouchEve
 
 void Wrenly_Phase6_ACCleaning::blow() {
     menuButton->setVisible(false);
-    handBlower->setPosition(touchPoint + kBlowerGrip);
+    handBlower->setPosition(touchPoint + kPoints.blowerGrip);
     const kiln::Vec2 tip = blowerTip();
     bool cleared = false;
     for (std::size_t i = 0; i < dust.size(); ++i) {

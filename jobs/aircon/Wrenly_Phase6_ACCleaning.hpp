@@ -36,11 +36,20 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     // The step points, in stage order: stage 1 the hint up across the closed cover; stage 2 the
     // blower carried with the finger this far below its centre; stage 3 the hint down across the
     // open cover. Starts in design units, moves and the grip in window units.
-    static constexpr kiln::Vec2 kOpenHintAt{512.f, 493.82f};
-    static constexpr kiln::Vec2 kOpenHintBy{0.f, 150.f};
-    static constexpr kiln::Vec2 kBlowerGrip{0.f, 60.f};
-    static constexpr kiln::Vec2 kCloseHintAt{512.f, 697.f};
-    static constexpr kiln::Vec2 kCloseHintBy{0.f, -150.f};
+    struct Points {
+        kiln::Vec2 openHintAt;
+        kiln::Vec2 openHintBy;
+        kiln::Vec2 blowerGrip;
+        kiln::Vec2 closeHintAt;
+        kiln::Vec2 closeHintBy;
+    };
+    static constexpr Points kPoints{
+        .openHintAt = {512.f, 493.82f},
+        .openHintBy = {0.f, 150.f},
+        .blowerGrip = {0.f, 60.f},
+        .closeHintAt = {512.f, 697.f},
+        .closeHintBy = {0.f, -150.f},
+    };
     static constexpr unsigned char kOnTray = 255;
     static constexpr unsigned char kInHand = 0;
     static constexpr unsigned char kFlyingBack = 1;

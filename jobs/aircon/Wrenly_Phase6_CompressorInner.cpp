@@ -49,19 +49,6 @@ constexpr std::array<kiln::Vec2, Wrenly_Phase6_CompressorInner::kScrews> kScrewA
     {848.61f, 114.81f},
 }};
 
-// Driver seats: a design point, then a window-unit offset added after scaling, and the rotation.
-struct Seat {
-    kiln::Vec2 design;
-    kiln::Vec2 offset;
-    float rotation;
-};
-constexpr std::array<Seat, Wrenly_Phase6_CompressorInner::kScrews> kSeats{{
-    {{187.48f, 678.4f}, {-100.f, -260.f}, 180.f},
-    {{901.31f, 677.4f}, {-100.f, -260.f}, 180.f},
-    {{188.48f, 247.11f}, {0.f, 0.f}, 0.f},
-    {{901.31f, 246.11f}, {0.f, 0.f}, 0.f},
-}};
-
 constexpr float kTraySlide = 500.f; // window units, below the window before the slide
 constexpr float kSeatSquare = 60.f; // unscaled side of the square that catches the driver
 constexpr float kNozzleTop = 500.f; // the nozzle's y never goes above (window units)
@@ -85,12 +72,12 @@ kiln::Vec2 windowCentre() {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase6_CompressorInner::seat(int i) {
-    const Seat& s = kSeats[static_cast<std::size_t>(i)];
+    const Seat& s = kPoints.seats[static_cast<std::size_t>(i)];
     return designPoint(s.design) + s.offset;
 }
 
 float Wrenly_Phase6_CompressorInner::seatRotation(int i) {
-    return kSeats[static_cast<std::size_t>(i)].rotation;
+    return kPoints.seats[static_cast<std::size_t>(i)].rotation;
 }
 
 kiln::Scene* Wrenly_Phase6_CompressorInner::createScene() {
@@ -110,7 +97,7 @@ bool Wrenly_Phase6_CompressorInner::init() {
     for (int i = 0; i < kDustPatches; ++i)
         dirt.emplace_back(sprite(this, "p6_Compressor_Dust_" + std::to_string(i + 1) + ".png",
                                  kDustAt[static_cast<std::size_t>(i)]));
-    cover = sprite(this, "p6_Compressor_Cover.png", kCoverAt);
+    cover = sprite(this, "p6_Compressor_Cover.png", kPoints.coverHome);
     screws.reserve(kScrews);
     for (const kiln::Vec2& at : kScrewAt)
         screws.emplace_back(sprite(this, kScrewPicture, at));
@@ -420,14 +407,14 @@ void Wrenly_Phase6_CompressorInner::vacuum() {
     if (suction) suction->stopSystem();
     if (dustCloud) dustCloud->stopSystem();
     nozzle->setTag(kLetGo);
-    nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kNozzleHome)),
+    nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kPoints.nozzleHome)),
                                              kiln::MoveBy::create(1.f, {0.f, -500.f})));
     vacuumBody->runAction(
         kiln::Sequence::create(kiln::Delay::create(0.4f), kiln::MoveBy::create(1.f, {0.f, -500.f})));
     PlayVocal(this, "Put the back cover back.mp3", 0.5f);
     cover->stopAllActions();
     cover->setScale(0.4f);
-    cover->setPosition(window.width / 2, kCoverBelowY);
+    cover->setPosition(window.width / 2, kPoints.coverBelowY);
     cover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                             kiln::MoveBy::create(1.f, {0.f, 500.f}),
                                             kiln::Callback::create([this] { setIndication(4); })));
@@ -436,7 +423,7 @@ void Wrenly_Phase6_CompressorInner::vacuum() {
 void Wrenly_Phase6_CompressorInner::carryCover() {
     menuButton->setVisible(false);
     cover->setPosition(touchPoint + kiln::Vec2{0.f, 50.f});
-    const kiln::Vec2 home = designPoint(kCoverAt);
+    const kiln::Vec2 home = designPoint(kPoints.coverHome);
     const kiln::Rect box(home.x - kCoverBox / 2, home.y - kCoverBox / 2, kCoverBox, kCoverBox);
     if (!box.containsPoint(cover->position())) return;
     menuButton->setVisible(true);
@@ -504,16 +491,17 @@ void Wrenly_Phase6_CompressorInner::letGo() {
     } else if (nozzle->tag() == kHeld) {
         stopBlower();
         nozzle->setTag(kLetGo);
-        nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kNozzleHome)),
+        nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kPoints.nozzleHome)),
                                                  kiln::Callback::create([this] { setIndication(3); })));
     } else if (cover->tag() == kHeld) {
         cover->setTag(kLetGo);
-        cover->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kCoverWaitsY}),
-                                                kiln::Callback::create([this] { setIndication(4); })));
+        cover->runAction(
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kPoints.coverWaitsY}),
+                                   kiln::Callback::create([this] { setIndication(4); })));
     } else if (spareScrew->tag() == kHeld) {
         spareScrew->setTag(kLetGo);
         spareScrew->runAction(
-            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kSpareWaitsY}),
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kPoints.spareWaitsY}),
                                    kiln::Callback::create([this] { setIndication(5); })));
     }
 }

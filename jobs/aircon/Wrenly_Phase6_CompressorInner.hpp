@@ -80,15 +80,38 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
         return {stage, dirt, cover, screws, turnCount, spareScrew, driverTray, driver, nozzle, suction};
     }
 
+    // Where the driver stands while it works on a screw: a design point, then a window-unit offset
+    // added after scaling, and its rotation there.
+    struct Seat {
+        kiln::Vec2 design;
+        kiln::Vec2 offset;
+        float rotation;
+    };
     // The step points beyond the layout's places, in stage order. Stages 1 and 6: the driver's
-    // seats (below). Stage 3: the nozzle's home (design units). Stage 4: the cover comes up from
-    // below the window to wait at y 131 (window units) and goes back onto its home (design units).
-    // Stage 5: the spare screw waits at y 100 (window units) to be carried into a hole.
-    static constexpr kiln::Vec2 kNozzleHome{50.f, 145.92f};
-    static constexpr float kCoverBelowY = -369.f;
-    static constexpr float kCoverWaitsY = 131.f;
-    static constexpr kiln::Vec2 kCoverAt{488.2f, 331.45f};
-    static constexpr float kSpareWaitsY = 100.f;
+    // seats. Stage 3: the nozzle's home (design units). Stage 4: the cover comes up from below the
+    // window to wait at y 131 (window units) and goes back onto its home (design units). Stage 5:
+    // the spare screw waits at y 100 (window units) to be carried into a hole.
+    struct Points {
+        std::array<Seat, kScrews> seats;
+        kiln::Vec2 nozzleHome;
+        float coverBelowY;
+        float coverWaitsY;
+        kiln::Vec2 coverHome;
+        float spareWaitsY;
+    };
+    static constexpr Points kPoints{
+        .seats = {{
+            {{187.48f, 678.4f}, {-100.f, -260.f}, 180.f},
+            {{901.31f, 677.4f}, {-100.f, -260.f}, 180.f},
+            {{188.48f, 247.11f}, {0.f, 0.f}, 0.f},
+            {{901.31f, 246.11f}, {0.f, 0.f}, 0.f},
+        }},
+        .nozzleHome = {50.f, 145.92f},
+        .coverBelowY = -369.f,
+        .coverWaitsY = 131.f,
+        .coverHome = {488.2f, 331.45f},
+        .spareWaitsY = 100.f,
+    };
 
     // Where the driver stands while it works on screw i (layer units), and its rotation there.
     static kiln::Vec2 seat(int i);

@@ -24,7 +24,6 @@ constexpr kiln::Vec2 kGlowAt{42.93f, -23.96f}; // in the lamp
 constexpr kiln::Vec2 kLampOffAAt{717.02f, 348.23f};
 constexpr kiln::Vec2 kLampOffBAt{119.f, 348.23f};
 constexpr kiln::Vec2 kOutletAt{423.15f, 645.57f};
-constexpr kiln::Vec2 kSwitchAt{702.69f, 484.83f};
 constexpr std::array<kiln::Vec2, 4> kRemoteButtonAt{{
     {173.71f, 176.71f},
     {81.87f, 175.71f},
@@ -32,8 +31,6 @@ constexpr std::array<kiln::Vec2, 4> kRemoteButtonAt{{
     {173.71f, 125.79f}, // plus
 }};
 constexpr kiln::Vec2 kRemoteDisplayAt{127.63f, 245.22f};
-constexpr kiln::Vec2 kPowerAt{432.13f, 153.38f};
-constexpr kiln::Size kPowerSize{62.f, 43.f};
 
 constexpr const char* kFont = "DIGITALDREAM.ttf";
 
@@ -63,7 +60,8 @@ Wrenly_Phase6_MainView::Wrenly_Phase6_MainView() {
 }
 
 kiln::Rect Wrenly_Phase6_MainView::powerRect() {
-    return {kPowerAt.x * POSX(), kPowerAt.y * POSY(), kPowerSize.width, kPowerSize.height};
+    const Points& p = kPoints;
+    return {p.powerOrigin.x * POSX(), p.powerOrigin.y * POSY(), p.powerSize.width, p.powerSize.height};
 }
 
 bool Wrenly_Phase6_MainView::init() {
@@ -104,7 +102,7 @@ void Wrenly_Phase6_MainView::buildRoom() {
     airOutlet = sprite(this, "p6_MV_Ac_WinOpen.png", kOutletAt);
     airOutlet->setAnchor({0.5f, 1.f});
     airOutlet->setScale(1.f, 0.f);
-    wallSwitch = sprite(this, "p6_MV_Ac_Switch.png", kSwitchAt);
+    wallSwitch = sprite(this, "p6_MV_Ac_Switch.png", kPoints.wallSwitch);
 
     remote = spriteAt(this, "p6_MV_Ac_Remote_0.png", {window.width / 2, 0.f});
     remote->setAnchor({0.5f, 0.f});

@@ -41,7 +41,19 @@ class Wrenly_Phase6_MainView : public TagStepScene {
     static constexpr std::size_t kMinus = 2; // remote buttons 3 and 4; 1 and 2 do nothing
     static constexpr std::size_t kPlus = 3;
 
-    // The remote's power button (layer units, unscaled size 62 x 43).
+    // The step points, in stage order: the wall switch (design units), then the remote's power
+    // button, a rectangle with its origin in design units and its size in window units.
+    struct Points {
+        kiln::Vec2 wallSwitch;
+        kiln::Vec2 powerOrigin;
+        kiln::Size powerSize;
+    };
+    static constexpr Points kPoints{
+        .wallSwitch = {702.69f, 484.83f},
+        .powerOrigin = {432.13f, 153.38f},
+        .powerSize = {62.f, 43.f},
+    };
+    // The remote's power button (layer units).
     static kiln::Rect powerRect();
 
     // The hub's stages, in their order.

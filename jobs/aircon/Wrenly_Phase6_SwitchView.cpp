@@ -27,7 +27,7 @@ bool Wrenly_Phase6_SwitchView::init() {
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p6_SwitchView_BG.png", {window.width / 2, window.height / 2});
     indicatorLight = sprite(this, kLightOn, kLightAt);
-    wallSwitch = sprite(this, kSwitchOn, kSwitchAt);
+    wallSwitch = sprite(this, kSwitchOn, kPoints.switchAt);
     createMenuButton(100);
     createHintHand();
     stage = Stage::SwitchOff;
@@ -44,9 +44,9 @@ void Wrenly_Phase6_SwitchView::Start_Vocal(float) {
 void Wrenly_Phase6_SwitchView::setIndication(int n) {
     hideHand();
     if (n == 1)
-        glideHandBy(wallSwitch->position(), kSwipeRight);
+        glideHandBy(wallSwitch->position(), kPoints.swipeOff);
     else if (n == 2)
-        glideHandBy(wallSwitch->position(), kSwipeLeft);
+        glideHandBy(wallSwitch->position(), kPoints.swipeOn);
 }
 
 bool Wrenly_Phase6_SwitchView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {

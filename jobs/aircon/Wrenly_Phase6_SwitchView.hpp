@@ -22,11 +22,18 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
-    // The step points, in stage order: the switch tapped at both ends (design units), the hint's
+    // The step points, in stage order: the switch, tapped in both stages (design units), the hint's
     // swipe over it to switch the unit off, and back to switch it on (window units).
-    static constexpr kiln::Vec2 kSwitchAt{574.89f, 175.34f};
-    static constexpr kiln::Vec2 kSwipeRight{100.f, 0.f};
-    static constexpr kiln::Vec2 kSwipeLeft{-100.f, 0.f};
+    struct Points {
+        kiln::Vec2 switchAt;
+        kiln::Vec2 swipeOff;
+        kiln::Vec2 swipeOn;
+    };
+    static constexpr Points kPoints{
+        .switchAt = {574.89f, 175.34f},
+        .swipeOff = {100.f, 0.f},
+        .swipeOn = {-100.f, 0.f},
+    };
 
     // The switch's stages, in their order.
     enum class Stage {

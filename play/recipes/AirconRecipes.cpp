@@ -103,9 +103,9 @@ void playAirconWash(play::Harness& h) {
         h.tick();
         if (!s->hoseInHand()) h.fail("the hose was not picked up");
         h.step("washing the unit");
-        const float y = designPoint(W::kHoseAt).y; // the sweeps stay on the hose's lane
+        const float y = designPoint(W::kPoints.hoseAt).y; // the sweeps stay on the hose's lane
         for (int sweep = 0; sweep < 20 && s->view().dust != 0; ++sweep) {
-            const float x = (sweep % 2 == 0) ? W::kWashRight - 20.f : W::kWashLeft + 20.f;
+            const float x = (sweep % 2 == 0) ? W::kPoints.washRight - 20.f : W::kPoints.washLeft + 20.f;
             h.moveTo(world(s, {x, y}));
             h.tick();
         }
@@ -254,7 +254,8 @@ void playAirconCompressorTo(play::Harness& h, C::Stage stopAt) {
                 h, kCompressor, [](C* l) { return idle(l->view().cover) && handOut(l); },
                 "the cover back in view");
             h.step("putting the cover back");
-            carryTo(h, s, s->view().cover->position(), designPoint(C::kCoverAt) - kiln::Vec2{0.f, 50.f});
+            carryTo(h, s, s->view().cover->position(),
+                    designPoint(C::kPoints.coverHome) - kiln::Vec2{0.f, 50.f});
             if (s->view().stage != C::Stage::ScrewsBack) h.fail("the cover did not go back on");
             break;
         }
@@ -304,7 +305,8 @@ void playAirconCleaning(play::Harness& h) {
         if (s->view().trayBlower->opacity() != A::kInHand) h.fail("the blower was not taken");
         const kiln::Size b = s->view().handBlower->contentSize();
         // The finger that puts the blower's tip on a point.
-        const kiln::Vec2 tipToFinger = kiln::Vec2{b.width / 2 + 10.f, -b.height / 2 + 10.f} - A::kBlowerGrip;
+        const kiln::Vec2 tipToFinger =
+            kiln::Vec2{b.width / 2 + 10.f, -b.height / 2 + 10.f} - A::kPoints.blowerGrip;
         for (auto& d : s->view().dust) {
             kiln::Sprite* patch = d.get();
             if (patch->opacity() == 0) continue;
