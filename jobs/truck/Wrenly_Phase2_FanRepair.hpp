@@ -43,8 +43,25 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     static constexpr float kRunSeconds = 9.4f; // the fan runs this long, then 1 s more to the pop
     static constexpr int kDropsZ = 5;
 
-    // Drop targets in the scene's space (design units), indexed like `panelPieces`.
-    static const kiln::Vec2 kDropTargets[kFanPieces];
+    // The step points, in step order: after the tap-off the panel comes up from below the screen
+    // (px), and then each replacement piece goes to its drop target in the scene's space (design
+    // units, indexed like `panelPieces`).
+    struct Points {
+        float panelDown;
+        float panelUp;
+        std::array<kiln::Vec2, kFanPieces> dropTargets;
+    };
+    static constexpr Points kPoints{
+        .panelDown = -200.f,
+        .panelUp = 0.f,
+        .dropTargets = {{{639.79f, 610.73f},
+                         {700.69f, 454.98f},
+                         {656.76f, 320.2f},
+                         {481.05f, 274.28f},
+                         {372.23f, 366.13f},
+                         {353.26f, 539.84f},
+                         {477.06f, 621.71f}}},
+    };
     static const kiln::Vec2 kDropPath[kPathPoints];
 
     // A drop target in the scene's space (layer units).

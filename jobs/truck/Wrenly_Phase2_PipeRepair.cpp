@@ -11,6 +11,7 @@
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -33,14 +34,24 @@ constexpr kiln::Vec2 kPlatesAt[2] = {{531.13f, 574.06f}, {532.12f, 310.49f}};
 constexpr kiln::Vec2 kScrewsAt[P::kScrews] = {
     {312.49f, 583.04f}, {757.75f, 585.04f}, {759.75f, 299.51f}, {316.48f, 297.51f}};
 constexpr float kScrewShift = 22.f; // px left of the scaled x
-constexpr kiln::Vec2 kLooseningAt[P::kScrews] = {
-    {179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}};
-constexpr float kTighteningShift = 25.f; // px left of the loosening points
-// The engaged screwdriver: the turn hint starts this far off it and runs up (loosening) or down
-// (tightening); each turn moves it this far left (loosening) or right (tightening). All px.
-constexpr kiln::Vec2 kTurnHintFrom{-30.f, -10.f};
-constexpr kiln::Vec2 kLoosenHintBy{-10.f, 50.f};
-constexpr kiln::Vec2 kTightenHintBy{10.f, -50.f};
+// The close-up's step points, in step order: where the carried screwdriver engages each screw to
+// loosen it (design units), the turn hint that starts off the engaged screwdriver and runs up while
+// loosening, and for tightening the same points shifted left with the hint running down (px). Each
+// turn moves the screwdriver kTurnShift px left (loosening) or right (tightening).
+struct Points {
+    std::array<kiln::Vec2, P::kScrews> loosening;
+    kiln::Vec2 turnHintFrom;
+    kiln::Vec2 loosenHintBy;
+    float tighteningShift;
+    kiln::Vec2 tightenHintBy;
+};
+constexpr Points kPoints{
+    .loosening = {{{179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}}},
+    .turnHintFrom = {-30.f, -10.f},
+    .loosenHintBy = {-10.f, 50.f},
+    .tighteningShift = 25.f,
+    .tightenHintBy = {10.f, -50.f},
+};
 constexpr float kTurnShift = 8.f;
 
 struct PanelPiece {
@@ -92,11 +103,11 @@ kiln::Scene* Wrenly_Phase2_PipeRepair::createScene() {
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::looseningPoint(int k) {
-    return {kLooseningAt[k].x * POSX(), kLooseningAt[k].y * POSY()};
+    return {kPoints.loosening[k].x * POSX(), kPoints.loosening[k].y * POSY()};
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::tighteningPoint(int k) {
-    return {kLooseningAt[k].x * POSX() - kTighteningShift, kLooseningAt[k].y * POSY()};
+    return {kPoints.loosening[k].x * POSX() - kPoints.tighteningShift, kPoints.loosening[k].y * POSY()};
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::panelPieceAt(int i) const {
@@ -336,8 +347,8 @@ void Wrenly_Phase2_PipeRepair::showHint(int n) {
     }
     case 8:
     case 9: {
-        const kiln::Vec2 start = dragSprite->position() + kTurnHintFrom;
-        const kiln::Vec2 by = n == 8 ? kLoosenHintBy : kTightenHintBy;
+        const kiln::Vec2 start = dragSprite->position() + kPoints.turnHintFrom;
+        const kiln::Vec2 by = n == 8 ? kPoints.loosenHintBy : kPoints.tightenHintBy;
         glideHandBy(start, by, 1.f);
         break;
     }

@@ -29,12 +29,22 @@ using Hub = Wrenly_Phase2_TruckRepair;
 // The bay's step points, in the order of its steps: the truck drives in from the start to the bay
 // (1), the panel comes up (3), the hooks come down to their y and go back up by kLift (5, 6, 10,
 // 11), the panel goes down again (13) and the truck leaves past the window's right edge (14).
-constexpr kiln::Vec2 kTruckStart{-400.f, 387.f};
-constexpr kiln::Vec2 kTruckBay{594.86f, 387.f};
-constexpr float kPanelUp = 0.f; // px
-constexpr float kHooksY = 601.01f;
-constexpr float kPanelDown = -200.f; // px
-constexpr float kTruckAway = 400.f;  // px past the window's right edge
+struct Points {
+    kiln::Vec2 truckStart;
+    kiln::Vec2 truckInBay;
+    float panelUp;   // px
+    float hooksDown; // design y
+    float panelDown; // px
+    float truckAway; // px past the window's right edge
+};
+constexpr Points kPoints{
+    .truckStart = {-400.f, 387.f},
+    .truckInBay = {594.86f, 387.f},
+    .panelUp = 0.f,
+    .hooksDown = 601.01f,
+    .panelDown = -200.f,
+    .truckAway = 400.f,
+};
 
 constexpr float kBayEdge = 50.f; // px the bay picture stands off the window's edge
 constexpr float kWheelTurn = 3240.f;
@@ -112,7 +122,7 @@ bool Wrenly_Phase2_TruckRepair::init() {
 }
 
 kiln::Vec2 Wrenly_Phase2_TruckRepair::truckInBay() {
-    return {kTruckBay.x * POSX(), kTruckBay.y * POSY()};
+    return {kPoints.truckInBay.x * POSX(), kPoints.truckInBay.y * POSY()};
 }
 float Wrenly_Phase2_TruckRepair::hookAX() {
     return kHookAX * POSX();
@@ -121,10 +131,10 @@ float Wrenly_Phase2_TruckRepair::hookBX() {
     return kHookBX * POSX();
 }
 float Wrenly_Phase2_TruckRepair::hooksDownY() {
-    return kHooksY * POSY();
+    return kPoints.hooksDown * POSY();
 }
 float Wrenly_Phase2_TruckRepair::hooksUpY() {
-    return kHooksY * POSY() + kLift;
+    return kPoints.hooksDown * POSY() + kLift;
 }
 
 bool Wrenly_Phase2_TruckRepair::isLive(const kiln::Sprite* arrow) {
@@ -209,7 +219,7 @@ void Wrenly_Phase2_TruckRepair::buildLayout() {
     right->setGlobalZ(2);
 
     truckSprite = TruckParts::createChassis();
-    truckSprite->setPosition(kTruckStart.x * POSX() - sideOffset, kTruckStart.y * POSY());
+    truckSprite->setPosition(kPoints.truckStart.x * POSX() - sideOffset, kPoints.truckStart.y * POSY());
     addChild(truckSprite, 0);
     TruckParts::addHeadLamp(truckSprite);
     truck.buildMachinery(truckSprite, TruckParts::kBrokenFan);
@@ -248,7 +258,7 @@ void Wrenly_Phase2_TruckRepair::buildLayout() {
     }
     hookB[0]->setPositionX(hookBX());
 
-    panelSprite = spriteAt(this, "p2_Panel.png", {window.width * 0.5f, kPanelDown}, 5);
+    panelSprite = spriteAt(this, "p2_Panel.png", {window.width * 0.5f, kPoints.panelDown}, 5);
     panelSprite->setAnchor({0.5f, 0.f});
     auto onPanel = [this](const char* picture, kiln::Vec2 at) {
         return spriteAt(panelSprite, picture, {at.x * POSX(), at.y * POSY() + kOnPanel}, 0);
@@ -284,7 +294,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         break;
     case Step::PanelUp: // the panel comes up
         panelSprite->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUp}), kiln::Callback::create([this] {
+            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelUp}), kiln::Callback::create([this] {
                 PlayVocal(this, "Switch it on.mp3", 0.f);
                 setIndication(2);
                 switchSprite->setTag(kTarget);
@@ -367,7 +377,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         }
         AppreciationVocal();
         panelSprite->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelDown}), kiln::Delay::create(9.f)));
+            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelDown}), kiln::Delay::create(9.f)));
         setAction(Step::DriveOff);
         break;
     case Step::DriveOff:
@@ -650,7 +660,8 @@ void Wrenly_Phase2_TruckRepair::driveOff() {
         dialogueLayer->runAction(kiln::MoveTo::create(kDriveSeconds, {-0.5f * window.width, 0.f}));
     bgSprite->runAction(kiln::MoveTo::create(kDriveSeconds, {sideOffset + kBayEdge, window.height * 0.5f}));
     truckSprite->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(kDriveSeconds, {window.width + kTruckAway + sideOffset, kTruckStart.y * POSY()}),
+        kiln::MoveTo::create(kDriveSeconds,
+                             {window.width + kPoints.truckAway + sideOffset, kPoints.truckStart.y * POSY()}),
         kiln::Callback::create([this] { setAction(Step::ToTheFire); })));
     for (int w = 1; w < TruckParts::kFront; ++w)
         truck.frontParts[w]->runAction(kiln::RotateBy::create(kDriveSeconds, kWheelTurn));
