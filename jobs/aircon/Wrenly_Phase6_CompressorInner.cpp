@@ -132,7 +132,7 @@ bool Wrenly_Phase6_CompressorInner::init() {
     createHintHand();
     letGoOnCancel();
     turnCount.fill(0);
-    touchOnSeatedDriver = touchOnDriver = false;
+    turnTouch = TurnTouch::None;
     stage = Stage::Unscrew;
     driverTray->runAction(kiln::MoveBy::create(1.f, {0.f, kTraySlide})); // it counts as busy meanwhile
     return true;
@@ -186,7 +186,7 @@ bool Wrenly_Phase6_CompressorInner::driverInHand() const {
 
 bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    touchOnSeatedDriver = touchOnDriver = false;
+    turnTouch = TurnTouch::None;
     if (!gateOpen()) return false;
     if (pauseTapped()) {
         // A finger holding a tool and lifted while the press and the popup hold input is never
@@ -221,9 +221,9 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         TapSound();
         hideHand();
         if (driver->tag() == kHeld)
-            touchOnSeatedDriver = true;
+            turnTouch = TurnTouch::OnSeatedDriver;
         else
-            touchOnDriver = true;
+            turnTouch = TurnTouch::OnDriver;
     }
     return true;
 }
@@ -247,7 +247,7 @@ void Wrenly_Phase6_CompressorInner::onTouchesMoved(kiln::Touch* touch, kiln::Tou
         menuButton->setVisible(false);
         dragDriver();
         screwTest();
-    } else if (touchOnSeatedDriver || touchOnDriver) {
+    } else if (turnTouch != TurnTouch::None) {
         screwTest();
     } else if (nozzle->tag() == kHeld) {
         vacuum();
@@ -280,7 +280,7 @@ int Wrenly_Phase6_CompressorInner::screwUnderDriver() const {
 }
 
 void Wrenly_Phase6_CompressorInner::screwTest() {
-    touchOnSeatedDriver = touchOnDriver = false;
+    turnTouch = TurnTouch::None;
     for (int i = 0; i < kScrews; ++i) {
         if (!driverAt(i)) continue;
         menuButton->setVisible(true);
@@ -473,10 +473,10 @@ void Wrenly_Phase6_CompressorInner::stopBlower() {
 
 void Wrenly_Phase6_CompressorInner::letGo() {
     menuButton->setVisible(true);
-    if (touchOnSeatedDriver || touchOnDriver) {
+    if (turnTouch != TurnTouch::None) {
         // A tap on the seated driver without a move: the swipe hint again.
         setIndication(driver->tag() == kHeld ? 7 : 6);
-        touchOnSeatedDriver = touchOnDriver = false;
+        turnTouch = TurnTouch::None;
     }
     const kiln::Size window = kiln::director().windowSize();
     if (driverInHand()) {

@@ -146,8 +146,10 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     std::vector<kiln::Retained<kiln::Sprite>> screws;
     std::array<int, kScrews> turnCount{};
     kiln::Sprite* spareScrew = nullptr;
-    bool touchOnSeatedDriver = false; // a touch began on the driver while its tag was 10
-    bool touchOnDriver = false;       // ... while its tag was not 10
+    // What the current touch began on, for the turn gesture: not the driver, the driver while its
+    // tag was not 10, or the driver while its tag was 10 (the tightening round).
+    enum class TurnTouch { None, OnDriver, OnSeatedDriver };
+    TurnTouch turnTouch = TurnTouch::None;
     kiln::Sprite* driverTray = nullptr;
     kiln::Sprite* driver = nullptr;
     kiln::ParticleSystem* suction = nullptr;

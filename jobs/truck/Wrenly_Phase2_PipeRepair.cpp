@@ -92,6 +92,19 @@ std::string screwPicture(int n) {
     return "p2_Pipe_Sckru_" + std::to_string(n) + ".png";
 }
 
+// What the panel offers at each index: the screwdriver to loosen, two rods, two plates, four
+// screws and the screwdriver again to tighten.
+enum class Piece { LooseningDriver, Rod, Plate, Screw, TighteningDriver };
+constexpr int kLooseningDriver = 0;
+constexpr int kTighteningDriver = 9;
+Piece pieceKind(int index) {
+    if (index == kLooseningDriver) return Piece::LooseningDriver;
+    if (index <= 2) return Piece::Rod;
+    if (index <= 4) return Piece::Plate;
+    if (index <= 8) return Piece::Screw;
+    return Piece::TighteningDriver;
+}
+
 kiln::Rect boxAround(kiln::Vec2 c, float side) {
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }
@@ -236,7 +249,7 @@ void Wrenly_Phase2_PipeRepair::buildLayout() {
         plateScrews[k]->setScaleX(-plateScrews[k]->scaleX());
         turnCounts[k] = 0;
     }
-    tighteningGrab = looseningGrab = false;
+    grab = Grab::None;
 
     piecePanel = spriteAt(this, "CommonPanel.png", {window.width * 0.5f, kPanelDownY}, 8);
     piecePanel->setAnchor({0.5f, 0.f});
@@ -361,10 +374,10 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     // One piece at a time: a second finger while one carries a piece or holds the screwdriver is
     // refused. Taken, it would leave the carried piece hanging where it is, gone from the panel, and
     // the next touch on it would take it for the screwdriver.
-    if (dragIndex != -1 || looseningGrab || tighteningGrab) return false;
+    if (dragIndex != -1 || grab != Grab::None) return false;
     takeTouch(touch);
     dragIndex = -1;
-    tighteningGrab = looseningGrab = false;
+    grab = Grab::None;
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
 
@@ -373,9 +386,9 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
         TapSound();
         setIndication(0);
         if (dragSprite->tag() == kTightening)
-            tighteningGrab = true;
+            grab = Grab::Tightening;
         else
-            looseningGrab = true;
+            grab = Grab::Loosening;
         return true;
     }
     if (!idle(dragSprite)) return true;
@@ -448,28 +461,36 @@ void Wrenly_Phase2_PipeRepair::tapOff(kiln::Sprite* part) {
 void Wrenly_Phase2_PipeRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (dragIndex == -1) {
-        if (looseningGrab)
+        if (grab == Grab::Loosening)
             loosen();
-        else if (tighteningGrab)
+        else if (grab == Grab::Tightening)
             tighten();
         return;
     }
     menuButton->setVisible(false);
     dragSprite->setPosition(touchPoint + kiln::Vec2{0.f, kCarryAbove});
-    if (looseningGrab) {
+    if (grab == Grab::Loosening) {
         loosen();
-    } else if (tighteningGrab) {
+    } else if (grab == Grab::Tightening) {
         tighten();
-    } else if (dragIndex == 0) {
-        loosen();
-    } else if (dragIndex <= 2) {
-        dropRod();
-    } else if (dragIndex <= 4) {
-        dropPlate();
-    } else if (dragIndex <= 8) {
-        dropScrew();
     } else {
-        tighten();
+        switch (pieceKind(dragIndex)) {
+        case Piece::LooseningDriver:
+            loosen();
+            break;
+        case Piece::Rod:
+            dropRod();
+            break;
+        case Piece::Plate:
+            dropPlate();
+            break;
+        case Piece::Screw:
+            dropScrew();
+            break;
+        case Piece::TighteningDriver:
+            tighten();
+            break;
+        }
     }
 }
 
@@ -488,8 +509,8 @@ bool Wrenly_Phase2_PipeRepair::engage(bool tightening, int& screw) {
 }
 
 void Wrenly_Phase2_PipeRepair::loosen() {
-    dragIndex = 0;
-    tighteningGrab = looseningGrab = false;
+    dragIndex = kLooseningDriver;
+    grab = Grab::None;
     int k = -1;
     if (!engage(false, k)) return;
     kiln::Sprite* screw = plateScrews[k].get();
@@ -543,8 +564,8 @@ void Wrenly_Phase2_PipeRepair::loosen() {
 }
 
 void Wrenly_Phase2_PipeRepair::tighten() {
-    dragIndex = 9;
-    tighteningGrab = looseningGrab = false;
+    dragIndex = kTighteningDriver;
+    grab = Grab::None;
     int k = -1;
     if (!engage(true, k)) return;
     kiln::Sprite* screw = plateScrews[k].get();
@@ -679,10 +700,10 @@ void Wrenly_Phase2_PipeRepair::finale() {
 void Wrenly_Phase2_PipeRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     takeTouch(touch);
     menuButton->setVisible(true);
-    if (looseningGrab || tighteningGrab) {
+    if (grab != Grab::None) {
         // Touched but not turned: the turn hint comes back.
         setIndication(dragSprite->tag() == kTightening ? 9 : 8);
-        looseningGrab = tighteningGrab = false;
+        grab = Grab::None;
     } else if (dragIndex != -1) {
         const int index = dragIndex;
         dragIndex = -1;

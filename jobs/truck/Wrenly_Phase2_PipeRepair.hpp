@@ -103,8 +103,10 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* bgSprite2 = nullptr;
     std::array<kiln::Retained<kiln::Sprite>, 2 * kRods> rodSupports;
-    bool tighteningGrab = false;
-    bool looseningGrab = false;
+    // The current touch began on the placed screwdriver: its next move turns it, in the mode the
+    // screwdriver is in.
+    enum class Grab { None, Loosening, Tightening };
+    Grab grab = Grab::None;
     kiln::Sprite* piecePanel = nullptr;
     kiln::Sprite* oilStream = nullptr;
 
