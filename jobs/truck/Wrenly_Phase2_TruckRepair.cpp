@@ -145,6 +145,11 @@ kiln::Sprite* Wrenly_Phase2_TruckRepair::dialogueNode() const {
     return dialogueLayer ? dialogueLayer->dialogueNode : nullptr;
 }
 
+Wrenly_Phase2_TruckRepair::View Wrenly_Phase2_TruckRepair::view() const {
+    return {dialogueLayer,  dialogueNode(), bgSprite,     truckSprite, truck,    waterBars,
+            hookA[0].get(), panelSprite,    switchSprite, upArrow,     downArrow};
+}
+
 kiln::Vec2 Wrenly_Phase2_TruckRepair::inHub(const kiln::Node* node) const {
     const kiln::Node* parent = node->parent();
     return parent ? toNodeSpace(parent->toWorldSpace(node->position())) : node->position();

@@ -79,19 +79,23 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     bool takesInput() const;
     // The control panel stands still (it slides up for the switch and away at the end).
     bool panelStill() const { return idle(panelSprite); }
-    // The hosted dialogue layer (null when it could not be built).
-    Wrenly_ClassStoryView* dialogue() const { return dialogueLayer; }
-
-    // The nodes as they stand, for tests that check the layout and the moves.
-    const kiln::Sprite* bay() const { return bgSprite; }
-    const kiln::Sprite* truckNode() const { return truckSprite; }
-    const TruckParts& parts() const { return truck; }
-    const kiln::ProgressBar* waterBar(int b) const { return waterBars[b].get(); }
-    const kiln::Sprite* hook() const { return hookA[0].get(); } // hook A's body; hook B moves with it
-    const kiln::Sprite* panel() const { return panelSprite; }
-    const kiln::Sprite* powerSwitch() const { return switchSprite; }
-    const kiln::Sprite* up() const { return upArrow; }
-    const kiln::Sprite* down() const { return downArrow; }
+    // What a player can see of the bay: the hosted dialogue layer (null when it could not be built)
+    // and its script carrier, the bay picture, the truck with its parts, the five water bars, hook
+    // A's body (hook B moves with it), and the panel with the switch and the two arrows.
+    struct View {
+        Wrenly_ClassStoryView* dialogue;
+        kiln::Sprite* dialogueNode;
+        const kiln::Sprite* bay;
+        const kiln::Sprite* truck;
+        const TruckParts& parts;
+        const std::array<kiln::Retained<kiln::ProgressBar>, 5>& waterBars;
+        const kiln::Sprite* hook;
+        const kiln::Sprite* panel;
+        const kiln::Sprite* powerSwitch;
+        const kiln::Sprite* up;
+        const kiln::Sprite* down;
+    };
+    View view() const;
 
     // Tags.
     static constexpr int kTarget = 10;   // the current tap target; on an arrow: being held
@@ -113,7 +117,6 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     static float hookBX();
     static float hooksDownY();
     static float hooksUpY();
-    kiln::Sprite* dialogueNode() const;
 
   private:
     Wrenly_ClassStoryView* dialogueLayer = nullptr;
@@ -132,6 +135,7 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     kiln::Sprite* lightSprite = nullptr;
     unsigned craneSoundId = 0;
     unsigned idleSoundId = 0;
+    kiln::Sprite* dialogueNode() const;
     // A node's position carried into the hub's space.
     kiln::Vec2 inHub(const kiln::Node* node) const;
     // The touch (world space) carried into the node's parent's space lies in the node's box.
