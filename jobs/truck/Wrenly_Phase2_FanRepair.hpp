@@ -88,13 +88,17 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     kiln::Vec2 panelPoint(int i) const;
     kiln::Vec2 fingerOnPlace(int i) const;
 
-    // The nodes as they stand, for tests that check the layout and the moves.
-    const kiln::Sprite* fanPart(int k) const { return fanParts[k].get(); } // 0: the base
-    const kiln::Sprite* fanGlow(int i) const { return fanGlows[i].get(); }
-    const kiln::Sprite* brokenPiece(int i) const { return brokenPieces[i].get(); }
-    const kiln::Sprite* panel() const { return piecePanel; }
-    const kiln::Sprite* panelPiece(int i) const { return panelPieces[i].get(); }
-    const kiln::Sprite* carried() const { return dragSprite; } // parked when nothing is carried
+    // What a player can see of the close-up: the fan's parts ([0] the base) and the glows of its
+    // places, the broken pieces, the panel with its pieces, and the piece carried (parked when none).
+    struct View {
+        const std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1>& fanParts;
+        const std::array<kiln::Retained<kiln::Sprite>, kFanPieces>& fanGlows;
+        const std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces>& brokenPieces;
+        const kiln::Sprite* panel;
+        const std::array<kiln::Retained<kiln::Sprite>, kFanPieces>& panelPieces;
+        const kiln::Sprite* carried;
+    };
+    View view() const { return {fanParts, fanGlows, brokenPieces, piecePanel, panelPieces, dragSprite}; }
     bool isPlaced(int i) const { return placedFlags[i]; }
     bool carrying() const { return dragIndex != -1; }
 
