@@ -288,16 +288,16 @@ void Wrenly_Phase2_TruckRepair::update(float) {
 void Wrenly_Phase2_TruckRepair::setAction(Step step) {
     const kiln::Size window = kiln::director().windowSize();
     switch (step) {
-    case Step::DriveIn: // the drive-in
+    case Step::DriveIn:
         driveIn();
         break;
-    case Step::Shutters: // the mini shutters
+    case Step::Shutters:
         PlayVocal(this, "Tap on the mini shutters.mp3", 0.f);
         for (int handle : TruckParts::kHandles)
             truck.bodyParts[handle]->setTag(kTarget);
         setIndication(1);
         break;
-    case Step::PanelUp: // the panel comes up
+    case Step::PanelUp:
         panelSprite->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelUp}), kiln::Callback::create([this] {
                 PlayVocal(this, "Switch it on.mp3", 0.f);
@@ -305,7 +305,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
                 switchSprite->setTag(kTarget);
             })));
         break;
-    case Step::HooksDown: // hold the down arrow: the hooks come down
+    case Step::HooksDown:
         prepareCraneMove(hooksDownY(), kPulleyTurn, 0.f, [this] {
             kiln::audio().stopEffect(craneSoundId);
             PlaySFX("hook lock.mp3");
@@ -314,7 +314,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         setIndication(3);
         downArrow->setColor(kArrowLive);
         break;
-    case Step::BodyUp: // hold the up arrow: the body goes up with the hooks
+    case Step::BodyUp:
         PlayVocal(this, "Remove the body of the truck to find the problem.mp3", 0.f);
         downArrow->setTag(kSpent);
         prepareCraneMove(hooksUpY(), -kPulleyTurn, kLift, [this] {
@@ -325,7 +325,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         downArrow->setColor(kArrowGrey);
         upArrow->setColor(kArrowLive);
         break;
-    case Step::Fan: // the fan
+    case Step::Fan:
         PlayVocal(this, "Fix the broken fan.mp3", 0.f);
         upArrow->setTag(kSpent);
         upArrow->setColor(kArrowGrey);
@@ -334,14 +334,14 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         isBannerAdHide = false;
         demoClass::Show_Banner();
         break;
-    case Step::FanRuns: { // both close-ups done: the fan runs and the water comes
+    case Step::FanRuns: {
         kiln::Sprite* fan = truck.fan();
         fan->runAction(kiln::Sequence::create(
             kiln::Delay::create(2.f), kiln::RepeatForever::create(kiln::RotateBy::create(1.f, -180.f))));
         fan->runAction(after(2.f, [this] { waterFill(); }));
         break;
     }
-    case Step::BodyDown: // hold the down arrow: the body comes back down
+    case Step::BodyDown:
         prepareCraneMove(hooksDownY(), kPulleyTurn, -kLift, [this] {
             kiln::audio().stopEffect(craneSoundId);
             PlaySFX("hook put.mp3");
@@ -351,7 +351,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         setIndication(3);
         downArrow->setColor(kArrowLive);
         break;
-    case Step::HooksUp: // hold the up arrow: the hooks go away
+    case Step::HooksUp:
         downArrow->setTag(kSpent);
         prepareCraneMove(hooksUpY(), -kPulleyTurn, 0.f, [this] {
             kiln::audio().stopEffect(craneSoundId);
@@ -361,7 +361,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         downArrow->setColor(kArrowGrey);
         upArrow->setColor(kArrowLive);
         break;
-    case Step::SwitchOff: // switch off
+    case Step::SwitchOff:
         PlayVocal(this, "Switch it off.mp3", 0.f);
         setIndication(2);
         upArrow->setTag(kSpent);
@@ -370,7 +370,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
         isBannerAdHide = false;
         demoClass::Show_Banner();
         break;
-    case Step::ShuttersDown: // the shutters close and the panel goes
+    case Step::ShuttersDown:
         for (int handle : TruckParts::kHandles)
             truck.bodyParts[handle]->setTag(kClosing);
         for (int i = 0; i < TruckParts::kBody; ++i) {
@@ -388,7 +388,7 @@ void Wrenly_Phase2_TruckRepair::setAction(Step step) {
     case Step::DriveOff:
         runAction(after(1.f, [this] { driveOff(); }));
         break;
-    case Step::ToTheFire: { // off to the fire
+    case Step::ToTheFire: {
         kiln::Scene* drive = Wrenly_Phase2_BuildingFire::createScene();
         if (drive) {
             kiln::Scene* incoming = drive;
