@@ -18,6 +18,12 @@ namespace {
 using C = Wrenly_Phase6_CompressorInner;
 constexpr const char* kCompressor = Wrenly_Phase6_CompressorInner::kClassName;
 
+// Where the driver stands on screws 1 and 2 (rotation 180 degrees there).
+kiln::Vec2 seatOf(int i) {
+    const kiln::Vec2 design = i == 0 ? kiln::Vec2{187.48f, 678.4f} : kiln::Vec2{901.31f, 677.4f};
+    return {design.x * POSX() - 100.f, design.y * POSY() - 260.f};
+}
+
 class AirconCompressorTest : public AirconTest {
   protected:
     C* start() {
@@ -108,9 +114,9 @@ TEST_F(AirconCompressorTest, ADriverDroppedAwayFromTheScrewsFliesBack) {
 TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
     C* s = start();
     advanceTo(1.1);
-    carryDriverTo(s, C::seat(0) + grip(s));
+    carryDriverTo(s, seatOf(0) + grip(s));
     ASSERT_EQ(s->view().turnCount[0], 1) << "the driver did not seat on screw 1";
-    EXPECT_EQ(s->view().driver->position(), C::seat(0));
+    EXPECT_EQ(s->view().driver->position(), seatOf(0));
     EXPECT_FLOAT_EQ(s->view().driver->rotation(), 180.f);
     EXPECT_EQ(s->view().driverTray->opacity(), 1);
     EXPECT_EQ(effectCount("stove supporter tap.mp3"), 1);
@@ -146,7 +152,7 @@ TEST_F(AirconCompressorTest, SeatingDoesNotTurnAndEachGestureTurnsOnce) {
     EXPECT_EQ(s->view().driver->position(), TagStepScene::kParked);
     EXPECT_EQ(s->view().stage, C::Stage::Unscrew);
     // Over screw 1's seat again, the driver is not caught: that screw is out.
-    carryDriverTo(s, C::seat(0) + grip(s));
+    carryDriverTo(s, seatOf(0) + grip(s));
     EXPECT_EQ(s->view().turnCount[0], 4);
 }
 
@@ -378,7 +384,7 @@ TEST_F(AirconCompressorTest, TheRecipeCarriesOnFromAHalfTurnedScrew) {
         SCOPED_TRACE(leftSeated ? "left seated" : "sent home");
         C* s = start();
         advanceTo(1.1);
-        carryDriverTo(s, C::seat(1) + grip(s));
+        carryDriverTo(s, seatOf(1) + grip(s));
         ASSERT_EQ(s->view().turnCount[1], 1);
         waitIdle(s);
         turn(s);

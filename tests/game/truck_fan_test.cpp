@@ -44,8 +44,7 @@ class TruckFanTest : public TruckTest {
     }
 
     kiln::Vec2 panelPlace(int i) const {
-        return fan->toNodeSpace(
-            fan->view().panel->toWorldSpace(fan->view().panelPieces[i].get()->position()));
+        return fan->toNodeSpace(fan->view().panel->toWorldSpace(fan->view().panelPieces[i]->position()));
     }
 
     F* fan = nullptr;
@@ -56,20 +55,20 @@ TEST_F(TruckFanTest, BrokenPiecesComeOffInPairsAndTheWholeOnesCannotBeTapped) {
     ASSERT_TRUE(handShown(fan));
     EXPECT_EQ(fan->brokenLeft(), 7);
     // Where piece 3 would be: nothing there (it is whole and marked gone).
-    h.tap(onScreen(fan->view().brokenPieces[2].get(), fan->view().brokenPieces[2].get()->position()));
+    h.tap(onScreen(fan->view().brokenPieces[2].get(), fan->view().brokenPieces[2]->position()));
     EXPECT_EQ(fan->brokenLeft(), 7);
 
     tapPiece(8); // its partner 5 falls with it
-    EXPECT_EQ(fan->view().brokenPieces[5].get()->tag(), F::kGone);
-    EXPECT_EQ(fan->view().brokenPieces[8].get()->tag(), F::kGone);
-    EXPECT_FALSE(fan->view().fanGlows[5].get()->isVisible());
+    EXPECT_EQ(fan->view().brokenPieces[5]->tag(), F::kGone);
+    EXPECT_EQ(fan->view().brokenPieces[8]->tag(), F::kGone);
+    EXPECT_FALSE(fan->view().fanGlows[5]->isVisible());
     tapPiece(3); // and 7 with 3
-    EXPECT_EQ(fan->view().brokenPieces[7].get()->tag(), F::kGone);
+    EXPECT_EQ(fan->view().brokenPieces[7]->tag(), F::kGone);
     EXPECT_EQ(fan->brokenLeft(), 3);
     // The fallen pieces leave the fan for the scene and drop out of the screen.
-    EXPECT_EQ(fan->view().brokenPieces[3].get()->parent(), fan);
+    EXPECT_EQ(fan->view().brokenPieces[3]->parent(), fan);
     h.advance(1.6);
-    EXPECT_LT(fan->view().brokenPieces[3].get()->positionY(), 0.f);
+    EXPECT_LT(fan->view().brokenPieces[3]->positionY(), 0.f);
 
     tapPiece(0);
     tapPiece(1);
@@ -91,9 +90,8 @@ TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     const kiln::Vec2 target{639.79f * POSX(), 610.73f * POSY()};
     carryTo(0, target + kiln::Vec2{11.f, 0.f});
     EXPECT_FALSE(fan->isPlaced(0));
-    EXPECT_FALSE(fan->view().panelPieces[0].get()->isVisible());
-    h.runUntil([&] { return fan->view().panelPieces[0].get()->isVisible(); }, 0.31,
-               "the piece back on the panel");
+    EXPECT_FALSE(fan->view().panelPieces[0]->isVisible());
+    h.runUntil([&] { return fan->view().panelPieces[0]->isVisible(); }, 0.31, "the piece back on the panel");
     EXPECT_EQ(fan->view().carried->position(), JobScene::kParked);
     // The hint goes back to the first missing piece: from its panel place.
     h.tick();
@@ -110,7 +108,7 @@ TEST_F(TruckFanTest, APieceSnapsWhileTheFingerIsDownAndOffTargetItFliesBack) {
     EXPECT_TRUE(fan->isPlaced(0));
     EXPECT_FALSE(fan->carrying());
     h.release();
-    h.runUntil([&] { return fan->view().fanParts[1].get()->opacity() == 255; }, 0.51, "the piece in place");
+    h.runUntil([&] { return fan->view().fanParts[1]->opacity() == 255; }, 0.51, "the piece in place");
     EXPECT_EQ(effectCount("common put.mp3"), 1);
     // The next hint runs from the next missing piece (piece 2) to its glow.
     h.tick();
@@ -151,8 +149,8 @@ TEST_F(TruckFanTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
         h.moveTo(fan->fingerOnPlace(0) + kiln::Vec2{40.f, 0.f}); // off its place
         c.interrupt(h, fan);
         h.advance(0.35);
-        EXPECT_TRUE(fan->view().panelPieces[0].get()->isVisible()) << "the piece is lost";
-        EXPECT_TRUE(fan->view().panelPieces[1].get()->isVisible());
+        EXPECT_TRUE(fan->view().panelPieces[0]->isVisible()) << "the piece is lost";
+        EXPECT_TRUE(fan->view().panelPieces[1]->isVisible());
         EXPECT_FALSE(fan->isPlaced(1));
         EXPECT_EQ(fan->view().carried->position(), JobScene::kParked);
         EXPECT_EQ(fan->nextPiece(), 0);
@@ -175,7 +173,7 @@ TEST_F(TruckFanTest, TheLastPieceRunsTheFanAndTheScenePopsWithoutAPause) {
     EXPECT_EQ(fan->menuButton->opacity(), TagStepScene::kGateLocked);
     EXPECT_EQ(effectCount("Welldone its operating properly.mp3"), 1);
     h.advance(1.0);
-    EXPECT_LT(fan->view().fanParts[0].get()->rotation(), -150.f); // -180 degrees a second
+    EXPECT_LT(fan->view().fanParts[0]->rotation(), -150.f); // -180 degrees a second
     // Drops spawn one a frame and follow the path.
     EXPECT_GT(h.nodesWithPicture("p2_WaterDrop.png").size(), 50u);
 

@@ -13,6 +13,14 @@ namespace {
 
 using P = Wrenly_Phase2_PipeRepair;
 
+// Where the carried screwdriver engages each screw to loosen it (design units); it rides 60 px
+// above the finger.
+constexpr kiln::Vec2 kLoosening[4] = {
+    {179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}};
+kiln::Vec2 loosening(int k) {
+    return {kLoosening[k].x * POSX(), kLoosening[k].y * POSY()};
+}
+
 class TruckPipeTest : public TruckTest {
   protected:
     void SetUp() override {
@@ -25,7 +33,7 @@ class TruckPipeTest : public TruckTest {
     void carry(int piece, kiln::Vec2 to, bool release = true) {
         h.press(centre(pipe->view().panelPieces[piece].get()));
         h.tick();
-        h.moveTo(pipe->toWorldSpace(to - kiln::Vec2{0.f, P::kCarryAbove}));
+        h.moveTo(pipe->toWorldSpace(to - kiln::Vec2{0.f, 60.f}));
         if (release) h.release();
     }
     // One touch on the placed screwdriver, moved a little.
@@ -38,7 +46,7 @@ class TruckPipeTest : public TruckTest {
         h.advance(0.55);
     }
     void loosen(int k) {
-        carry(0, P::looseningPoint(k));
+        carry(0, loosening(k));
         h.advance(0.55);
         for (int t = 0; t < 3; ++t)
             turn();
@@ -49,24 +57,24 @@ class TruckPipeTest : public TruckTest {
 
 TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFreshTouch) {
     h.advance(2.1); // the panel is up with the screwdriver
-    ASSERT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255);
+    ASSERT_EQ(pipe->view().panelPieces[0]->opacity(), 255);
     // A tap on the screwdriver on the panel and a release elsewhere: it goes back.
     carry(0, {900.f, 650.f});
     EXPECT_EQ(pipe->view().turns[0], 0);
     h.advance(0.35);
-    EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255);
+    EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), 255);
 
     loosen(0);
     EXPECT_EQ(pipe->view().turns[0], 4);
-    EXPECT_EQ(pipe->view().screws[0].get()->opacity(), 0);
-    EXPECT_EQ(pipe->view().screws[0].get()->pictureName(), "p2_Pipe_Sckru_4.png");
-    EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255); // the screwdriver is back on the panel
+    EXPECT_EQ(pipe->view().screws[0]->opacity(), 0);
+    EXPECT_EQ(pipe->view().screws[0]->pictureName(), "p2_Pipe_Sckru_4.png");
+    EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), 255); // the screwdriver is back on the panel
 
     // Over the screw that is out: no engagement; it flies back on release.
-    carry(0, P::looseningPoint(0));
+    carry(0, loosening(0));
     EXPECT_EQ(pipe->view().turns[0], 4);
     h.advance(0.35);
-    EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255);
+    EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), 255);
 
     // Screw 1's point is (621.82, 517.88); the screwdriver engages when the 60 x 60 box round it
     // holds the point. 31 off: it flies back.
@@ -84,7 +92,7 @@ TEST_F(TruckPipeTest, TheScrewdriverEngagesOnlyAScrewInPlaceAndEachTurnNeedsAFre
     EXPECT_EQ(pipe->view().turns[1], 0);
     EXPECT_EQ(pipe->view().turns[2], 0);
     h.advance(0.35);
-    ASSERT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255);
+    ASSERT_EQ(pipe->view().panelPieces[0]->opacity(), 255);
     // 29 off on both axes: it engages once and snaps to the screwdriver point.
     carryFromTheRight(point1 + kiln::Vec2{29.f, -29.f});
     EXPECT_EQ(pipe->view().turns[1], 1);
@@ -139,7 +147,7 @@ TEST_F(TruckPipeTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
         h.moveTo({900.f, 650.f}); // over no screw
         c.interrupt(h, pipe);
         h.advance(0.35);
-        EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255) << "the screwdriver is lost";
+        EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), 255) << "the screwdriver is lost";
         EXPECT_EQ(pipe->view().driver->position(), JobScene::kParked);
         loosen(0);
         EXPECT_EQ(pipe->view().turns[0], 4);
@@ -149,18 +157,18 @@ TEST_F(TruckPipeTest, ASecondFingerOrACancelledTouchNeverLosesTheCarriedPiece) {
 TEST_F(TruckPipeTest, TheScrewdriverRightOnTheEmptyScrewsPointEngagesNothing) {
     h.advance(2.1);
     loosen(1);
-    ASSERT_EQ(pipe->view().screws[1].get()->opacity(), 0);
+    ASSERT_EQ(pipe->view().screws[1]->opacity(), 0);
     h.press(centre(pipe->view().panelPieces[0].get()));
     h.tick();
-    const kiln::Vec2 point = P::looseningPoint(1);
-    h.moveTo(pipe->toWorldSpace(point - kiln::Vec2{10.f, P::kCarryAbove}));
-    kiln::input().touchMoved(pipe->toWorldSpace(point - kiln::Vec2{0.f, P::kCarryAbove}));
+    const kiln::Vec2 point = loosening(1);
+    h.moveTo(pipe->toWorldSpace(point - kiln::Vec2{10.f, 60.f}));
+    kiln::input().touchMoved(pipe->toWorldSpace(point - kiln::Vec2{0.f, 60.f}));
     ASSERT_EQ(pipe->view().driver->position(), point);
     h.tick();
     h.release();
     h.advance(1.0);
     EXPECT_EQ(pipe->view().turns[1], 4);
-    EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255);
+    EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), 255);
     const std::vector<std::string> missing = h.missingFiles();
     EXPECT_EQ(std::count(missing.begin(), missing.end(), "p2_Pipe_Sckru_5.png"), 0);
 }
@@ -170,35 +178,35 @@ TEST_F(TruckPipeTest, APlateFitsOnlyItsOwnPlaceAndTighteningPointsLieLeftOfTheLo
         h.advance(k == 0 ? 2.1 : 0.2);
         loosen(k);
     }
-    EXPECT_EQ(pipe->view().plates[0].get()->tag(), P::kTapNow);
-    EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), P::kSpent);
+    EXPECT_EQ(pipe->view().plates[0]->tag(), P::kTapNow);
+    EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), P::kSpent);
     for (int p = 0; p < 2; ++p)
         h.tap(centre(pipe->view().plates[p].get()));
-    EXPECT_EQ(pipe->view().rods[1].get()->tag(), P::kTapNow);
+    EXPECT_EQ(pipe->view().rods[1]->tag(), P::kTapNow);
     for (int r : {1, 2})
         h.tap(centre(pipe->view().rods[r].get()));
     h.advance(2.1); // batch 2: the rods
     for (int piece : {1, 2}) {
         int r = 1;
-        while (pipe->view().rods[r].get()->opacity() != 0)
+        while (pipe->view().rods[r]->opacity() != 0)
             ++r;
-        carry(piece, pipe->view().rods[r].get()->position());
+        carry(piece, pipe->view().rods[r]->position());
         h.advance(0.7);
     }
-    EXPECT_EQ(pipe->view().rods[1].get()->opacity(), 255);
-    EXPECT_EQ(pipe->view().rods[2].get()->opacity(), 255);
+    EXPECT_EQ(pipe->view().rods[1]->opacity(), 255);
+    EXPECT_EQ(pipe->view().rods[2]->opacity(), 255);
     h.advance(2.1); // batch 3: the plates
     // The upper plate carried to the lower plate's place goes back to the panel.
-    carry(3, pipe->view().plates[1].get()->position());
-    EXPECT_EQ(pipe->view().plates[1].get()->opacity(), 0);
+    carry(3, pipe->view().plates[1]->position());
+    EXPECT_EQ(pipe->view().plates[1]->opacity(), 0);
     h.advance(0.35);
-    EXPECT_EQ(pipe->view().panelPieces[3].get()->opacity(), 255);
-    carry(3, pipe->view().plates[0].get()->position());
+    EXPECT_EQ(pipe->view().panelPieces[3]->opacity(), 255);
+    carry(3, pipe->view().plates[0]->position());
     h.advance(0.4);
-    EXPECT_EQ(pipe->view().plates[0].get()->opacity(), 255);
+    EXPECT_EQ(pipe->view().plates[0]->opacity(), 255);
 
     for (int k = 0; k < P::kScrews; ++k)
-        EXPECT_FLOAT_EQ(P::tighteningPoint(k).x, P::looseningPoint(k).x - 25.f);
+        EXPECT_FLOAT_EQ(P::tighteningPoint(k).x, loosening(k).x - 25.f); // 25 px left
 }
 
 TEST_F(TruckPipeTest, ATouchIsRefusedWhileThePauseButtonFades) {
@@ -206,7 +214,7 @@ TEST_F(TruckPipeTest, ATouchIsRefusedWhileThePauseButtonFades) {
     pipe->menuButton->setOpacity(200);
     h.press(centre(pipe->view().panelPieces[0].get()));
     EXPECT_FALSE(pipe->carrying());
-    EXPECT_EQ(pipe->view().panelPieces[0].get()->opacity(), 255);
+    EXPECT_EQ(pipe->view().panelPieces[0]->opacity(), 255);
     h.release();
 }
 
