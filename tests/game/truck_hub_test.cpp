@@ -313,7 +313,7 @@ TEST_F(TruckHubTest, AnEarlySkipLeavesTheClosingLinesToTheEndOfTheRepair) {
             ASSERT_NE(hub, nullptr);
             advanceTo(skipAt);
             h.tap(centre(hub->view().dialogue->skipButton));
-            advanceTo(Hub::kDriveSeconds + 1.0);
+            advanceTo(9.0 + 1.0); // the 9 s drive-in and a second
             EXPECT_EQ(hub->view().dialogue->dialogueState, 3);
             EXPECT_TRUE(hub->view().dialogueNode->isPaused());
 
