@@ -1,5 +1,6 @@
 #include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -82,7 +83,7 @@ bool Wrenly_Phase6_ACCleaning::init() {
     createMenuButton(100, 80.f);
     createHintHand();
     letGoOnCancel();
-    stage = 1;
+    stage = Stage::OpenCover;
     return true;
 }
 
@@ -106,7 +107,7 @@ kiln::Vec2 Wrenly_Phase6_ACCleaning::blowerTip() const {
 void Wrenly_Phase6_ACCleaning::setIndication(int n) {
     hideHand();
     if (n == 1) {
-        glideHandBy(designPoint(kOpenHintAt), kOpenHintBy);
+        glideHandBy(designPoint(kPoints.openHintAt), kPoints.openHintBy);
     } else if (n == 2) {
         kiln::Vec2 target = dust.front()->position();
         for (auto& d : dust)
@@ -116,7 +117,7 @@ void Wrenly_Phase6_ACCleaning::setIndication(int n) {
             }
         glideHand(trayBlowerPosition(), target);
     } else if (n == 3) {
-        glideHandBy(designPoint(kCloseHintAt), kCloseHintBy);
+        glideHandBy(designPoint(kPoints.closeHintAt), kPoints.closeHintBy);
     }
 }
 
@@ -130,12 +131,12 @@ bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
         return true;
     }
     const bool onCover = touchIn(frontCover);
-    if (stage == 1 && onCover) {
+    if (stage == Stage::OpenCover && onCover) {
         openCover();
-    } else if (stage == 2 && trayBlower->opacity() == kOnTray &&
+    } else if (stage == Stage::Blow && trayBlower->opacity() == kOnTray &&
                trayBlower->boundingBox().containsPoint(toolTray->toNodeSpace(touch->location()))) {
         takeBlower();
-    } else if (stage == 3 && onCover) {
+    } else if (stage == Stage::CloseCover && onCover) {
         closeCover();
     }
     return true;
@@ -144,13 +145,13 @@ bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
 void Wrenly_Phase6_ACCleaning::openCover() {
     TapSound();
     hideHand();
-    stage = 2;
+    stage = Stage::Blow;
     setParticle(frontCover->position(), 0.5f, false);
-    frontCover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                                     frontCover->setPicture(kCoverOpen);
-                                                     setIndication(2);
-                                                     PlaySFX("Ac lid open.mp3");
-                                                 })));
+    frontCover->runAction(after(0.5f, [this] {
+        frontCover->setPicture(kCoverOpen);
+        setIndication(2);
+        PlaySFX("Ac lid open.mp3");
+    }));
     PlayVocal(this, "Dust it well with the blower.mp3", 0.f);
     const kiln::Size window = kiln::director().windowSize();
     toolTray->runAction(kiln::MoveTo::create(0.4f, {window.width / 2, 0.f}));
@@ -161,13 +162,13 @@ void Wrenly_Phase6_ACCleaning::takeBlower() {
     blowerSoundId = kiln::audio().playEffect("blower.mp3", true);
     hideHand();
     trayBlower->setOpacity(kInHand);
-    handBlower->setPosition(touchPoint + kBlowerGrip);
+    handBlower->setPosition(touchPoint + kPoints.blowerGrip);
 }
 
 void Wrenly_Phase6_ACCleaning::closeCover() {
     TapSound();
     hideHand();
-    stage = 4;
+    stage = Stage::Leaving;
     lockInput(); // for good
     setParticle(frontCover->position(), 0.5f, false);
     frontCover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([this] {
@@ -186,7 +187,7 @@ void Wrenly_Phase6_ACCleaning::onTouchesMoved(kiln::Touch* touch, kiln::TouchEve
 
 void Wrenly_Phase6_ACCleaning::blow() {
     menuButton->setVisible(false);
-    handBlower->setPosition(touchPoint + kBlowerGrip);
+    handBlower->setPosition(touchPoint + kPoints.blowerGrip);
     const kiln::Vec2 tip = blowerTip();
     bool cleared = false;
     for (std::size_t i = 0; i < dust.size(); ++i) {
@@ -205,7 +206,7 @@ void Wrenly_Phase6_ACCleaning::blow() {
     if (!cleared || std::any_of(dust.begin(), dust.end(), [](auto& d) { return d->opacity() > 0; })) return;
     menuButton->setVisible(true);
     kiln::audio().stopEffect(blowerSoundId);
-    stage = 3;
+    stage = Stage::CloseCover;
     sendBlowerBack(true);
 }
 

@@ -36,22 +36,37 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     // The step points, in stage order: stage 1 the hint up across the closed cover; stage 2 the
     // blower carried with the finger this far below its centre; stage 3 the hint down across the
     // open cover. Starts in design units, moves and the grip in window units.
-    static constexpr kiln::Vec2 kOpenHintAt{512.f, 493.82f};
-    static constexpr kiln::Vec2 kOpenHintBy{0.f, 150.f};
-    static constexpr kiln::Vec2 kBlowerGrip{0.f, 60.f};
-    static constexpr kiln::Vec2 kCloseHintAt{512.f, 697.f};
-    static constexpr kiln::Vec2 kCloseHintBy{0.f, -150.f};
+    struct Points {
+        kiln::Vec2 openHintAt;
+        kiln::Vec2 openHintBy;
+        kiln::Vec2 blowerGrip;
+        kiln::Vec2 closeHintAt;
+        kiln::Vec2 closeHintBy;
+    };
+    static constexpr Points kPoints{
+        .openHintAt = {512.f, 493.82f},
+        .openHintBy = {0.f, 150.f},
+        .blowerGrip = {0.f, 60.f},
+        .closeHintAt = {512.f, 697.f},
+        .closeHintBy = {0.f, -150.f},
+    };
     static constexpr unsigned char kOnTray = 255;
     static constexpr unsigned char kInHand = 0;
     static constexpr unsigned char kFlyingBack = 1;
     static constexpr unsigned char kUsedUp = 254;
 
-    // What a player can see of the cleaning: its stage (1 open the cover, 2 blow the dust out,
-    // 3 close the cover, 4 leaving), the cover to tap, the tray with its blower (its opacity tells
-    // where the blower is: kOnTray, kInHand, kFlyingBack, kUsedUp), the blower in the hand and the
-    // six dust patches.
+    // The cleaning's stages, in their order.
+    enum class Stage {
+        OpenCover = 1, // the cover waits to be opened
+        Blow,          // the dust waits for the blower
+        CloseCover,    // the cover waits to be closed
+        Leaving,       // closed: no touch is taken and the scene pops
+    };
+    // What a player can see of the cleaning: its stage, the cover to tap, the tray with its blower (its
+    // opacity tells where the blower is: kOnTray, kInHand, kFlyingBack, kUsedUp), the blower in the hand and
+    // the six dust patches.
     struct View {
-        int stage;
+        Stage stage;
         const kiln::Sprite* frontCover;
         const kiln::Sprite* toolTray;
         const kiln::Sprite* trayBlower;
@@ -75,7 +90,7 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     // The touch-end handling: the pause button shown, and the blower, when in hand, back to the tray.
     void letGoBlower();
 
-    int stage = 1;
+    Stage stage = Stage::OpenCover;
     kiln::Sprite* background = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> dust;
     kiln::Sprite* frontCover = nullptr;

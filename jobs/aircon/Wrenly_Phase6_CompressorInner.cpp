@@ -49,19 +49,6 @@ constexpr std::array<kiln::Vec2, Wrenly_Phase6_CompressorInner::kScrews> kScrewA
     {848.61f, 114.81f},
 }};
 
-// Driver seats: a design point, then a window-unit offset added after scaling, and the rotation.
-struct Seat {
-    kiln::Vec2 design;
-    kiln::Vec2 offset;
-    float rotation;
-};
-constexpr std::array<Seat, Wrenly_Phase6_CompressorInner::kScrews> kSeats{{
-    {{187.48f, 678.4f}, {-100.f, -260.f}, 180.f},
-    {{901.31f, 677.4f}, {-100.f, -260.f}, 180.f},
-    {{188.48f, 247.11f}, {0.f, 0.f}, 0.f},
-    {{901.31f, 246.11f}, {0.f, 0.f}, 0.f},
-}};
-
 constexpr float kTraySlide = 500.f; // window units, below the window before the slide
 constexpr float kSeatSquare = 60.f; // unscaled side of the square that catches the driver
 constexpr float kNozzleTop = 500.f; // the nozzle's y never goes above (window units)
@@ -85,12 +72,12 @@ kiln::Vec2 windowCentre() {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase6_CompressorInner::seat(int i) {
-    const Seat& s = kSeats[static_cast<std::size_t>(i)];
+    const Seat& s = kPoints.seats[static_cast<std::size_t>(i)];
     return designPoint(s.design) + s.offset;
 }
 
 float Wrenly_Phase6_CompressorInner::seatRotation(int i) {
-    return kSeats[static_cast<std::size_t>(i)].rotation;
+    return kPoints.seats[static_cast<std::size_t>(i)].rotation;
 }
 
 kiln::Scene* Wrenly_Phase6_CompressorInner::createScene() {
@@ -110,7 +97,7 @@ bool Wrenly_Phase6_CompressorInner::init() {
     for (int i = 0; i < kDustPatches; ++i)
         dirt.emplace_back(sprite(this, "p6_Compressor_Dust_" + std::to_string(i + 1) + ".png",
                                  kDustAt[static_cast<std::size_t>(i)]));
-    cover = sprite(this, "p6_Compressor_Cover.png", kCoverAt);
+    cover = sprite(this, "p6_Compressor_Cover.png", kPoints.coverHome);
     screws.reserve(kScrews);
     for (const kiln::Vec2& at : kScrewAt)
         screws.emplace_back(sprite(this, kScrewPicture, at));
@@ -145,8 +132,8 @@ bool Wrenly_Phase6_CompressorInner::init() {
     createHintHand();
     letGoOnCancel();
     turnCount.fill(0);
-    touchOnSeatedDriver = touchOnDriver = false;
-    stage = 1;
+    turnTouch = TurnTouch::None;
+    stage = Stage::Unscrew;
     driverTray->runAction(kiln::MoveBy::create(1.f, {0.f, kTraySlide})); // it counts as busy meanwhile
     return true;
 }
@@ -199,7 +186,7 @@ bool Wrenly_Phase6_CompressorInner::driverInHand() const {
 
 bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    touchOnSeatedDriver = touchOnDriver = false;
+    turnTouch = TurnTouch::None;
     if (!gateOpen()) return false;
     if (pauseTapped()) {
         // A finger holding a tool and lifted while the press and the popup hold input is never
@@ -210,11 +197,11 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
     auto on = [this](kiln::Sprite* s) { return idle(s) && touchIn(s); };
     // A turn still running on the driver (its follow-up not yet done) keeps the tray from handing
     // the driver out again: a second count before the follow-up would skip the screw's last value.
-    if ((stage == 1 || stage == 6) && on(driverTray) && idle(driver)) {
+    if ((stage == Stage::Unscrew || stage == Stage::Tighten) && on(driverTray) && idle(driver)) {
         pickDriver();
-    } else if (stage == 2 && on(cover)) {
+    } else if (stage == Stage::CoverOff && on(cover)) {
         takeCoverOff();
-    } else if (stage == 3 && nozzle->tag() != kHeld && on(nozzle)) {
+    } else if (stage == Stage::Vacuum && nozzle->tag() != kHeld && on(nozzle)) {
         // Not while it is held already: a second finger's blower sound would outlive both.
         TapSound();
         blowerSoundId = kiln::audio().playEffect("blower.mp3", true);
@@ -222,11 +209,11 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         if (suction) suction->resetSystem();
         if (dustCloud) dustCloud->resetSystem();
         nozzle->setTag(kHeld);
-    } else if (stage == 4 && on(cover)) {
+    } else if (stage == Stage::CoverBack && on(cover)) {
         TapSound();
         hideHand();
         cover->setTag(kHeld);
-    } else if (stage == 5 && on(spareScrew)) {
+    } else if (stage == Stage::ScrewsBack && on(spareScrew)) {
         TapSound();
         hideHand();
         spareScrew->setTag(kHeld);
@@ -234,9 +221,9 @@ bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::Tou
         TapSound();
         hideHand();
         if (driver->tag() == kHeld)
-            touchOnSeatedDriver = true;
+            turnTouch = TurnTouch::OnSeatedDriver;
         else
-            touchOnDriver = true;
+            turnTouch = TurnTouch::OnDriver;
     }
     return true;
 }
@@ -260,7 +247,7 @@ void Wrenly_Phase6_CompressorInner::onTouchesMoved(kiln::Touch* touch, kiln::Tou
         menuButton->setVisible(false);
         dragDriver();
         screwTest();
-    } else if (touchOnSeatedDriver || touchOnDriver) {
+    } else if (turnTouch != TurnTouch::None) {
         screwTest();
     } else if (nozzle->tag() == kHeld) {
         vacuum();
@@ -282,7 +269,8 @@ bool Wrenly_Phase6_CompressorInner::screwFits(int i) const {
     // end (the counter never passes 4 or 8, so every screw can still be finished).
     const int count = turnCount[static_cast<std::size_t>(i)];
     return screws[static_cast<std::size_t>(i)]->opacity() == 255 &&
-           ((stage == 1 && count < kScrewOut) || (stage == 6 && count < kScrewTight));
+           ((stage == Stage::Unscrew && count < kScrewOut) ||
+            (stage == Stage::Tighten && count < kScrewTight));
 }
 
 int Wrenly_Phase6_CompressorInner::screwUnderDriver() const {
@@ -292,7 +280,7 @@ int Wrenly_Phase6_CompressorInner::screwUnderDriver() const {
 }
 
 void Wrenly_Phase6_CompressorInner::screwTest() {
-    touchOnSeatedDriver = touchOnDriver = false;
+    turnTouch = TurnTouch::None;
     for (int i = 0; i < kScrews; ++i) {
         if (!driverAt(i)) continue;
         menuButton->setVisible(true);
@@ -301,7 +289,7 @@ void Wrenly_Phase6_CompressorInner::screwTest() {
         ++count;
         driverTray->setOpacity(1);
         driver->runAction(kiln::Delay::create(0.5f)); // the driver counts as busy meanwhile
-        if (stage == 1) {
+        if (stage == Stage::Unscrew) {
             if (count == 1)
                 seatDriver(i);
             else
@@ -322,7 +310,7 @@ void Wrenly_Phase6_CompressorInner::seatDriver(int i) {
     driver->setRotation(seatRotation(i));
     driver->setPosition(seat(i));
     PlaySFX("stove supporter tap.mp3");
-    setIndication(stage == 1 ? 6 : 7);
+    setIndication(stage == Stage::Unscrew ? 6 : 7);
 }
 
 void Wrenly_Phase6_CompressorInner::turnScrew(int i, bool out) {
@@ -353,7 +341,7 @@ void Wrenly_Phase6_CompressorInner::screwTurnedOut(int i) {
         kiln::Sequence::create(kiln::MoveBy::create(1.f, {0.f, -1000.f}), kiln::RemoveSelf::create()));
     const bool allOut = std::all_of(screws.begin(), screws.end(), [](auto& s) { return s->opacity() == 0; });
     if (!allOut) return;
-    stage = 2;
+    stage = Stage::CoverOff;
     driverTray->runAction(kiln::Sequence::create(kiln::Delay::create(1.4f),
                                                  kiln::Callback::create([this] { setIndication(2); }),
                                                  kiln::MoveBy::create(1.f, {0.f, -kTraySlide})));
@@ -372,7 +360,7 @@ void Wrenly_Phase6_CompressorInner::screwTurnedIn(int i) {
     const bool allTight =
         std::all_of(screws.begin(), screws.end(), [](auto& s) { return s->opacity() == kTight; });
     if (!allTight) return;
-    stage = 7;
+    stage = Stage::Leaving;
     lockInput(); // for good
     driverTray->runAction(kiln::Sequence::create(
         kiln::Delay::create(1.4f), kiln::MoveBy::create(1.f, {0.f, -kTraySlide}),
@@ -385,7 +373,7 @@ void Wrenly_Phase6_CompressorInner::takeCoverOff() {
     cover->runAction(
         kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 1.1f), kiln::MoveBy::create(1.f, {1500.f, 0.f})));
     setParticle(cover->position(), 0.1f, false);
-    stage = 3;
+    stage = Stage::Vacuum;
     PlayVocal(this, "Use the vacuum cleaner to dust it.mp3", 0.5f);
     vacuumBody->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                                  kiln::MoveBy::create(1.f, {0.f, 500.f}),
@@ -414,19 +402,19 @@ void Wrenly_Phase6_CompressorInner::vacuum() {
     const kiln::Size window = kiln::director().windowSize();
     menuButton->setVisible(true);
     kiln::audio().stopEffect(blowerSoundId);
-    stage = 4;
+    stage = Stage::CoverBack;
     setParticle(windowCentre(), 0.f, false);
     if (suction) suction->stopSystem();
     if (dustCloud) dustCloud->stopSystem();
     nozzle->setTag(kLetGo);
-    nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kNozzleHome)),
+    nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kPoints.nozzleHome)),
                                              kiln::MoveBy::create(1.f, {0.f, -500.f})));
     vacuumBody->runAction(
         kiln::Sequence::create(kiln::Delay::create(0.4f), kiln::MoveBy::create(1.f, {0.f, -500.f})));
     PlayVocal(this, "Put the back cover back.mp3", 0.5f);
     cover->stopAllActions();
     cover->setScale(0.4f);
-    cover->setPosition(window.width / 2, kCoverBelowY);
+    cover->setPosition(window.width / 2, kPoints.coverBelowY);
     cover->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                             kiln::MoveBy::create(1.f, {0.f, 500.f}),
                                             kiln::Callback::create([this] { setIndication(4); })));
@@ -435,7 +423,7 @@ void Wrenly_Phase6_CompressorInner::vacuum() {
 void Wrenly_Phase6_CompressorInner::carryCover() {
     menuButton->setVisible(false);
     cover->setPosition(touchPoint + kiln::Vec2{0.f, 50.f});
-    const kiln::Vec2 home = designPoint(kCoverAt);
+    const kiln::Vec2 home = designPoint(kPoints.coverHome);
     const kiln::Rect box(home.x - kCoverBox / 2, home.y - kCoverBox / 2, kCoverBox, kCoverBox);
     if (!box.containsPoint(cover->position())) return;
     menuButton->setVisible(true);
@@ -444,7 +432,7 @@ void Wrenly_Phase6_CompressorInner::carryCover() {
     cover->runAction(kiln::Spawn::create(kiln::MoveTo::create(0.5f, home), kiln::ScaleTo::create(0.5f, 1.f)));
     setParticle(windowCentre(), 0.5f, false);
     AppreciationVocal();
-    stage = 5;
+    stage = Stage::ScrewsBack;
     PlaySFX("cover close tap.mp3");
     spareScrew->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.5f, {0.f, 600.f}),
                                                  kiln::Callback::create([this] { setIndication(5); })));
@@ -468,7 +456,7 @@ void Wrenly_Phase6_CompressorInner::carrySpareScrew() {
                 kiln::Sequence::create(kiln::MoveBy::create(0.5f, {0.f, 600.f}),
                                        kiln::Callback::create([this] { setIndication(5); })));
         } else {
-            stage = 6;
+            stage = Stage::Tighten;
             driverTray->runAction(
                 kiln::Sequence::create(kiln::MoveBy::create(1.f, {0.f, kTraySlide}),
                                        kiln::Callback::create([this] { setIndication(1); })));
@@ -485,10 +473,10 @@ void Wrenly_Phase6_CompressorInner::stopBlower() {
 
 void Wrenly_Phase6_CompressorInner::letGo() {
     menuButton->setVisible(true);
-    if (touchOnSeatedDriver || touchOnDriver) {
+    if (turnTouch != TurnTouch::None) {
         // A tap on the seated driver without a move: the swipe hint again.
         setIndication(driver->tag() == kHeld ? 7 : 6);
-        touchOnSeatedDriver = touchOnDriver = false;
+        turnTouch = TurnTouch::None;
     }
     const kiln::Size window = kiln::director().windowSize();
     if (driverInHand()) {
@@ -497,21 +485,23 @@ void Wrenly_Phase6_CompressorInner::letGo() {
                                                  kiln::Place::create(kParked), kiln::Callback::create([this] {
                                                      driver->setRotation(0.f);
                                                      driverTray->setOpacity(255);
-                                                     if (stage == 1 || stage == 6) setIndication(1);
+                                                     if (stage == Stage::Unscrew || stage == Stage::Tighten)
+                                                         setIndication(1);
                                                  })));
     } else if (nozzle->tag() == kHeld) {
         stopBlower();
         nozzle->setTag(kLetGo);
-        nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kNozzleHome)),
+        nozzle->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kPoints.nozzleHome)),
                                                  kiln::Callback::create([this] { setIndication(3); })));
     } else if (cover->tag() == kHeld) {
         cover->setTag(kLetGo);
-        cover->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kCoverWaitsY}),
-                                                kiln::Callback::create([this] { setIndication(4); })));
+        cover->runAction(
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kPoints.coverWaitsY}),
+                                   kiln::Callback::create([this] { setIndication(4); })));
     } else if (spareScrew->tag() == kHeld) {
         spareScrew->setTag(kLetGo);
         spareScrew->runAction(
-            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kSpareWaitsY}),
+            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {window.width / 2, kPoints.spareWaitsY}),
                                    kiln::Callback::create([this] { setIndication(5); })));
     }
 }

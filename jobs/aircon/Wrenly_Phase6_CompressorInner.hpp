@@ -50,13 +50,22 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     static constexpr unsigned char kTight = 254;
     static constexpr unsigned char kCoverBack = 254;
 
-    // What a player can see of the service: its stage (1 unscrew, 2 cover off, 3 vacuum, 4 cover
-    // back, 5 screws back, 6 tighten, 7 leaving), the dirt (4 webs, then 17 dust patches), the
+    // The service's stages, in their order.
+    enum class Stage {
+        Unscrew = 1, // the four screws come out
+        CoverOff,    // the cover waits to be taken off
+        Vacuum,      // the webs and the dust wait for the vacuum
+        CoverBack,   // the cover waits to go back on
+        ScrewsBack,  // the spare screw waits to fill the empty holes
+        Tighten,     // the screws wait to be tightened
+        Leaving,     // done: no touch is taken and the scene gives way to the cleaning
+    };
+    // What a player can see of the service: its stage, the dirt (4 webs, then 17 dust patches), the
     // cover, the screws with their turn counts, the spare screw, the driver's tray (its opacity:
     // 255 the driver lies on it, 0 in the hand, 1 on a screw or on its way back), the driver, and
     // the vacuum nozzle with its suction.
     struct View {
-        int stage;
+        Stage stage;
         const std::vector<kiln::Retained<kiln::Sprite>>& dirt;
         const kiln::Sprite* cover;
         const std::vector<kiln::Retained<kiln::Sprite>>& screws;
@@ -71,15 +80,38 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
         return {stage, dirt, cover, screws, turnCount, spareScrew, driverTray, driver, nozzle, suction};
     }
 
+    // Where the driver stands while it works on a screw: a design point, then a window-unit offset
+    // added after scaling, and its rotation there.
+    struct Seat {
+        kiln::Vec2 design;
+        kiln::Vec2 offset;
+        float rotation;
+    };
     // The step points beyond the layout's places, in stage order. Stages 1 and 6: the driver's
-    // seats (below). Stage 3: the nozzle's home (design units). Stage 4: the cover comes up from
-    // below the window to wait at y 131 (window units) and goes back onto its home (design units).
-    // Stage 5: the spare screw waits at y 100 (window units) to be carried into a hole.
-    static constexpr kiln::Vec2 kNozzleHome{50.f, 145.92f};
-    static constexpr float kCoverBelowY = -369.f;
-    static constexpr float kCoverWaitsY = 131.f;
-    static constexpr kiln::Vec2 kCoverAt{488.2f, 331.45f};
-    static constexpr float kSpareWaitsY = 100.f;
+    // seats. Stage 3: the nozzle's home (design units). Stage 4: the cover comes up from below the
+    // window to wait at y 131 (window units) and goes back onto its home (design units). Stage 5:
+    // the spare screw waits at y 100 (window units) to be carried into a hole.
+    struct Points {
+        std::array<Seat, kScrews> seats;
+        kiln::Vec2 nozzleHome;
+        float coverBelowY;
+        float coverWaitsY;
+        kiln::Vec2 coverHome;
+        float spareWaitsY;
+    };
+    static constexpr Points kPoints{
+        .seats = {{
+            {{187.48f, 678.4f}, {-100.f, -260.f}, 180.f},
+            {{901.31f, 677.4f}, {-100.f, -260.f}, 180.f},
+            {{188.48f, 247.11f}, {0.f, 0.f}, 0.f},
+            {{901.31f, 246.11f}, {0.f, 0.f}, 0.f},
+        }},
+        .nozzleHome = {50.f, 145.92f},
+        .coverBelowY = -369.f,
+        .coverWaitsY = 131.f,
+        .coverHome = {488.2f, 331.45f},
+        .spareWaitsY = 100.f,
+    };
 
     // Where the driver stands while it works on screw i (layer units), and its rotation there.
     static kiln::Vec2 seat(int i);
@@ -107,15 +139,17 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     void letGo();
     void stopBlower();
 
-    int stage = 1;
+    Stage stage = Stage::Unscrew;
     kiln::Sprite* background = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> dirt; // 4 webs, then 17 dust patches
     kiln::Sprite* cover = nullptr;
     std::vector<kiln::Retained<kiln::Sprite>> screws;
     std::array<int, kScrews> turnCount{};
     kiln::Sprite* spareScrew = nullptr;
-    bool touchOnSeatedDriver = false; // a touch began on the driver while its tag was 10
-    bool touchOnDriver = false;       // ... while its tag was not 10
+    // What the current touch began on, for the turn gesture: not the driver, the driver while its
+    // tag was not 10, or the driver while its tag was 10 (the tightening round).
+    enum class TurnTouch { None, OnDriver, OnSeatedDriver };
+    TurnTouch turnTouch = TurnTouch::None;
     kiln::Sprite* driverTray = nullptr;
     kiln::Sprite* driver = nullptr;
     kiln::ParticleSystem* suction = nullptr;

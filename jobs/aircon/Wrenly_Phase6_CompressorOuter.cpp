@@ -1,6 +1,7 @@
 #include "jobs/aircon/Wrenly_Phase6_CompressorOuter.hpp"
 
 #include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -59,7 +60,7 @@ bool Wrenly_Phase6_CompressorOuter::init() {
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p6_CompressorClean_BG.png", {window.width / 2, window.height / 2});
     dust = sprite(this, "p6_CompressorClean_Dust.png", kDustAt);
-    restingHose = sprite(this, "p6_CompressorClean_Pipe.png", kHoseAt);
+    restingHose = sprite(this, "p6_CompressorClean_Pipe.png", kPoints.hoseAt);
     handHose = spriteAt(this, "p6_CompressorClean_PipeUse.png", {0, 0}, 5);
     const kiln::Size hose = handHose->contentSize();
     handHose->setPosition(window.width / 2, hose.height / 2);
@@ -98,7 +99,7 @@ void Wrenly_Phase6_CompressorOuter::Start_Vocal(float) {
 
 void Wrenly_Phase6_CompressorOuter::setIndication(int n) {
     hideHand();
-    if (n == 1) glideHand(restingHose->position(), designPoint(kHintEnd));
+    if (n == 1) glideHand(restingHose->position(), designPoint(kPoints.hintEnd));
 }
 
 Wrenly_Phase6_CompressorOuter::View Wrenly_Phase6_CompressorOuter::view() const {
@@ -144,7 +145,8 @@ void Wrenly_Phase6_CompressorOuter::onTouchesMoved(kiln::Touch* touch, kiln::Tou
     menuButton->setVisible(false);
     moveHose(touchPoint);
     const float x = handHose->position().x;
-    if (x > kWashLeft && x < kWashRight) dust->setOpacity(static_cast<std::uint8_t>(dust->opacity() - 1));
+    if (x > kPoints.washLeft && x < kPoints.washRight)
+        dust->setOpacity(static_cast<std::uint8_t>(dust->opacity() - 1));
     if (dust->opacity() < kCleanBelow) washDone();
 }
 
@@ -160,9 +162,7 @@ void Wrenly_Phase6_CompressorOuter::washDone() {
     dust->setOpacity(0);
     setParticle(dust->position(), 0.f, false);
     AppreciationVocal();
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.5f), kiln::Callback::create([] {
-                                         popAndPushWithFade(Wrenly_Phase6_CompressorInner::createScene());
-                                     })));
+    runAction(after(1.5f, [] { popAndPushWithFade(Wrenly_Phase6_CompressorInner::createScene()); }));
 }
 
 void Wrenly_Phase6_CompressorOuter::putHoseDown() {

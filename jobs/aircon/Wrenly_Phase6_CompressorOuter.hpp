@@ -32,12 +32,20 @@ class Wrenly_Phase6_CompressorOuter : public TagStepScene {
 
     static constexpr int kDrops = 61;
     // The step points, in the order of the wash: the hose picked up where it rests, the hint's
-    // path from it to the dust (design units), and the band of the screen (window units) in which
-    // the hose in hand washes.
-    static constexpr kiln::Vec2 kHoseAt{399.19f, 57.54f};
-    static constexpr kiln::Vec2 kHintEnd{422.15f, 481.84f};
-    static constexpr float kWashLeft = 210.f;
-    static constexpr float kWashRight = 622.f;
+    // path from it to the dust (design units), and the band of the screen (window units, open at
+    // both edges) in which the hose in hand washes.
+    struct Points {
+        kiln::Vec2 hoseAt;
+        kiln::Vec2 hintEnd;
+        float washLeft;
+        float washRight;
+    };
+    static constexpr Points kPoints{
+        .hoseAt = {399.19f, 57.54f},
+        .hintEnd = {422.15f, 481.84f},
+        .washLeft = 210.f,
+        .washRight = 622.f,
+    };
     // Below this dust opacity the wash is done.
     static constexpr int kCleanBelow = 40;
 

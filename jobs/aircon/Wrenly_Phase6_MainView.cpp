@@ -3,6 +3,7 @@
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -23,7 +24,6 @@ constexpr kiln::Vec2 kGlowAt{42.93f, -23.96f}; // in the lamp
 constexpr kiln::Vec2 kLampOffAAt{717.02f, 348.23f};
 constexpr kiln::Vec2 kLampOffBAt{119.f, 348.23f};
 constexpr kiln::Vec2 kOutletAt{423.15f, 645.57f};
-constexpr kiln::Vec2 kSwitchAt{702.69f, 484.83f};
 constexpr std::array<kiln::Vec2, 4> kRemoteButtonAt{{
     {173.71f, 176.71f},
     {81.87f, 175.71f},
@@ -31,8 +31,6 @@ constexpr std::array<kiln::Vec2, 4> kRemoteButtonAt{{
     {173.71f, 125.79f}, // plus
 }};
 constexpr kiln::Vec2 kRemoteDisplayAt{127.63f, 245.22f};
-constexpr kiln::Vec2 kPowerAt{432.13f, 153.38f};
-constexpr kiln::Size kPowerSize{62.f, 43.f};
 
 constexpr const char* kFont = "DIGITALDREAM.ttf";
 
@@ -62,7 +60,8 @@ Wrenly_Phase6_MainView::Wrenly_Phase6_MainView() {
 }
 
 kiln::Rect Wrenly_Phase6_MainView::powerRect() {
-    return {kPowerAt.x * POSX(), kPowerAt.y * POSY(), kPowerSize.width, kPowerSize.height};
+    const Points& p = kPoints;
+    return {p.powerOrigin.x * POSX(), p.powerOrigin.y * POSY(), p.powerSize.width, p.powerSize.height};
 }
 
 bool Wrenly_Phase6_MainView::init() {
@@ -74,7 +73,7 @@ bool Wrenly_Phase6_MainView::init() {
     else
         kiln::log("air-conditioner hub: the dialogue layer could not be built; the repair starts at once");
     buildRoom();
-    stage = 100;
+    stage = Stage::Arrival;
     return true;
 }
 
@@ -103,7 +102,7 @@ void Wrenly_Phase6_MainView::buildRoom() {
     airOutlet = sprite(this, "p6_MV_Ac_WinOpen.png", kOutletAt);
     airOutlet->setAnchor({0.5f, 1.f});
     airOutlet->setScale(1.f, 0.f);
-    wallSwitch = sprite(this, "p6_MV_Ac_Switch.png", kSwitchAt);
+    wallSwitch = sprite(this, "p6_MV_Ac_Switch.png", kPoints.wallSwitch);
 
     remote = spriteAt(this, "p6_MV_Ac_Remote_0.png", {window.width / 2, 0.f});
     remote->setAnchor({0.5f, 0.f});
@@ -129,10 +128,10 @@ void Wrenly_Phase6_MainView::update(float) {
 
 void Wrenly_Phase6_MainView::Start_Vocal(float) {
     PlayVocal(this, kPrompt, 0.f);
-    runAction(kiln::Sequence::create(kiln::Delay::create(5.5f), kiln::Callback::create([this] {
-                                         setIndication(1);
-                                         stage = 1;
-                                     })));
+    runAction(after(5.5f, [this] {
+        setIndication(1);
+        stage = Stage::WallSwitch;
+    }));
 }
 
 void Wrenly_Phase6_MainView::setIndication(int n) {
@@ -169,11 +168,11 @@ bool Wrenly_Phase6_MainView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
     } else if (on(decoration)) {
         TapSound();
         decoration->runAction(pulseOnce(0.95f, 0.3f));
-    } else if (stage == 1 && on(wallSwitch)) {
+    } else if (stage == Stage::WallSwitch && on(wallSwitch)) {
         switchTapped();
-    } else if (stage == 2 && powerRect().containsPoint(touchPoint)) {
+    } else if (stage == Stage::Repair && powerRect().containsPoint(touchPoint)) {
         powerTapped();
-    } else if (stage == 3) {
+    } else if (stage == Stage::Running) {
         temperatureButtons();
     }
     return true;
@@ -187,7 +186,7 @@ void Wrenly_Phase6_MainView::switchTapped() {
     // The hub is paused from the end of the fade until the chain pops back: the gate opens about
     // 1 s after the return, the remote comes up 0.2 s after it and the sparkle 0.5 s after it.
     menuButton->runAction(kiln::FadeTo::create(2.f, 255));
-    stage = 2;
+    stage = Stage::Repair;
     setParticle(wallSwitch->position(), 1.5f, false);
     remote->runAction(kiln::Sequence::create(kiln::Delay::create(1.2f), kiln::ScaleTo::create(0.f, 1.f),
                                              kiln::Callback::create([this] {
@@ -200,7 +199,7 @@ void Wrenly_Phase6_MainView::switchTapped() {
 
 void Wrenly_Phase6_MainView::powerTapped() {
     TapSound();
-    stage = 3;
+    stage = Stage::Running;
     setParticle(hintHand->position(), 0.1f, false); // the hand stands on the power button
     hideHand();
     PlaySFX("Ac remote.mp3");
@@ -211,10 +210,10 @@ void Wrenly_Phase6_MainView::powerTapped() {
     if (unitDisplay) unitDisplay->setVisible(true);
     if (remoteDisplay) remoteDisplay->setVisible(true);
     PlayVocal(this, kWorking, 0.f);
-    runAction(kiln::Sequence::create(kiln::Delay::create(5.4f), kiln::Callback::create([this] {
-                                         setParticle(remote->position(), 1.f, false);
-                                         resumeDialogue();
-                                     })));
+    runAction(after(5.4f, [this] {
+        setParticle(remote->position(), 1.f, false);
+        resumeDialogue();
+    }));
 }
 
 bool Wrenly_Phase6_MainView::temperatureButtons() {

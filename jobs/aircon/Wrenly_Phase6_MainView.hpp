@@ -41,16 +41,33 @@ class Wrenly_Phase6_MainView : public TagStepScene {
     static constexpr std::size_t kMinus = 2; // remote buttons 3 and 4; 1 and 2 do nothing
     static constexpr std::size_t kPlus = 3;
 
-    // The remote's power button (layer units, unscaled size 62 x 43).
+    // The step points, in stage order: the wall switch (design units), then the remote's power
+    // button, a rectangle with its origin in design units and its size in window units.
+    struct Points {
+        kiln::Vec2 wallSwitch;
+        kiln::Vec2 powerOrigin;
+        kiln::Size powerSize;
+    };
+    static constexpr Points kPoints{
+        .wallSwitch = {702.69f, 484.83f},
+        .powerOrigin = {432.13f, 153.38f},
+        .powerSize = {62.f, 43.f},
+    };
+    // The remote's power button (layer units).
     static kiln::Rect powerRect();
 
-    // What a player can see of the hub: its stage (100: waiting for the dialogue and the first
-    // prompt; 1: the wall switch is the target; 2: the repair chain, then the power button; 3: the
-    // unit runs), the temperature set, the dialogue layer it hosts (null when it could not be
-    // built), and the room's nodes: the unit's display, the lamps, the decoration, the air outlet,
-    // the wall switch and the remote with its buttons and display.
+    // The hub's stages, in their order.
+    enum class Stage {
+        Arrival = 100,  // waiting for the dialogue's arrival lines and the first prompt
+        WallSwitch = 1, // the wall switch is the target
+        Repair,         // the repair chain runs, then the remote's power button is the target
+        Running,        // the unit runs and the temperature buttons work
+    };
+    // What a player can see of the hub: its stage, the temperature set, the dialogue layer it hosts (null
+    // when it could not be built), and the room's nodes: the unit's display, the lamps, the decoration, the
+    // air outlet, the wall switch and the remote with its buttons and display.
     struct View {
-        int stage;
+        Stage stage;
         int temperature;
         const Wrenly_ClassStoryView* dialogueLayer;
         const kiln::Sprite* decoration;
@@ -79,7 +96,7 @@ class Wrenly_Phase6_MainView : public TagStepScene {
     void pauseDialogue();
     void resumeDialogue();
 
-    int stage = 100;
+    Stage stage = Stage::Arrival;
     int temperature = 25;
 
     Wrenly_ClassStoryView* dialogueLayer = nullptr;

@@ -27,10 +27,10 @@ bool Wrenly_Phase6_SwitchView::init() {
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p6_SwitchView_BG.png", {window.width / 2, window.height / 2});
     indicatorLight = sprite(this, kLightOn, kLightAt);
-    wallSwitch = sprite(this, kSwitchOn, kSwitchAt);
+    wallSwitch = sprite(this, kSwitchOn, kPoints.switchAt);
     createMenuButton(100);
     createHintHand();
-    stage = 1;
+    stage = Stage::SwitchOff;
     return true;
 }
 
@@ -44,9 +44,9 @@ void Wrenly_Phase6_SwitchView::Start_Vocal(float) {
 void Wrenly_Phase6_SwitchView::setIndication(int n) {
     hideHand();
     if (n == 1)
-        glideHandBy(wallSwitch->position(), kSwipeRight);
+        glideHandBy(wallSwitch->position(), kPoints.swipeOff);
     else if (n == 2)
-        glideHandBy(wallSwitch->position(), kSwipeLeft);
+        glideHandBy(wallSwitch->position(), kPoints.swipeOn);
 }
 
 bool Wrenly_Phase6_SwitchView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
@@ -54,9 +54,9 @@ bool Wrenly_Phase6_SwitchView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
     const bool onSwitch = touchIn(wallSwitch);
-    if (stage == 1 && onSwitch)
+    if (stage == Stage::SwitchOff && onSwitch)
         switchOff();
-    else if (stage == 2 && onSwitch)
+    else if (stage == Stage::SwitchOn && onSwitch)
         switchOn();
     return true;
 }
@@ -80,7 +80,7 @@ void Wrenly_Phase6_SwitchView::switchOff() {
             PlayVocal(this, "Switch it on.mp3", 0.f);
         })));
     setParticle(wallSwitch->position(), 1.1f, false);
-    stage = 2;
+    stage = Stage::SwitchOn;
     lockInput();
     menuButton->runAction(kiln::FadeTo::create(3.f, 255));
 }
@@ -97,6 +97,6 @@ void Wrenly_Phase6_SwitchView::switchOn() {
                                                  kiln::Delay::create(1.f),
                                                  kiln::Callback::create([] { kiln::director().pop(); })));
     setParticle(wallSwitch->position(), 1.1f, false);
-    stage = 3;
+    stage = Stage::Done;
     lockInput(); // for good: the scene takes no further touch
 }

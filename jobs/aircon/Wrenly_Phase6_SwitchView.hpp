@@ -22,16 +22,28 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
-    // The step points, in stage order: the switch tapped at both ends (design units), the hint's
+    // The step points, in stage order: the switch, tapped in both stages (design units), the hint's
     // swipe over it to switch the unit off, and back to switch it on (window units).
-    static constexpr kiln::Vec2 kSwitchAt{574.89f, 175.34f};
-    static constexpr kiln::Vec2 kSwipeRight{100.f, 0.f};
-    static constexpr kiln::Vec2 kSwipeLeft{-100.f, 0.f};
+    struct Points {
+        kiln::Vec2 switchAt;
+        kiln::Vec2 swipeOff;
+        kiln::Vec2 swipeOn;
+    };
+    static constexpr Points kPoints{
+        .switchAt = {574.89f, 175.34f},
+        .swipeOff = {100.f, 0.f},
+        .swipeOn = {-100.f, 0.f},
+    };
 
-    // What a player can see of the switch: its stage (1: switch it off; 2: the chain runs, then
-    // switch it on; 3: done, about to pop), the switch to tap and the light above it.
+    // The switch's stages, in their order.
+    enum class Stage {
+        SwitchOff = 1, // the switch waits to be turned off
+        SwitchOn,      // the repair chain runs, then the switch waits to be turned on
+        Done,          // switched on: the scene is about to pop
+    };
+    // What a player can see of the switch: its stage, the switch to tap and the light above it.
     struct View {
-        int stage;
+        Stage stage;
         const kiln::Sprite* wallSwitch;
         const kiln::Sprite* indicatorLight;
     };
@@ -41,7 +53,7 @@ class Wrenly_Phase6_SwitchView : public TagStepScene {
     void switchOff();
     void switchOn();
 
-    int stage = 1;
+    Stage stage = Stage::SwitchOff;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* indicatorLight = nullptr;
     kiln::Sprite* wallSwitch = nullptr;

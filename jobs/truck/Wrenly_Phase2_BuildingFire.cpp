@@ -35,8 +35,6 @@ constexpr float kStreetFrontY = 175.f;
 constexpr kiln::Vec2 kHouseAt{1378.42f, 476.22f};
 constexpr kiln::Vec2 kTreesAt[2] = {{39.93f, 465.24f}, {2048.63f, 447.27f}};
 
-constexpr kiln::Vec2 kTruckStartAt{190.33f, 283.17f};
-constexpr float kTruckParkX = 309.33f;
 constexpr float kTruckScale = 0.5f;
 constexpr kiln::Vec2 kLampGlowAt{554.f, 472.f};
 constexpr float kLampScale = 0.55f;
@@ -56,10 +54,22 @@ constexpr FireStage kStages[Wrenly_Phase2_BuildingFire::kFireStages] = {
     {100, 0, false},   // at 10 s: the flames stop emitting
 };
 
-// The joystick's step points: x in px from the window's right edge (before the side offset), y in px.
-// It waits off screen, slides into reach after 1 s, and leaves again once the house is reached.
-constexpr kiln::Vec2 kJoystickOff{100.f, 100.f};
-constexpr kiln::Vec2 kJoystickIn{-100.f, 100.f};
+// The drive's step points, in step order: the truck stands at its start (design units); the joystick
+// waits off screen and slides into reach after 1 s (x in px from the window's right edge, before
+// the side offset, y in px); once the house is reached the truck parks at x 309.33 (design units)
+// and the joystick leaves again.
+struct Points {
+    kiln::Vec2 truckStart;
+    kiln::Vec2 joystickOff;
+    kiln::Vec2 joystickIn;
+    float truckParkX;
+};
+constexpr Points kPoints{
+    .truckStart = {190.33f, 283.17f},
+    .joystickOff = {100.f, 100.f},
+    .joystickIn = {-100.f, 100.f},
+    .truckParkX = 309.33f,
+};
 
 kiln::Vec2 design(float x, float y) {
     return {x * POSX(), y * POSY()};
@@ -106,7 +116,7 @@ kiln::Vec2 Wrenly_Phase2_BuildingFire::joystickAt(kiln::Vec2 fromEdge) const {
 }
 
 kiln::Vec2 Wrenly_Phase2_BuildingFire::parkedTruckAt() {
-    return design(kTruckParkX, kTruckStartAt.y);
+    return design(kPoints.truckParkX, kPoints.truckStart.y);
 }
 
 void Wrenly_Phase2_BuildingFire::buildLayout() {
@@ -148,7 +158,7 @@ void Wrenly_Phase2_BuildingFire::buildLayout() {
 
     // The repaired truck, idling (a small shake) with its lamp flashing.
     truckSprite = TruckParts::createChassis();
-    truckSprite->setPosition(kTruckStartAt.x * POSX() - sideOffset, kTruckStartAt.y * POSY());
+    truckSprite->setPosition(kPoints.truckStart.x * POSX() - sideOffset, kPoints.truckStart.y * POSY());
     addChild(truckSprite, 0);
     truckSprite->setScale(kTruckScale);
     truckSprite->runAction(kiln::RepeatForever::create(
@@ -188,11 +198,11 @@ void Wrenly_Phase2_BuildingFire::buildLayout() {
     }
 
     // The joystick slides in after 1 s.
-    joystickBase = spriteAt(this, "p2_JoyStick_1.png", joystickAt(kJoystickOff), 0);
-    joystickBase->runAction(
-        kiln::Sequence::create(kiln::Delay::create(1.f),
-                               kiln::EaseBackOut::create(kiln::MoveTo::create(0.5f, joystickAt(kJoystickIn))),
-                               kiln::Callback::create([this] { setIndication(1); })));
+    joystickBase = spriteAt(this, "p2_JoyStick_1.png", joystickAt(kPoints.joystickOff), 0);
+    joystickBase->runAction(kiln::Sequence::create(
+        kiln::Delay::create(1.f),
+        kiln::EaseBackOut::create(kiln::MoveTo::create(0.5f, joystickAt(kPoints.joystickIn))),
+        kiln::Callback::create([this] { setIndication(1); })));
     const kiln::Size base = joystickBase->contentSize();
     knobHome = {base.width * 0.5f, base.height * 0.5f + 5.f};
     joystickKnob = spriteAt(joystickBase, "p2_JoyStick_2.png", knobHome, 0);
@@ -377,19 +387,20 @@ void Wrenly_Phase2_BuildingFire::reachHouse() {
     worldSprite->setPosition(windowCentre());
     joystickKnob->setTag(kKnobReleased);
     joystickKnob->setPosition(knobHome);
-    joystickBase->runAction(kiln::EaseBackIn::create(kiln::MoveTo::create(0.5f, joystickAt(kJoystickOff))));
+    joystickBase->runAction(
+        kiln::EaseBackIn::create(kiln::MoveTo::create(0.5f, joystickAt(kPoints.joystickOff))));
 }
 
 void Wrenly_Phase2_BuildingFire::leaveStreet() {
     const kiln::Size window = kiln::director().windowSize();
     menuButton->setVisible(true);
-    truckSprite->runAction(
-        kiln::Sequence::create(kiln::MoveTo::create(2.f, {kTruckParkX * POSX() + window.width + sideOffset,
-                                                          kTruckStartAt.y * POSY()}),
-                               kiln::Callback::create([] {
-                                   kiln::audio().stopAllEffects();
-                                   kiln::director().pop();
-                               })));
+    truckSprite->runAction(kiln::Sequence::create(
+        kiln::MoveTo::create(
+            2.f, {kPoints.truckParkX * POSX() + window.width + sideOffset, kPoints.truckStart.y * POSY()}),
+        kiln::Callback::create([] {
+            kiln::audio().stopAllEffects();
+            kiln::director().pop();
+        })));
     turnWheels(2.f, 720.f);
     worldSprite->setPositionX(sideOffset);
     unscheduleUpdate();

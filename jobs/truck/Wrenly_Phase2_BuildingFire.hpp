@@ -74,16 +74,23 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
     kiln::Vec2 knobPoint() const;
     kiln::Vec2 hosePoint(int k) const;
 
-    // The nodes and the fire's progress as they stand, for tests that check the layout and the moves.
-    const kiln::Sprite* world() const { return worldSprite; }
-    const kiln::Sprite* house() const { return houseSprite; }
-    const kiln::ParticleSystem* smoke() const { return bigSmoke.get(); }
-    const kiln::Sprite* truckNode() const { return truckSprite; }
-    const TruckParts& parts() const { return truck; }
-    const kiln::Sprite* joystick() const { return joystickBase; }
-    const kiln::Sprite* knob() const { return joystickKnob; }
-    kiln::Vec2 knobRest() const { return knobHome; }
-    int nextFireStage() const { return fireStage; }
+    // What a player can see of the drive: the street, the house and its big smoke, the truck with
+    // its parts, the joystick with its knob and the knob's rest, and the fire's next stage.
+    struct View {
+        const kiln::Sprite* world;
+        const kiln::Sprite* house;
+        const kiln::ParticleSystem* smoke;
+        const kiln::Sprite* truck;
+        const TruckParts& parts;
+        const kiln::Sprite* joystick;
+        const kiln::Sprite* knob;
+        kiln::Vec2 knobRest;
+        int nextFireStage;
+    };
+    View view() const {
+        return {worldSprite,  houseSprite,  bigSmoke.get(), truckSprite, truck,
+                joystickBase, joystickKnob, knobHome,       fireStage};
+    }
 
   private:
     kiln::Sprite* worldSprite = nullptr;

@@ -1,6 +1,7 @@
 #include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -26,19 +27,12 @@ constexpr float kOutOfReach = 1000.f; // px below the row
 constexpr float kPanelPieceX[Wrenly_Phase2_FanRepair::kFanPieces] = {602.52f, 162.74f, 545.11f, 748.24f,
                                                                      455.26f, 309.54f, 646.94f};
 constexpr bool kWhole[Wrenly_Phase2_FanRepair::kFanPieces] = {false, false, true, false, false, false, true};
-constexpr float kPanelDownY = -200.f; // px: waiting below the screen
-constexpr float kPanelUpY = 0.f;      // px: offering its pieces
 
 constexpr float kFallHeight = 50.f;
 constexpr float kFallBelow = -200.f; // px
 constexpr float kDropTurn = 50.f;    // degrees per second
 
 } // namespace
-
-const kiln::Vec2 Wrenly_Phase2_FanRepair::kDropTargets[kFanPieces] = {
-    {639.79f, 610.73f}, {700.69f, 454.98f}, {656.76f, 320.2f},  {481.05f, 274.28f},
-    {372.23f, 366.13f}, {353.26f, 539.84f}, {477.06f, 621.71f},
-};
 
 // The water drops' way through the pipes (scene units, not scaled): in from the left off screen,
 // right, a diagonal drop, a rising zig-zag between x 368 and 760, and out to the right.
@@ -79,7 +73,8 @@ kiln::Scene* Wrenly_Phase2_FanRepair::createScene() {
 }
 
 kiln::Vec2 Wrenly_Phase2_FanRepair::dropTarget(int index) {
-    return {kDropTargets[index].x * POSX(), kDropTargets[index].y * POSY()};
+    return {kPoints.dropTargets[static_cast<std::size_t>(index)].x * POSX(),
+            kPoints.dropTargets[static_cast<std::size_t>(index)].y * POSY()};
 }
 
 bool Wrenly_Phase2_FanRepair::init() {
@@ -120,7 +115,7 @@ void Wrenly_Phase2_FanRepair::buildLayout() {
         }
     }
 
-    piecePanel = spriteAt(this, "CommonPanel.png", {window.width * 0.5f, kPanelDownY}, 5);
+    piecePanel = spriteAt(this, "CommonPanel.png", {window.width * 0.5f, kPoints.panelDown}, 5);
     piecePanel->setAnchor({0.5f, 0.f});
     for (int k = 0; k < kFanPieces; ++k) {
         panelPieces[k] =
@@ -186,7 +181,7 @@ bool Wrenly_Phase2_FanRepair::allPlaced() const {
 Wrenly_Phase2_FanRepair::Stage Wrenly_Phase2_FanRepair::stage() const {
     if (brokenLeft() > 0) return Stage::BrokenPieces;
     if (allPlaced()) return Stage::Running;
-    if (piecePanel->positionY() != kPanelUpY || !idle(piecePanel)) return Stage::PanelRising;
+    if (piecePanel->positionY() != kPoints.panelUp || !idle(piecePanel)) return Stage::PanelRising;
     return Stage::NewPieces;
 }
 
@@ -262,11 +257,11 @@ void Wrenly_Phase2_FanRepair::knockOff(int index) {
     if (brokenLeft() > 0) return;
     hideHand();
     const kiln::Size window = kiln::director().windowSize();
-    piecePanel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUpY}),
-                                                 kiln::Callback::create([this] {
-                                                     PlayVocal(this, "Fix the pieces.mp3", 0.f);
-                                                     setIndication(2);
-                                                 })));
+    piecePanel->runAction(kiln::Sequence::create(
+        kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelUp}), kiln::Callback::create([this] {
+            PlayVocal(this, "Fix the pieces.mp3", 0.f);
+            setIndication(2);
+        })));
 }
 
 void Wrenly_Phase2_FanRepair::fall(kiln::Sprite* piece) {
@@ -317,12 +312,9 @@ void Wrenly_Phase2_FanRepair::startFan() {
     const kiln::Size window = kiln::director().windowSize();
     spriteAt(this, "p2_Fan_BG_3.png", {window.width * 0.5f, window.height * 0.5f}, 6);
     PlaySFX("water come in pipe.mp3");
-    piecePanel->runAction(kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelDownY}));
-    fanParts[0]->runAction(kiln::Sequence::create(
-        kiln::Delay::create(kRunSeconds), kiln::Callback::create([this] {
-            runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
-                                             kiln::Callback::create([] { kiln::director().pop(); })));
-        })));
+    piecePanel->runAction(kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelDown}));
+    fanParts[0]->runAction(
+        after(kRunSeconds, [this] { runAction(after(1.f, [] { kiln::director().pop(); })); }));
 }
 
 void Wrenly_Phase2_FanRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {

@@ -43,8 +43,25 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     static constexpr float kRunSeconds = 9.4f; // the fan runs this long, then 1 s more to the pop
     static constexpr int kDropsZ = 5;
 
-    // Drop targets in the scene's space (design units), indexed like `panelPieces`.
-    static const kiln::Vec2 kDropTargets[kFanPieces];
+    // The step points, in step order: after the tap-off the panel comes up from below the screen
+    // (px), and then each replacement piece goes to its drop target in the scene's space (design
+    // units, indexed like `panelPieces`).
+    struct Points {
+        float panelDown;
+        float panelUp;
+        std::array<kiln::Vec2, kFanPieces> dropTargets;
+    };
+    static constexpr Points kPoints{
+        .panelDown = -200.f,
+        .panelUp = 0.f,
+        .dropTargets = {{{639.79f, 610.73f},
+                         {700.69f, 454.98f},
+                         {656.76f, 320.2f},
+                         {481.05f, 274.28f},
+                         {372.23f, 366.13f},
+                         {353.26f, 539.84f},
+                         {477.06f, 621.71f}}},
+    };
     static const kiln::Vec2 kDropPath[kPathPoints];
 
     // A drop target in the scene's space (layer units).
@@ -71,13 +88,17 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     kiln::Vec2 panelPoint(int i) const;
     kiln::Vec2 fingerOnPlace(int i) const;
 
-    // The nodes as they stand, for tests that check the layout and the moves.
-    const kiln::Sprite* fanPart(int k) const { return fanParts[k].get(); } // 0: the base
-    const kiln::Sprite* fanGlow(int i) const { return fanGlows[i].get(); }
-    const kiln::Sprite* brokenPiece(int i) const { return brokenPieces[i].get(); }
-    const kiln::Sprite* panel() const { return piecePanel; }
-    const kiln::Sprite* panelPiece(int i) const { return panelPieces[i].get(); }
-    const kiln::Sprite* carried() const { return dragSprite; } // parked when nothing is carried
+    // What a player can see of the close-up: the fan's parts ([0] the base) and the glows of its
+    // places, the broken pieces, the panel with its pieces, and the piece carried (parked when none).
+    struct View {
+        const std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1>& fanParts;
+        const std::array<kiln::Retained<kiln::Sprite>, kFanPieces>& fanGlows;
+        const std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces>& brokenPieces;
+        const kiln::Sprite* panel;
+        const std::array<kiln::Retained<kiln::Sprite>, kFanPieces>& panelPieces;
+        const kiln::Sprite* carried;
+    };
+    View view() const { return {fanParts, fanGlows, brokenPieces, piecePanel, panelPieces, dragSprite}; }
     bool isPlaced(int i) const { return placedFlags[i]; }
     bool carrying() const { return dragIndex != -1; }
 

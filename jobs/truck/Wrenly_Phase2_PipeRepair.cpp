@@ -1,6 +1,7 @@
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -10,6 +11,7 @@
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -32,14 +34,24 @@ constexpr kiln::Vec2 kPlatesAt[2] = {{531.13f, 574.06f}, {532.12f, 310.49f}};
 constexpr kiln::Vec2 kScrewsAt[P::kScrews] = {
     {312.49f, 583.04f}, {757.75f, 585.04f}, {759.75f, 299.51f}, {316.48f, 297.51f}};
 constexpr float kScrewShift = 22.f; // px left of the scaled x
-constexpr kiln::Vec2 kLooseningAt[P::kScrews] = {
-    {179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}};
-constexpr float kTighteningShift = 25.f; // px left of the loosening points
-// The engaged screwdriver: the turn hint starts this far off it and runs up (loosening) or down
-// (tightening); each turn moves it this far left (loosening) or right (tightening). All px.
-constexpr kiln::Vec2 kTurnHintFrom{-30.f, -10.f};
-constexpr kiln::Vec2 kLoosenHintBy{-10.f, 50.f};
-constexpr kiln::Vec2 kTightenHintBy{10.f, -50.f};
+// The close-up's step points, in step order: where the carried screwdriver engages each screw to
+// loosen it (design units), the turn hint that starts off the engaged screwdriver and runs up while
+// loosening, and for tightening the same points shifted left with the hint running down (px). Each
+// turn moves the screwdriver kTurnShift px left (loosening) or right (tightening).
+struct Points {
+    std::array<kiln::Vec2, P::kScrews> loosening;
+    kiln::Vec2 turnHintFrom;
+    kiln::Vec2 loosenHintBy;
+    float tighteningShift;
+    kiln::Vec2 tightenHintBy;
+};
+constexpr Points kPoints{
+    .loosening = {{{179.55f, 517.88f}, {621.82f, 517.88f}, {623.82f, 232.35f}, {180.55f, 232.35f}}},
+    .turnHintFrom = {-30.f, -10.f},
+    .loosenHintBy = {-10.f, 50.f},
+    .tighteningShift = 25.f,
+    .tightenHintBy = {10.f, -50.f},
+};
 constexpr float kTurnShift = 8.f;
 
 struct PanelPiece {
@@ -80,6 +92,19 @@ std::string screwPicture(int n) {
     return "p2_Pipe_Sckru_" + std::to_string(n) + ".png";
 }
 
+// What the panel offers at each index: the screwdriver to loosen, two rods, two plates, four
+// screws and the screwdriver again to tighten.
+enum class Piece { LooseningDriver, Rod, Plate, Screw, TighteningDriver };
+constexpr int kLooseningDriver = 0;
+constexpr int kTighteningDriver = 9;
+Piece pieceKind(int index) {
+    if (index == kLooseningDriver) return Piece::LooseningDriver;
+    if (index <= 2) return Piece::Rod;
+    if (index <= 4) return Piece::Plate;
+    if (index <= 8) return Piece::Screw;
+    return Piece::TighteningDriver;
+}
+
 kiln::Rect boxAround(kiln::Vec2 c, float side) {
     return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
 }
@@ -91,11 +116,11 @@ kiln::Scene* Wrenly_Phase2_PipeRepair::createScene() {
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::looseningPoint(int k) {
-    return {kLooseningAt[k].x * POSX(), kLooseningAt[k].y * POSY()};
+    return {kPoints.loosening[k].x * POSX(), kPoints.loosening[k].y * POSY()};
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::tighteningPoint(int k) {
-    return {kLooseningAt[k].x * POSX() - kTighteningShift, kLooseningAt[k].y * POSY()};
+    return {kPoints.loosening[k].x * POSX() - kPoints.tighteningShift, kPoints.loosening[k].y * POSY()};
 }
 
 kiln::Vec2 Wrenly_Phase2_PipeRepair::panelPieceAt(int i) const {
@@ -224,7 +249,7 @@ void Wrenly_Phase2_PipeRepair::buildLayout() {
         plateScrews[k]->setScaleX(-plateScrews[k]->scaleX());
         turnCounts[k] = 0;
     }
-    tighteningGrab = looseningGrab = false;
+    grab = Grab::None;
 
     piecePanel = spriteAt(this, "CommonPanel.png", {window.width * 0.5f, kPanelDownY}, 8);
     piecePanel->setAnchor({0.5f, 0.f});
@@ -335,8 +360,8 @@ void Wrenly_Phase2_PipeRepair::showHint(int n) {
     }
     case 8:
     case 9: {
-        const kiln::Vec2 start = dragSprite->position() + kTurnHintFrom;
-        const kiln::Vec2 by = n == 8 ? kLoosenHintBy : kTightenHintBy;
+        const kiln::Vec2 start = dragSprite->position() + kPoints.turnHintFrom;
+        const kiln::Vec2 by = n == 8 ? kPoints.loosenHintBy : kPoints.tightenHintBy;
         glideHandBy(start, by, 1.f);
         break;
     }
@@ -349,10 +374,10 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     // One piece at a time: a second finger while one carries a piece or holds the screwdriver is
     // refused. Taken, it would leave the carried piece hanging where it is, gone from the panel, and
     // the next touch on it would take it for the screwdriver.
-    if (dragIndex != -1 || looseningGrab || tighteningGrab) return false;
+    if (dragIndex != -1 || grab != Grab::None) return false;
     takeTouch(touch);
     dragIndex = -1;
-    tighteningGrab = looseningGrab = false;
+    grab = Grab::None;
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
 
@@ -361,9 +386,9 @@ bool Wrenly_Phase2_PipeRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
         TapSound();
         setIndication(0);
         if (dragSprite->tag() == kTightening)
-            tighteningGrab = true;
+            grab = Grab::Tightening;
         else
-            looseningGrab = true;
+            grab = Grab::Loosening;
         return true;
     }
     if (!idle(dragSprite)) return true;
@@ -436,28 +461,36 @@ void Wrenly_Phase2_PipeRepair::tapOff(kiln::Sprite* part) {
 void Wrenly_Phase2_PipeRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (dragIndex == -1) {
-        if (looseningGrab)
+        if (grab == Grab::Loosening)
             loosen();
-        else if (tighteningGrab)
+        else if (grab == Grab::Tightening)
             tighten();
         return;
     }
     menuButton->setVisible(false);
     dragSprite->setPosition(touchPoint + kiln::Vec2{0.f, kCarryAbove});
-    if (looseningGrab) {
+    if (grab == Grab::Loosening) {
         loosen();
-    } else if (tighteningGrab) {
+    } else if (grab == Grab::Tightening) {
         tighten();
-    } else if (dragIndex == 0) {
-        loosen();
-    } else if (dragIndex <= 2) {
-        dropRod();
-    } else if (dragIndex <= 4) {
-        dropPlate();
-    } else if (dragIndex <= 8) {
-        dropScrew();
     } else {
-        tighten();
+        switch (pieceKind(dragIndex)) {
+        case Piece::LooseningDriver:
+            loosen();
+            break;
+        case Piece::Rod:
+            dropRod();
+            break;
+        case Piece::Plate:
+            dropPlate();
+            break;
+        case Piece::Screw:
+            dropScrew();
+            break;
+        case Piece::TighteningDriver:
+            tighten();
+            break;
+        }
     }
 }
 
@@ -476,8 +509,8 @@ bool Wrenly_Phase2_PipeRepair::engage(bool tightening, int& screw) {
 }
 
 void Wrenly_Phase2_PipeRepair::loosen() {
-    dragIndex = 0;
-    tighteningGrab = looseningGrab = false;
+    dragIndex = kLooseningDriver;
+    grab = Grab::None;
     int k = -1;
     if (!engage(false, k)) return;
     kiln::Sprite* screw = plateScrews[k].get();
@@ -531,8 +564,8 @@ void Wrenly_Phase2_PipeRepair::loosen() {
 }
 
 void Wrenly_Phase2_PipeRepair::tighten() {
-    dragIndex = 9;
-    tighteningGrab = looseningGrab = false;
+    dragIndex = kTighteningDriver;
+    grab = Grab::None;
     int k = -1;
     if (!engage(true, k)) return;
     kiln::Sprite* screw = plateScrews[k].get();
@@ -660,19 +693,17 @@ void Wrenly_Phase2_PipeRepair::finale() {
     oilStream->setOpacity(255);
     oilStream->runAction(kiln::Sequence::create(
         kiln::Spawn::create(kiln::RotateTo::create(1.5f, 0.f), kiln::MoveBy::create(1.f, {0.f, kOilDrop})),
-        kiln::Delay::create(3.f), kiln::Callback::create([this] {
-            runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
-                                             kiln::Callback::create([] { kiln::director().pop(); })));
-        })));
+        kiln::Delay::create(3.f),
+        kiln::Callback::create([this] { runAction(after(1.f, [] { kiln::director().pop(); })); })));
 }
 
 void Wrenly_Phase2_PipeRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     takeTouch(touch);
     menuButton->setVisible(true);
-    if (looseningGrab || tighteningGrab) {
+    if (grab != Grab::None) {
         // Touched but not turned: the turn hint comes back.
         setIndication(dragSprite->tag() == kTightening ? 9 : 8);
-        looseningGrab = tighteningGrab = false;
+        grab = Grab::None;
     } else if (dragIndex != -1) {
         const int index = dragIndex;
         dragIndex = -1;

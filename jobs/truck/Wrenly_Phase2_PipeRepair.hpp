@@ -83,13 +83,18 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     // The first plate, else the first rod, that waits for its tap, on the screen.
     std::optional<kiln::Vec2> tapPoint() const;
 
-    // The nodes and counts as they stand, for tests that check the layout and the moves.
-    const kiln::Sprite* rod(int r) const { return pipeRods[r].get(); }
-    const kiln::Sprite* plate(int p) const { return coverPlates[p].get(); }
-    const kiln::Sprite* screw(int k) const { return plateScrews[k].get(); }
-    const kiln::Sprite* panelPiece(int i) const { return panelPieces[i].get(); }
-    const kiln::Sprite* driver() const { return dragSprite; } // what the finger carries; parked when none
-    int turns(int k) const { return turnCounts[k]; }
+    // What a player can see of the close-up: the rods, the cover plates, the screws with their turn
+    // counts, the panel's pieces, and what the finger carries or the placed screwdriver (parked when
+    // none).
+    struct View {
+        const std::array<kiln::Retained<kiln::Sprite>, kRods>& rods;
+        const std::array<kiln::Retained<kiln::Sprite>, 2>& plates;
+        const std::array<kiln::Retained<kiln::Sprite>, kScrews>& screws;
+        const std::array<int, kScrews>& turns;
+        const std::array<kiln::Retained<kiln::Sprite>, kPanelPieces>& panelPieces;
+        const kiln::Sprite* driver;
+    };
+    View view() const { return {pipeRods, coverPlates, plateScrews, turnCounts, panelPieces, dragSprite}; }
     bool carrying() const { return dragIndex != -1; }
 
   private:
@@ -103,8 +108,10 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* bgSprite2 = nullptr;
     std::array<kiln::Retained<kiln::Sprite>, 2 * kRods> rodSupports;
-    bool tighteningGrab = false;
-    bool looseningGrab = false;
+    // The current touch began on the placed screwdriver: its next move turns it, in the mode the
+    // screwdriver is in.
+    enum class Grab { None, Loosening, Tightening };
+    Grab grab = Grab::None;
     kiln::Sprite* piecePanel = nullptr;
     kiln::Sprite* oilStream = nullptr;
 

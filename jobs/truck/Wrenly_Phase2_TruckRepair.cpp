@@ -6,6 +6,7 @@
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 #include "toolkit/TransitionRoundFade.hpp"
 
@@ -28,12 +29,22 @@ using Hub = Wrenly_Phase2_TruckRepair;
 // The bay's step points, in the order of its steps: the truck drives in from the start to the bay
 // (1), the panel comes up (3), the hooks come down to their y and go back up by kLift (5, 6, 10,
 // 11), the panel goes down again (13) and the truck leaves past the window's right edge (14).
-constexpr kiln::Vec2 kTruckStart{-400.f, 387.f};
-constexpr kiln::Vec2 kTruckBay{594.86f, 387.f};
-constexpr float kPanelUp = 0.f; // px
-constexpr float kHooksY = 601.01f;
-constexpr float kPanelDown = -200.f; // px
-constexpr float kTruckAway = 400.f;  // px past the window's right edge
+struct Points {
+    kiln::Vec2 truckStart;
+    kiln::Vec2 truckInBay;
+    float panelUp;   // px
+    float hooksDown; // design y
+    float panelDown; // px
+    float truckAway; // px past the window's right edge
+};
+constexpr Points kPoints{
+    .truckStart = {-400.f, 387.f},
+    .truckInBay = {594.86f, 387.f},
+    .panelUp = 0.f,
+    .hooksDown = 601.01f,
+    .panelDown = -200.f,
+    .truckAway = 400.f,
+};
 
 constexpr float kBayEdge = 50.f; // px the bay picture stands off the window's edge
 constexpr float kWheelTurn = 3240.f;
@@ -106,12 +117,12 @@ bool Wrenly_Phase2_TruckRepair::init() {
     // A cancelled touch ends as a lifted finger does: a held arrow lets go and the crane stops.
     letGoOnCancel();
     buildLayout();
-    setAction(1);
+    setAction(Step::DriveIn);
     return true;
 }
 
 kiln::Vec2 Wrenly_Phase2_TruckRepair::truckInBay() {
-    return {kTruckBay.x * POSX(), kTruckBay.y * POSY()};
+    return {kPoints.truckInBay.x * POSX(), kPoints.truckInBay.y * POSY()};
 }
 float Wrenly_Phase2_TruckRepair::hookAX() {
     return kHookAX * POSX();
@@ -120,10 +131,10 @@ float Wrenly_Phase2_TruckRepair::hookBX() {
     return kHookBX * POSX();
 }
 float Wrenly_Phase2_TruckRepair::hooksDownY() {
-    return kHooksY * POSY();
+    return kPoints.hooksDown * POSY();
 }
 float Wrenly_Phase2_TruckRepair::hooksUpY() {
-    return kHooksY * POSY() + kLift;
+    return kPoints.hooksDown * POSY() + kLift;
 }
 
 bool Wrenly_Phase2_TruckRepair::isLive(const kiln::Sprite* arrow) {
@@ -132,6 +143,11 @@ bool Wrenly_Phase2_TruckRepair::isLive(const kiln::Sprite* arrow) {
 
 kiln::Sprite* Wrenly_Phase2_TruckRepair::dialogueNode() const {
     return dialogueLayer ? dialogueLayer->dialogueNode : nullptr;
+}
+
+Wrenly_Phase2_TruckRepair::View Wrenly_Phase2_TruckRepair::view() const {
+    return {dialogueLayer,  dialogueNode(), bgSprite,     truckSprite, truck,    waterBars,
+            hookA[0].get(), panelSprite,    switchSprite, upArrow,     downArrow};
 }
 
 kiln::Vec2 Wrenly_Phase2_TruckRepair::inHub(const kiln::Node* node) const {
@@ -208,7 +224,7 @@ void Wrenly_Phase2_TruckRepair::buildLayout() {
     right->setGlobalZ(2);
 
     truckSprite = TruckParts::createChassis();
-    truckSprite->setPosition(kTruckStart.x * POSX() - sideOffset, kTruckStart.y * POSY());
+    truckSprite->setPosition(kPoints.truckStart.x * POSX() - sideOffset, kPoints.truckStart.y * POSY());
     addChild(truckSprite, 0);
     TruckParts::addHeadLamp(truckSprite);
     truck.buildMachinery(truckSprite, TruckParts::kBrokenFan);
@@ -247,7 +263,7 @@ void Wrenly_Phase2_TruckRepair::buildLayout() {
     }
     hookB[0]->setPositionX(hookBX());
 
-    panelSprite = spriteAt(this, "p2_Panel.png", {window.width * 0.5f, kPanelDown}, 5);
+    panelSprite = spriteAt(this, "p2_Panel.png", {window.width * 0.5f, kPoints.panelDown}, 5);
     panelSprite->setAnchor({0.5f, 0.f});
     auto onPanel = [this](const char* picture, kiln::Vec2 at) {
         return spriteAt(panelSprite, picture, {at.x * POSX(), at.y * POSY() + kOnPanel}, 0);
@@ -266,50 +282,50 @@ void Wrenly_Phase2_TruckRepair::buildLayout() {
 void Wrenly_Phase2_TruckRepair::update(float) {
     if (!dialogueLayer || dialogueLayer->dialogueState != 3) return;
     unscheduleUpdate();
-    setAction(2);
+    setAction(Step::Shutters);
 }
 
-void Wrenly_Phase2_TruckRepair::setAction(int step) {
+void Wrenly_Phase2_TruckRepair::setAction(Step step) {
     const kiln::Size window = kiln::director().windowSize();
     switch (step) {
-    case 1: // the drive-in
+    case Step::DriveIn:
         driveIn();
         break;
-    case 2: // the mini shutters
+    case Step::Shutters:
         PlayVocal(this, "Tap on the mini shutters.mp3", 0.f);
         for (int handle : TruckParts::kHandles)
             truck.bodyParts[handle]->setTag(kTarget);
         setIndication(1);
         break;
-    case 3: // the panel comes up
+    case Step::PanelUp:
         panelSprite->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelUp}), kiln::Callback::create([this] {
+            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelUp}), kiln::Callback::create([this] {
                 PlayVocal(this, "Switch it on.mp3", 0.f);
                 setIndication(2);
                 switchSprite->setTag(kTarget);
             })));
         break;
-    case 5: // hold the down arrow: the hooks come down
+    case Step::HooksDown:
         prepareCraneMove(hooksDownY(), kPulleyTurn, 0.f, [this] {
             kiln::audio().stopEffect(craneSoundId);
             PlaySFX("hook lock.mp3");
-            setAction(6);
+            setAction(Step::BodyUp);
         });
         setIndication(3);
         downArrow->setColor(kArrowLive);
         break;
-    case 6: // hold the up arrow: the body goes up with the hooks
+    case Step::BodyUp:
         PlayVocal(this, "Remove the body of the truck to find the problem.mp3", 0.f);
         downArrow->setTag(kSpent);
         prepareCraneMove(hooksUpY(), -kPulleyTurn, kLift, [this] {
             kiln::audio().stopEffect(craneSoundId);
-            setAction(7);
+            setAction(Step::Fan);
         });
         setIndication(4);
         downArrow->setColor(kArrowGrey);
         upArrow->setColor(kArrowLive);
         break;
-    case 7: // the fan
+    case Step::Fan:
         PlayVocal(this, "Fix the broken fan.mp3", 0.f);
         upArrow->setTag(kSpent);
         upArrow->setColor(kArrowGrey);
@@ -318,35 +334,34 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         isBannerAdHide = false;
         demoClass::Show_Banner();
         break;
-    case 9: { // both close-ups done: the fan runs and the water comes
+    case Step::FanRuns: {
         kiln::Sprite* fan = truck.fan();
         fan->runAction(kiln::Sequence::create(
             kiln::Delay::create(2.f), kiln::RepeatForever::create(kiln::RotateBy::create(1.f, -180.f))));
-        fan->runAction(kiln::Sequence::create(kiln::Delay::create(2.f),
-                                              kiln::Callback::create([this] { waterFill(); })));
+        fan->runAction(after(2.f, [this] { waterFill(); }));
         break;
     }
-    case 10: // hold the down arrow: the body comes back down
+    case Step::BodyDown:
         prepareCraneMove(hooksDownY(), kPulleyTurn, -kLift, [this] {
             kiln::audio().stopEffect(craneSoundId);
             PlaySFX("hook put.mp3");
-            setAction(11);
+            setAction(Step::HooksUp);
         });
         PlayVocal(this, "Put the body back.mp3", 0.f);
         setIndication(3);
         downArrow->setColor(kArrowLive);
         break;
-    case 11: // hold the up arrow: the hooks go away
+    case Step::HooksUp:
         downArrow->setTag(kSpent);
         prepareCraneMove(hooksUpY(), -kPulleyTurn, 0.f, [this] {
             kiln::audio().stopEffect(craneSoundId);
-            setAction(12);
+            setAction(Step::SwitchOff);
         });
         setIndication(4);
         downArrow->setColor(kArrowGrey);
         upArrow->setColor(kArrowLive);
         break;
-    case 12: // switch off
+    case Step::SwitchOff:
         PlayVocal(this, "Switch it off.mp3", 0.f);
         setIndication(2);
         upArrow->setTag(kSpent);
@@ -355,7 +370,7 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         isBannerAdHide = false;
         demoClass::Show_Banner();
         break;
-    case 13: // the shutters close and the panel goes
+    case Step::ShuttersDown:
         for (int handle : TruckParts::kHandles)
             truck.bodyParts[handle]->setTag(kClosing);
         for (int i = 0; i < TruckParts::kBody; ++i) {
@@ -367,14 +382,13 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
         }
         AppreciationVocal();
         panelSprite->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPanelDown}), kiln::Delay::create(9.f)));
-        setAction(14);
+            kiln::MoveTo::create(1.f, {window.width * 0.5f, kPoints.panelDown}), kiln::Delay::create(9.f)));
+        setAction(Step::DriveOff);
         break;
-    case 14:
-        runAction(
-            kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] { driveOff(); })));
+    case Step::DriveOff:
+        runAction(after(1.f, [this] { driveOff(); }));
         break;
-    case 15: { // off to the fire
+    case Step::ToTheFire: {
         kiln::Scene* drive = Wrenly_Phase2_BuildingFire::createScene();
         if (drive) {
             kiln::Scene* incoming = drive;
@@ -389,8 +403,6 @@ void Wrenly_Phase2_TruckRepair::setAction(int step) {
                                                       kiln::Delay::create(0.5f)));
         break;
     }
-    default:
-        break; // 4 and 8 are not used
     }
 }
 
@@ -506,12 +518,12 @@ bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEv
             LightOnSound();
             switchSprite->setPicture("p2_Switch_1.png");
             lightSprite->setPicture("p2_Light_1.png");
-            setAction(5);
+            setAction(Step::HooksDown);
         } else if (switchSprite->tag() == kClosing) {
             LightOffSound();
             switchSprite->setPicture("p2_Switch_0.png");
             lightSprite->setPicture("p2_Light_0.png");
-            setAction(13);
+            setAction(Step::ShuttersDown);
         }
         switchSprite->setTag(kSpent);
         return true;
@@ -561,7 +573,7 @@ bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEv
         pushRepair(Wrenly_Phase2_PipeRepair::createScene());
         setParticle(touchPoint, 1.5f, false);
         runAction(kiln::Sequence::create(
-            kiln::Delay::create(1.2f), kiln::Callback::create([this] { setAction(9); }),
+            kiln::Delay::create(1.2f), kiln::Callback::create([this] { setAction(Step::FanRuns); }),
             kiln::Delay::create(1.f), kiln::Callback::create([this] { praiseFollowUp(); })));
         return true;
     }
@@ -583,7 +595,7 @@ void Wrenly_Phase2_TruckRepair::tapShutter(int index) {
         if (part->tag() == kTarget) return;
     AppreciationVocal();
     hideHand();
-    setAction(3);
+    setAction(Step::PanelUp);
 }
 
 void Wrenly_Phase2_TruckRepair::pushRepair(kiln::Scene* scene) {
@@ -641,7 +653,7 @@ void Wrenly_Phase2_TruckRepair::waterFill() {
             fill.push_back(kiln::Callback::create([next] { restart(next); }));
         waterBars[b]->runAction(kiln::Sequence::create(fill));
     }
-    setAction(10);
+    setAction(Step::BodyDown);
 }
 
 void Wrenly_Phase2_TruckRepair::driveOff() {
@@ -653,8 +665,9 @@ void Wrenly_Phase2_TruckRepair::driveOff() {
         dialogueLayer->runAction(kiln::MoveTo::create(kDriveSeconds, {-0.5f * window.width, 0.f}));
     bgSprite->runAction(kiln::MoveTo::create(kDriveSeconds, {sideOffset + kBayEdge, window.height * 0.5f}));
     truckSprite->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(kDriveSeconds, {window.width + kTruckAway + sideOffset, kTruckStart.y * POSY()}),
-        kiln::Callback::create([this] { setAction(15); })));
+        kiln::MoveTo::create(kDriveSeconds,
+                             {window.width + kPoints.truckAway + sideOffset, kPoints.truckStart.y * POSY()}),
+        kiln::Callback::create([this] { setAction(Step::ToTheFire); })));
     for (int w = 1; w < TruckParts::kFront; ++w)
         truck.frontParts[w]->runAction(kiln::RotateBy::create(kDriveSeconds, kWheelTurn));
 }

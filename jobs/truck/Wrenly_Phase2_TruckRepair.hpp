@@ -38,7 +38,24 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void setIndication(int n) override;
-    void setAction(int step);
+
+    // The steps of the repair, numbered as the step machine runs them (4 and 8 are not used).
+    enum class Step {
+        DriveIn = 1,       // the truck drives into the bay
+        Shutters = 2,      // the three mini shutters wait for their taps
+        PanelUp = 3,       // the control panel comes up, then the switch waits
+        HooksDown = 5,     // hold the down arrow: the hooks come down
+        BodyUp = 6,        // hold the up arrow: the body goes up with the hooks
+        Fan = 7,           // the broken fan waits for its tap
+        FanRuns = 9,       // both close-ups done: the fan runs and the water comes
+        BodyDown = 10,     // hold the down arrow: the body comes back down
+        HooksUp = 11,      // hold the up arrow: the hooks go away
+        SwitchOff = 12,    // the switch waits to be turned off
+        ShuttersDown = 13, // the shutters close and the panel goes
+        DriveOff = 14,     // a second later the truck leaves the bay
+        ToTheFire = 15,    // the fire-fighting drive is pushed
+    };
+    void setAction(Step step);
 
     // What a player can tell from the bay: the step that waits for a touch, read from the node tags
     // and the arrows' colours as the step machine left them.
@@ -62,19 +79,23 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     bool takesInput() const;
     // The control panel stands still (it slides up for the switch and away at the end).
     bool panelStill() const { return idle(panelSprite); }
-    // The hosted dialogue layer (null when it could not be built).
-    Wrenly_ClassStoryView* dialogue() const { return dialogueLayer; }
-
-    // The nodes as they stand, for tests that check the layout and the moves.
-    const kiln::Sprite* bay() const { return bgSprite; }
-    const kiln::Sprite* truckNode() const { return truckSprite; }
-    const TruckParts& parts() const { return truck; }
-    const kiln::ProgressBar* waterBar(int b) const { return waterBars[b].get(); }
-    const kiln::Sprite* hook() const { return hookA[0].get(); } // hook A's body; hook B moves with it
-    const kiln::Sprite* panel() const { return panelSprite; }
-    const kiln::Sprite* powerSwitch() const { return switchSprite; }
-    const kiln::Sprite* up() const { return upArrow; }
-    const kiln::Sprite* down() const { return downArrow; }
+    // What a player can see of the bay: the hosted dialogue layer (null when it could not be built)
+    // and its script carrier, the bay picture, the truck with its parts, the five water bars, hook
+    // A's body (hook B moves with it), and the panel with the switch and the two arrows.
+    struct View {
+        Wrenly_ClassStoryView* dialogue;
+        kiln::Sprite* dialogueNode;
+        const kiln::Sprite* bay;
+        const kiln::Sprite* truck;
+        const TruckParts& parts;
+        const std::array<kiln::Retained<kiln::ProgressBar>, 5>& waterBars;
+        const kiln::Sprite* hook;
+        const kiln::Sprite* panel;
+        const kiln::Sprite* powerSwitch;
+        const kiln::Sprite* up;
+        const kiln::Sprite* down;
+    };
+    View view() const;
 
     // Tags.
     static constexpr int kTarget = 10;   // the current tap target; on an arrow: being held
@@ -96,7 +117,6 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     static float hookBX();
     static float hooksDownY();
     static float hooksUpY();
-    kiln::Sprite* dialogueNode() const;
 
   private:
     Wrenly_ClassStoryView* dialogueLayer = nullptr;
@@ -115,6 +135,7 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     kiln::Sprite* lightSprite = nullptr;
     unsigned craneSoundId = 0;
     unsigned idleSoundId = 0;
+    kiln::Sprite* dialogueNode() const;
     // A node's position carried into the hub's space.
     kiln::Vec2 inHub(const kiln::Node* node) const;
     // The touch (world space) carried into the node's parent's space lies in the node's box.

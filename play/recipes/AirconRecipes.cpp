@@ -75,18 +75,20 @@ void playAirconSwitch(play::Harness& h) {
     using S = Wrenly_Phase6_SwitchView;
     S* s = sceneLayer<S>(h, kSwitch);
     if (!s) h.fail("the air-conditioner wall switch is not running");
-    const int stage = s->view().stage;
-    if (stage == 3) {
+    const S::Stage stage = s->view().stage;
+    if (stage == S::Stage::Done) {
         waitGone(h, kSwitch, "the wall switch popping");
         return;
     }
+    const bool off = stage == S::Stage::SwitchOff;
     s = waitFor<S>(
         h, kSwitch, [](S* l) { return handOut(l); },
-        stage == 1 ? "the hand at the switch (off)" : "the hand at the switch (on)");
-    h.step(stage == 1 ? "switching the unit off" : "switching the unit on");
+        off ? "the hand at the switch (off)" : "the hand at the switch (on)");
+    h.step(off ? "switching the unit off" : "switching the unit on");
     tapAt(h, s, centreOf(s->view().wallSwitch));
-    if (s->view().stage != stage + 1) h.fail("the switch tap did not count");
-    waitGone(h, kSwitch, stage == 1 ? "the outdoor-unit wash pushed" : "the wall switch popping");
+    if (s->view().stage != (off ? S::Stage::SwitchOn : S::Stage::Done))
+        h.fail("the switch tap did not count");
+    waitGone(h, kSwitch, off ? "the outdoor-unit wash pushed" : "the wall switch popping");
 }
 
 // ---- The outdoor-unit wash ---------------------------------------------------------------------
@@ -101,9 +103,9 @@ void playAirconWash(play::Harness& h) {
         h.tick();
         if (!s->hoseInHand()) h.fail("the hose was not picked up");
         h.step("washing the unit");
-        const float y = designPoint(W::kHoseAt).y; // the sweeps stay on the hose's lane
+        const float y = designPoint(W::kPoints.hoseAt).y; // the sweeps stay on the hose's lane
         for (int sweep = 0; sweep < 20 && s->view().dust != 0; ++sweep) {
-            const float x = (sweep % 2 == 0) ? W::kWashRight - 20.f : W::kWashLeft + 20.f;
+            const float x = (sweep % 2 == 0) ? W::kPoints.washRight - 20.f : W::kPoints.washLeft + 20.f;
             h.moveTo(world(s, {x, y}));
             h.tick();
         }
@@ -130,8 +132,8 @@ int countOf(const C* s, int i) {
 
 // Turns the screw under the resting driver, one touch that starts on the driver and moves per
 // turn, until the round's count for it is reached (the scene then sends the driver home).
-void turnScrew(play::Harness& h, int i, int stage, const std::string& what) {
-    const int last = stage == 1 ? C::kScrewOut : C::kScrewTight;
+void turnScrew(play::Harness& h, int i, C::Stage stage, const std::string& what) {
+    const int last = stage == C::Stage::Unscrew ? C::kScrewOut : C::kScrewTight;
     for (int turns = 0; turns < C::kScrewOut; ++turns) {
         C* s = sceneLayer<C>(h, kCompressor);
         if (!s || s->view().stage != stage || countOf(s, i) >= last) return;
@@ -153,7 +155,7 @@ void turnScrew(play::Harness& h, int i, int stage, const std::string& what) {
 // screw catches it on the way), then turns the screw until the round is done with it. A driver
 // already resting on a screw that the round still works (random input put it there) turns that
 // screw instead.
-void workScrew(play::Harness& h, int stage) {
+void workScrew(play::Harness& h, C::Stage stage) {
     C* s = waitFor<C>(
         h, kCompressor,
         [stage](C* l) {
@@ -161,14 +163,15 @@ void workScrew(play::Harness& h, int stage) {
             if (!idle(l->view().driverTray) || !idle(l->view().driver)) return false;
             return (l->view().driverTray->opacity() == 255 && handOut(l)) || l->screwUnderDriver() >= 0;
         },
-        std::string(stage == 1 ? "screw out" : "screw in") + ": the driver on its tray");
+        std::string(stage == C::Stage::Unscrew ? "screw out" : "screw in") + ": the driver on its tray");
     if (s->view().stage != stage) return;
     int i = s->screwUnderDriver();
     if (i < 0 || s->view().driverTray->opacity() == 255) {
         i = firstScrew(s, 255);
         if (i < 0) h.fail("no screw to work");
     }
-    const std::string what = (stage == 1 ? "screw out " : "screw in ") + std::to_string(i + 1);
+    const std::string what =
+        (stage == C::Stage::Unscrew ? "screw out " : "screw in ") + std::to_string(i + 1);
     if (s->screwUnderDriver() != i) {
         h.step(what + ": carrying the driver");
         const int before = countOf(s, i);
@@ -212,7 +215,7 @@ void vacuumAll(play::Harness& h) {
             h, s, patch->position() - kiln::Vec2{0.f, 100.f}, [&] { return patch->opacity() == 0; }, 60);
     }
     h.release();
-    if (s->view().stage != 4) h.fail("the dirt did not all go");
+    if (s->view().stage != C::Stage::CoverBack) h.fail("the dirt did not all go");
 }
 
 // Press at `from`, one move to `fingerTarget`, release (layer units).
@@ -222,40 +225,41 @@ void carryTo(play::Harness& h, const C* s, kiln::Vec2 from, kiln::Vec2 fingerTar
 } // namespace
 
 void playAirconCompressor(play::Harness& h) {
-    playAirconCompressorTo(h, 7);
+    playAirconCompressorTo(h, C::Stage::Leaving);
     waitGone(h, kCompressor, "the front-cover cleaning coming in");
 }
 
-void playAirconCompressorTo(play::Harness& h, int stopAt) {
+void playAirconCompressorTo(play::Harness& h, C::Stage stopAt) {
     C* s = sceneLayer<C>(h, kCompressor);
     if (!s) h.fail("the compressor service is not running");
-    while ((s = sceneLayer<C>(h, kCompressor)) && s->view().stage < std::min(stopAt, 7)) {
+    while ((s = sceneLayer<C>(h, kCompressor)) && s->view().stage < std::min(stopAt, C::Stage::Leaving)) {
         switch (s->view().stage) {
-        case 1:
-        case 6:
+        case C::Stage::Unscrew:
+        case C::Stage::Tighten:
             workScrew(h, s->view().stage);
             break;
-        case 2:
+        case C::Stage::CoverOff:
             s = waitFor<C>(
                 h, kCompressor, [](C* l) { return idle(l->view().cover) && handOut(l); },
                 "the hand at the cover");
             h.step("taking the cover off");
             tapAt(h, s, centreOf(s->view().cover));
-            if (s->view().stage != 3) h.fail("the cover did not come off");
+            if (s->view().stage != C::Stage::Vacuum) h.fail("the cover did not come off");
             break;
-        case 3:
+        case C::Stage::Vacuum:
             vacuumAll(h);
             break;
-        case 4: {
+        case C::Stage::CoverBack: {
             s = waitFor<C>(
                 h, kCompressor, [](C* l) { return idle(l->view().cover) && handOut(l); },
                 "the cover back in view");
             h.step("putting the cover back");
-            carryTo(h, s, s->view().cover->position(), designPoint(C::kCoverAt) - kiln::Vec2{0.f, 50.f});
-            if (s->view().stage != 5) h.fail("the cover did not go back on");
+            carryTo(h, s, s->view().cover->position(),
+                    designPoint(C::kPoints.coverHome) - kiln::Vec2{0.f, 50.f});
+            if (s->view().stage != C::Stage::ScrewsBack) h.fail("the cover did not go back on");
             break;
         }
-        case 5: {
+        case C::Stage::ScrewsBack: {
             s = waitFor<C>(
                 h, kCompressor, [](C* l) { return idle(l->view().spareScrew) && handOut(l); },
                 "the spare screw up");
@@ -268,8 +272,8 @@ void playAirconCompressorTo(play::Harness& h, int stopAt) {
                 h.fail("the screw did not go in");
             break;
         }
-        default:
-            h.fail("the compressor service stands at an unknown stage");
+        case C::Stage::Leaving:
+            break;
         }
     }
 }
@@ -280,28 +284,29 @@ void playAirconCleaning(play::Harness& h) {
     using A = Wrenly_Phase6_ACCleaning;
     A* s = sceneLayer<A>(h, kCleaning);
     if (!s) h.fail("the front-cover cleaning is not running");
-    if (s->view().stage == 1) {
+    if (s->view().stage == A::Stage::OpenCover) {
         s = waitFor<A>(
             h, kCleaning, [](A* l) { return handOut(l); }, "the hand at the cover");
         h.step("opening the cover");
         tapAt(h, s, centreOf(s->view().frontCover));
     }
-    while ((s = sceneLayer<A>(h, kCleaning)) && s->view().stage == 2) {
+    while ((s = sceneLayer<A>(h, kCleaning)) && s->view().stage == A::Stage::Blow) {
         s = waitFor<A>(
             h, kCleaning,
             [](A* l) {
-                return l->view().stage != 2 || (l->view().trayBlower->opacity() == A::kOnTray &&
-                                                idle(l->view().toolTray) && handOut(l));
+                return l->view().stage != A::Stage::Blow || (l->view().trayBlower->opacity() == A::kOnTray &&
+                                                             idle(l->view().toolTray) && handOut(l));
             },
             "the blower on its tray");
-        if (s->view().stage != 2) break;
+        if (s->view().stage != A::Stage::Blow) break;
         h.step("blowing the dust out");
         h.press(world(s, s->trayBlowerPosition()));
         h.tick();
         if (s->view().trayBlower->opacity() != A::kInHand) h.fail("the blower was not taken");
         const kiln::Size b = s->view().handBlower->contentSize();
         // The finger that puts the blower's tip on a point.
-        const kiln::Vec2 tipToFinger = kiln::Vec2{b.width / 2 + 10.f, -b.height / 2 + 10.f} - A::kBlowerGrip;
+        const kiln::Vec2 tipToFinger =
+            kiln::Vec2{b.width / 2 + 10.f, -b.height / 2 + 10.f} - A::kPoints.blowerGrip;
         for (auto& d : s->view().dust) {
             kiln::Sprite* patch = d.get();
             if (patch->opacity() == 0) continue;
@@ -310,7 +315,7 @@ void playAirconCleaning(play::Harness& h) {
         }
         h.release();
     }
-    if ((s = sceneLayer<A>(h, kCleaning)) && s->view().stage == 3) {
+    if ((s = sceneLayer<A>(h, kCleaning)) && s->view().stage == A::Stage::CloseCover) {
         s = waitFor<A>(
             h, kCleaning, [](A* l) { return handOut(l); }, "the hand at the cover again");
         h.step("closing the cover");
@@ -325,26 +330,26 @@ void playAirconHub(play::Harness& h) {
     using M = Wrenly_Phase6_MainView;
     M* hub = sceneLayer<M>(h, kHub);
     if (!hub) h.fail("the air-conditioner hub is not running");
-    if (hub->view().stage == 100 || hub->view().stage == 1) {
-        if (hub->view().stage == 100 && hub->view().dialogueLayer &&
+    if (hub->view().stage == M::Stage::Arrival || hub->view().stage == M::Stage::WallSwitch) {
+        if (hub->view().stage == M::Stage::Arrival && hub->view().dialogueLayer &&
             hub->view().dialogueLayer->dialogueState != 3)
             waitForHandOver(h);
         // The prompt comes 0.2 s after the hand-over and the hand 5.5 s after the prompt.
         hub = waitFor<M>(
-            h, kHub, [](M* l) { return l->view().stage == 1 && handOut(l); }, "the hand at the wall switch",
-            10.0);
+            h, kHub, [](M* l) { return l->view().stage == M::Stage::WallSwitch && handOut(l); },
+            "the hand at the wall switch", 10.0);
         h.step("tapping the wall switch");
         tapAt(h, hub, centreOf(hub->view().wallSwitch));
-        if (hub->view().stage != 2) h.fail("the wall switch tap did not count");
+        if (hub->view().stage != M::Stage::Repair) h.fail("the wall switch tap did not count");
         waitGone(h, kHub, "the wall switch pushed");
         return;
     }
-    if (hub->view().stage == 2) {
+    if (hub->view().stage == M::Stage::Repair) {
         hub = waitFor<M>(
             h, kHub, [](M* l) { return l->view().remote->scaleX() == 1.f && handOut(l); }, "the remote up");
         h.step("pressing the remote's power button");
         tapAt(h, hub, M::powerRect().center());
-        if (hub->view().stage != 3) h.fail("the power button did not count");
+        if (hub->view().stage != M::Stage::Running) h.fail("the power button did not count");
     }
     // The unit runs; 5.4 s later the closing lines, then the reward panel.
     giveHighFive(h);

@@ -4,6 +4,8 @@
 // pause button at 255 (the scenes' input gate), says when a scene is ready for the next gesture.
 #pragma once
 
+#include "jobs/aircon/Wrenly_Phase6_CompressorInner.hpp"
+
 namespace play {
 class Harness;
 class Recipes;
@@ -16,6 +18,6 @@ void playAirconHub(play::Harness& h);
 void playAirconSwitch(play::Harness& h);
 void playAirconWash(play::Harness& h);
 void playAirconCompressor(play::Harness& h);
-// The compressor service up to the moment it reaches `stage` (1 to 7); tests start there.
-void playAirconCompressorTo(play::Harness& h, int stage);
+// The compressor service up to the moment it reaches `stage`; tests start there.
+void playAirconCompressorTo(play::Harness& h, Wrenly_Phase6_CompressorInner::Stage stage);
 void playAirconCleaning(play::Harness& h);

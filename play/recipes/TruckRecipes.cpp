@@ -200,7 +200,7 @@ void holdArrow(play::Harness& h, Hub* hub, const std::string& what) {
 static void playTruckRepairLeg(play::Harness& h) {
     Hub* hub = sceneLayer<Hub>(h, kHub);
     if (!hub) h.fail("the fire-truck hub is not running");
-    Wrenly_ClassStoryView* layer = hub->dialogue();
+    Wrenly_ClassStoryView* layer = hub->view().dialogue;
     if (!layer) h.fail("the fire-truck hub has no dialogue layer");
     if (hub->stage() == Hub::Stage::Arrival) waitForHandOver(h);
 

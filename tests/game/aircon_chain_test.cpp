@@ -83,13 +83,13 @@ TEST_F(AirconSwitchTest, TapsBesideTheSwitchAndDuringTheFadeDoNothing) {
     S* s = start();
     advanceTo(1.5);
     tapAt(s, switchCentre(s) + kiln::Vec2{200.f, 0.f});
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, S::Stage::SwitchOff);
     tapAt(s, switchCentre(s));
-    ASSERT_EQ(s->view().stage, 2);
+    ASSERT_EQ(s->view().stage, S::Stage::SwitchOn);
     EXPECT_EQ(s->menuButton->opacity(), 254);
     h.advance(0.5);
     tapAt(s, switchCentre(s));
-    EXPECT_EQ(s->view().stage, 2) << "the second tap came through the closed gate";
+    EXPECT_EQ(s->view().stage, S::Stage::SwitchOn) << "the second tap came through the closed gate";
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase6_SwitchView::kClassName);
 }
 
@@ -112,12 +112,12 @@ TEST_F(AirconSwitchTest, AfterSwitchingOnNoTouchIsTakenUntilThePop) {
     h.runUntil([&] { return s->gateOpen(); }, 3.0, "the gate");
     const double tapped = h.now();
     tapAt(s, switchCentre(s));
-    ASSERT_EQ(s->view().stage, 3);
+    ASSERT_EQ(s->view().stage, S::Stage::Done);
     // The pause button no longer answers either.
     tapAt(s, s->menuButton->position());
     h.advance(0.5);
     EXPECT_FALSE(hasPausePopup(s));
-    EXPECT_EQ(s->view().stage, 3);
+    EXPECT_EQ(s->view().stage, S::Stage::Done);
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 3.0, "the pop");
     EXPECT_NEAR(h.now() - tapped, 2.0, 0.05);
 }

@@ -30,7 +30,7 @@ class AirconCleaningTest : public AirconTest {
         A* s = start();
         tapAt(s, s->view().frontCover->boundingBox().center());
         h.advance(0.6);
-        EXPECT_EQ(s->view().stage, 2);
+        EXPECT_EQ(s->view().stage, A::Stage::Blow);
         return s;
     }
     // The finger that puts the blower's tip on a point.
@@ -46,7 +46,7 @@ TEST_F(AirconCleaningTest, ThePauseButtonStandsLowerAndTheCoverOpensOnce) {
     EXPECT_EQ(s->menuButton->position().y, window.height - 80.f);
     EXPECT_FALSE(handParked(s));
     tapAt(s, s->view().frontCover->boundingBox().center());
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().stage, A::Stage::Blow);
     h.advance(0.6);
     EXPECT_EQ(play::Harness::pictureOf(s->view().frontCover), "p6_ACCleaning_Door_2.png");
     EXPECT_EQ(effectCount("Ac lid open.mp3"), 1);
@@ -56,7 +56,7 @@ TEST_F(AirconCleaningTest, ThePauseButtonStandsLowerAndTheCoverOpensOnce) {
     h.advance(0.6);
     EXPECT_EQ(effectCount("Ac lid open.mp3"), 1);
     EXPECT_EQ(effectCount("Ac lid close.mp3"), 0);
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().stage, A::Stage::Blow);
 }
 
 TEST_F(AirconCleaningTest, OnlyTheBlowersTipCleans) {
@@ -73,6 +73,11 @@ TEST_F(AirconCleaningTest, OnlyTheBlowersTipCleans) {
     moveAt(s, fingerForTip(s, {box.minX() - 20.f, box.maxY() + 30.f}));
     EXPECT_TRUE(s->view().handBlower->boundingBox().intersectsRect(box));
     EXPECT_EQ(patch->opacity(), before);
+    // The tip 1 left of the patch's box: nothing; 1 inside it: 5.
+    moveAt(s, fingerForTip(s, {box.minX() - 1.f, box.midY()}));
+    EXPECT_EQ(patch->opacity(), before);
+    moveAt(s, fingerForTip(s, {box.minX() + 1.f, box.midY()}));
+    EXPECT_EQ(patch->opacity(), before - 5);
     // The tip on it: 5 a move.
     moveAt(s, fingerForTip(s, patch->position()));
     const int first = patch->opacity();
@@ -100,7 +105,7 @@ TEST_F(AirconCleaningTest, TheLastPatchSendsTheTrayAwayAndTheClosingTapPops) {
             moveAt(s, fingerForTip(s, patch->position() + kiln::Vec2{(i % 2) ? 4.f : -4.f, 0.f}));
         ASSERT_EQ(patch->opacity(), 0);
     }
-    EXPECT_EQ(s->view().stage, 3);
+    EXPECT_EQ(s->view().stage, A::Stage::CloseCover);
     EXPECT_EQ(s->view().trayBlower->opacity(), A::kFlyingBack);
     h.release();
     h.advance(0.45);
@@ -114,7 +119,7 @@ TEST_F(AirconCleaningTest, TheLastPatchSendsTheTrayAwayAndTheClosingTapPops) {
 
     const double tapped = h.now();
     tapAt(s, s->view().frontCover->boundingBox().center());
-    EXPECT_EQ(s->view().stage, 4);
+    EXPECT_EQ(s->view().stage, A::Stage::Leaving);
     EXPECT_EQ(s->menuButton->opacity(), 254);
     h.advance(0.6);
     EXPECT_EQ(play::Harness::pictureOf(s->view().frontCover), "p6_ACCleaning_Door_1.png");

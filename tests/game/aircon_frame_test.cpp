@@ -43,13 +43,13 @@ TEST_F(AirconFrameTest, AnyOpacityButTwoFiftyFiveRefusesEveryTouch) {
     for (unsigned char opacity : {254, 253, 150, 0}) {
         s->menuButton->setOpacity(opacity);
         tapAt(s, s->view().wallSwitch->boundingBox().center());
-        EXPECT_EQ(s->view().stage, 1) << int(opacity);
+        EXPECT_EQ(s->view().stage, S::Stage::SwitchOff) << int(opacity);
         tapAt(s, s->menuButton->position());
         EXPECT_EQ(openPausePopupOf(h), nullptr) << int(opacity);
     }
     s->unlockInput();
     tapAt(s, s->view().wallSwitch->boundingBox().center());
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().stage, S::Stage::SwitchOn);
 }
 
 TEST_F(AirconFrameTest, ThePauseButtonFreezesThePendingStepUntilNo) {

@@ -34,14 +34,14 @@ class AirconHubTest : public AirconTest {
         return hub;
     }
     void waitForSwitchHint() {
-        h.runUntil([&] { return hub->view().stage == 1; }, 40.0, "the hand at the switch");
+        h.runUntil([&] { return hub->view().stage == M::Stage::WallSwitch; }, 40.0, "the hand at the switch");
     }
     // Taps the switch and, instead of playing the chain, pops the wall switch as soon as it is up.
     // Returns the moment the hub is back on top.
     double switchAndComeBack() {
         waitForSwitchHint();
         tapAt(hub, hub->view().wallSwitch->position());
-        EXPECT_EQ(hub->view().stage, 2);
+        EXPECT_EQ(hub->view().stage, M::Stage::Repair);
         h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_SwitchView::kClassName; }, 3.0,
                    "the switch scene");
         kiln::director().pop();
@@ -53,8 +53,8 @@ class AirconHubTest : public AirconTest {
     double powerOn() {
         h.runUntil([&] { return hub->gateOpen() && hub->view().remote->scaleX() == 1.f; }, 3.0, "the remote");
         const double at = h.now();
-        tapAt(hub, M::powerRect().center());
-        EXPECT_EQ(hub->view().stage, 3);
+        tapAt(hub, {432.13f * POSX() + 1.f, 153.38f * POSY() + 1.f}); // just inside a corner
+        EXPECT_EQ(hub->view().stage, M::Stage::Running);
         return at;
     }
     void press(std::size_t button) {
@@ -75,10 +75,10 @@ TEST_F(AirconHubTest, TheFirstPromptWaitsForTheDialogueAndTheSwitchForItsHint) {
     EXPECT_EQ(whichLevel, 6);
     ASSERT_NE(hub->view().dialogueLayer, nullptr);
     EXPECT_EQ(hub->view().dialogueLayer->localZ(), M::kDialogueZ);
-    EXPECT_EQ(hub->view().stage, 100);
+    EXPECT_EQ(hub->view().stage, M::Stage::Arrival);
     // During the arrival lines the lamps already answer, the switch does not.
     tapAt(hub, hub->view().wallSwitch->position());
-    EXPECT_EQ(hub->view().stage, 100);
+    EXPECT_EQ(hub->view().stage, M::Stage::Arrival);
     EXPECT_EQ(h.runningClassName(), kHub);
 
     h.runUntil([&] { return hub->view().dialogueLayer->dialogueState == 3; }, 40.0, "the hand-over");
@@ -87,7 +87,7 @@ TEST_F(AirconHubTest, TheFirstPromptWaitsForTheDialogueAndTheSwitchForItsHint) {
     EXPECT_NEAR(effectAfter(M::kPrompt, 0) - handOver, 0.2, 0.04);
     h.advance(5.0);
     tapAt(hub, hub->view().wallSwitch->position());
-    EXPECT_EQ(hub->view().stage, 100) << "the switch answered before its hint";
+    EXPECT_EQ(hub->view().stage, M::Stage::Arrival) << "the switch answered before its hint";
     waitForSwitchHint();
     EXPECT_NEAR(h.now() - handOver, 0.2 + 5.5, 0.05);
     EXPECT_EQ(hub->hintHand->position(), hub->view().wallSwitch->position());
@@ -134,7 +134,7 @@ TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteCo
     startHub();
     waitForSwitchHint();
     tapAt(hub, hub->view().wallSwitch->position());
-    ASSERT_EQ(hub->view().stage, 2);
+    ASSERT_EQ(hub->view().stage, M::Stage::Repair);
     EXPECT_EQ(hub->menuButton->opacity(), 254);
     EXPECT_TRUE(handParked(hub));
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase6_SwitchView::kClassName; }, 3.0,
@@ -147,20 +147,20 @@ TEST_F(AirconHubTest, TheGateHoldsFromTheSwitchUntilAfterTheReturnAndTheRemoteCo
     EXPECT_NEAR(h.now() - back, 0.2, 0.04);
     EXPECT_TRUE(play::Harness::isPaused(hub->view().dialogueLayer->dialogueNode));
     h.runUntil([&] { return effectAfter(M::kRemotePrompt, back) >= 0; }, 0.1, "the remote prompt");
-    EXPECT_NEAR(hub->hintHand->position().x, M::powerRect().center().x, 0.01f);
+    EXPECT_NEAR(hub->hintHand->position().x, 432.13f * POSX() + 31.f, 0.01f);
     // A tap on the lamp is refused while the button fades.
     tapAt(hub, hub->view().lampOffA->boundingBox().center());
     EXPECT_EQ(hub->view().lampOffA->opacity(), 255);
     h.runUntil([&] { return hub->gateOpen(); }, 2.0, "the gate");
     EXPECT_NEAR(h.now() - back, 1.0, 0.05);
     // Nothing beside the 62 x 43 power rectangle starts the unit, not even the rest of the remote.
-    const kiln::Rect power = M::powerRect();
+    const kiln::Rect power{432.13f * POSX(), 153.38f * POSY(), 62.f, 43.f};
     for (kiln::Vec2 p :
-         {kiln::Vec2{power.minX() - 2.f, power.midY()}, kiln::Vec2{power.maxX() + 2.f, power.midY()},
-          kiln::Vec2{power.midX(), power.maxY() + 2.f},
+         {kiln::Vec2{power.minX() - 1.f, power.midY()}, kiln::Vec2{power.maxX() + 1.f, power.midY()},
+          kiln::Vec2{power.midX(), power.minY() - 1.f}, kiln::Vec2{power.midX(), power.maxY() + 1.f},
           hub->toNodeSpace(hub->view().remote->toWorldSpace(hub->view().remoteButtons[0]->position()))}) {
         tapAt(hub, p);
-        EXPECT_EQ(hub->view().stage, 2) << p.x << ", " << p.y;
+        EXPECT_EQ(hub->view().stage, M::Stage::Repair) << p.x << ", " << p.y;
     }
 }
 

@@ -36,6 +36,8 @@ class AirconWashTest : public AirconTest {
     }
 };
 
+// The hose washes while its x lies strictly between 210 and 622 (window units): one count a move
+// event inside, none on either edge or beyond it.
 TEST_F(AirconWashTest, MovesOutsideTheBandMoveTheHoseButWashNothing) {
     W* s = start();
     pickUp(s);
@@ -45,13 +47,28 @@ TEST_F(AirconWashTest, MovesOutsideTheBandMoveTheHoseButWashNothing) {
     moveAt(s, {100.f, 40.f}); // out of the band to the left (washing a little on the way)
     EXPECT_FALSE(s->menuButton->isVisible());
     const int left = s->view().dust;
-    sweep(s, 100.f, W::kWashLeft); // 210 itself does not count
-    EXPECT_NEAR(s->view().handHose->position().x, W::kWashLeft, 0.01f);
+    sweep(s, 100.f, 205.f);
     EXPECT_EQ(s->view().dust, left);
-    moveAt(s, {W::kWashRight, 40.f}); // across the band
+    // One move each, from the first x to the second.
+    const struct {
+        float from, to;
+        int washed;
+    } edges[] = {
+        {205.f, 209.f, 0}, {209.f, 210.f, 0}, {210.f, 211.f, 1}, {211.f, 212.f, 1},
+        {627.f, 623.f, 0}, {623.f, 622.f, 0}, {622.f, 621.f, 1}, {621.f, 620.f, 1},
+    };
+    const float y = s->view().restingHose->position().y;
+    for (const auto& e : edges) {
+        SCOPED_TRACE(::testing::Message() << "a move from x " << e.from << " to " << e.to);
+        moveAt(s, {e.from, y});
+        const int before = s->view().dust;
+        moveAt(s, {e.to, y});
+        EXPECT_NEAR(s->view().handHose->position().x, e.to, 0.01f);
+        EXPECT_EQ(before - s->view().dust, e.washed);
+    }
     const int right = s->view().dust;
     EXPECT_LT(right, left);
-    sweep(s, W::kWashRight, 900.f);
+    sweep(s, 623.f, 900.f);
     EXPECT_EQ(s->view().dust, right);
     // The hose never rises above half its height, whatever the finger does.
     moveAt(s, {900.f, 600.f});
