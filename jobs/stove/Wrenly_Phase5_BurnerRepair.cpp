@@ -72,6 +72,7 @@ bool Wrenly_Phase5_BurnerRepair::init() {
     brush = spriteAt(this, "Ph1_V4_Skrub.png", brushRest() + kiln::Vec2{window.width, 0.f}, 10);
     createMenuButton(100);
     createHintHand();
+    letGoOnCancel();
     rotateCount = 0;
     stage = 1;
     PlayVocal(this, "Rotate the burner cap to remove it.mp3", 0.f);
@@ -162,7 +163,16 @@ void Wrenly_Phase5_BurnerRepair::throttledSound(const char* file, float seconds,
         kiln::Animate::create(kiln::Animation::create({"Ph1_V4_Skrub.png", "Ph1_V4_Skrub_2.png"}, 0.2f)));
 }
 
-bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase5_BurnerRepair::partHeld() const {
+    return cap->tag() == kArmed || cap->opacity() == 254 || brush->tag() == kArmed;
+}
+
+bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase5_BurnerRepair::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;

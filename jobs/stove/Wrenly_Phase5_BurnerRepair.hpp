@@ -101,6 +101,10 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     bool fixVoicePlayed = false;
     int stage = 1;
 
+    // The cap turned or carried, or the brush in hand (see beganAfterUnheardLift), and the scene's
+    // own touch-began.
+    bool partHeld() const;
+    bool touchBegan(kiln::Touch* touch);
     void throttledSound(const char* file, float seconds, bool brushing);
     void turnCap();
     void dragCap();

@@ -59,6 +59,7 @@ bool Wrenly_Phase5_NetCleaning::init() {
     createMenuButton(100);
     menuButton->setPositionX(menuButton->positionX() + kOffScreen);
     createHintHand();
+    letGoOnCancel();
     if (touchListener) touchListener->setSwallowTouches(true);
     return true;
 }
@@ -88,7 +89,13 @@ Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
             closeButton};
 }
 
-bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return panelTool->opacity() == kHeld; },
+        [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase5_NetCleaning::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (touchIn(menuButton) || touchIn(closeButton)) {

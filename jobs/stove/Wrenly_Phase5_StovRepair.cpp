@@ -84,6 +84,7 @@ bool Wrenly_Phase5_StovRepair::init() {
     createStovePopup();
     createMenuButton(0);
     createHintHand();
+    letGoOnCancel();
     stage = 1;
     hintNumber = 2;
     return true;
@@ -417,8 +418,10 @@ void Wrenly_Phase5_StovRepair::contactTest(bool tightening) {
     const kiln::Vec2 at = carriedItem->position();
     int contact = -1;
     for (int i = 0; i < kScrews; ++i) {
-        const bool inBox = boxAround(snapPoint(i), kSnapBox).containsPoint(at) && screws[i]->opacity() == 255;
-        if (inBox || at == snapPoint(i)) {
+        // Only a screw in its hole takes the screwdriver, however exactly it is set on an empty
+        // or a tightened one: a count there would mark a missing screw tight and hold the step.
+        if (screws[i]->opacity() != 255) continue;
+        if (boxAround(snapPoint(i), kSnapBox).containsPoint(at) || at == snapPoint(i)) {
             contact = i;
             break;
         }

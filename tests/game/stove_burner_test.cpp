@@ -6,6 +6,7 @@
 
 #include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
+#include "play/recipes/PopupRecipes.hpp"
 
 #include "kiln/actions.hpp"
 #include "kiln/audio.hpp"
@@ -187,6 +188,104 @@ TEST_F(StoveBurnerTest, TheLooseCapDroppedAwayGoesBackToTheBurner) {
     EXPECT_EQ(s->view().cap->position(), B::windowCentre());
     EXPECT_EQ(s->view().cap->opacity(), 255);
     EXPECT_EQ(s->view().stage, 2);
+}
+
+// A touch end the scene never hears (the system cancelling the touch, or the finger lifted while a
+// second finger's press on the pause button holds input, then "No") ends as a lift: nothing stays on
+// a finger, the pause button shows, and a finger circling 300 units from the cap's centre turns,
+// carries and brushes nothing.
+TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
+    enum class Lost { Cancelled, PausedBySecondFinger };
+    struct Row {
+        const char* what;
+        int stage;
+    };
+    for (const Row row : {Row{"turning the cap", 1}, Row{"carrying the loose cap", 2}, Row{"brushing", 3}}) {
+        for (const Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
+            SCOPED_TRACE(std::string(row.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
+            SetUp();
+            s->forTest().stage = row.stage;
+            const kiln::Vec2 centre = s->toWorldSpace(B::windowCentre());
+            if (row.stage == 3) {
+                s->forTest().cap->setOpacity(0);
+                s->forTest().brush->setPosition(s->brushRest());
+                h.press(s->toWorldSpace(s->brushRest()));
+                h.tick();
+                h.moveTo(s->toWorldSpace(s->brushRest() + kiln::Vec2{0.f, 40.f}));
+                ASSERT_EQ(s->view().brush->tag(), B::kArmed);
+            } else {
+                h.press(onCap(0.f, 40.f));
+                h.tick();
+                h.moveTo(onCap(-20.f, 40.f));
+                if (row.stage == 1) {
+                    ASSERT_GT(s->forTest().rotateCount, 0);
+                } else {
+                    ASSERT_EQ(s->view().cap->opacity(), 254);
+                }
+            }
+            ASSERT_FALSE(s->menuButton->isVisible());
+            if (lost == Lost::Cancelled) {
+                h.cancel();
+                h.tick();
+            } else {
+                liftUnheardUnderThePausePress(h, s->toWorldSpace(s->menuButton->position()));
+            }
+            const int turns = s->forTest().rotateCount;
+            // Another finger circles the cap the loosening way, 300 units out.
+            h.press(onCap(0.f, 300.f));
+            h.tick();
+            for (float a = 0.f; a > -360.f; a -= 10.f)
+                h.moveTo(onCap(a, 300.f));
+            EXPECT_EQ(s->forTest().rotateCount, turns) << "the far finger turns nothing";
+            EXPECT_LT(s->toWorldSpace(s->view().cap->position()).distance(centre), 100.f)
+                << "the far finger carries nothing";
+            EXPECT_GT(s->toWorldSpace(s->view().brush->position()).distance(onCap(-350.f, 300.f)), 100.f)
+                << "the far finger brushes nothing";
+            h.release();
+            h.advance(0.6);
+            EXPECT_TRUE(s->menuButton->isVisible());
+            EXPECT_NE(s->view().cap->tag(), B::kArmed);
+            EXPECT_NE(s->view().brush->tag(), B::kArmed);
+            if (row.stage == 2) {
+                EXPECT_EQ(s->toWorldSpace(s->view().cap->position()), centre);
+                EXPECT_EQ(s->view().cap->opacity(), 255);
+            }
+            if (row.stage == 3) {
+                EXPECT_EQ(s->view().brush->position(), s->brushRest());
+                EXPECT_EQ(s->view().brush->opacity(), 255);
+            }
+            EXPECT_EQ(s->view().stage, row.stage);
+        }
+    }
+}
+
+// The suction tool held when the system cancels the touch goes back to its tray, as on a lift, and
+// is taken again from there; a finger moving afterwards does not carry it.
+TEST_F(StoveBurnerTest, TheSuctionToolGoesBackToItsTrayWhenTheTouchIsCancelled) {
+    N* n = openNet();
+    ASSERT_NE(n, nullptr);
+    h.advance(1.0); // the tray's slide
+    const kiln::Vec2 tray = n->view().toolPanel->toWorldSpace(n->view().panelTool->position());
+    h.press(tray);
+    h.tick();
+    h.moveTo(tray + kiln::Vec2{0.f, 30.f});
+    ASSERT_EQ(n->view().panelTool->opacity(), N::kHeld);
+    h.cancel();
+    h.tick();
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kReturning);
+    h.advance(0.6); // the tool's 0.4 s way home, the tray's 0.5 s rest
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kInTray);
+    EXPECT_EQ(n->view().handTool->position(), TagStepScene::kParked);
+    h.press(tray + kiln::Vec2{0.f, 400.f});
+    h.tick();
+    h.moveTo(tray + kiln::Vec2{0.f, 450.f});
+    EXPECT_EQ(n->view().handTool->position(), TagStepScene::kParked) << "a free finger carries nothing";
+    h.release();
+    h.tick();
+    h.press(tray);
+    h.tick();
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kHeld) << "taken again from the tray";
+    h.release();
 }
 
 TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondOfItsList) {

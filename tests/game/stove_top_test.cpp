@@ -35,10 +35,12 @@ class StoveTopTest : public StoveTest {
         h.runUntil([&] { return s->view().toolPanel->runningActionCount() == 0 && !s->popupBusy(); }, 3.0,
                    "the panel");
     }
+    // The screwdriver taken from the panel and set down at a point of the popup in one move, so that
+    // it passes over no other snap box on its way.
     void carryDriverTo(kiln::Vec2 carriedAt) {
         h.press(onPanel(s->view().panelTool));
         h.tick();
-        h.moveTo(inPopup(carriedAt + kiln::Vec2{30.f, 80.f}));
+        h.jumpTo(inPopup(carriedAt + kiln::Vec2{30.f, 80.f}));
         h.release();
     }
 
@@ -68,17 +70,36 @@ TEST_F(StoveTopTest, ThePopupOpensFirstAndKeepsItsHint) {
     EXPECT_NEAR(s->hintHand->position().distance(firstHint), 0.f, 30.f);
 }
 
-TEST_F(StoveTopTest, TheScrewdriverSeatsOnlyOnAScrewInItsHole) {
-    toScrews();
-    s->screwForTest(0)->setOpacity(0); // as if it were out already
-    carryDriverTo(R::snapPoint(0) + kiln::Vec2{3.f, 3.f});
-    EXPECT_EQ(s->view().screwContacts[0], 0);
-    h.runUntil([&] { return s->view().panelTool->opacity() == 255 && !s->popupBusy(); }, 2.0,
-               "the screwdriver home");
-
-    carryDriverTo(R::snapPoint(1));
-    EXPECT_EQ(s->view().screwContacts[1], 1);
-    EXPECT_EQ(s->view().carriedItem->position(), R::snapPoint(1));
+// The screwdriver seats on a screw when it is set within the 60 x 60 box (window units) round the
+// screw's snap point, and only while that screw is in its hole: set exactly on the point of a screw
+// that is out or tight, it seats nowhere.
+TEST_F(StoveTopTest, TheScrewdriverSeatsOnlyInTheSnapBoxOfAScrewInItsHole) {
+    struct Row {
+        int screw;
+        unsigned char opacity; // 255 in its hole, 0 out, 254 tight
+        kiln::Vec2 off;        // from the snap point, window units
+        bool seats;
+    };
+    const kiln::Vec2 snap[] = {designPoint(741.62f, 637.58f), designPoint(345.28f, 639.58f),
+                               designPoint(513.f, 370.02f)};
+    const Row rows[] = {
+        {0, 255, {29.f, 0.f}, true},  {0, 255, {31.f, 0.f}, false}, {1, 255, {-29.f, 29.f}, true},
+        {1, 255, {0.f, 31.f}, false}, {2, 255, {0.f, -29.f}, true}, {2, 255, {-31.f, -31.f}, false},
+        {0, 0, {0.f, 0.f}, false},    {2, 254, {0.f, 0.f}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "screw " << row.screw << " at " << int(row.opacity) << ", off ("
+                                          << row.off.x << ", " << row.off.y << ")");
+        SetUp();
+        toScrews();
+        s->screwForTest(row.screw)->setOpacity(row.opacity);
+        // The carried screwdriver hangs at the finger plus (-30, -80).
+        carryDriverTo(snap[row.screw] + row.off);
+        EXPECT_EQ(s->view().screwContacts[row.screw], row.seats ? 1 : 0);
+        if (row.seats) {
+            EXPECT_EQ(s->view().carriedItem->position(), snap[row.screw]);
+        }
+    }
 }
 
 TEST_F(StoveTopTest, ATouchOnTheSeatedScrewdriverTurnsOnlyWithAMove) {
@@ -106,6 +127,30 @@ TEST_F(StoveTopTest, ATouchOnTheSeatedScrewdriverTurnsOnlyWithAMove) {
     h.moveTo(driver + kiln::Vec2{4.f, 0.f});
     h.release();
     EXPECT_EQ(s->view().screwContacts[2], 2);
+}
+
+// A touch the system cancels (a call comes in) ends as a lift: the screwdriver carried goes back to
+// the panel, the pause button shows again, and the first try after that takes the screwdriver.
+TEST_F(StoveTopTest, ACancelledCarryEndsAsALiftAndTheScrewdriverIsTakenAgain) {
+    toScrews();
+    h.press(onPanel(s->view().panelTool));
+    h.tick();
+    // Over the middle of the plate, in no snap box (design (600, 450) in the popup).
+    h.moveTo(inPopup(designPoint(600.f, 450.f)));
+    ASSERT_EQ(s->view().dragMode, R::Loosening);
+    ASSERT_FALSE(s->menuButton->isVisible());
+    h.cancel();
+    h.tick();
+    EXPECT_TRUE(s->menuButton->isVisible());
+    EXPECT_EQ(s->view().dragMode, R::Nothing);
+    h.advance(0.7); // the screwdriver's 0.5 s glide home, the 0.6 s busy close button
+    EXPECT_EQ(s->view().panelTool->opacity(), 255);
+    EXPECT_EQ(s->view().carriedItem->position(), JobScene::kParked);
+    h.press(onPanel(s->view().panelTool));
+    h.tick();
+    EXPECT_EQ(s->view().dragMode, R::Loosening) << "taken again at the first try";
+    EXPECT_EQ(s->view().panelTool->opacity(), 0);
+    h.release();
 }
 
 TEST_F(StoveTopTest, AScrewCarriedWhenASecondFingerTakesAnotherGoesBackToThePanel) {
