@@ -21,6 +21,19 @@ namespace {
 using B = Wrenly_Phase5_BurnerRepair;
 using N = Wrenly_Phase5_NetCleaning;
 
+// The window's centre, where the cap sits on the burner; the set-aside place; the brush's resting
+// place (wide: no side offset).
+kiln::Vec2 windowMiddle() {
+    const kiln::Size w = kiln::director().windowSize();
+    return {w.width / 2, w.height / 2};
+}
+kiln::Vec2 setAside() {
+    return designPoint(193.52f, 189.32f);
+}
+kiln::Vec2 brushRest() {
+    return designPoint(905.35f, 244.23f);
+}
+
 class StoveBurnerTest : public StoveTest {
   protected:
     void SetUp() override {
@@ -65,10 +78,10 @@ class StoveBurnerTest : public StoveTest {
         h.tap(s->toWorldSpace(s->view().cap->position()));
         return net();
     }
-    // One move with the tool held that brings the nozzle onto the spot. (Carried there from the
-    // tray the nozzle would pass over other spots first.)
+    // One move with the tool held that brings the nozzle, at the finger plus (-222, 152), onto the
+    // spot. (Carried there from the tray the nozzle would pass over other spots first.)
     void suck(N* n, int spot) {
-        const kiln::Vec2 target = n->view().dust[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
+        const kiln::Vec2 target = n->view().dust[spot]->position() - kiln::Vec2{-222.f, 152.f};
         h.press(n->toWorldSpace(target + kiln::Vec2{2.f, 0.f}));
         n->panelToolForTest()->setOpacity(N::kHeld);
         h.tick();
@@ -91,7 +104,7 @@ TEST_F(StoveBurnerTest, TheCapLoosensOnlyCounterClockwiseOverManyStrokes) {
     // The next stroke picks the cap up where it stands.
     stroke(s->view().cap->rotation(), -3.f, 60);
     EXPECT_EQ(s->view().stage, 2);
-    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->forTest().rotateCount, 500);
     EXPECT_EQ(s->view().cap->tag(), B::kNotArmed);
 }
 
@@ -140,7 +153,7 @@ TEST_F(StoveBurnerTest, AStepAcrossTheAngleWrapIsSmall) {
 TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
     s->forTest().stage = 3;
     s->forTest().cap->setOpacity(0);
-    s->forTest().brush->setPosition(s->brushRest());
+    s->forTest().brush->setPosition(brushRest());
     const kiln::Vec2 rest = s->view().brush->position();
     h.press(s->toWorldSpace(rest));
     h.tick();
@@ -178,16 +191,32 @@ TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
         EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
 }
 
-TEST_F(StoveBurnerTest, TheLooseCapDroppedAwayGoesBackToTheBurner) {
-    s->forTest().stage = 2;
-    h.press(s->toWorldSpace(s->view().cap->position()));
-    h.tick();
-    h.moveTo(s->toWorldSpace(B::windowCentre() + kiln::Vec2{150.f, 0.f}));
-    h.release();
-    h.advance(0.5);
-    EXPECT_EQ(s->view().cap->position(), B::windowCentre());
-    EXPECT_EQ(s->view().cap->opacity(), 255);
-    EXPECT_EQ(s->view().stage, 2);
+// The loose cap is set aside when the 120 x 120 box round it holds the set-aside place; dropped
+// with the place just outside that box it goes back to the burner.
+TEST_F(StoveBurnerTest, TheLooseCapIsSetAsideOnlyWithinSixtyOfItsPlace) {
+    struct Row {
+        kiln::Vec2 off; // the cap's centre from the set-aside place
+        bool setAside;
+    };
+    for (const Row row : {Row{{59.f, 0.f}, true}, Row{{-59.f, 59.f}, true}, Row{{61.f, 0.f}, false},
+                          Row{{0.f, -61.f}, false}, Row{{150.f, 0.f}, false}}) {
+        SCOPED_TRACE(::testing::Message() << "off (" << row.off.x << ", " << row.off.y << ")");
+        SetUp();
+        s->forTest().stage = 2;
+        h.press(s->toWorldSpace(windowMiddle()));
+        h.tick();
+        h.jumpTo(s->toWorldSpace(setAside() + row.off));
+        h.release();
+        h.advance(0.5);
+        if (row.setAside) {
+            EXPECT_EQ(s->view().stage, 3);
+            EXPECT_EQ(s->view().parkedCap->opacity(), 255);
+        } else {
+            EXPECT_EQ(s->view().stage, 2);
+            EXPECT_EQ(s->view().cap->position(), windowMiddle());
+            EXPECT_EQ(s->view().cap->opacity(), 255);
+        }
+    }
 }
 
 // A touch end the scene never hears (the system cancelling the touch, or the finger lifted while a
@@ -205,13 +234,13 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
             SCOPED_TRACE(std::string(row.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
             SetUp();
             s->forTest().stage = row.stage;
-            const kiln::Vec2 centre = s->toWorldSpace(B::windowCentre());
+            const kiln::Vec2 middle = s->toWorldSpace(windowMiddle());
             if (row.stage == 3) {
                 s->forTest().cap->setOpacity(0);
-                s->forTest().brush->setPosition(s->brushRest());
-                h.press(s->toWorldSpace(s->brushRest()));
+                s->forTest().brush->setPosition(brushRest());
+                h.press(s->toWorldSpace(brushRest()));
                 h.tick();
-                h.moveTo(s->toWorldSpace(s->brushRest() + kiln::Vec2{0.f, 40.f}));
+                h.moveTo(s->toWorldSpace(brushRest() + kiln::Vec2{0.f, 40.f}));
                 ASSERT_EQ(s->view().brush->tag(), B::kArmed);
             } else {
                 h.press(onCap(0.f, 40.f));
@@ -237,7 +266,7 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
             for (float a = 0.f; a > -360.f; a -= 10.f)
                 h.moveTo(onCap(a, 300.f));
             EXPECT_EQ(s->forTest().rotateCount, turns) << "the far finger turns nothing";
-            EXPECT_LT(s->toWorldSpace(s->view().cap->position()).distance(centre), 100.f)
+            EXPECT_LT(s->toWorldSpace(s->view().cap->position()).distance(middle), 100.f)
                 << "the far finger carries nothing";
             EXPECT_GT(s->toWorldSpace(s->view().brush->position()).distance(onCap(-350.f, 300.f)), 100.f)
                 << "the far finger brushes nothing";
@@ -247,11 +276,11 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
             EXPECT_NE(s->view().cap->tag(), B::kArmed);
             EXPECT_NE(s->view().brush->tag(), B::kArmed);
             if (row.stage == 2) {
-                EXPECT_EQ(s->toWorldSpace(s->view().cap->position()), centre);
+                EXPECT_EQ(s->toWorldSpace(s->view().cap->position()), middle);
                 EXPECT_EQ(s->view().cap->opacity(), 255);
             }
             if (row.stage == 3) {
-                EXPECT_EQ(s->view().brush->position(), s->brushRest());
+                EXPECT_EQ(s->view().brush->position(), brushRest());
                 EXPECT_EQ(s->view().brush->opacity(), 255);
             }
             EXPECT_EQ(s->view().stage, row.stage);
@@ -286,6 +315,35 @@ TEST_F(StoveBurnerTest, TheSuctionToolGoesBackToItsTrayWhenTheTouchIsCancelled) 
     h.tick();
     EXPECT_EQ(n->view().panelTool->opacity(), N::kHeld) << "taken again from the tray";
     h.release();
+}
+
+// The nozzle, at the finger plus (-222, 152), sucks a spot when it comes inside the spot's box:
+// one unit inside its left or bottom edge sucks it, one unit outside does not.
+TEST_F(StoveBurnerTest, TheNozzleSucksASpotOnlyInsideItsBox) {
+    struct Row {
+        kiln::Vec2 edgeOff; // from the middle of the left edge (x) or of the bottom edge (y)
+        bool leftEdge;
+        bool sucked;
+    };
+    for (const Row row : {Row{{1.f, 0.f}, true, true}, Row{{-1.f, 0.f}, true, false},
+                          Row{{0.f, 1.f}, false, true}, Row{{0.f, -1.f}, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << (row.leftEdge ? "left" : "bottom") << " edge, off ("
+                                          << row.edgeOff.x << ", " << row.edgeOff.y << ")");
+        SetUp();
+        N* n = openNet();
+        ASSERT_NE(n, nullptr);
+        h.advance(1.0);
+        const kiln::Rect box = n->view().dust[0]->boundingBox();
+        const kiln::Vec2 edge =
+            row.leftEdge ? kiln::Vec2{box.minX(), box.midY()} : kiln::Vec2{box.midX(), box.minY()};
+        const kiln::Vec2 finger = edge + row.edgeOff - kiln::Vec2{-222.f, 152.f};
+        h.press(n->toWorldSpace(finger + kiln::Vec2{0.f, -2.f}));
+        n->panelToolForTest()->setOpacity(N::kHeld);
+        h.tick();
+        h.jumpTo(n->toWorldSpace(finger));
+        EXPECT_EQ(n->view().dust[0]->opacity(), row.sucked ? N::kSucked : 255);
+        h.release();
+    }
 }
 
 TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondOfItsList) {
@@ -327,7 +385,7 @@ TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondO
 }
 
 TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
-    s->forTest().rotateCount = B::kTightenFrom; // as after the loosening
+    s->forTest().rotateCount = 500; // as after the loosening
     N* n = openNet();
     ASSERT_NE(n, nullptr);
     h.advance(1.0);
@@ -351,11 +409,11 @@ TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
     // Touches are refused for the 3 s of the pause button's fade.
     h.advance(1.0);
     stroke(0.f, 3.f, 5);
-    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->forTest().rotateCount, 500);
     h.advance(2.1);
     // An interrupted stroke shows the hint again, without the voice line.
     stroke(0.f, 3.f, 5);
-    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom + 5);
+    EXPECT_EQ(s->forTest().rotateCount, 505);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
 }
 

@@ -11,6 +11,19 @@ namespace {
 
 using R = Wrenly_Phase5_StovRepair;
 
+// The screwdriver's snap points, one per screw, and the drop place of the plate and the pan
+// supporter (popup space).
+kiln::Vec2 snapAt(int i) {
+    constexpr kiln::Vec2 kSnap[] = {{741.62f, 637.58f}, {345.28f, 639.58f}, {513.f, 370.02f}};
+    return designPoint(kSnap[i]);
+}
+kiln::Vec2 stoveTop() {
+    return designPoint(240.45f, 201.3f);
+}
+kiln::Vec2 dropPlace() {
+    return designPoint(505.17f, 466.23f);
+}
+
 class StoveTopTest : public StoveTest {
   protected:
     void SetUp() override {
@@ -22,7 +35,7 @@ class StoveTopTest : public StoveTest {
     kiln::Vec2 inPopup(kiln::Vec2 p) const { return s->view().popup->toWorldSpace(p); }
     kiln::Vec2 onPanel(const kiln::Node* n) const { return s->view().toolPanel->toWorldSpace(n->position()); }
     void open() {
-        h.tap(s->toWorldSpace(R::stoveTopCentre()));
+        h.tap(s->toWorldSpace(stoveTop()));
         h.advance(0.6);
         ASSERT_TRUE(s->popupOpen());
     }
@@ -46,6 +59,17 @@ class StoveTopTest : public StoveTest {
 
     R* s = nullptr;
 };
+
+// The stove top opens the popup when a 1 x 1 box at the touch meets the circle of radius 96 round
+// (240.45, 201.3): from the right, 95.5 off meets it and 96.5 off does not.
+TEST_F(StoveTopTest, TheStoveTopOpensWithinItsRadius) {
+    h.tap(s->toWorldSpace(stoveTop() + kiln::Vec2{96.5f, 0.f}));
+    h.advance(0.6);
+    EXPECT_FALSE(s->popupOpen());
+    h.tap(s->toWorldSpace(stoveTop() + kiln::Vec2{95.5f, 0.f}));
+    h.advance(0.6);
+    EXPECT_TRUE(s->popupOpen());
+}
 
 TEST_F(StoveTopTest, ThePopupOpensFirstAndKeepsItsHint) {
     // A tap where the pan supporter will be does nothing while the popup is closed.
@@ -80,8 +104,6 @@ TEST_F(StoveTopTest, TheScrewdriverSeatsOnlyInTheSnapBoxOfAScrewInItsHole) {
         kiln::Vec2 off;        // from the snap point, window units
         bool seats;
     };
-    const kiln::Vec2 snap[] = {designPoint(741.62f, 637.58f), designPoint(345.28f, 639.58f),
-                               designPoint(513.f, 370.02f)};
     const Row rows[] = {
         {0, 255, {29.f, 0.f}, true},  {0, 255, {31.f, 0.f}, false}, {1, 255, {-29.f, 29.f}, true},
         {1, 255, {0.f, 31.f}, false}, {2, 255, {0.f, -29.f}, true}, {2, 255, {-31.f, -31.f}, false},
@@ -94,17 +116,17 @@ TEST_F(StoveTopTest, TheScrewdriverSeatsOnlyInTheSnapBoxOfAScrewInItsHole) {
         toScrews();
         s->screwForTest(row.screw)->setOpacity(row.opacity);
         // The carried screwdriver hangs at the finger plus (-30, -80).
-        carryDriverTo(snap[row.screw] + row.off);
+        carryDriverTo(snapAt(row.screw) + row.off);
         EXPECT_EQ(s->view().screwContacts[row.screw], row.seats ? 1 : 0);
         if (row.seats) {
-            EXPECT_EQ(s->view().carriedItem->position(), snap[row.screw]);
+            EXPECT_EQ(s->view().carriedItem->position(), snapAt(row.screw));
         }
     }
 }
 
 TEST_F(StoveTopTest, ATouchOnTheSeatedScrewdriverTurnsOnlyWithAMove) {
     toScrews();
-    carryDriverTo(R::snapPoint(2));
+    carryDriverTo(snapAt(2));
     ASSERT_EQ(s->view().screwContacts[2], 1);
     h.advance(0.6);
     const kiln::Vec2 driver = inPopup(s->view().carriedItem->position());
@@ -165,9 +187,19 @@ TEST_F(StoveTopTest, AScrewCarriedWhenASecondFingerTakesAnotherGoesBackToThePane
     ASSERT_NE(s, nullptr);
     h.runUntil([&] { return s->view().plate->runningActionCount() == 0 && !s->popupBusy(); }, 10.0,
                "the plate back");
-    h.press(s->view().plate->parent()->toWorldSpace(s->view().plate->position()));
+    // The plate hangs at the finger plus (0, 80); it drops into place within the 60 x 60 box round
+    // the drop place. Set down just outside, it glides back.
+    const kiln::Vec2 plateHome = s->view().plate->parent()->toWorldSpace(s->view().plate->position());
+    h.press(plateHome);
     h.tick();
-    h.moveTo(inPopup(R::platePlace() - kiln::Vec2{0.f, 80.f}));
+    h.jumpTo(inPopup(dropPlace() + kiln::Vec2{31.f, -80.f}));
+    h.release();
+    EXPECT_EQ(s->view().stage, 5);
+    h.runUntil([&] { return s->view().plate->runningActionCount() == 0 && !s->popupBusy(); }, 2.0,
+               "the plate back");
+    h.press(plateHome);
+    h.tick();
+    h.jumpTo(inPopup(dropPlace() + kiln::Vec2{29.f, -29.f - 80.f}));
     h.release();
     ASSERT_EQ(s->view().stage, 6);
     h.runUntil([&] { return s->view().toolPanel->runningActionCount() == 0 && !s->popupBusy(); }, 3.0,
