@@ -526,6 +526,12 @@ void playBurnerRepair(play::Harness& h) {
             turnCap(h, true, "loosening the cap");
             break;
         case 2:
+            if (s->view().cap->opacity() == 254) {
+                // The loose cap is still held by a touch that never ended, wherever that touch
+                // left it (on the pause button, say): a touch elsewhere puts it back first.
+                dropStrayOnBurner(h, s);
+                continue;
+            }
             s = waitHinted<B>(
                 h, kBurner, changed, [](B* l) { return idle(l->view().cap); }, "the hand at the loose cap");
             if (changed(s)) continue;

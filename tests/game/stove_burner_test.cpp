@@ -4,6 +4,7 @@
 // forgets its progress when closed early, and on completion hands back to the burner scene.
 #include "stove_fixture.hpp"
 
+#include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 #include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
 #include "play/recipes/PopupRecipes.hpp"
@@ -285,6 +286,32 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
             }
             EXPECT_EQ(s->view().stage, row.stage);
         }
+    }
+}
+
+// A long random run stopped here: the loose cap, carried onto the pause button, was left held by a
+// touch that never ended. The recipe's next carry began on the pause button and opened the pause
+// popup, again and again. The cap goes back first, and the recipe plays on to the glue puzzle.
+TEST_F(StoveBurnerTest, TheRecipePlaysOnWhenTheLooseCapWasLeftOnThePauseButton) {
+    enum class Lost { Cancelled, PausedBySecondFinger };
+    for (const Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
+        SCOPED_TRACE(lost == Lost::Cancelled ? "cancelled" : "paused");
+        SetUp();
+        s->forTest().stage = 2;
+        const kiln::Vec2 pause = s->toWorldSpace(s->menuButton->position());
+        h.press(s->toWorldSpace(windowMiddle()));
+        h.tick();
+        h.moveTo(pause + kiln::Vec2{-6.f, -6.f});
+        ASSERT_EQ(s->view().cap->opacity(), 254);
+        if (lost == Lost::Cancelled) {
+            h.cancel();
+            h.tick();
+        } else {
+            liftUnheardUnderThePausePress(h, pause);
+        }
+        playBurnerRepair(h);
+        EXPECT_EQ(h.nodesWithPicture("Exit_Popup.png").size(), 0u) << "no pause popup was opened";
+        h.runUntilScene(Wrenly_Phase5_BurnerJigsaw::kClassName, 3.0);
     }
 }
 
