@@ -39,12 +39,12 @@ class StoveTopTest : public StoveTest {
         h.advance(0.6);
         ASSERT_TRUE(s->popupOpen());
     }
-    // Opens the popup, lifts the pan supporter and waits for the panel: stage 2.
+    // Opens the popup, lifts the pan supporter and waits for the panel: the screws are next.
     void toScrews() {
         open();
         h.advance(0.5); // the close button's first second
         h.tap(inPopup(s->view().panSupporter->position()));
-        ASSERT_EQ(s->view().stage, 2);
+        ASSERT_EQ(s->view().stage, R::Stage::Unscrew);
         h.runUntil([&] { return s->view().toolPanel->runningActionCount() == 0 && !s->popupBusy(); }, 3.0,
                    "the panel");
     }
@@ -74,7 +74,7 @@ TEST_F(StoveTopTest, TheStoveTopOpensWithinItsRadius) {
 TEST_F(StoveTopTest, ThePopupOpensFirstAndKeepsItsHint) {
     // A tap where the pan supporter will be does nothing while the popup is closed.
     h.tap(inPopup(s->view().panSupporter->position()));
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, R::Stage::LiftSupporter);
     EXPECT_FALSE(s->popupOpen());
     open();
     EXPECT_EQ(effectCount("Remove the parts carefully.mp3"), 1);
@@ -159,18 +159,18 @@ TEST_F(StoveTopTest, ACancelledCarryEndsAsALiftAndTheScrewdriverIsTakenAgain) {
     h.tick();
     // Over the middle of the plate, in no snap box (design (600, 450) in the popup).
     h.moveTo(inPopup(designPoint(600.f, 450.f)));
-    ASSERT_EQ(s->view().dragMode, R::Loosening);
+    ASSERT_EQ(s->view().dragMode, R::Carry::Loosening);
     ASSERT_FALSE(s->menuButton->isVisible());
     h.cancel();
     h.tick();
     EXPECT_TRUE(s->menuButton->isVisible());
-    EXPECT_EQ(s->view().dragMode, R::Nothing);
+    EXPECT_EQ(s->view().dragMode, R::Carry::Nothing);
     h.advance(0.7); // the screwdriver's 0.5 s glide home, the 0.6 s busy close button
     EXPECT_EQ(s->view().panelTool->opacity(), 255);
     EXPECT_EQ(s->view().carriedItem->position(), JobScene::kParked);
     h.press(onPanel(s->view().panelTool));
     h.tick();
-    EXPECT_EQ(s->view().dragMode, R::Loosening) << "taken again at the first try";
+    EXPECT_EQ(s->view().dragMode, R::Carry::Loosening) << "taken again at the first try";
     EXPECT_EQ(s->view().panelTool->opacity(), 0);
     h.release();
 }
@@ -194,14 +194,14 @@ TEST_F(StoveTopTest, AScrewCarriedWhenASecondFingerTakesAnotherGoesBackToThePane
     h.tick();
     h.jumpTo(inPopup(dropPlace() + kiln::Vec2{31.f, -80.f}));
     h.release();
-    EXPECT_EQ(s->view().stage, 5);
+    EXPECT_EQ(s->view().stage, R::Stage::PlateBack);
     h.runUntil([&] { return s->view().plate->runningActionCount() == 0 && !s->popupBusy(); }, 2.0,
                "the plate back");
     h.press(plateHome);
     h.tick();
     h.jumpTo(inPopup(dropPlace() + kiln::Vec2{29.f, -29.f - 80.f}));
     h.release();
-    ASSERT_EQ(s->view().stage, 6);
+    ASSERT_EQ(s->view().stage, R::Stage::ScrewsBack);
     h.runUntil([&] { return s->view().toolPanel->runningActionCount() == 0 && !s->popupBusy(); }, 3.0,
                "the panel");
 
