@@ -406,7 +406,7 @@ void dropStrayOnBurner(play::Harness& h, B* s) {
 // Circles the cap with the finger until the stage moves on: counter-clockwise
 // to loosen it.
 void turnCap(play::Harness& h, bool loosen, const std::string& what) {
-    const int stage = loosen ? 1 : 7;
+    const B::Stage stage = loosen ? B::Stage::Loosen : B::Stage::Tighten;
     B* s = waitHinted<B>(
         h, kBurner, [stage](B* l) { return l->view().stage != stage; }, [](B*) { return true; },
         what + ": the hand circling");
@@ -493,9 +493,9 @@ void cleanNet(play::Harness& h) {
 // and sweeps 200 up.
 void brushDust(play::Harness& h) {
     B* s = waitHinted<B>(
-        h, kBurner, [](B* l) { return l->view().stage != 3; },
+        h, kBurner, [](B* l) { return l->view().stage != B::Stage::Brush; },
         [](B* l) { return idle(l->view().brush) && l->view().brush->opacity() == 255; }, "the brush ready");
-    if (s->view().stage != 3) return;
+    if (s->view().stage != B::Stage::Brush) return;
     h.step("brushing");
     h.press(worldOf(s->view().brush));
     h.tick();
@@ -508,7 +508,7 @@ void brushDust(play::Harness& h) {
         }
     }
     h.release();
-    if (burnerAgain(h)->view().stage != 4) h.fail("the dust was not all brushed off");
+    if (burnerAgain(h)->view().stage != B::Stage::TapCrackedCap) h.fail("the dust was not all brushed off");
 }
 } // namespace
 
@@ -517,16 +517,16 @@ void brushDust(play::Harness& h) {
 void playBurnerRepair(play::Harness& h) {
     if (!sceneLayer<B>(h, kBurner)) h.fail("the burner service is not running");
     for (int move = 0; move < 40; ++move) {
-        if (burnerAgain(h)->view().stage >= 8) break;
+        if (burnerAgain(h)->view().stage >= B::Stage::Done) break;
         B* s = waitFor<B>(
-            h, kBurner, [](B* l) { return l->view().stage < 8; }, "the burner taking touches");
-        const int stage = s->view().stage;
+            h, kBurner, [](B* l) { return l->view().stage < B::Stage::Done; }, "the burner taking touches");
+        const B::Stage stage = s->view().stage;
         const auto changed = [stage](B* l) { return l->view().stage != stage; };
         switch (stage) {
-        case 1:
+        case B::Stage::Loosen:
             turnCap(h, true, "loosening the cap");
             break;
-        case 2:
+        case B::Stage::SetAside:
             if (s->view().cap->opacity() == 254) {
                 // The loose cap is still held by a touch that never ended, wherever that touch
                 // left it (on the pause button, say): a touch elsewhere puts it back first.
@@ -539,10 +539,10 @@ void playBurnerRepair(play::Harness& h) {
             h.step("the cap aside");
             carry(h, worldOf(s->view().cap), worldOf(s->view().parkedCap));
             break;
-        case 3:
+        case B::Stage::Brush:
             brushDust(h);
             break;
-        case 4:
+        case B::Stage::TapCrackedCap:
             s = waitHinted<B>(
                 h, kBurner, changed, [](B*) { return true; }, "the hand at the set-aside cap");
             if (changed(s)) continue;
@@ -550,7 +550,7 @@ void playBurnerRepair(play::Harness& h) {
             h.tap(worldOf(s->view().parkedCap));
             waitGone(h, kBurner, "the glue puzzle pushed");
             return;
-        case 5:
+        case B::Stage::CapBack:
             if (s->view().cap->opacity() == 254) {
                 // The mended cap is still held by a touch that never ended.
                 s = waitFor<B>(
@@ -567,7 +567,7 @@ void playBurnerRepair(play::Harness& h) {
             h.step("the mended cap back");
             carry(h, worldOf(s->view().parkedCap), world(s, B::windowCentre()));
             break;
-        case 6:
+        case B::Stage::OpenSuction:
             if (!netLayer(s)) {
                 s = waitHinted<B>(
                     h, kBurner, [&](B* l) { return changed(l) || netLayer(l); },
@@ -580,11 +580,12 @@ void playBurnerRepair(play::Harness& h) {
             }
             cleanNet(h);
             break;
-        case 7:
+        case B::Stage::Tighten:
             turnCap(h, false, "tightening the cap");
             break;
         default:
-            h.fail("the burner service stands at an unknown stage " + std::to_string(stage));
+            h.fail("the burner service stands at an unknown stage " +
+                   std::to_string(static_cast<int>(stage)));
         }
     }
     waitGone(h, kBurner, "the burner service popped");

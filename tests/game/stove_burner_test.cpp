@@ -63,9 +63,11 @@ class StoveBurnerTest : public StoveTest {
     // split a long move into short steps). Returns the move events the cap counted.
     int fastTurn(float& a, float step, int events) {
         int counted = 0;
-        for (int i = 0; i < events && (s->view().stage == 1 || s->view().stage == 7); ++i) {
+        for (int i = 0;
+             i < events && (s->view().stage == B::Stage::Loosen || s->view().stage == B::Stage::Tighten);
+             ++i) {
             const int before = s->forTest().rotateCount;
-            const int stage = s->view().stage;
+            const B::Stage stage = s->view().stage;
             kiln::input().touchMoved(onCap(a += step));
             h.tick();
             counted += s->view().stage != stage ? 1 : s->forTest().rotateCount - before;
@@ -75,7 +77,7 @@ class StoveBurnerTest : public StoveTest {
     N* net() const { return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag)); }
     // Straight to the cap's net: the mended cap back on the burner.
     N* openNet() {
-        s->forTest().stage = 6;
+        s->forTest().stage = B::Stage::OpenSuction;
         h.tap(s->toWorldSpace(s->view().cap->position()));
         return net();
     }
@@ -97,14 +99,14 @@ TEST_F(StoveBurnerTest, TheCapLoosensOnlyCounterClockwiseOverManyStrokes) {
     stroke(0.f, 3.f, 60);
     EXPECT_EQ(s->forTest().rotateCount, 0);
     EXPECT_FLOAT_EQ(s->view().cap->rotation(), 0.f);
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, B::Stage::Loosen);
     // Two strokes the right way add up.
     stroke(0.f, -3.f, 60);
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, B::Stage::Loosen);
     EXPECT_EQ(s->forTest().rotateCount, 60);
     // The next stroke picks the cap up where it stands.
     stroke(s->view().cap->rotation(), -3.f, 60);
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().stage, B::Stage::SetAside);
     EXPECT_EQ(s->forTest().rotateCount, 500);
     EXPECT_EQ(s->view().cap->tag(), B::kNotArmed);
 }
@@ -125,7 +127,7 @@ TEST_F(StoveBurnerTest, TheCapTurnsAtAnyFingerSpeedAfterWrongWayTurnsToo) {
         // Down anywhere on the cap, not where it points.
         float a = -150.f;
         for (const float way : {-1.f, 1.f}) { // counter-clockwise loosens, clockwise tightens
-            const int stage = s->view().stage;
+            const B::Stage stage = s->view().stage;
             kiln::input().touchBegan(onCap(a));
             h.tick();
             int counted = fastTurn(a, -way * row.step, row.wrongTurns * perTurn);
@@ -133,10 +135,10 @@ TEST_F(StoveBurnerTest, TheCapTurnsAtAnyFingerSpeedAfterWrongWayTurnsToo) {
             counted += fastTurn(a, way * row.step, 2000);
             kiln::input().touchEnded(onCap(a));
             h.tick();
-            EXPECT_EQ(s->view().stage, stage + 1);
+            EXPECT_EQ(s->view().stage, stage == B::Stage::Loosen ? B::Stage::SetAside : B::Stage::Done);
             EXPECT_EQ(counted, 101);
             // Straight on to the tightening, the cap as the loosening left it.
-            s->forTest().stage = 7;
+            s->forTest().stage = B::Stage::Tighten;
         }
     }
 }
@@ -152,7 +154,7 @@ TEST_F(StoveBurnerTest, AStepAcrossTheAngleWrapIsSmall) {
 }
 
 TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
-    s->forTest().stage = 3;
+    s->forTest().stage = B::Stage::Brush;
     s->forTest().cap->setOpacity(0);
     s->forTest().brush->setPosition(brushRest());
     const kiln::Vec2 rest = s->view().brush->position();
@@ -176,7 +178,7 @@ TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
     EXPECT_EQ(four->opacity(), 0);
     for (int i : {0, 1, 4, 5, 6})
         EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
-    EXPECT_EQ(s->view().stage, 3);
+    EXPECT_EQ(s->view().stage, B::Stage::Brush);
 }
 
 TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
@@ -187,7 +189,7 @@ TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
         for (const kiln::Sprite* spot : s->view().dust)
             h.jumpTo(s->toWorldSpace(spot->position() - kiln::Vec2{0.f, 180.f}));
     h.release();
-    EXPECT_EQ(s->view().stage, 1) << "the cap is still on the burner";
+    EXPECT_EQ(s->view().stage, B::Stage::Loosen) << "the cap is still on the burner";
     for (int i = 0; i < B::kDustSpots; ++i)
         EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
 }
@@ -203,17 +205,17 @@ TEST_F(StoveBurnerTest, TheLooseCapIsSetAsideOnlyWithinSixtyOfItsPlace) {
                           Row{{0.f, -61.f}, false}, Row{{150.f, 0.f}, false}}) {
         SCOPED_TRACE(::testing::Message() << "off (" << row.off.x << ", " << row.off.y << ")");
         SetUp();
-        s->forTest().stage = 2;
+        s->forTest().stage = B::Stage::SetAside;
         h.press(s->toWorldSpace(windowMiddle()));
         h.tick();
         h.jumpTo(s->toWorldSpace(setAside() + row.off));
         h.release();
         h.advance(0.5);
         if (row.setAside) {
-            EXPECT_EQ(s->view().stage, 3);
+            EXPECT_EQ(s->view().stage, B::Stage::Brush);
             EXPECT_EQ(s->view().parkedCap->opacity(), 255);
         } else {
-            EXPECT_EQ(s->view().stage, 2);
+            EXPECT_EQ(s->view().stage, B::Stage::SetAside);
             EXPECT_EQ(s->view().cap->position(), windowMiddle());
             EXPECT_EQ(s->view().cap->opacity(), 255);
         }
@@ -228,15 +230,17 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
     enum class Lost { Cancelled, PausedBySecondFinger };
     struct Row {
         const char* what;
-        int stage;
+        B::Stage stage;
     };
-    for (const Row row : {Row{"turning the cap", 1}, Row{"carrying the loose cap", 2}, Row{"brushing", 3}}) {
+    for (const Row row :
+         {Row{"turning the cap", B::Stage::Loosen}, Row{"carrying the loose cap", B::Stage::SetAside},
+          Row{"brushing", B::Stage::Brush}}) {
         for (const Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
             SCOPED_TRACE(std::string(row.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
             SetUp();
             s->forTest().stage = row.stage;
             const kiln::Vec2 middle = s->toWorldSpace(windowMiddle());
-            if (row.stage == 3) {
+            if (row.stage == B::Stage::Brush) {
                 s->forTest().cap->setOpacity(0);
                 s->forTest().brush->setPosition(brushRest());
                 h.press(s->toWorldSpace(brushRest()));
@@ -247,7 +251,7 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
                 h.press(onCap(0.f, 40.f));
                 h.tick();
                 h.moveTo(onCap(-20.f, 40.f));
-                if (row.stage == 1) {
+                if (row.stage == B::Stage::Loosen) {
                     ASSERT_GT(s->forTest().rotateCount, 0);
                 } else {
                     ASSERT_EQ(s->view().cap->opacity(), 254);
@@ -276,11 +280,11 @@ TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
             EXPECT_TRUE(s->menuButton->isVisible());
             EXPECT_NE(s->view().cap->tag(), B::kArmed);
             EXPECT_NE(s->view().brush->tag(), B::kArmed);
-            if (row.stage == 2) {
+            if (row.stage == B::Stage::SetAside) {
                 EXPECT_EQ(s->toWorldSpace(s->view().cap->position()), middle);
                 EXPECT_EQ(s->view().cap->opacity(), 255);
             }
-            if (row.stage == 3) {
+            if (row.stage == B::Stage::Brush) {
                 EXPECT_EQ(s->view().brush->position(), brushRest());
                 EXPECT_EQ(s->view().brush->opacity(), 255);
             }
@@ -297,7 +301,7 @@ TEST_F(StoveBurnerTest, TheRecipePlaysOnWhenTheLooseCapWasLeftOnThePauseButton) 
     for (const Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
         SCOPED_TRACE(lost == Lost::Cancelled ? "cancelled" : "paused");
         SetUp();
-        s->forTest().stage = 2;
+        s->forTest().stage = B::Stage::SetAside;
         const kiln::Vec2 pause = s->toWorldSpace(s->menuButton->position());
         h.press(s->toWorldSpace(windowMiddle()));
         h.tick();
@@ -404,7 +408,7 @@ TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondO
     h.tap(n->toWorldSpace(n->view().closeButton->position()));
     h.advance(1.2);
     EXPECT_EQ(net(), nullptr);
-    EXPECT_EQ(s->view().stage, 6);
+    EXPECT_EQ(s->view().stage, B::Stage::OpenSuction);
     N* again = openNet();
     ASSERT_NE(again, nullptr);
     for (const kiln::Sprite* spot : again->view().dust)
@@ -429,7 +433,7 @@ TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
     }
     // The last suction's animation ends: the burner scene is locked, and 1.5 s later handed over.
     h.runUntil([&] { return s->menuButton->opacity() == 254; }, 1.0, "the burner scene locked");
-    h.runUntil([&] { return s->view().stage == 7; }, 2.0, "the hand-over");
+    h.runUntil([&] { return s->view().stage == B::Stage::Tighten; }, 2.0, "the hand-over");
     h.tick(2);
     EXPECT_EQ(net(), nullptr);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
@@ -445,7 +449,7 @@ TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
 }
 
 TEST_F(StoveBurnerTest, TheRecipeEndsCleanlyWhenTheSceneLeavesWhileItsSuctionLayerOpens) {
-    s->forTest().stage = 6;
+    s->forTest().stage = B::Stage::OpenSuction;
     // The scene leaves half a second on, while the recipe waits for the suction tool to slide up:
     // the recipe must see its scene gone, not read the layers that went with it.
     s->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
