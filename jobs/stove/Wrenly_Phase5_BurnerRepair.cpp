@@ -72,8 +72,9 @@ bool Wrenly_Phase5_BurnerRepair::init() {
     brush = spriteAt(this, "Ph1_V4_Skrub.png", brushRest() + kiln::Vec2{window.width, 0.f}, 10);
     createMenuButton(100);
     createHintHand();
+    letGoOnCancel();
     rotateCount = 0;
-    stage = 1;
+    stage = Stage::Loosen;
     PlayVocal(this, "Rotate the burner cap to remove it.mp3", 0.f);
     return true;
 }
@@ -140,7 +141,7 @@ void Wrenly_Phase5_BurnerRepair::setNetCleaned() {
     AppreciationVocal();
     lockInput();
     menuButton->runAction(kiln::FadeTo::create(3.f, 255));
-    stage = 7;
+    stage = Stage::Tighten;
     setParticle(windowCentre(), 0.5f, false);
     setIndication(7);
 }
@@ -162,28 +163,37 @@ void Wrenly_Phase5_BurnerRepair::throttledSound(const char* file, float seconds,
         kiln::Animate::create(kiln::Animation::create({"Ph1_V4_Skrub.png", "Ph1_V4_Skrub_2.png"}, 0.2f)));
 }
 
-bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase5_BurnerRepair::partHeld() const {
+    return hold() != Hold::Nothing;
+}
+
+bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase5_BurnerRepair::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (pauseTapped()) return true;
 
     if (touchIn(cap) && cap->opacity() == 255) {
         background->stopAllActions();
-        if (stage == 1 || stage == 7) {
+        if (stage == Stage::Loosen || stage == Stage::Tighten) {
             hideHand();
             TapSound();
             cap->setTag(kArmed);
-        } else if (stage == 2) {
+        } else if (stage == Stage::SetAside) {
             hideHand();
             TapSound();
             cap->setOpacity(254);
-        } else if (stage == 6 && !getChildByTag(kNetLayerTag)) {
+        } else if (stage == Stage::OpenSuction && !getChildByTag(kNetLayerTag)) {
             // One suction layer at a time: a tap that reaches the cap while a closing layer still
             // stands opens nothing more.
             TapSound();
             if (auto* net = kiln::makeAuto<Wrenly_Phase5_NetCleaning>()) addChild(net, 110, kNetLayerTag);
         }
-    } else if (stage == 3 && touchIn(brush) && brush->opacity() == 255) {
+    } else if (stage == Stage::Brush && touchIn(brush) && brush->opacity() == 255) {
         // Only while the dust is to be brushed: before that the brush waits off screen, and a touch
         // that found it there would brush the dust and skip the cap's removal for good.
         TapSound();
@@ -191,16 +201,16 @@ bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
         hideHand();
         brush->setTag(kArmed);
     } else if (touchIn(parkedCap) && parkedCap->opacity() == 255) {
-        if (stage == 5) {
+        if (stage == Stage::CapBack) {
             hideHand();
             TapSound();
             parkedCap->setOpacity(0);
             cap->setOpacity(254);
             cap->setPosition(touchPoint);
-        } else if (stage == 4) {
+        } else if (stage == Stage::TapCrackedCap) {
             hideHand();
             TapSound();
-            stage = 5;
+            stage = Stage::CapBack;
             cap->setPicture("p5_BurnerRepair_Burner_Net.png");
             pushWithFade(Wrenly_Phase5_BurnerJigsaw::createScene());
             setParticle(parkedCap->position(), 1.5f, false);
@@ -216,14 +226,28 @@ bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchE
     return true;
 }
 
+Wrenly_Phase5_BurnerRepair::Hold Wrenly_Phase5_BurnerRepair::hold() const {
+    if (cap->tag() == kArmed) return Hold::TurningCap;
+    if (cap->opacity() == 254) return Hold::CarryingCap;
+    if (brush->tag() == kArmed) return Hold::Brushing;
+    return Hold::Nothing;
+}
+
 void Wrenly_Phase5_BurnerRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (cap->tag() == kArmed)
+    switch (hold()) {
+    case Hold::TurningCap:
         turnCap();
-    else if (cap->opacity() == 254)
+        break;
+    case Hold::CarryingCap:
         dragCap();
-    else if (brush->tag() == kArmed)
+        break;
+    case Hold::Brushing:
         brushDust();
+        break;
+    case Hold::Nothing:
+        break;
+    }
 }
 
 void Wrenly_Phase5_BurnerRepair::turnCap() {
@@ -235,26 +259,26 @@ void Wrenly_Phase5_BurnerRepair::turnCap() {
     // made: the step between them is taken whole turns off, the short way round, in (-180, 180].
     float d = std::remainder(angle - cap->rotation(), 360.f);
     if (d <= -180.f) d += 360.f;
-    if (d > 0.f && stage == 7) {
+    if (d > 0.f && stage == Stage::Tighten) {
         ++rotateCount;
         cap->setRotation(cap->rotation() + d);
         if (rotateCount == kTightAt) {
             menuButton->setVisible(true);
             kiln::audio().stopEffect(soundId);
-            stage = 8;
+            stage = Stage::Done;
             setParticle(cap->position(), 0.f, false);
             AppreciationVocal();
             rotateCount = 1000;
             cap->setTag(kNotArmed);
             runAction(after(1.f, [] { kiln::director().pop(); }));
         }
-    } else if (d < 0.f && stage == 1) {
+    } else if (d < 0.f && stage == Stage::Loosen) {
         ++rotateCount;
         cap->setRotation(cap->rotation() + d);
         if (rotateCount == kLoosenedAt) {
             menuButton->setVisible(true);
             kiln::audio().stopEffect(soundId);
-            stage = 2;
+            stage = Stage::SetAside;
             setParticle(cap->position(), 0.f, false);
             AppreciationVocal();
             setIndication(2);
@@ -269,7 +293,7 @@ void Wrenly_Phase5_BurnerRepair::dragCap() {
     cap->setPosition(touchPoint);
     const kiln::Vec2 c = cap->position();
     const kiln::Rect drop{c.x - kDropBox / 2, c.y - kDropBox / 2, kDropBox, kDropBox};
-    if (drop.containsPoint(windowCentre()) && stage == 5) {
+    if (drop.containsPoint(windowCentre()) && stage == Stage::CapBack) {
         menuButton->setVisible(true);
         cap->setOpacity(255);
         PlaySFX("stove cap put.mp3");
@@ -277,11 +301,11 @@ void Wrenly_Phase5_BurnerRepair::dragCap() {
                                            kiln::MoveTo::create(0.5f, windowCentre())));
         setParticle(windowCentre(), 0.5f, false);
         PlayVocal(this, "Remove the dirt from it.mp3", 0.f);
-        stage = 6;
+        stage = Stage::OpenSuction;
         setIndication(6);
-    } else if (drop.containsPoint(parkedCap->position()) && stage == 2) {
+    } else if (drop.containsPoint(parkedCap->position()) && stage == Stage::SetAside) {
         menuButton->setVisible(true);
-        stage = 3;
+        stage = Stage::Brush;
         cap->setOpacity(253);
         cap->runAction(kiln::Sequence::create(
             kiln::Spawn::create(kiln::ScaleTo::create(0.2f, 0.71f),
@@ -318,7 +342,7 @@ void Wrenly_Phase5_BurnerRepair::brushDust() {
             continue;
         menuButton->setVisible(true);
         setIndication(4);
-        stage = 4;
+        stage = Stage::TapCrackedCap;
         setParticle(windowCentre(), 0.f, false);
         AppreciationVocal();
         brush->setOpacity(254);
@@ -337,7 +361,7 @@ void Wrenly_Phase5_BurnerRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchE
     if (cap->opacity() == 254) {
         // Dropped away from its target: back where it came from.
         cap->setOpacity(253);
-        if (stage == 5) {
+        if (stage == Stage::CapBack) {
             cap->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, parkedCap->position()),
                                                   kiln::Callback::create([this] {
                                                       cap->setOpacity(0);
@@ -352,7 +376,7 @@ void Wrenly_Phase5_BurnerRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchE
                                                   })));
         }
     } else if (cap->tag() == kArmed) {
-        setIndication(stage == 7 ? 7 : 1);
+        setIndication(stage == Stage::Tighten ? 7 : 1);
         cap->setTag(kNotArmed);
     } else if (brush->tag() == kArmed) {
         brush->setOpacity(254);

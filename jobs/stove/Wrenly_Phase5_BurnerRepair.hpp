@@ -65,10 +65,25 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
         .brushRest = {905.35f, 244.23f},
     };
 
+    // The step the scene waits for.
+    enum class Stage {
+        Loosen = 1,    // the cap turned counter-clockwise
+        SetAside,      // the loose cap dragged aside
+        Brush,         // the dust brushed off
+        TapCrackedCap, // a tap on the set-aside cap (the glue puzzle is pushed)
+        CapBack,       // the mended cap dragged back onto the burner
+        OpenSuction,   // a tap on the cap opens the suction layer
+        Tighten,       // the cap turned clockwise
+        Done,          // nothing: the scene pops
+    };
+    // What a finger down on the scene works: read from the cap's and the brush's tags and opacity.
+    enum class Hold { Nothing, TurningCap, CarryingCap, Brushing };
+    Hold hold() const;
+
     // What a player can know of the scene: the stage, the cap where it lies and where it is set
     // aside, the brush, the dust, and the suction layer while it is open.
     struct View {
-        int stage;
+        Stage stage;
         bool takesTouches;
         const kiln::Sprite* cap;
         const kiln::Sprite* parkedCap;
@@ -80,7 +95,7 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     // For tests that start at a later step: the stage and the turn count as if the earlier steps
     // were done, and the cap and brush they arrange by hand.
     struct TestAccess {
-        int& stage;
+        Stage& stage;
         int& rotateCount;
         kiln::Sprite* cap;
         kiln::Sprite* brush;
@@ -99,8 +114,11 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     kiln::Sprite* brush = nullptr;
     unsigned soundId = 0;
     bool fixVoicePlayed = false;
-    int stage = 1;
+    Stage stage = Stage::Loosen;
 
+    // Something is held (see beganAfterUnheardLift), and the scene's own touch-began.
+    bool partHeld() const;
+    bool touchBegan(kiln::Touch* touch);
     void throttledSound(const char* file, float seconds, bool brushing);
     void turnCap();
     void dragCap();

@@ -16,12 +16,26 @@
 
 namespace {
 
-constexpr kiln::Vec2 kCloseAt{833.73f, 702.01f};
 constexpr float kNetY = 452.89f; // window units
-constexpr kiln::Vec2 kPanelToolAt{465.08f, 85.86f};
-constexpr kiln::Vec2 kDirtAt[] = {{744.77f, 308.49f}, {345.43f, 640.95f}, {251.59f, 440.28f},
-                                  {680.88f, 535.12f}, {489.2f, 342.44f},  {501.18f, 572.06f}};
-constexpr kiln::Vec2 kToolHome{610.81f, 40.57f};
+// The layer's points (design units), in step order: the tool in the tray (on the panel), the six
+// dirt spots it sucks, the tray place the tool glides back to, and the close button.
+struct StepPoints {
+    kiln::Vec2 panelTool;
+    kiln::Vec2 dirt[Wrenly_Phase5_NetCleaning::kDirtSpots];
+    kiln::Vec2 toolHome;
+    kiln::Vec2 close;
+};
+constexpr StepPoints kStep{
+    .panelTool = {465.08f, 85.86f},
+    .dirt = {{744.77f, 308.49f},
+             {345.43f, 640.95f},
+             {251.59f, 440.28f},
+             {680.88f, 535.12f},
+             {489.2f, 342.44f},
+             {501.18f, 572.06f}},
+    .toolHome = {610.81f, 40.57f},
+    .close = {833.73f, 702.01f},
+};
 constexpr float kLayerY = -15.f;
 constexpr float kOffScreen = 100000.f;
 
@@ -44,21 +58,22 @@ bool Wrenly_Phase5_NetCleaning::init() {
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "Complete_PopupBg.png", {window.width / 2, window.height / 2});
     spriteAt(this, "p5_BurnerNetCleaningBG.png", {window.width / 2, kNetY});
-    closeButton = sprite(this, "p5_StoveRepairPopup_Close.png", kCloseAt);
+    closeButton = sprite(this, "p5_StoveRepairPopup_Close.png", kStep.close);
     toolPanel = spriteAt(this, "CommonPanel.png", {window.width / 2, -200.f});
     toolPanel->setAnchor({0.5f, 0.f});
     toolPanel->runAction(kiln::MoveTo::create(1.f, {window.width / 2, 0.f}));
-    panelTool = sprite(toolPanel, "p5_BurnerNetCleaning_Tool.png", kPanelToolAt);
+    panelTool = sprite(toolPanel, "p5_BurnerNetCleaning_Tool.png", kStep.panelTool);
     handTool = spriteAt(this, "p5_BurnerNetCleaning_Tool_Move_1.png", kParked, 25);
     for (int i = 0; i < kDirtSpots; ++i) {
         kiln::Sprite* spot =
-            sprite(this, "p5_BurnerNetCleaning_Dust_" + std::to_string(i + 1) + ".png", kDirtAt[i]);
+            sprite(this, "p5_BurnerNetCleaning_Dust_" + std::to_string(i + 1) + ".png", kStep.dirt[i]);
         spot->retain();
         dustSprites.push_back(spot);
     }
     createMenuButton(100);
     menuButton->setPositionX(menuButton->positionX() + kOffScreen);
     createHintHand();
+    letGoOnCancel();
     if (touchListener) touchListener->setSwallowTouches(true);
     return true;
 }
@@ -88,7 +103,13 @@ Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
             closeButton};
 }
 
-bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
+    return beganAfterUnheardLift(
+        touch, event, [this] { return panelTool->opacity() == kHeld; },
+        [this, touch] { return touchBegan(touch); });
+}
+
+bool Wrenly_Phase5_NetCleaning::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (!gateOpen()) return false;
     if (touchIn(menuButton) || touchIn(closeButton)) {
@@ -163,7 +184,7 @@ void Wrenly_Phase5_NetCleaning::returnTool() {
     panelTool->setOpacity(kReturning);
     toolPanel->runAction(kiln::Delay::create(0.5f));
     handTool->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(0.4f, designPoint(kToolHome)), kiln::Place::create(kParked),
+        kiln::MoveTo::create(0.4f, designPoint(kStep.toolHome)), kiln::Place::create(kParked),
         kiln::Callback::create([this] { panelTool->setOpacity(kInTray); })));
 }
 

@@ -65,6 +65,8 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
     kiln::Sprite* handTool = nullptr;
     std::vector<kiln::Sprite*> dustSprites; // retained
 
+    // The scene's own touch-began, behind the let-go of a tool whose lift went unheard.
+    bool touchBegan(kiln::Touch* touch);
     void suck(int i);
     void suctionDone();
     void returnTool();

@@ -53,6 +53,14 @@ float windowWidth() {
 
 } // namespace
 
+Wrenly_Phase5_StovRepair::Carry Wrenly_Phase5_StovRepair::carryingScrew(int slot) {
+    return static_cast<Carry>(static_cast<int>(Carry::Screw0) + slot);
+}
+int Wrenly_Phase5_StovRepair::screwCarried(Carry mode) {
+    const int slot = static_cast<int>(mode) - static_cast<int>(Carry::Screw0);
+    return slot >= 0 && slot < kScrews ? slot : -1;
+}
+
 kiln::Vec2 Wrenly_Phase5_StovRepair::stoveTopCentre() {
     return designPoint(kStepPoints.stoveTop);
 }
@@ -84,7 +92,8 @@ bool Wrenly_Phase5_StovRepair::init() {
     createStovePopup();
     createMenuButton(0);
     createHintHand();
-    stage = 1;
+    letGoOnCancel();
+    stage = Stage::LiftSupporter;
     hintNumber = 2;
     return true;
 }
@@ -196,7 +205,7 @@ void Wrenly_Phase5_StovRepair::closeStovePopup() {
     stovePopup->runAction(
         kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 0.f), kiln::Callback::create([this] {
                                    stovePopup->setTag(kClosed);
-                                   if (stage != 9) setIndication(1);
+                                   if (stage != Stage::Closing) setIndication(1);
                                })));
 }
 
@@ -258,7 +267,7 @@ bool Wrenly_Phase5_StovRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
     takeTouch(touch);
     loosenTurn = tightenTurn = false;
     if (!gateOpen()) return false;
-    if (dragMode != Idle && dragMode != Nothing) {
+    if (dragMode != Carry::Idle && dragMode != Carry::Nothing) {
         // An earlier touch still carries something (a second finger came down, or the first touch
         // was cancelled): what it carries goes home as if lifted, so a screw taken from the panel
         // can never be dropped for another and lost. The new touch does nothing more.
@@ -297,26 +306,26 @@ bool Wrenly_Phase5_StovRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
                                                       kiln::Callback::create([this] { closeStovePopup(); })));
         return true;
     }
-    if (stage == 1 && panSupporter->boundingBox().containsPoint(p)) {
+    if (stage == Stage::LiftSupporter && panSupporter->boundingBox().containsPoint(p)) {
         liftSupporter();
-    } else if ((stage == 2 || stage == 7) && panelTool->boundingBox().containsPoint(onPanel) &&
-               panelTool->opacity() == 255) {
+    } else if ((stage == Stage::Unscrew || stage == Stage::Tighten) &&
+               panelTool->boundingBox().containsPoint(onPanel) && panelTool->opacity() == 255) {
         TapSound();
         hideHand();
         panelTool->setOpacity(0);
         carriedItem->setScale(1.f);
         carriedItem->setPosition(p);
-        dragMode = stage == 2 ? Loosening : Tightening;
-    } else if (stage == 3 && plate->boundingBox().containsPoint(p)) {
+        dragMode = stage == Stage::Unscrew ? Carry::Loosening : Carry::Tightening;
+    } else if (stage == Stage::LiftPlate && plate->boundingBox().containsPoint(p)) {
         liftPlate();
-    } else if (stage == 4 && touchMeets(touchPoint, burnerCentre(), kBurnerRadius)) {
+    } else if (stage == Stage::TapBurner && touchMeets(touchPoint, burnerCentre(), kBurnerRadius)) {
         tapBurner();
-    } else if (stage == 5 && plate->boundingBox().containsPoint(p) && idle(plate)) {
+    } else if (stage == Stage::PlateBack && plate->boundingBox().containsPoint(p) && idle(plate)) {
         TapSound();
         hideHand();
-        dragMode = Plate;
+        dragMode = Carry::Plate;
         plate->setPosition(p + kiln::Vec2{0.f, 80.f});
-    } else if (stage == 6) {
+    } else if (stage == Stage::ScrewsBack) {
         for (int i = 0; i < kScrews; ++i) {
             if (panelSlots[i]->opacity() != 255 || !panelSlots[i]->boundingBox().containsPoint(onPanel))
                 continue;
@@ -324,13 +333,14 @@ bool Wrenly_Phase5_StovRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEve
             hideHand();
             panelSlots[i]->setOpacity(0);
             carriedItem->setPosition(p + kiln::Vec2{0.f, 80.f});
-            dragMode = Screw0 + i;
+            dragMode = carryingScrew(i);
             break;
         }
-    } else if (stage == 8 && panSupporter->boundingBox().containsPoint(p) && idle(panSupporter)) {
+    } else if (stage == Stage::SupporterBack && panSupporter->boundingBox().containsPoint(p) &&
+               idle(panSupporter)) {
         TapSound();
         hideHand();
-        dragMode = Supporter;
+        dragMode = Carry::Supporter;
         panSupporter->setPosition(p + kiln::Vec2{0.f, 80.f});
     }
     return true;
@@ -340,7 +350,7 @@ void Wrenly_Phase5_StovRepair::liftSupporter() {
     const float w = windowWidth();
     hideHand();
     busy(1.6f);
-    stage = 2;
+    stage = Stage::Unscrew;
     setParticle(inLayer(panSupporter), 0.f, false);
     PlaySFX("stove supporter tap.mp3");
     panSupporter->runAction(kiln::Sequence::create(
@@ -358,7 +368,7 @@ void Wrenly_Phase5_StovRepair::liftPlate() {
     PlaySFX("stove supporter tap.mp3");
     hideHand();
     closeButton->runAction(after(1.f, [this] { setIndication(5); }));
-    stage = 4;
+    stage = Stage::TapBurner;
     setParticle(inLayer(plate), 0.f, false);
     AppreciationVocal();
     plate->runAction(kiln::Sequence::create(
@@ -372,7 +382,7 @@ void Wrenly_Phase5_StovRepair::tapBurner() {
     hideHand();
     busy(2.6f);
     pushWithFade(Wrenly_Phase5_BurnerRepair::createScene());
-    stage = 5;
+    stage = Stage::PlateBack;
     setParticle(burnerCentre(), 2.f, false);
     plate->runAction(after(1.1f, [this] { popupPicture->setPicture("p5_StoveRepairPopupBG.png"); }));
     plate->setPosition(w / 2, -500.f);
@@ -389,25 +399,25 @@ void Wrenly_Phase5_StovRepair::onTouchesMoved(kiln::Touch* touch, kiln::TouchEve
     takeTouch(touch);
     const kiln::Vec2 p = stovePopup->toNodeSpace(touch->location());
     const kiln::Vec2 held = p + kiln::Vec2{-30.f, -80.f};
-    if (dragMode == Loosening || loosenTurn) {
-        if (dragMode == Loosening && !loosenTurn) {
+    if (dragMode == Carry::Loosening || loosenTurn) {
+        if (dragMode == Carry::Loosening && !loosenTurn) {
             menuButton->setVisible(false);
             carriedItem->setPosition(held);
         }
         contactTest(false);
-    } else if (dragMode == Tightening) {
+    } else if (dragMode == Carry::Tightening) {
         if (!tightenTurn) {
             menuButton->setVisible(false);
             carriedItem->setPosition(held);
         }
         contactTest(true);
-    } else if (dragMode == Plate) {
+    } else if (dragMode == Carry::Plate) {
         dragPlate(p);
     } else if (tightenTurn) {
         contactTest(true);
-    } else if (dragMode == Supporter) {
+    } else if (dragMode == Carry::Supporter) {
         dragSupporter(p);
-    } else if (dragMode >= Screw0 && dragMode < Screw0 + kScrews) {
+    } else if (screwCarried(dragMode) >= 0) {
         dragScrew(p);
     }
 }
@@ -417,8 +427,10 @@ void Wrenly_Phase5_StovRepair::contactTest(bool tightening) {
     const kiln::Vec2 at = carriedItem->position();
     int contact = -1;
     for (int i = 0; i < kScrews; ++i) {
-        const bool inBox = boxAround(snapPoint(i), kSnapBox).containsPoint(at) && screws[i]->opacity() == 255;
-        if (inBox || at == snapPoint(i)) {
+        // Only a screw in its hole takes the screwdriver, however exactly it is set on an empty
+        // or a tightened one: a count there would mark a missing screw tight and hold the step.
+        if (screws[i]->opacity() != 255) continue;
+        if (boxAround(snapPoint(i), kSnapBox).containsPoint(at) || at == snapPoint(i)) {
             contact = i;
             break;
         }
@@ -427,7 +439,7 @@ void Wrenly_Phase5_StovRepair::contactTest(bool tightening) {
     menuButton->setVisible(true);
     hideHand();
     busy(0.5f);
-    dragMode = Nothing;
+    dragMode = Carry::Nothing;
     carriedItem->setPosition(snapPoint(contact));
     const int count = ++screwContacts[contact];
     if (count == 1 || count == 5) {
@@ -460,7 +472,7 @@ void Wrenly_Phase5_StovRepair::screwOut(int i) {
     screws[i]->setOpacity(0);
     setParticle(inLayer(screws[i]), 0.f, false);
     AppreciationVocal();
-    dragMode = Loosening;
+    dragMode = Carry::Loosening;
     returnCarried();
     if (std::all_of(screws.begin(), screws.end(), [](kiln::Sprite* s) { return s->opacity() == 0; })) {
         carriedItem->setTag(kTightening);
@@ -468,7 +480,7 @@ void Wrenly_Phase5_StovRepair::screwOut(int i) {
             setIndication(4);
             PlayVocal(this, "\t", 0.f);
         }));
-        stage = 3;
+        stage = Stage::LiftPlate;
         toolPanel->runAction(kiln::Sequence::create(
             kiln::Delay::create(1.5f), kiln::MoveTo::create(1.f, {windowWidth() / 2, kPanelDown})));
     }
@@ -477,7 +489,7 @@ void Wrenly_Phase5_StovRepair::screwOut(int i) {
 void Wrenly_Phase5_StovRepair::screwTight(int i) {
     const float w = windowWidth();
     hideHand();
-    dragMode = Loosening;
+    dragMode = Carry::Loosening;
     returnCarried();
     screws[i]->setOpacity(254);
     setParticle(inLayer(screws[i]), 0.f, false);
@@ -485,7 +497,7 @@ void Wrenly_Phase5_StovRepair::screwTight(int i) {
     if (!std::all_of(screws.begin(), screws.end(), [](kiln::Sprite* s) { return s->opacity() == 254; }))
         return;
     busy(2.f);
-    stage = 8;
+    stage = Stage::SupporterBack;
     toolPanel->runAction(
         kiln::Sequence::create(kiln::Delay::create(1.5f), kiln::MoveTo::create(1.f, {w / 2, kPanelDown})));
     panSupporter->setPosition(w / 2, -500.f);
@@ -504,9 +516,9 @@ void Wrenly_Phase5_StovRepair::dragPlate(kiln::Vec2 p) {
     if (!boxAround(platePlace(), kSnapBox).containsPoint(plate->position())) return;
     menuButton->setVisible(true);
     busy(1.5f);
-    dragMode = Nothing;
+    dragMode = Carry::Nothing;
     setParticle(popupToLayer(platePlace()), 0.4f, false);
-    stage = 6;
+    stage = Stage::ScrewsBack;
     PlaySFX("common object put.mp3");
     plate->runAction(kiln::Sequence::create(
         kiln::Spawn::create(kiln::MoveTo::create(0.5f, platePlace()), kiln::ScaleTo::create(0.5f, 1.f)),
@@ -528,9 +540,9 @@ void Wrenly_Phase5_StovRepair::dragSupporter(kiln::Vec2 p) {
     if (!boxAround(platePlace(), kSnapBox).containsPoint(panSupporter->position())) return;
     menuButton->setVisible(true);
     busy(10.f);
-    dragMode = Nothing;
+    dragMode = Carry::Nothing;
     setParticle(popupToLayer(platePlace()), 0.4f, false);
-    stage = 9;
+    stage = Stage::Closing;
     PlaySFX("common object put.mp3");
     panSupporter->runAction(kiln::Sequence::create(
         kiln::Spawn::create(kiln::MoveTo::create(0.5f, platePlace()), kiln::ScaleTo::create(0.5f, 1.f)),
@@ -554,14 +566,14 @@ void Wrenly_Phase5_StovRepair::dragScrew(kiln::Vec2 p) {
         screws[k]->setOpacity(255);
         setParticle(inLayer(screws[k]), 0.f, false);
         carriedItem->setPosition(kParked);
-        dragMode = Nothing;
+        dragMode = Carry::Nothing;
         setIndication(7);
         PlaySFX("screw put.mp3");
         if (!std::all_of(screws.begin(), screws.end(), [](kiln::Sprite* s) { return s->opacity() == 255; }))
             return;
         AppreciationVocal();
         hideHand();
-        stage = 7;
+        stage = Stage::Tighten;
         busy(1.2f);
         const float w = windowWidth();
         toolPanel->runAction(kiln::Sequence::create(
@@ -590,30 +602,30 @@ void Wrenly_Phase5_StovRepair::onTouchesEnded(kiln::Touch* touch, kiln::TouchEve
 void Wrenly_Phase5_StovRepair::returnCarried() {
     menuButton->setVisible(true);
     const float w = windowWidth();
-    const int mode = dragMode;
-    if (mode == Loosening || mode == Tightening) {
-        dragMode = Nothing;
+    const Carry mode = dragMode;
+    if (mode == Carry::Loosening || mode == Carry::Tightening) {
+        dragMode = Carry::Nothing;
         busy(0.6f);
-        carriedItem->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.5f, panelToPopup(panelTool)),
-                                                      kiln::Place::create(kParked),
-                                                      kiln::Callback::create([this] {
-                                                          panelTool->setOpacity(255);
-                                                          if (stage == 2 || stage == 7) setIndication(3);
-                                                      })));
-    } else if (mode == Plate) {
-        dragMode = Nothing;
+        carriedItem->runAction(
+            kiln::Sequence::create(kiln::MoveTo::create(0.5f, panelToPopup(panelTool)),
+                                   kiln::Place::create(kParked), kiln::Callback::create([this] {
+                                       panelTool->setOpacity(255);
+                                       if (stage == Stage::Unscrew || stage == Stage::Tighten)
+                                           setIndication(3);
+                                   })));
+    } else if (mode == Carry::Plate) {
+        dragMode = Carry::Nothing;
         busy(0.6f);
         plate->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {w / 2, kPartsHome}),
                                                 kiln::Callback::create([this] { setIndication(6); })));
-    } else if (mode == Supporter) {
-        dragMode = Nothing;
+    } else if (mode == Carry::Supporter) {
+        dragMode = Carry::Nothing;
         busy(0.6f);
         panSupporter->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, {w / 2, kPartsHome}),
                                                        kiln::Callback::create([this] { setIndication(8); })));
-    } else if (mode >= Screw0 && mode < Screw0 + kScrews) {
-        dragMode = Nothing;
+    } else if (const int s = screwCarried(mode); s >= 0) {
+        dragMode = Carry::Nothing;
         busy(0.6f);
-        const int s = mode - Screw0;
         carriedItem->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.5f, panelToPopup(panelSlots[s])),
                                                       kiln::Place::create(kParked),
                                                       kiln::Callback::create([this, s] {

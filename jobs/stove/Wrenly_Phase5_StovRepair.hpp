@@ -45,9 +45,10 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     static constexpr int kTightening = 10;
 
     // The step points (design units), in step order: the stove top that opens the popup (scene
-    // space, also hint 1); the screwdriver's snap point on each screw (popup space, stages 2 and 7);
-    // the burner under the plate (scene space, stage 4); the hint at the bared burner (hints 5, 6
-    // and 8); the drop place of the plate and the pan supporter (popup space, stages 5 and 8).
+    // space, also hint 1); the screwdriver's snap point on each screw (popup space, Unscrew and
+    // Tighten); the burner under the plate (scene space, TapBurner); the hint at the bared burner
+    // (hints 5, 6 and 8); the drop place of the plate and the pan supporter (popup space, PlateBack
+    // and SupporterBack).
     struct StepPoints {
         kiln::Vec2 stoveTop;
         kiln::Vec2 snap[kScrews];
@@ -63,26 +64,41 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
         .dropPlace = {505.17f, 466.23f},
     };
 
-    // What the finger carries.
-    enum DragMode {
-        Nothing = -1,
-        Idle = 0,
-        Loosening = 1,
-        Plate = 2,
-        Tightening = 3,
-        Supporter = 4,
-        Screw0 = 10
+    // The step the open popup waits for.
+    enum class Stage {
+        LiftSupporter = 1, // a tap on the pan supporter
+        Unscrew,           // the three screws to be unscrewed
+        LiftPlate,         // a tap on the plate
+        TapBurner,         // a tap on the burner (the burner service is pushed)
+        PlateBack,         // the plate to be dragged back
+        ScrewsBack,        // the screws to be carried back into their holes
+        Tighten,           // the three screws to be tightened
+        SupporterBack,     // the pan supporter to be dragged back
+        Closing,           // nothing: the popup closes and the scene pops
     };
+    // What the finger carries; a screw from panel slot i is Screw0 + i.
+    enum class Carry {
+        Nothing = -1, // after a drop
+        Idle = 0,
+        Loosening = 1, // the screwdriver, loosening
+        Plate = 2,
+        Tightening = 3, // the screwdriver, tightening
+        Supporter = 4,
+        Screw0 = 10,
+    };
+    static Carry carryingScrew(int slot);
+    // The panel slot of the screw carried, or -1 when the finger carries no screw.
+    static int screwCarried(Carry mode);
 
     // What a player can know of the scene: the stage, the popup, what the finger carries and the
     // parts the stage waits on. Popup children's positions are in the popup's space.
     struct View {
-        int stage;
+        Stage stage;
         int hintNumber; // the hint shown again when the popup reopens
         bool takesTouches;
         bool popupOpen;    // tagged open (it may still be scaling either way)
         bool popupSettled; // open at full size, still, and not busy
-        int dragMode;
+        Carry dragMode;
         const kiln::Node* popup;
         const kiln::Sprite* closeButton;
         const kiln::Sprite* plate;
@@ -111,9 +127,9 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     kiln::Vec2 popupToLayer(kiln::Vec2 p) const;
 
   private:
-    int stage = 1;
+    Stage stage = Stage::LiftSupporter;
     int hintNumber = 2;
-    int dragMode = Idle;
+    Carry dragMode = Carry::Idle;
     std::array<int, kScrews> screwContacts{};
     bool loosenTurn = false;
     bool tightenTurn = false;

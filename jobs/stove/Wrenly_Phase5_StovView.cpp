@@ -4,6 +4,7 @@
 #include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
 #include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -279,8 +280,7 @@ void Wrenly_Phase5_StovView::tapBurner() {
     hideHand();
     pushWithFade(Wrenly_Phase5_StovRepair::createScene());
     setParticle(burnerFlames->position(), 2.f, false);
-    burnerFlames->runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { enterStep(7); })));
+    burnerFlames->runAction(after(2.f, [this] { enterStep(7); }));
 }
 
 void Wrenly_Phase5_StovView::finish() {

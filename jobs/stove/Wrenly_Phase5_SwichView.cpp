@@ -1,6 +1,7 @@
 #include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -19,10 +20,6 @@ constexpr const Points& kStep = Wrenly_Phase5_SwichView::kStepPoints;
 
 std::string switchPicture(int state) {
     return "p5_SwitchUnPlug_BG_Switch_" + std::to_string(state) + ".png";
-}
-
-kiln::Action* afterTwoSeconds(std::function<void()> fn) {
-    return kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create(std::move(fn)));
 }
 
 } // namespace
@@ -56,14 +53,14 @@ bool Wrenly_Phase5_SwichView::init() {
 
 void Wrenly_Phase5_SwichView::startMode() {
     if (mode == 1) {
-        runAction(afterTwoSeconds([this] {
+        runAction(after(2.f, [this] {
             wallSwitch->setTag(kArmed);
             setIndication(1);
         }));
     } else if (mode == 0) {
         PlayVocal(this, "Plug in it.mp3", 0.5f);
         plug->setRotation(kPulledOut);
-        runAction(afterTwoSeconds([this] {
+        runAction(after(2.f, [this] {
             plug->setTag(kArmed);
             setIndication(2);
         }));
@@ -109,7 +106,7 @@ void Wrenly_Phase5_SwichView::tapSwitch() {
         LightOffSound();
         wallSwitch->setPicture(switchPicture(0));
         wallSwitch->setTag(kSpent);
-        runAction(afterTwoSeconds([this] {
+        runAction(after(2.f, [this] {
             PlayVocal(this, "Remove the plug.mp3", 0.f);
             setIndication(2);
             plug->setTag(kArmed);
@@ -119,7 +116,7 @@ void Wrenly_Phase5_SwichView::tapSwitch() {
         wallSwitch->setPicture(switchPicture(1));
         lockInput();
         AppreciationVocal();
-        runAction(afterTwoSeconds([] { kiln::director().pop(); }));
+        runAction(after(2.f, [] { kiln::director().pop(); }));
     }
 }
 
@@ -131,11 +128,11 @@ void Wrenly_Phase5_SwichView::tapPlug() {
         plug->runAction(kiln::RotateTo::create(1.f, kPulledOut));
         lockInput();
         AppreciationVocal();
-        runAction(afterTwoSeconds([] { kiln::director().pop(); }));
+        runAction(after(2.f, [] { kiln::director().pop(); }));
     } else {
         plug->runAction(kiln::RotateTo::create(1.f, kPluggedIn));
         plug->setTag(kSpent);
-        runAction(afterTwoSeconds([this] {
+        runAction(after(2.f, [this] {
             wallSwitch->setTag(kArmed);
             PlayVocal(this, "Switch it on.mp3", 0.f);
             setIndication(1);

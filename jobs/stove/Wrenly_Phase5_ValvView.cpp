@@ -1,6 +1,7 @@
 #include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -43,8 +44,7 @@ bool Wrenly_Phase5_ValvView::init() {
     background = spriteAt(this, "p5_GaseValve_BG.png", {window.width / 2, window.height / 2});
     knob = sprite(this, knobPicture(1), {kKnobAt.x - sideOffset, kKnobAt.y});
     // The knob answers taps only 2 s after entry.
-    runAction(kiln::Sequence::create(kiln::Delay::create(2.f),
-                                     kiln::Callback::create([this] { knob->setTag(kArmed); })));
+    runAction(after(2.f, [this] { knob->setTag(kArmed); }));
     createMenuButton(100);
     createHintHand();
     return true;
@@ -84,8 +84,7 @@ bool Wrenly_Phase5_ValvView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
             knob->setPicture(knobPicture(0));
         setParticle(designPoint(kStep.sparkle), 0.f, false);
         AppreciationVocal();
-        runAction(kiln::Sequence::create(kiln::Delay::create(2.f),
-                                         kiln::Callback::create([] { kiln::director().pop(); })));
+        runAction(after(2.f, [] { kiln::director().pop(); }));
     }
     return true;
 }

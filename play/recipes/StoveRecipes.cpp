@@ -197,7 +197,7 @@ int firstScrew(R* s, int opacity) {
 
 // The screwdriver stands on a screw's snap point, out of the panel and out of the finger.
 int seatedOn(R* s) {
-    if (s->view().panelTool->opacity() != 0 || s->view().dragMode != R::Nothing) return -1;
+    if (s->view().panelTool->opacity() != 0 || s->view().dragMode != R::Carry::Nothing) return -1;
     for (int i = 0; i < R::kScrews; ++i)
         if (s->view().carriedItem->position() == designPoint(R::kStepPoints.snap[i])) return i;
     return -1;
@@ -205,7 +205,7 @@ int seatedOn(R* s) {
 
 // Something is still carried by a touch that never ended (cancelled, or a second finger's).
 bool strayCarry(R* s) {
-    return s->view().dragMode != R::Idle && s->view().dragMode != R::Nothing;
+    return s->view().dragMode != R::Carry::Idle && s->view().dragMode != R::Carry::Nothing;
 }
 
 // A touch on an empty part of the popup and its end: whatever a lost touch still carried goes home.
@@ -238,8 +238,8 @@ void turnScrewdriver(play::Harness& h, R* s, int i, const std::string& what) {
 // Stages 2 and 7: the screwdriver from the panel onto the next screw (it hangs at the finger plus
 // (-30, -80)), or a turn of the one already seated.
 void driveScrews(play::Harness& h, R* s) {
-    const int stage = s->view().stage;
-    const std::string what = stage == 2 ? "unscrewing" : "tightening";
+    const R::Stage stage = s->view().stage;
+    const std::string what = stage == R::Stage::Unscrew ? "unscrewing" : "tightening";
     const auto changed = [stage](R* l) {
         const R::View v = l->view(); // one view a frame: the waits below ask every frame
         return v.stage != stage || !v.popupOpen;
@@ -287,10 +287,11 @@ void driveScrews(play::Harness& h, R* s) {
 void playStovRepair(play::Harness& h) {
     if (!sceneLayer<R>(h, kStoveTop)) h.fail("the stove top is not running");
     for (int move = 0; move < 80; ++move) {
-        if (topAgain(h)->view().stage >= 9) break;
+        if (topAgain(h)->view().stage >= R::Stage::Closing) break;
         R* s = waitFor<R>(
-            h, kStoveTop, [](R* l) { return l->view().stage < 9; }, "the stove top taking touches");
-        const int stage = s->view().stage;
+            h, kStoveTop, [](R* l) { return l->view().stage < R::Stage::Closing; },
+            "the stove top taking touches");
+        const R::Stage stage = s->view().stage;
         const bool open = s->view().popupOpen;
         const auto changed = [stage, open](R* l) {
             const R::View v = l->view(); // one view a frame: the waits below ask every frame
@@ -305,37 +306,37 @@ void playStovRepair(play::Harness& h) {
             h.tap(world(s, designPoint(R::kStepPoints.stoveTop)));
             continue;
         }
-        if (strayCarry(s) && stage != 2 && stage != 7) {
+        if (strayCarry(s) && stage != R::Stage::Unscrew && stage != R::Stage::Tighten) {
             s = waitFor<R>(
                 h, kStoveTop, [&](R* l) { return changed(l) || popupSteady(l); }, "the popup steady");
             if (!changed(s) && strayCarry(s)) dropStray(h, s);
             continue;
         }
         switch (stage) {
-        case 1:
+        case R::Stage::LiftSupporter:
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the pan supporter");
             if (changed(s)) continue;
             h.step("lifting the pan supporter");
             h.tap(worldOf(s->view().panSupporter));
             break;
-        case 2:
-        case 7:
+        case R::Stage::Unscrew:
+        case R::Stage::Tighten:
             driveScrews(h, s);
             break;
-        case 3:
+        case R::Stage::LiftPlate:
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the plate");
             if (changed(s)) continue;
             h.step("lifting the plate");
             h.tap(worldOf(s->view().plate));
             break;
-        case 4:
+        case R::Stage::TapBurner:
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the burner");
             if (changed(s)) continue;
             h.step("tapping the burner");
             h.tap(world(s, designPoint(R::kStepPoints.burner)));
             waitGone(h, kStoveTop, "the burner service pushed");
             return;
-        case 5:
+        case R::Stage::PlateBack:
             s = waitHinted<R>(
                 h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->view().plate); },
                 "the plate back on screen");
@@ -345,7 +346,7 @@ void playStovRepair(play::Harness& h) {
             carry(h, worldOf(s->view().plate),
                   inPopup(s, designPoint(R::kStepPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
             break;
-        case 6: {
+        case R::Stage::ScrewsBack: {
             s = waitHinted<R>(
                 h, kStoveTop, changed,
                 [](R* l) {
@@ -364,7 +365,7 @@ void playStovRepair(play::Harness& h) {
                   inPopup(s, s->view().screws[hole]->position() - kiln::Vec2{0.f, 80.f}));
             break;
         }
-        case 8:
+        case R::Stage::SupporterBack:
             s = waitHinted<R>(
                 h, kStoveTop, changed, [](R* l) { return popupSteady(l) && idle(l->view().panSupporter); },
                 "the pan supporter back on screen");
@@ -374,7 +375,7 @@ void playStovRepair(play::Harness& h) {
                   inPopup(s, designPoint(R::kStepPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
             break;
         default:
-            h.fail("the stove top stands at an unknown stage " + std::to_string(stage));
+            h.fail("the stove top stands at an unknown stage " + std::to_string(static_cast<int>(stage)));
         }
     }
     waitGone(h, kStoveTop, "the stove top popped");
@@ -405,7 +406,7 @@ void dropStrayOnBurner(play::Harness& h, B* s) {
 // Circles the cap with the finger until the stage moves on: counter-clockwise
 // to loosen it.
 void turnCap(play::Harness& h, bool loosen, const std::string& what) {
-    const int stage = loosen ? 1 : 7;
+    const B::Stage stage = loosen ? B::Stage::Loosen : B::Stage::Tighten;
     B* s = waitHinted<B>(
         h, kBurner, [stage](B* l) { return l->view().stage != stage; }, [](B*) { return true; },
         what + ": the hand circling");
@@ -492,9 +493,9 @@ void cleanNet(play::Harness& h) {
 // and sweeps 200 up.
 void brushDust(play::Harness& h) {
     B* s = waitHinted<B>(
-        h, kBurner, [](B* l) { return l->view().stage != 3; },
+        h, kBurner, [](B* l) { return l->view().stage != B::Stage::Brush; },
         [](B* l) { return idle(l->view().brush) && l->view().brush->opacity() == 255; }, "the brush ready");
-    if (s->view().stage != 3) return;
+    if (s->view().stage != B::Stage::Brush) return;
     h.step("brushing");
     h.press(worldOf(s->view().brush));
     h.tick();
@@ -507,7 +508,7 @@ void brushDust(play::Harness& h) {
         }
     }
     h.release();
-    if (burnerAgain(h)->view().stage != 4) h.fail("the dust was not all brushed off");
+    if (burnerAgain(h)->view().stage != B::Stage::TapCrackedCap) h.fail("the dust was not all brushed off");
 }
 } // namespace
 
@@ -516,26 +517,32 @@ void brushDust(play::Harness& h) {
 void playBurnerRepair(play::Harness& h) {
     if (!sceneLayer<B>(h, kBurner)) h.fail("the burner service is not running");
     for (int move = 0; move < 40; ++move) {
-        if (burnerAgain(h)->view().stage >= 8) break;
+        if (burnerAgain(h)->view().stage >= B::Stage::Done) break;
         B* s = waitFor<B>(
-            h, kBurner, [](B* l) { return l->view().stage < 8; }, "the burner taking touches");
-        const int stage = s->view().stage;
+            h, kBurner, [](B* l) { return l->view().stage < B::Stage::Done; }, "the burner taking touches");
+        const B::Stage stage = s->view().stage;
         const auto changed = [stage](B* l) { return l->view().stage != stage; };
         switch (stage) {
-        case 1:
+        case B::Stage::Loosen:
             turnCap(h, true, "loosening the cap");
             break;
-        case 2:
+        case B::Stage::SetAside:
+            if (s->view().cap->opacity() == 254) {
+                // The loose cap is still held by a touch that never ended, wherever that touch
+                // left it (on the pause button, say): a touch elsewhere puts it back first.
+                dropStrayOnBurner(h, s);
+                continue;
+            }
             s = waitHinted<B>(
                 h, kBurner, changed, [](B* l) { return idle(l->view().cap); }, "the hand at the loose cap");
             if (changed(s)) continue;
             h.step("the cap aside");
             carry(h, worldOf(s->view().cap), worldOf(s->view().parkedCap));
             break;
-        case 3:
+        case B::Stage::Brush:
             brushDust(h);
             break;
-        case 4:
+        case B::Stage::TapCrackedCap:
             s = waitHinted<B>(
                 h, kBurner, changed, [](B*) { return true; }, "the hand at the set-aside cap");
             if (changed(s)) continue;
@@ -543,7 +550,7 @@ void playBurnerRepair(play::Harness& h) {
             h.tap(worldOf(s->view().parkedCap));
             waitGone(h, kBurner, "the glue puzzle pushed");
             return;
-        case 5:
+        case B::Stage::CapBack:
             if (s->view().cap->opacity() == 254) {
                 // The mended cap is still held by a touch that never ended.
                 s = waitFor<B>(
@@ -560,7 +567,7 @@ void playBurnerRepair(play::Harness& h) {
             h.step("the mended cap back");
             carry(h, worldOf(s->view().parkedCap), world(s, B::windowCentre()));
             break;
-        case 6:
+        case B::Stage::OpenSuction:
             if (!netLayer(s)) {
                 s = waitHinted<B>(
                     h, kBurner, [&](B* l) { return changed(l) || netLayer(l); },
@@ -573,11 +580,12 @@ void playBurnerRepair(play::Harness& h) {
             }
             cleanNet(h);
             break;
-        case 7:
+        case B::Stage::Tighten:
             turnCap(h, false, "tightening the cap");
             break;
         default:
-            h.fail("the burner service stands at an unknown stage " + std::to_string(stage));
+            h.fail("the burner service stands at an unknown stage " +
+                   std::to_string(static_cast<int>(stage)));
         }
     }
     waitGone(h, kBurner, "the burner service popped");

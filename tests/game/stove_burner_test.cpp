@@ -4,8 +4,10 @@
 // forgets its progress when closed early, and on completion hands back to the burner scene.
 #include "stove_fixture.hpp"
 
+#include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 #include "jobs/stove/Wrenly_Phase5_BurnerRepair.hpp"
 #include "jobs/stove/Wrenly_Phase5_NetCleaning.hpp"
+#include "play/recipes/PopupRecipes.hpp"
 
 #include "kiln/actions.hpp"
 #include "kiln/audio.hpp"
@@ -19,6 +21,19 @@ namespace {
 
 using B = Wrenly_Phase5_BurnerRepair;
 using N = Wrenly_Phase5_NetCleaning;
+
+// The window's centre, where the cap sits on the burner; the set-aside place; the brush's resting
+// place (wide: no side offset).
+kiln::Vec2 windowMiddle() {
+    const kiln::Size w = kiln::director().windowSize();
+    return {w.width / 2, w.height / 2};
+}
+kiln::Vec2 setAside() {
+    return designPoint(193.52f, 189.32f);
+}
+kiln::Vec2 brushRest() {
+    return designPoint(905.35f, 244.23f);
+}
 
 class StoveBurnerTest : public StoveTest {
   protected:
@@ -48,9 +63,11 @@ class StoveBurnerTest : public StoveTest {
     // split a long move into short steps). Returns the move events the cap counted.
     int fastTurn(float& a, float step, int events) {
         int counted = 0;
-        for (int i = 0; i < events && (s->view().stage == 1 || s->view().stage == 7); ++i) {
+        for (int i = 0;
+             i < events && (s->view().stage == B::Stage::Loosen || s->view().stage == B::Stage::Tighten);
+             ++i) {
             const int before = s->forTest().rotateCount;
-            const int stage = s->view().stage;
+            const B::Stage stage = s->view().stage;
             kiln::input().touchMoved(onCap(a += step));
             h.tick();
             counted += s->view().stage != stage ? 1 : s->forTest().rotateCount - before;
@@ -60,14 +77,14 @@ class StoveBurnerTest : public StoveTest {
     N* net() const { return dynamic_cast<N*>(s->getChildByTag(B::kNetLayerTag)); }
     // Straight to the cap's net: the mended cap back on the burner.
     N* openNet() {
-        s->forTest().stage = 6;
+        s->forTest().stage = B::Stage::OpenSuction;
         h.tap(s->toWorldSpace(s->view().cap->position()));
         return net();
     }
-    // One move with the tool held that brings the nozzle onto the spot. (Carried there from the
-    // tray the nozzle would pass over other spots first.)
+    // One move with the tool held that brings the nozzle, at the finger plus (-222, 152), onto the
+    // spot. (Carried there from the tray the nozzle would pass over other spots first.)
     void suck(N* n, int spot) {
-        const kiln::Vec2 target = n->view().dust[spot]->position() - N::kToolFromFinger - N::kNozzleFromTool;
+        const kiln::Vec2 target = n->view().dust[spot]->position() - kiln::Vec2{-222.f, 152.f};
         h.press(n->toWorldSpace(target + kiln::Vec2{2.f, 0.f}));
         n->panelToolForTest()->setOpacity(N::kHeld);
         h.tick();
@@ -82,15 +99,15 @@ TEST_F(StoveBurnerTest, TheCapLoosensOnlyCounterClockwiseOverManyStrokes) {
     stroke(0.f, 3.f, 60);
     EXPECT_EQ(s->forTest().rotateCount, 0);
     EXPECT_FLOAT_EQ(s->view().cap->rotation(), 0.f);
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, B::Stage::Loosen);
     // Two strokes the right way add up.
     stroke(0.f, -3.f, 60);
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, B::Stage::Loosen);
     EXPECT_EQ(s->forTest().rotateCount, 60);
     // The next stroke picks the cap up where it stands.
     stroke(s->view().cap->rotation(), -3.f, 60);
-    EXPECT_EQ(s->view().stage, 2);
-    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->view().stage, B::Stage::SetAside);
+    EXPECT_EQ(s->forTest().rotateCount, 500);
     EXPECT_EQ(s->view().cap->tag(), B::kNotArmed);
 }
 
@@ -110,7 +127,7 @@ TEST_F(StoveBurnerTest, TheCapTurnsAtAnyFingerSpeedAfterWrongWayTurnsToo) {
         // Down anywhere on the cap, not where it points.
         float a = -150.f;
         for (const float way : {-1.f, 1.f}) { // counter-clockwise loosens, clockwise tightens
-            const int stage = s->view().stage;
+            const B::Stage stage = s->view().stage;
             kiln::input().touchBegan(onCap(a));
             h.tick();
             int counted = fastTurn(a, -way * row.step, row.wrongTurns * perTurn);
@@ -118,10 +135,10 @@ TEST_F(StoveBurnerTest, TheCapTurnsAtAnyFingerSpeedAfterWrongWayTurnsToo) {
             counted += fastTurn(a, way * row.step, 2000);
             kiln::input().touchEnded(onCap(a));
             h.tick();
-            EXPECT_EQ(s->view().stage, stage + 1);
+            EXPECT_EQ(s->view().stage, stage == B::Stage::Loosen ? B::Stage::SetAside : B::Stage::Done);
             EXPECT_EQ(counted, 101);
             // Straight on to the tightening, the cap as the loosening left it.
-            s->forTest().stage = 7;
+            s->forTest().stage = B::Stage::Tighten;
         }
     }
 }
@@ -137,9 +154,9 @@ TEST_F(StoveBurnerTest, AStepAcrossTheAngleWrapIsSmall) {
 }
 
 TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
-    s->forTest().stage = 3;
+    s->forTest().stage = B::Stage::Brush;
     s->forTest().cap->setOpacity(0);
-    s->forTest().brush->setPosition(s->brushRest());
+    s->forTest().brush->setPosition(brushRest());
     const kiln::Vec2 rest = s->view().brush->position();
     h.press(s->toWorldSpace(rest));
     h.tick();
@@ -161,7 +178,7 @@ TEST_F(StoveBurnerTest, TheBrushCleansEverySpotUnderItEachInElevenContacts) {
     EXPECT_EQ(four->opacity(), 0);
     for (int i : {0, 1, 4, 5, 6})
         EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
-    EXPECT_EQ(s->view().stage, 3);
+    EXPECT_EQ(s->view().stage, B::Stage::Brush);
 }
 
 TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
@@ -172,21 +189,192 @@ TEST_F(StoveBurnerTest, TheBrushWaitingOffScreenCleansNothingBeforeItsStep) {
         for (const kiln::Sprite* spot : s->view().dust)
             h.jumpTo(s->toWorldSpace(spot->position() - kiln::Vec2{0.f, 180.f}));
     h.release();
-    EXPECT_EQ(s->view().stage, 1) << "the cap is still on the burner";
+    EXPECT_EQ(s->view().stage, B::Stage::Loosen) << "the cap is still on the burner";
     for (int i = 0; i < B::kDustSpots; ++i)
         EXPECT_EQ(s->view().dust[i]->opacity(), 255) << "spot " << i + 1;
 }
 
-TEST_F(StoveBurnerTest, TheLooseCapDroppedAwayGoesBackToTheBurner) {
-    s->forTest().stage = 2;
-    h.press(s->toWorldSpace(s->view().cap->position()));
+// The loose cap is set aside when the 120 x 120 box round it holds the set-aside place; dropped
+// with the place just outside that box it goes back to the burner.
+TEST_F(StoveBurnerTest, TheLooseCapIsSetAsideOnlyWithinSixtyOfItsPlace) {
+    struct Row {
+        kiln::Vec2 off; // the cap's centre from the set-aside place
+        bool setAside;
+    };
+    for (const Row row : {Row{{59.f, 0.f}, true}, Row{{-59.f, 59.f}, true}, Row{{61.f, 0.f}, false},
+                          Row{{0.f, -61.f}, false}, Row{{150.f, 0.f}, false}}) {
+        SCOPED_TRACE(::testing::Message() << "off (" << row.off.x << ", " << row.off.y << ")");
+        SetUp();
+        s->forTest().stage = B::Stage::SetAside;
+        h.press(s->toWorldSpace(windowMiddle()));
+        h.tick();
+        h.jumpTo(s->toWorldSpace(setAside() + row.off));
+        h.release();
+        h.advance(0.5);
+        if (row.setAside) {
+            EXPECT_EQ(s->view().stage, B::Stage::Brush);
+            EXPECT_EQ(s->view().parkedCap->opacity(), 255);
+        } else {
+            EXPECT_EQ(s->view().stage, B::Stage::SetAside);
+            EXPECT_EQ(s->view().cap->position(), windowMiddle());
+            EXPECT_EQ(s->view().cap->opacity(), 255);
+        }
+    }
+}
+
+// A touch end the scene never hears (the system cancelling the touch, or the finger lifted while a
+// second finger's press on the pause button holds input, then "No") ends as a lift: nothing stays on
+// a finger, the pause button shows, and a finger circling 300 units from the cap's centre turns,
+// carries and brushes nothing.
+TEST_F(StoveBurnerTest, ATouchEndNeverHeardEndsAsALift) {
+    enum class Lost { Cancelled, PausedBySecondFinger };
+    struct Row {
+        const char* what;
+        B::Stage stage;
+    };
+    for (const Row row :
+         {Row{"turning the cap", B::Stage::Loosen}, Row{"carrying the loose cap", B::Stage::SetAside},
+          Row{"brushing", B::Stage::Brush}}) {
+        for (const Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
+            SCOPED_TRACE(std::string(row.what) + (lost == Lost::Cancelled ? ", cancelled" : ", paused"));
+            SetUp();
+            s->forTest().stage = row.stage;
+            const kiln::Vec2 middle = s->toWorldSpace(windowMiddle());
+            if (row.stage == B::Stage::Brush) {
+                s->forTest().cap->setOpacity(0);
+                s->forTest().brush->setPosition(brushRest());
+                h.press(s->toWorldSpace(brushRest()));
+                h.tick();
+                h.moveTo(s->toWorldSpace(brushRest() + kiln::Vec2{0.f, 40.f}));
+                ASSERT_EQ(s->view().brush->tag(), B::kArmed);
+            } else {
+                h.press(onCap(0.f, 40.f));
+                h.tick();
+                h.moveTo(onCap(-20.f, 40.f));
+                if (row.stage == B::Stage::Loosen) {
+                    ASSERT_GT(s->forTest().rotateCount, 0);
+                } else {
+                    ASSERT_EQ(s->view().cap->opacity(), 254);
+                }
+            }
+            ASSERT_FALSE(s->menuButton->isVisible());
+            if (lost == Lost::Cancelled) {
+                h.cancel();
+                h.tick();
+            } else {
+                liftUnheardUnderThePausePress(h, s->toWorldSpace(s->menuButton->position()));
+            }
+            const int turns = s->forTest().rotateCount;
+            // Another finger circles the cap the loosening way, 300 units out.
+            h.press(onCap(0.f, 300.f));
+            h.tick();
+            for (float a = 0.f; a > -360.f; a -= 10.f)
+                h.moveTo(onCap(a, 300.f));
+            EXPECT_EQ(s->forTest().rotateCount, turns) << "the far finger turns nothing";
+            EXPECT_LT(s->toWorldSpace(s->view().cap->position()).distance(middle), 100.f)
+                << "the far finger carries nothing";
+            EXPECT_GT(s->toWorldSpace(s->view().brush->position()).distance(onCap(-350.f, 300.f)), 100.f)
+                << "the far finger brushes nothing";
+            h.release();
+            h.advance(0.6);
+            EXPECT_TRUE(s->menuButton->isVisible());
+            EXPECT_NE(s->view().cap->tag(), B::kArmed);
+            EXPECT_NE(s->view().brush->tag(), B::kArmed);
+            if (row.stage == B::Stage::SetAside) {
+                EXPECT_EQ(s->toWorldSpace(s->view().cap->position()), middle);
+                EXPECT_EQ(s->view().cap->opacity(), 255);
+            }
+            if (row.stage == B::Stage::Brush) {
+                EXPECT_EQ(s->view().brush->position(), brushRest());
+                EXPECT_EQ(s->view().brush->opacity(), 255);
+            }
+            EXPECT_EQ(s->view().stage, row.stage);
+        }
+    }
+}
+
+// A long random run stopped here: the loose cap, carried onto the pause button, was left held by a
+// touch that never ended. The recipe's next carry began on the pause button and opened the pause
+// popup, again and again. The cap goes back first, and the recipe plays on to the glue puzzle.
+TEST_F(StoveBurnerTest, TheRecipePlaysOnWhenTheLooseCapWasLeftOnThePauseButton) {
+    enum class Lost { Cancelled, PausedBySecondFinger };
+    for (const Lost lost : {Lost::Cancelled, Lost::PausedBySecondFinger}) {
+        SCOPED_TRACE(lost == Lost::Cancelled ? "cancelled" : "paused");
+        SetUp();
+        s->forTest().stage = B::Stage::SetAside;
+        const kiln::Vec2 pause = s->toWorldSpace(s->menuButton->position());
+        h.press(s->toWorldSpace(windowMiddle()));
+        h.tick();
+        h.moveTo(pause + kiln::Vec2{-6.f, -6.f});
+        ASSERT_EQ(s->view().cap->opacity(), 254);
+        if (lost == Lost::Cancelled) {
+            h.cancel();
+            h.tick();
+        } else {
+            liftUnheardUnderThePausePress(h, pause);
+        }
+        playBurnerRepair(h);
+        EXPECT_EQ(h.nodesWithPicture("Exit_Popup.png").size(), 0u) << "no pause popup was opened";
+        h.runUntilScene(Wrenly_Phase5_BurnerJigsaw::kClassName, 3.0);
+    }
+}
+
+// The suction tool held when the system cancels the touch goes back to its tray, as on a lift, and
+// is taken again from there; a finger moving afterwards does not carry it.
+TEST_F(StoveBurnerTest, TheSuctionToolGoesBackToItsTrayWhenTheTouchIsCancelled) {
+    N* n = openNet();
+    ASSERT_NE(n, nullptr);
+    h.advance(1.0); // the tray's slide
+    const kiln::Vec2 tray = n->view().toolPanel->toWorldSpace(n->view().panelTool->position());
+    h.press(tray);
     h.tick();
-    h.moveTo(s->toWorldSpace(B::windowCentre() + kiln::Vec2{150.f, 0.f}));
+    h.moveTo(tray + kiln::Vec2{0.f, 30.f});
+    ASSERT_EQ(n->view().panelTool->opacity(), N::kHeld);
+    h.cancel();
+    h.tick();
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kReturning);
+    h.advance(0.6); // the tool's 0.4 s way home, the tray's 0.5 s rest
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kInTray);
+    EXPECT_EQ(n->view().handTool->position(), TagStepScene::kParked);
+    h.press(tray + kiln::Vec2{0.f, 400.f});
+    h.tick();
+    h.moveTo(tray + kiln::Vec2{0.f, 450.f});
+    EXPECT_EQ(n->view().handTool->position(), TagStepScene::kParked) << "a free finger carries nothing";
     h.release();
-    h.advance(0.5);
-    EXPECT_EQ(s->view().cap->position(), B::windowCentre());
-    EXPECT_EQ(s->view().cap->opacity(), 255);
-    EXPECT_EQ(s->view().stage, 2);
+    h.tick();
+    h.press(tray);
+    h.tick();
+    EXPECT_EQ(n->view().panelTool->opacity(), N::kHeld) << "taken again from the tray";
+    h.release();
+}
+
+// The nozzle, at the finger plus (-222, 152), sucks a spot when it comes inside the spot's box:
+// one unit inside its left or bottom edge sucks it, one unit outside does not.
+TEST_F(StoveBurnerTest, TheNozzleSucksASpotOnlyInsideItsBox) {
+    struct Row {
+        kiln::Vec2 edgeOff; // from the middle of the left edge (x) or of the bottom edge (y)
+        bool leftEdge;
+        bool sucked;
+    };
+    for (const Row row : {Row{{1.f, 0.f}, true, true}, Row{{-1.f, 0.f}, true, false},
+                          Row{{0.f, 1.f}, false, true}, Row{{0.f, -1.f}, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << (row.leftEdge ? "left" : "bottom") << " edge, off ("
+                                          << row.edgeOff.x << ", " << row.edgeOff.y << ")");
+        SetUp();
+        N* n = openNet();
+        ASSERT_NE(n, nullptr);
+        h.advance(1.0);
+        const kiln::Rect box = n->view().dust[0]->boundingBox();
+        const kiln::Vec2 edge =
+            row.leftEdge ? kiln::Vec2{box.minX(), box.midY()} : kiln::Vec2{box.midX(), box.minY()};
+        const kiln::Vec2 finger = edge + row.edgeOff - kiln::Vec2{-222.f, 152.f};
+        h.press(n->toWorldSpace(finger + kiln::Vec2{0.f, -2.f}));
+        n->panelToolForTest()->setOpacity(N::kHeld);
+        h.tick();
+        h.jumpTo(n->toWorldSpace(finger));
+        EXPECT_EQ(n->view().dust[0]->opacity(), row.sucked ? N::kSucked : 255);
+        h.release();
+    }
 }
 
 TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondOfItsList) {
@@ -220,7 +408,7 @@ TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondO
     h.tap(n->toWorldSpace(n->view().closeButton->position()));
     h.advance(1.2);
     EXPECT_EQ(net(), nullptr);
-    EXPECT_EQ(s->view().stage, 6);
+    EXPECT_EQ(s->view().stage, B::Stage::OpenSuction);
     N* again = openNet();
     ASSERT_NE(again, nullptr);
     for (const kiln::Sprite* spot : again->view().dust)
@@ -228,7 +416,7 @@ TEST_F(StoveBurnerTest, TheSuctionLayerSucksOneSpotPerPassAndPraisesEverySecondO
 }
 
 TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
-    s->forTest().rotateCount = B::kTightenFrom; // as after the loosening
+    s->forTest().rotateCount = 500; // as after the loosening
     N* n = openNet();
     ASSERT_NE(n, nullptr);
     h.advance(1.0);
@@ -245,23 +433,23 @@ TEST_F(StoveBurnerTest, TheLastSpotHandsBackToTheBurnerScene) {
     }
     // The last suction's animation ends: the burner scene is locked, and 1.5 s later handed over.
     h.runUntil([&] { return s->menuButton->opacity() == 254; }, 1.0, "the burner scene locked");
-    h.runUntil([&] { return s->view().stage == 7; }, 2.0, "the hand-over");
+    h.runUntil([&] { return s->view().stage == B::Stage::Tighten; }, 2.0, "the hand-over");
     h.tick(2);
     EXPECT_EQ(net(), nullptr);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
     // Touches are refused for the 3 s of the pause button's fade.
     h.advance(1.0);
     stroke(0.f, 3.f, 5);
-    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom);
+    EXPECT_EQ(s->forTest().rotateCount, 500);
     h.advance(2.1);
     // An interrupted stroke shows the hint again, without the voice line.
     stroke(0.f, 3.f, 5);
-    EXPECT_EQ(s->forTest().rotateCount, B::kTightenFrom + 5);
+    EXPECT_EQ(s->forTest().rotateCount, 505);
     EXPECT_EQ(effectCount("Rotate the burner cap to fix it.mp3"), 1);
 }
 
 TEST_F(StoveBurnerTest, TheRecipeEndsCleanlyWhenTheSceneLeavesWhileItsSuctionLayerOpens) {
-    s->forTest().stage = 6;
+    s->forTest().stage = B::Stage::OpenSuction;
     // The scene leaves half a second on, while the recipe waits for the suction tool to slide up:
     // the recipe must see its scene gone, not read the layers that went with it.
     s->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),

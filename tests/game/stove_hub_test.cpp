@@ -26,6 +26,11 @@ namespace {
 using Hub = Wrenly_Phase5_MainView;
 constexpr const char* kHubName = Wrenly_Phase5_MainView::kClassName;
 
+// A point of the stove rectangle: origin (508.01 POSX, 344.07 POSY), 200 wide and 70 high unscaled.
+kiln::Vec2 onStove(float dx = 100.f, float dy = 35.f) {
+    return designPoint(508.01f, 344.07f) + kiln::Vec2{dx, dy};
+}
+
 class StoveHubTest : public StoveTest {
   protected:
     // The hub as the drive leaves it: the hub replacing the running scene.
@@ -71,7 +76,7 @@ TEST_F(StoveHubTest, TheDecorAnswersAtOnceAndTheStoveOnlyAfterThePrompt) {
     EXPECT_GE(effectAt("Light On.mp3"), 0);
     // The stove waits for the prompt: pushed now, the dialogue would wait for
     // good afterwards.
-    tapLayer(Hub::stoveRect().center());
+    tapLayer(onStove());
     EXPECT_EQ(hub->view().background->opacity(), Hub::kStoveWaiting);
     EXPECT_EQ(h.runningClassName(), kHubName);
 
@@ -85,7 +90,7 @@ TEST_F(StoveHubTest, TheDecorAnswersAtOnceAndTheStoveOnlyAfterThePrompt) {
     EXPECT_EQ(hub->hintHand->position(), JobScene::kParked);
     hub->setIndication(1);
 
-    tapLayer(Hub::stoveRect().center());
+    tapLayer(onStove());
     EXPECT_EQ(hub->view().background->opacity(), Hub::kStoveSpent);
     EXPECT_EQ(hub->menuButton->opacity(), 254);
     // Every touch is refused now, the pause button included.
@@ -99,7 +104,7 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     startHub();
     h.runUntil([&] { return hub->view().dialogue->dialogueState == 3; }, 40.0, "the arrival lines");
     waitForHand();
-    tapLayer(Hub::stoveRect().center());
+    tapLayer(onStove());
     h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
     // The overview pops at once: the hub is back.
     kiln::director().pop();
@@ -115,7 +120,7 @@ TEST_F(StoveHubTest, BackFromTheRepairTheStoveBurnsAndTheClosingLinesStart) {
     EXPECT_LT(h.now() - back, 4.0);
     EXPECT_NE(hub->view().dialogue->dialogueState, 3);
     // The stove is spent: a tap there does nothing more.
-    tapLayer(Hub::stoveRect().center());
+    tapLayer(onStove());
     EXPECT_EQ(h.runningClassName(), kHubName);
 }
 
@@ -126,7 +131,7 @@ TEST_F(StoveHubTest, AStoveTapRightAfterThePromptKeepsTheLockUntilTheStoveRuns) 
     startHub();
     h.runUntil([&] { return hub->view().prompted; }, 40.0, "the prompt");
     h.advance(0.5);
-    tapLayer(Hub::stoveRect().center());
+    tapLayer(onStove());
     ASSERT_EQ(hub->view().background->opacity(), Hub::kStoveSpent);
     h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
     kiln::director().pop();
@@ -141,6 +146,26 @@ TEST_F(StoveHubTest, AStoveTapRightAfterThePromptKeepsTheLockUntilTheStoveRuns) 
     EXPECT_EQ(hub->menuButton->opacity(), 255);
     h.advance(4.0);
     EXPECT_EQ(hub->hintHand->position(), JobScene::kParked);
+}
+
+// The stove answers inside its rectangle only: a tap one unit outside each side does nothing, one
+// unit inside either corner pushes the overview.
+TEST_F(StoveHubTest, TheStoveAnswersOnlyInsideItsRectangle) {
+    for (const kiln::Vec2 inside : {kiln::Vec2{1.f, 1.f}, kiln::Vec2{199.f, 69.f}}) {
+        SCOPED_TRACE(::testing::Message() << "inside at (" << inside.x << ", " << inside.y << ")");
+        startHub();
+        h.runUntil([&] { return hub->view().dialogue->dialogueState == 3; }, 40.0, "the arrival lines");
+        waitForHand();
+        for (const kiln::Vec2 outside : {kiln::Vec2{-1.f, 35.f}, kiln::Vec2{201.f, 35.f},
+                                         kiln::Vec2{100.f, -1.f}, kiln::Vec2{100.f, 71.f}}) {
+            tapLayer(onStove(outside.x, outside.y));
+            EXPECT_EQ(hub->view().background->opacity(), Hub::kStoveWaiting)
+                << "outside at (" << outside.x << ", " << outside.y << ")";
+        }
+        tapLayer(onStove(inside.x, inside.y));
+        EXPECT_EQ(hub->view().background->opacity(), Hub::kStoveSpent);
+        h.runUntilScene(Wrenly_Phase5_StovView::kClassName, 3.0);
+    }
 }
 
 class StoveLevelPlay : public LevelPlayTest {};

@@ -13,6 +13,10 @@ namespace {
 
 using J = Wrenly_Phase5_BurnerJigsaw;
 
+// The first glue point (layer units, not scaled), and the nozzle from the tube's centre.
+constexpr kiln::Vec2 kGluePoint1{814.5f, 391.99f};
+constexpr kiln::Vec2 kNozzle{-156.f, -104.f};
+
 class StoveJigsawTest : public StoveTest {
   protected:
     void SetUp() override {
@@ -35,10 +39,10 @@ class StoveJigsawTest : public StoveTest {
         h.moveTo(at(finger));
         h.release();
     }
-    // The tube taken and its nozzle brought to glue point k plus `off` the same way; the finger
-    // stays down.
-    void bringNozzle(int k, kiln::Vec2 off) {
-        const kiln::Vec2 finger = J::gluePoint(k) + off - J::kNozzle - kiln::Vec2{0.f, 50.f};
+    // The tube taken and its nozzle brought to the first glue point plus `off` the same way (the
+    // tube hangs at the finger plus (0, 50)); the finger stays down.
+    void bringNozzle(kiln::Vec2 off) {
+        const kiln::Vec2 finger = kGluePoint1 + off - kNozzle - kiln::Vec2{0.f, 50.f};
         h.press(at(s->view().trayTube->position()));
         h.tick();
         h.moveTo(at(finger + kiln::Vec2{0.f, -100.f}));
@@ -66,12 +70,12 @@ TEST_F(StoveJigsawTest, PiecesSnapWithinTwentyAndGlueStartsWithinThirty) {
     h.runUntil(
         [&] { return s->view().trayTube->opacity() == 255 && s->view().trayTube->runningActionCount() <= 1; },
         2.0, "the tube up");
-    bringNozzle(1, {31.f, 0.f});
+    bringNozzle({31.f, 0.f});
     EXPECT_EQ(s->view().trayTube->tag(), J::kTubeDragged);
-    h.moveTo(at(J::gluePoint(1) + kiln::Vec2{29.f, 0.f} - J::kNozzle - kiln::Vec2{0.f, 50.f}));
+    h.moveTo(at(kGluePoint1 + kiln::Vec2{29.f, 0.f} - kNozzle - kiln::Vec2{0.f, 50.f}));
     EXPECT_EQ(s->view().trayTube->tag(), J::kTubeIdle);
     // The tube jumped so that the nozzle sat on the point, and runs along the seam from there.
-    EXPECT_LT((s->view().dragSprite->position() + J::kNozzle).distance(J::gluePoint(1)), 8.f);
+    EXPECT_LT((s->view().dragSprite->position() + kNozzle).distance(kGluePoint1), 8.f);
     EXPECT_GT(s->view().dragSprite->runningActionCount(), 0u);
     h.release();
     h.runUntil([&] { return s->view().dragSprite->runningActionCount() == 0; }, 3.0, "the seam glued");

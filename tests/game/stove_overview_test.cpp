@@ -64,7 +64,7 @@ TEST_F(StoveOverviewTest, StepOneAndTheRegulatorsTurns) {
 TEST_F(StoveOverviewTest, AHitOnANonTargetSpendsItUntilItsStepComes) {
     tapNode(s->view().vessel);
     EXPECT_EQ(s->view().vessel->tag(), O::kSpent);
-    EXPECT_EQ(s->view().vessel->position(), O::vesselHome());
+    EXPECT_EQ(s->view().vessel->position(), designPoint(250.43f, 225.27f)) << "home";
     // Its step still gives it its tag.
     tapNode(s->view().regulator);
     h.advance(1.1);
@@ -73,7 +73,7 @@ TEST_F(StoveOverviewTest, AHitOnANonTargetSpendsItUntilItsStepComes) {
     EXPECT_EQ(s->view().vessel->tag(), O::kForward);
     tapNode(s->view().vessel);
     h.advance(1.1);
-    EXPECT_EQ(s->view().vessel->position(), O::vesselAside());
+    EXPECT_EQ(s->view().vessel->position(), designPoint(5.83f, 198.31f)) << "aside";
 }
 
 // The valve's and the wall switch's follow-ups are queued at the push for 1.01 s against the 1 s
@@ -119,21 +119,35 @@ TEST_F(StoveOverviewTest, TheValvesAndTheSwitchsFollowUpsRunJustAfterThePop) {
     }
 }
 
+// The burner's rectangle: origin at the flames' position minus (70, 30), 140 x 60. One unit outside
+// each side (just below it still on the stove picture) does nothing; one unit inside either corner
+// pushes the stove top.
 TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
-    // Straight to step 6: the burner is the target.
-    s->setAction(6);
-    ASSERT_EQ(s->view().burnerFlames->tag(), O::kForward);
-    const kiln::Rect r = s->burnerRect();
-    // Just below the rectangle, still on the stove picture: nothing.
-    const kiln::Vec2 below{r.midX(), r.origin.y - 3.f};
-    ASSERT_TRUE(s->view().stove->boundingBox().containsPoint(below));
-    h.tap(at(below));
-    h.advance(0.5);
-    EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
-    EXPECT_EQ(s->view().burnerFlames->tag(), O::kForward);
-    h.tap(at(r.center()));
-    EXPECT_EQ(s->view().burnerFlames->tag(), O::kSpent);
-    h.runUntilScene(Wrenly_Phase5_StovRepair::kClassName, 3.0);
+    for (const kiln::Vec2 inside :
+         {kiln::Vec2{-69.f, -29.f}, kiln::Vec2{69.f, -29.f}, kiln::Vec2{-69.f, 29.f}}) {
+        SCOPED_TRACE(::testing::Message() << "inside at (" << inside.x << ", " << inside.y << ")");
+        SetUp();
+        // The vessel aside, then straight to step 6: the burner is the target.
+        toValveStep();
+        s->setAction(6);
+        ASSERT_EQ(s->view().burnerFlames->tag(), O::kForward);
+        const kiln::Vec2 flames = s->view().burnerFlames->position();
+        ASSERT_TRUE(s->view().stove->boundingBox().containsPoint(flames + kiln::Vec2{0.f, -31.f}));
+        for (const kiln::Vec2 outside :
+             {kiln::Vec2{-71.f, 0.f}, kiln::Vec2{71.f, 0.f}, kiln::Vec2{0.f, -31.f}, kiln::Vec2{0.f, 31.f}}) {
+            for (const kiln::Sprite* other :
+                 {s->view().regulator, s->view().vessel, s->view().gasValve, s->view().wallSwitch})
+                ASSERT_FALSE(other->boundingBox().containsPoint(flames + outside)) << "another object there";
+            h.tap(at(flames + outside));
+            h.advance(0.5);
+            EXPECT_EQ(h.runningClassName(), Wrenly_Phase5_StovView::kClassName);
+            EXPECT_EQ(s->view().burnerFlames->tag(), O::kForward)
+                << "outside at (" << outside.x << ", " << outside.y << ")";
+        }
+        h.tap(at(flames + inside));
+        EXPECT_EQ(s->view().burnerFlames->tag(), O::kSpent);
+        h.runUntilScene(Wrenly_Phase5_StovRepair::kClassName, 3.0);
+    }
 }
 
 TEST_F(StoveOverviewTest, TheFinishBurnsAndPops) {

@@ -27,7 +27,9 @@ TEST_P(StoveValveTest, OneTapAfterTwoSecondsTurnsTheKnobAndTheScenePops) {
     EXPECT_EQ(v->view().knob->pictureName(), entry);
     // The hand sweeps along the turn: hint 1 for mode 0, hint 2 for mode 1.
     h.tick(3);
-    const kiln::Vec2 a = v->sweepStart(mode + 1), b = v->sweepEnd(mode + 1), hand = v->hintHand->position();
+    // The sweep between (173.23, 581.68) and (409.84, 245.23): up to down to switch on, back to off.
+    const kiln::Vec2 up = designPoint(173.23f, 581.68f), down = designPoint(409.84f, 245.23f);
+    const kiln::Vec2 a = mode == 0 ? up : down, b = mode == 0 ? down : up, hand = v->hintHand->position();
     EXPECT_NEAR(a.distance(hand) + hand.distance(b), a.distance(b), 0.5f);
     EXPECT_LT(a.distance(hand), hand.distance(b));
 
@@ -59,14 +61,16 @@ class StoveSwitchTest : public StoveTest {
         return layer<W>(Wrenly_Phase5_SwichView::kClassName);
     }
     kiln::Vec2 switchAt(W* w) const { return w->toWorldSpace(w->view().wallSwitch->position()); }
-    kiln::Vec2 plugAt(W* w) const { return w->toWorldSpace(w->plugHintStart()); }
+    // Where the hint to pull the plug out starts, on the plug.
+    static kiln::Vec2 plugOutHint() { return designPoint(343.28f, 398.98f); }
+    kiln::Vec2 plugAt(W* w) const { return w->toWorldSpace(plugOutHint()); }
 };
 
 TEST_F(StoveSwitchTest, ModeOneSwitchesOffThenUnplugs) {
     W* w = start(1);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->view().wallSwitch->pictureName(), "p5_SwitchUnPlug_BG_Switch_1.png");
-    ASSERT_TRUE(w->view().plug->boundingBox().containsPoint(w->plugHintStart()));
+    ASSERT_TRUE(w->view().plug->boundingBox().containsPoint(plugOutHint()));
     advanceTo(1.9);
     h.tap(switchAt(w));
     EXPECT_EQ(w->view().wallSwitch->pictureName(), "p5_SwitchUnPlug_BG_Switch_1.png") << "not armed yet";
@@ -84,6 +88,11 @@ TEST_F(StoveSwitchTest, ModeOneSwitchesOffThenUnplugs) {
     EXPECT_NEAR(h.now() - t0 - off, 2.0, 0.05);
     h.tick();
     EXPECT_GE(effectAt("Remove the plug.mp3"), 0);
+    // The hand moves from the plug out to (481.05, 203.3).
+    h.tick(3);
+    const kiln::Vec2 from = plugOutHint(), to = designPoint(481.05f, 203.3f), hand = w->hintHand->position();
+    EXPECT_NEAR(from.distance(hand) + hand.distance(to), from.distance(to), 0.5f);
+    EXPECT_LT(from.distance(hand), hand.distance(to));
     // A second tap on the spent switch does nothing.
     h.tap(switchAt(w));
     EXPECT_EQ(w->view().wallSwitch->pictureName(), "p5_SwitchUnPlug_BG_Switch_0.png");
