@@ -18,6 +18,7 @@ SocketOnScene::View SocketOnScene::view() const {
 bool SocketOnScene::init() {
     if (!JobScene::init()) return false;
     DisableTouch(); // Start_Vocal lets touches in after the first prompt
+    letGoOnCancel();
     return true;
 }
 
@@ -56,8 +57,18 @@ void SocketOnScene::Start_Vocal(float) {
 }
 
 bool SocketOnScene::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // The finger holding the plug may have lifted unheard (the pause popup, opened by another finger,
+    // took its lift): the plug then goes back as on a lift, rather than hanging where that finger left
+    // it and jumping to whichever finger moves next.
+    return beganAfterUnheardLift(
+        touch, [this] { return isDragging == 1; }, [&] { return touchBegan(touch); },
+        [this] { letGoPlug(); });
+}
+
+bool SocketOnScene::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
-    if (pressMenuButton(true)) return true;
+    // A menu button hidden while the plug is held is not there to press.
+    if (menuButton->isVisible() && pressMenuButton(true)) return true;
     if (plug->boundingBox().containsPoint(touchPoint) && plug->opacity() == OpacityLive &&
         stage == PlugPrompted) {
         PlaySFX(steps_.pickSound);

@@ -17,7 +17,8 @@ struct SocketOnSteps {
     kiln::Vec2 (*plugStart)();
     kiln::Vec2 (*plugReturn)();
     kiln::Vec2 (*plugInSocket)();
-    // The plug taken: its sound, and whether the menu button hides while the plug is held.
+    // The plug taken: its sound, and whether the menu button hides (and so cannot be pressed) while
+    // the plug is held.
     const char* pickSound;
     bool menuHiddenWhileHeld;
     // Heard with the praise as the plug snaps in (null: nothing more); the switch is prompted this
@@ -73,6 +74,7 @@ class SocketOnScene : public OverlayHintScene {
     void letGoPlug();
 
   private:
+    bool touchBegan(kiln::Touch* touch);
     void snapIntoSocket();
     void switchOn();
 

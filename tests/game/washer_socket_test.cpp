@@ -5,6 +5,7 @@
 
 #include "jobs/washer/Wrenly_Phase3_View2.hpp"
 #include "jobs/washer/Wrenly_Phase3_View4.hpp"
+#include "play/recipes/PopupRecipes.hpp"
 
 namespace {
 
@@ -92,6 +93,53 @@ TEST_F(WasherSocketTest, ReplugDragRulesAndTiming) {
     const double switched = h.now();
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 4.0, "the pop");
     EXPECT_NEAR(h.now() - switched, 2.5, 0.05);
+}
+
+// The plug belongs to the finger that took it: held at (440, 180), it never hangs there for another
+// finger. A touch the system cancels lets it go as a lift does, home to (526, 140) in 0.3 s and live
+// again; the menu button, hidden while the plug is held, answers no second finger (so no pause popup
+// takes the holding finger's lift), and the plug follows its own finger on.
+TEST_F(WasherSocketTest, ReplugPlugStaysWithItsFinger) {
+    const kiln::Vec2 home = designPoint({526, 140});
+    for (bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "a cancelled touch" : "a second finger on the hidden menu button");
+        boot();
+        Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase3_View4::kClassName);
+        ASSERT_NE(s, nullptr);
+        h.runUntil([&] { return s->view().plugFree && takesTouches(s); }, 4.0, "the plug free");
+        h.press(centre(s->view().plug));
+        h.tick();
+        h.moveTo(at(s, {440, 180}));
+        ASSERT_TRUE(s->view().plugHeld);
+        if (cancelled) {
+            h.cancel();
+            EXPECT_FALSE(s->view().plugHeld);
+            EXPECT_TRUE(s->menuButton->isVisible());
+            h.advance(0.35);
+            EXPECT_EQ(s->view().plug->position(), home);
+            EXPECT_TRUE(s->view().plugFree);
+            // A finger pressed 200 units away and moved leaves the plug where it is.
+            h.press(at(s, {100, 600}));
+            h.tick();
+            h.moveTo(at(s, {120, 620}));
+            EXPECT_FALSE(s->view().plugHeld);
+            EXPECT_EQ(s->view().plug->position(), home);
+            h.release();
+        } else {
+            h.press(at(s, {69, 705}), 2);
+            h.advance(0.6);
+            EXPECT_EQ(openPausePopupOf(h), nullptr);
+            EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
+            EXPECT_TRUE(s->view().plugHeld);
+            h.moveTo(at(s, {300, 250}));
+            EXPECT_NEAR(s->view().plug->positionY(), designPoint(0, 250).y, 0.5f);
+            h.release();
+            h.release(2);
+            h.advance(0.35);
+            EXPECT_EQ(s->view().plug->position(), home);
+            EXPECT_TRUE(s->view().plugFree);
+        }
+    }
 }
 
 // The recipes play both twins to their pops on the narrow layout, where the layer is squeezed.
