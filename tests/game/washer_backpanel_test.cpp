@@ -9,6 +9,10 @@
 
 namespace {
 
+// Where the new belt meets the roll, and where the panel waits on the right, on the wide layout.
+constexpr kiln::Vec2 kRollContact{342, 462};
+constexpr kiln::Vec2 kPanelWaiting{850, 200};
+
 using Back = Wrenly_Phase3_View3;
 
 class WasherBackPanelTest : public WasherTest {
@@ -36,7 +40,7 @@ class WasherBackPanelTest : public WasherTest {
         h.tap(centre(s->beltPopup()->brokenBelt()));
         h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                    "the new belt");
-        const kiln::Vec2 contact = designPoint(Back::kRollContact);
+        const kiln::Vec2 contact = designPoint(kRollContact);
         h.press(centre(s->beltPopup()->beltThumb()));
         h.moveTo(s->toWorldSpace({contact.x, contact.y - 20.f}));
         h.release();
@@ -125,7 +129,7 @@ TEST_F(WasherBackPanelTest, RollStrokeRules) {
     h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                "the new belt");
     h.press(centre(s->beltPopup()->beltThumb()));
-    h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
+    h.moveTo(local({designPoint(kRollContact).x, designPoint(kRollContact).y - 20.f}));
     h.release();
     waitStep(Back::Strokes, true);
     h.press(local(r));
@@ -149,7 +153,7 @@ TEST_F(WasherBackPanelTest, ClosingRightAfterTheNewBeltCancelsItsStep) {
     h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                "the new belt");
     h.press(centre(s->beltPopup()->beltThumb()));
-    h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
+    h.moveTo(local({designPoint(kRollContact).x, designPoint(kRollContact).y - 20.f}));
     h.release();
     h.tap(centre(s->beltPopup()->closeButton()));
     h.advance(3.0);
@@ -212,7 +216,7 @@ TEST_F(WasherBackPanelTest, PipePiecesAndWheel) {
     h.moveTo(local(designPoint({700, 300})));
     h.release();
     h.advance(0.45);
-    EXPECT_EQ(s->backPanel()->position(), designPoint(Back::kPanelWaiting));
+    EXPECT_EQ(s->backPanel()->position(), designPoint(kPanelWaiting));
     // The finger, not the panel's centre, decides: the panel snaps once the finger is in the square.
     h.press(centre(s->backPanel()));
     h.moveTo(local(designPoint({560, 362})));
