@@ -9,6 +9,12 @@ namespace {
 
 using Rack = Wrenly_Phase3_View5;
 
+// The rack's places (a cloth hangs when one lies in its box) and where the hung cloth comes to rest,
+// on the wide layout; cloth 2, the last made and the first taken, lies at (498, 282).
+constexpr kiln::Vec2 kRackPlaces[] = {{295, 664}, {514, 656}, {738, 647}};
+constexpr kiln::Vec2 kSnapPoints[] = {{303, 654}, {515, 647}, {736, 650}};
+constexpr kiln::Vec2 kLastClothStart{498, 282};
+
 class WasherRackTest : public WasherTest {
   protected:
     void SetUp() override {
@@ -46,7 +52,7 @@ TEST_F(WasherRackTest, ReleasedBelowTheRackItGoesBackAndIsTakenFirstAgain) {
     h.press(bucket());
     kiln::Sprite* cloth = held();
     ASSERT_EQ(cloth, s->cloths()[2]);
-    const kiln::Vec2 home = s->homePosition();
+    const kiln::Vec2 home = designPoint(kLastClothStart);
     h.moveTo(local({300, 420}));
     h.release();
     EXPECT_EQ(cloth->tag(), 1003);
@@ -66,7 +72,7 @@ TEST_F(WasherRackTest, ReleasedBelowTheRackItGoesBackAndIsTakenFirstAgain) {
 
 TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
     advanceTo(3.05);
-    const kiln::Vec2 p0 = s->rackPlace(0), p1 = s->rackPlace(1);
+    const kiln::Vec2 p0 = designPoint(kRackPlaces[0]), p1 = designPoint(kRackPlaces[1]);
     // Held just below a place, the place's point is not in the cloth's box: no hang.
     h.press(bucket());
     h.moveTo(local({p1.x, 450}));
@@ -79,7 +85,7 @@ TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
     EXPECT_FALSE(s->placeTaken(0));
     h.release();
     h.advance(0.25);
-    EXPECT_EQ(s->cloths()[2]->position(), s->snapPoint(1));
+    EXPECT_EQ(s->cloths()[2]->position(), designPoint(kSnapPoints[1]));
     EXPECT_EQ(s->cloths()[2]->localZ(), Rack::kHungZ);
     EXPECT_EQ(effectCount("cloth hang.mp3"), 1);
     // A hung cloth cannot be taken again.
@@ -108,7 +114,7 @@ TEST_F(WasherRackTest, WhereTheBoxHoldsSeveralFreePlacesTheLeftmostIsTaken) {
     for (kiln::Sprite* cloth : s->cloths())
         cloth->setContentSize({1000, 200});
     advanceTo(3.05);
-    const kiln::Vec2 above = local({s->rackPlace(1).x, s->rackPlace(0).y + 20});
+    const kiln::Vec2 above = local({designPoint(kRackPlaces[1]).x, designPoint(kRackPlaces[0]).y + 20});
     for (int place = 0; place < 3; ++place) {
         SCOPED_TRACE("cloth " + std::to_string(place + 1));
         h.runUntil([&] { return s->dragMode() == 0 && takesTouches(s); }, 2.0, "a cloth to take");
@@ -141,7 +147,7 @@ TEST_F(WasherRackTest, OneClothAtATimeAndACancelledHoldLetsGo) {
     EXPECT_TRUE(s->menuButton->isVisible());
     h.advance(0.45);
     EXPECT_EQ(first->opacity(), Rack::OpacityLive);
-    EXPECT_EQ(first->position(), s->homePosition());
+    EXPECT_EQ(first->position(), designPoint(kLastClothStart));
     playBackToBase(30);
     EXPECT_EQ(effectCount("cloth hang.mp3"), 3);
 }
@@ -171,7 +177,7 @@ TEST_F(WasherRackTest, TheThirdClothEndsTheSceneThreeSecondsLater) {
             if (c->opacity() == Rack::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
         ASSERT_NE(cloth, nullptr);
         h.press(centre(cloth));
-        const kiln::Vec2 p = s->rackPlace(i);
+        const kiln::Vec2 p = designPoint(kRackPlaces[i]);
         h.moveTo(local({p.x, 450}));
         h.moveTo(local({p.x, p.y + 10}));
         hangs.push_back(h.now());
