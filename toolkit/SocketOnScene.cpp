@@ -1,6 +1,7 @@
 #include "toolkit/SocketOnScene.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -52,8 +53,7 @@ void SocketOnScene::createPlayArea() {
 
 void SocketOnScene::Start_Vocal(float) {
     voice(steps_.firstVoice);
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(2.f, [this] { EnableTouch(); }));
 }
 
 bool SocketOnScene::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {

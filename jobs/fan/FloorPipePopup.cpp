@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -224,22 +225,20 @@ void FloorPipePopup::turn() {
     const bool out = f.stage() == Floor::PipeOut;
     const int turn = f.turnStage;
     kiln::Sprite* screw = pipeScrew;
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.3f), kiln::Callback::create([screw, out, turn] {
-            screw->setPicture(numbered("Ph4_FloorZoom_Screw_%d.png", out ? turn + 2 : turn));
-        })));
+    screw->runAction(after(0.3f, [screw, out, turn] {
+        screw->setPicture(numbered("Ph4_FloorZoom_Screw_%d.png", out ? turn + 2 : turn));
+    }));
     PlaySFX("screw driver.mp3");
     const bool lastOut = out && turn == 2;
     const bool lastIn = !out && turn == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = f.touchPoint;
-        screw->runAction(kiln::Sequence::create(kiln::Delay::create(0.6f),
-                                                kiln::Callback::create([fl = floor_, screw, at] {
-                                                    fl->turnStage = 3;
-                                                    fl->driverSnapped = false;
-                                                    screw->setTag(1);
-                                                    fl->praiseAt(at);
-                                                })));
+        screw->runAction(after(0.6f, [fl = floor_, screw, at] {
+            fl->turnStage = 3;
+            fl->driverSnapped = false;
+            screw->setTag(1);
+            fl->praiseAt(at);
+        }));
         if (lastIn) pipeDriver->setPositionY(pipeDriver->positionY() + 30);
         pipeDriver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -23.f : 23.f})),
@@ -255,9 +254,7 @@ void FloorPipePopup::turn() {
                 fl.setStage(Floor::CapacitorBack);
                 fl.pipe->setVisible(true);
                 fl.fanSprite->setPicture("Ph4_FloorZoom_Fan_1.png");
-                runAction(kiln::Sequence::create(
-                    kiln::Delay::create(0.5f),
-                    kiln::Callback::create([scene = floor_] { scene->removePipePopup(); })));
+                runAction(after(0.5f, [scene = floor_] { scene->removePipePopup(); }));
                 fl.pulseAt(fl.capacitor->position());
             })));
         return;

@@ -2,6 +2,7 @@
 
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -181,22 +182,20 @@ void FloorWirePopup::turn() {
     const bool out = f.stage() == Floor::WiresOpen;
     const int turn = f.turnStage;
     const float lift = out ? 18.f : -18.f;
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.3f), kiln::Callback::create([screw, out, turn] {
-            screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", out ? turn + 2 : turn));
-        })));
+    screw->runAction(after(0.3f, [screw, out, turn] {
+        screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", out ? turn + 2 : turn));
+    }));
     PlaySFX("screw driver.mp3");
     const bool lastOut = out && turn == 2;
     const bool lastIn = !out && turn == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = screw->position();
-        screws[0]->runAction(kiln::Sequence::create(kiln::Delay::create(0.6f),
-                                                    kiln::Callback::create([scene = floor_, at, lastIn] {
-                                                        scene->turnStage = lastIn ? 3 : 0;
-                                                        AppreciationVocal();
-                                                        scene->sparkleAt(at);
-                                                        scene->driverSnapped = false;
-                                                    })));
+        screws[0]->runAction(after(0.6f, [scene = floor_, at, lastIn] {
+            scene->turnStage = lastIn ? 3 : 0;
+            AppreciationVocal();
+            scene->sparkleAt(at);
+            scene->driverSnapped = false;
+        }));
         f.hintHand->setVisible(false);
         wireDriver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -54.f : 54.f})),

@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -363,16 +364,12 @@ void Wrenly_Phase4_CellingZoomView::ScrewOpenClose() {
     float lift = 0.f;
     if (step == BoxOpen) {
         lift = 18.f;
-        screw->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([screw, stage] {
-                                       screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage + 2));
-                                   })));
+        screw->runAction(after(
+            0.3f, [screw, stage] { screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage + 2)); }));
     } else if (step == PuttingBack) {
         lift = -18.f;
         screw->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([screw, stage] {
-                                       screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage));
-                                   })));
+            after(0.3f, [screw, stage] { screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage)); }));
     }
     PlaySFX("screw driver.mp3");
 
@@ -380,13 +377,12 @@ void Wrenly_Phase4_CellingZoomView::ScrewOpenClose() {
     const bool lastIn = step == PuttingBack && stage == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = screw->position();
-        screws[0]->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.6f), kiln::Callback::create([this, at, lastIn] {
-                                       AppreciationVocal();
-                                       turnStage = lastIn ? 3 : 0;
-                                       sparkleAt(at);
-                                       driverSnapped = false;
-                                   })));
+        screws[0]->runAction(after(0.6f, [this, at, lastIn] {
+            AppreciationVocal();
+            turnStage = lastIn ? 3 : 0;
+            sparkleAt(at);
+            driverSnapped = false;
+        }));
         driver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -54.f : 18.f})),
             kiln::MoveTo::create(0.4f, designPoint(kDriverHome)), kiln::Callback::create([this] {

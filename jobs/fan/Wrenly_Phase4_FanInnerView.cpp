@@ -2,6 +2,7 @@
 
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -542,8 +543,7 @@ void Wrenly_Phase4_FanInnerView::dropHammer() {
     hammer->setTag(2);
     hammer->setPosition(pointOf(HammerDown));
     setStage(SpringBack);
-    hammer->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
-                                             kiln::Callback::create([] { PlaySFX("hammer hit.mp3"); })));
+    hammer->runAction(after(0.5f, [] { PlaySFX("hammer hit.mp3"); }));
     std::vector<std::string> knock;
     for (int frame : {2, 3, 1, 2, 3, 1})
         knock.push_back(numbered("Ph4_FanInner_H1mmer_%d.png", frame));
@@ -656,10 +656,9 @@ void Wrenly_Phase4_FanInnerView::ScrewOpenClose() {
     const bool out = stage() == ScrewsOut;
     const int turn = turnStage;
     const float lift = out ? 18.f : -18.f;
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.3f), kiln::Callback::create([screw, out, turn] {
-            screw->setPicture(numbered("Ph4_FanInner_Screw_%d.png", out ? turn + 2 : turn));
-        })));
+    screw->runAction(after(0.3f, [screw, out, turn] {
+        screw->setPicture(numbered("Ph4_FanInner_Screw_%d.png", out ? turn + 2 : turn));
+    }));
     PlaySFX("screw driver.mp3");
     kiln::Action* turning = kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lift}));
 
@@ -691,11 +690,10 @@ void Wrenly_Phase4_FanInnerView::ScrewOpenClose() {
             kiln::MoveTo::create(0.4f, tray),
             kiln::Callback::create([screw] { screw->setPicture("Ph4_FanInner_openScrew.png"); })));
     } else {
-        FI_FanWinsScrew[0]->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.6f), kiln::Callback::create([this, done] {
-                                       done();
-                                       turnStage = 3;
-                                   })));
+        FI_FanWinsScrew[0]->runAction(after(0.6f, [this, done] {
+            done();
+            turnStage = 3;
+        }));
     }
     screwdriver->runAction(kiln::Sequence::create(
         turning, kiln::RotateTo::create(0.1f, 0.f), kiln::MoveTo::create(0.4f, designPoint(kDriverRest)),

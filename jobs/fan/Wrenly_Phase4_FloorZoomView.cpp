@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -100,9 +101,8 @@ void Wrenly_Phase4_FloorZoomView::createPlayArea() {
 
     hintHand = createHintHand(this, kUpperCupHand, 10000);
     hintHand->setVisible(false);
-    hintHand->runAction(kiln::Sequence::create(
-        kiln::Delay::create(2.f),
-        kiln::Callback::create([this] { carryHint(designPoint(kUpperCupAt), designPoint(kUpperTrayAt)); })));
+    hintHand->runAction(
+        after(2.f, [this] { carryHint(designPoint(kUpperCupAt), designPoint(kUpperTrayAt)); }));
     createPauseButton();
 }
 
@@ -345,8 +345,7 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
         upperBlack->setVisible(true);
         hintHand->stopAllActions();
         hintHand->setVisible(false);
-        runAction(
-            kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([] { popStep(); })));
+        runAction(after(1.f, [] { popStep(); }));
     }
 }
 

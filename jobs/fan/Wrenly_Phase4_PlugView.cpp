@@ -2,6 +2,7 @@
 
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -184,14 +185,13 @@ void Wrenly_Phase4_PlugView::switchOn() {
     sparkleAt(touchPoint);
     switchSprite->setTag(SwitchedOn);
     switchSprite->setPicture("Ph4_FanPlug_on.png");
-    runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([] { popStep(); })));
+    runAction(after(0.5f, [] { popStep(); }));
 }
 
 void Wrenly_Phase4_PlugView::queuePrompt(const char* file) {
     stopActionByTag(kPromptTag);
     std::string name = file;
-    kiln::Action* wait = kiln::Sequence::create(kiln::Delay::create(kPromptAfterPraise),
-                                                kiln::Callback::create([name] { PlaySFX(name); }));
+    kiln::Action* wait = after(kPromptAfterPraise, [name] { PlaySFX(name); });
     wait->setTag(kPromptTag);
     runAction(wait);
 }

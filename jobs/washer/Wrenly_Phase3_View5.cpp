@@ -57,10 +57,10 @@ void Wrenly_Phase3_View5::createPlayArea() {
 
 void Wrenly_Phase3_View5::Start_Vocal(float) {
     voice("Hang the wet clothes on the drying rack.mp3");
-    runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         EnableTouch();
-                                         placeHint();
-                                     })));
+    runAction(after(2.f, [this] {
+        EnableTouch();
+        placeHint();
+    }));
 }
 
 void Wrenly_Phase3_View5::placeHint() {
