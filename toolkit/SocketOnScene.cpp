@@ -8,7 +8,7 @@
 #include "kiln/sprite.hpp"
 
 SocketOnScene::View SocketOnScene::view() const {
-    View v{static_cast<Stage>(stage), isDragging == 1, false, {}, plug, wallSwitch, switchLight};
+    View v{stage, plugHeld_, false, {}, plug, wallSwitch, switchLight};
     if (plug) {
         v.plugFree = !v.plugHeld && plug->opacity() == OpacityLive && plug->runningActionCount() == 0;
         v.plugBox = plug->boundingBox();
@@ -61,8 +61,7 @@ bool SocketOnScene::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     // took its lift): the plug then goes back as on a lift, rather than hanging where that finger left
     // it and jumping to whichever finger moves next.
     return beganAfterUnheardLift(
-        touch, [this] { return isDragging == 1; }, [&] { return touchBegan(touch); },
-        [this] { letGoPlug(); });
+        touch, [this] { return plugHeld_; }, [&] { return touchBegan(touch); }, [this] { letGoPlug(); });
 }
 
 bool SocketOnScene::touchBegan(kiln::Touch* touch) {
@@ -75,7 +74,7 @@ bool SocketOnScene::touchBegan(kiln::Touch* touch) {
         plug->stopAllActions();
         plug->setOpacity(OpacityUsed);
         hideHint();
-        isDragging = 1;
+        plugHeld_ = true;
         if (steps_.menuHiddenWhileHeld) Hide_Setting();
         return true;
     }
@@ -86,7 +85,7 @@ bool SocketOnScene::touchBegan(kiln::Touch* touch) {
 
 void SocketOnScene::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (isDragging != 1) return;
+    if (!plugHeld_) return;
     if (touchPoint.x < kDragLimitX * POSX()) plug->setPositionX(touchPoint.x);
     plug->setPositionY(touchPoint.y);
     if (plug->boundingBox().intersectsCircle(designPoint(kSocketAt), kSocketRadius)) snapIntoSocket();
@@ -98,8 +97,8 @@ void SocketOnScene::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) 
 }
 
 void SocketOnScene::letGoPlug() {
-    if (isDragging != 1) return;
-    isDragging = 0;
+    if (!plugHeld_) return;
+    plugHeld_ = false;
     if (steps_.menuHiddenWhileHeld) Show_Setting();
     plug->stopAllActions();
     plug->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, steps_.plugReturn()),
@@ -111,7 +110,7 @@ void SocketOnScene::snapIntoSocket() {
     AppreciationVocal();
     if (steps_.snapSound) PlaySFX(steps_.snapSound);
     sparkleAt(designPoint(kSnapSparkleAt));
-    isDragging = 0;
+    plugHeld_ = false;
     if (steps_.menuHiddenWhileHeld) Show_Setting();
     plug->stopAllActions();
     plug->runAction(

@@ -29,7 +29,9 @@ struct SocketOnSteps {
 
 class SocketOnScene : public OverlayHintScene {
   public:
-    enum Stage { Starting = 0, PlugPrompted = 1, SwitchPrompted = 2, SwitchedOn = 3 };
+    // The step the scene waits for: the plug may be taken, then the switch tapped, then it is done.
+    enum class Stage { Starting, PlugPrompted, SwitchPrompted, SwitchedOn };
+    using enum Stage;
 
     // What a player can see of the scene: its stage, whether the plug is held or lies free to be
     // picked up (live and at rest), and where it is (its box in layer units).
@@ -79,8 +81,8 @@ class SocketOnScene : public OverlayHintScene {
     void switchOn();
 
     const SocketOnSteps& steps_;
-    int isDragging = 0;
-    int stage = Starting;
+    bool plugHeld_ = false;
+    Stage stage = Starting;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* plug = nullptr;
     kiln::Sprite* wallSwitch = nullptr;

@@ -555,7 +555,7 @@ void Wrenly_Phase3_View1::returnDirtyCloth() {
     ++basketTagCounter_;
 }
 
-void Wrenly_Phase3_View1::takeBottle(kiln::Sprite* bottle, int mode) {
+void Wrenly_Phase3_View1::takeBottle(kiln::Sprite* bottle, Drag mode) {
     TapSound();
     hideHint();
     bottle->stopAllActions();

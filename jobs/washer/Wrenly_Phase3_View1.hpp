@@ -36,7 +36,7 @@ class Wrenly_Phase3_View1 : public WasherScene {
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
     // Laundry steps: the step the next accepted tap or drop performs.
-    enum Stage {
+    enum class Stage {
         Socket = 0,
         OpenDoor = 1,
         DirtyClothes = 2,
@@ -51,8 +51,10 @@ class Wrenly_Phase3_View1 : public WasherScene {
         CloseDoorAgain = 11,
         Done = 12,
     };
+    using enum Stage;
     // What is held.
-    enum Drag { Nothing = 0, DirtyCloth = 1, DetergentBottle = 2, StainBottle = 3, WetCloth = 4 };
+    enum class Drag { Nothing = 0, DirtyCloth = 1, DetergentBottle = 2, StainBottle = 3, WetCloth = 4 };
+    using enum Drag;
     static constexpr int kBasketTagBase = 1000;
     static constexpr int kMachineTagBase = 2000;
     static constexpr float kSocketRadius = 5.f;
@@ -123,8 +125,8 @@ class Wrenly_Phase3_View1 : public WasherScene {
 
     // What a player may know: the laundry step and what is held, the socket and the repair chain,
     // the tags, and the nodes the steps wait on.
-    int stage() const { return stage_; }
-    int dragMode() const { return dragMode_; }
+    Stage stage() const { return stage_; }
+    Drag dragMode() const { return dragMode_; }
     int dragTag() const { return dragTag_; }
     bool socketArmed() const { return socketArmed_; }
     bool chainStarted() const { return chainStarted_; }
@@ -152,8 +154,8 @@ class Wrenly_Phase3_View1 : public WasherScene {
 
   private:
     Wrenly_ClassStoryView* dialogueLayer_ = nullptr;
-    int dragMode_ = Nothing;
-    int stage_ = Socket;
+    Drag dragMode_ = Nothing;
+    Stage stage_ = Socket;
     int dragTag_ = 0;
     int wetClothTag_ = 0;
     int countdown_ = 9;
@@ -214,7 +216,7 @@ class Wrenly_Phase3_View1 : public WasherScene {
     void doorAnimation(bool opening, kiln::Action* then);
     void dropDirtyCloth(kiln::Sprite* cloth);
     void returnDirtyCloth();
-    void takeBottle(kiln::Sprite* bottle, int mode);
+    void takeBottle(kiln::Sprite* bottle, Drag mode);
     void pour(kiln::Sprite* bottle, bool isDetergent);
     void returnBottle(kiln::Sprite* bottle, bool isDetergent);
     void startMachine();

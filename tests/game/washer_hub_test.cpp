@@ -62,10 +62,13 @@ class WasherHubTest : public WasherTest {
             if (name == Wrenly_Phase3_View4::kClassName) replugPopped = h.now();
         }
     }
-    void waitStage(int stage, double budget = 5.0) {
+    void waitStage(Hub::Stage stage, double budget = 5.0) {
         h.runUntil(
-            [&] { return onTop() && hub->stage() == stage && takesTouches(hub) && hub->dragMode() == 0; },
-            budget, "stage " + std::to_string(stage));
+            [&] {
+                return onTop() && hub->stage() == stage && takesTouches(hub) &&
+                       hub->dragMode() == Hub::Nothing;
+            },
+            budget, "stage " + std::to_string(static_cast<int>(stage)));
     }
     kiln::Vec2 inMachine(const kiln::Node* n) const {
         return hub->machineLayer()->toWorldSpace(n->boundingBox().center());
