@@ -164,7 +164,7 @@ void Wrenly_Phase3_View3::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
 
 void Wrenly_Phase3_View3::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
-    const int mode = dragMode_;
+    const Drag mode = dragMode_;
     if (mode == None) return;
     dragMode_ = None;
     Show_Setting();

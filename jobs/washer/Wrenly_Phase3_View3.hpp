@@ -34,8 +34,8 @@ class Wrenly_Phase3_View3 : public WasherScene {
     void Show_WaterPopup();
     void Hide_WaterPopup();
 
-    // Step numbers.
-    enum Step {
+    // The step the next accepted touch performs.
+    enum class Step {
         Opening = 0,
         PanelOff = 1,   // the back panel may be taken off
         OpenBelt = 2,   // the pulley centre opens the belt popup
@@ -46,8 +46,10 @@ class Wrenly_Phase3_View3 : public WasherScene {
         PanelBack = 7,  // the back panel may be put back
         Finished = 8,
     };
-    // Drag modes.
-    enum Drag { None = 0, BeltHeld = 1, RollStroke = 2, PieceHeld = 3, WheelHeld = 4, PanelHeld = 5 };
+    using enum Step;
+    // What the finger is doing.
+    enum class Drag { None = 0, BeltHeld = 1, RollStroke = 2, PieceHeld = 3, WheelHeld = 4, PanelHeld = 5 };
+    using enum Drag;
 
     // The hand's paths and the sparkles, in step order (design units).
     struct Path {
@@ -101,8 +103,8 @@ class Wrenly_Phase3_View3 : public WasherScene {
 
     // What a player may know: the step, the drag under way and the piece held, which popup takes
     // the touches, the popups, and the machine's nodes the steps wait on.
-    int step() const { return step_; }
-    int dragMode() const { return dragMode_; }
+    Step step() const { return step_; }
+    Drag dragMode() const { return dragMode_; }
     int heldPiece() const { return heldPiece_; }
     bool beltPopupOpen() const { return beltPopupOpen_; }
     bool pipePopupOpen() const { return pipePopupOpen_; }
@@ -120,8 +122,8 @@ class Wrenly_Phase3_View3 : public WasherScene {
     // The touch in the pipe popup's own space (the popup is widened on narrow layouts).
     kiln::Vec2 popupTouch_;
     kiln::Vec2 gestureStart_;
-    int step_ = Opening;
-    int dragMode_ = None;
+    Step step_ = Opening;
+    Drag dragMode_ = None;
     int heldPiece_ = 0;
 
     kiln::Sprite* background_ = nullptr;

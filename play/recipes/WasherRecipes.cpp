@@ -269,7 +269,7 @@ void playWasherDryingRack(play::Harness& h) {
         s = waitFor<V>(
             h, kRack,
             [&](V* l) {
-                if (l->dragMode() != 0) return false;
+                if (l->dragMode() != V::Nothing) return false;
                 for (const kiln::Sprite* c : l->cloths())
                     if (!idle(c)) return false;
                 return nextCloth(l) != nullptr;

@@ -23,12 +23,12 @@ class WasherBackPanelTest : public WasherTest {
         ASSERT_NE(s, nullptr);
         h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
     }
-    void waitStep(int step, bool beltOpen) {
+    void waitStep(Back::Step step, bool beltOpen) {
         h.runUntil(
             [&] {
                 return s->step() == step && s->beltPopupOpen() == beltOpen && takesTouches(s) && hinting(s);
             },
-            8.0, "step " + std::to_string(step));
+            8.0, "step " + std::to_string(static_cast<int>(step)));
     }
     // Up to the roll strokes: panel off, popup open, broken belt out, new belt on.
     void toStrokes() {

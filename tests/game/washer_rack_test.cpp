@@ -33,13 +33,13 @@ class WasherRackTest : public WasherTest {
 TEST_F(WasherRackTest, TouchesWaitThreeSecondsThenTheLastMadeIsTakenFirst) {
     advanceTo(2.9);
     h.press(bucket());
-    EXPECT_EQ(s->dragMode(), 0);
+    EXPECT_EQ(s->dragMode(), Rack::Nothing);
     h.release();
     advanceTo(3.05);
     EXPECT_NEAR(effectAt("Hang the wet clothes on the drying rack.mp3"), 1.0, 0.05);
     EXPECT_TRUE(hinting(s));
     h.press(bucket());
-    ASSERT_EQ(s->dragMode(), 1);
+    ASSERT_EQ(s->dragMode(), Rack::Cloth);
     EXPECT_EQ(s->dragTag(), 1002);
     EXPECT_EQ(held(), s->cloths()[2]);
     EXPECT_FALSE(s->menuButton->isVisible());
@@ -77,10 +77,10 @@ TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
     h.press(bucket());
     h.moveTo(local({p1.x, 450}));
     h.moveTo(local({p1.x, p1.y - 5}));
-    EXPECT_EQ(s->dragMode(), 1);
+    EXPECT_EQ(s->dragMode(), Rack::Cloth);
     // Just above it, it hangs on place 1 (place 0 is free but far).
     h.moveTo(local({p1.x, p1.y + 10}));
-    EXPECT_EQ(s->dragMode(), 0);
+    EXPECT_EQ(s->dragMode(), Rack::Nothing);
     EXPECT_TRUE(s->placeTaken(1));
     EXPECT_FALSE(s->placeTaken(0));
     h.release();
@@ -90,14 +90,14 @@ TEST_F(WasherRackTest, HangsOnlyOnAFreePlaceInItsBoxAndPopsAfterTheThird) {
     EXPECT_EQ(effectCount("cloth hang.mp3"), 1);
     // A hung cloth cannot be taken again.
     h.press(centre(s->cloths()[2]));
-    EXPECT_EQ(s->dragMode(), 0);
+    EXPECT_EQ(s->dragMode(), Rack::Nothing);
     h.release();
 
     // The next cloth, carried over the taken place, goes on to a free one.
     h.press(bucket());
     h.moveTo(local({p1.x, 450}));
     h.moveTo(local({p1.x, p1.y + 10}));
-    EXPECT_EQ(s->dragMode(), 1);
+    EXPECT_EQ(s->dragMode(), Rack::Cloth);
     h.moveTo(local({p0.x, p0.y + 10}));
     EXPECT_TRUE(s->placeTaken(0));
     h.release();
@@ -117,9 +117,9 @@ TEST_F(WasherRackTest, WhereTheBoxHoldsSeveralFreePlacesTheLeftmostIsTaken) {
     const kiln::Vec2 above = local({designPoint(kRackPlaces[1]).x, designPoint(kRackPlaces[0]).y + 20});
     for (int place = 0; place < 3; ++place) {
         SCOPED_TRACE("cloth " + std::to_string(place + 1));
-        h.runUntil([&] { return s->dragMode() == 0 && takesTouches(s); }, 2.0, "a cloth to take");
+        h.runUntil([&] { return s->dragMode() == Rack::Nothing && takesTouches(s); }, 2.0, "a cloth to take");
         h.press(bucket());
-        ASSERT_EQ(s->dragMode(), 1);
+        ASSERT_EQ(s->dragMode(), Rack::Cloth);
         h.jumpTo(above);
         for (int e = 0; e < 3; ++e)
             EXPECT_EQ(s->placeTaken(e), e <= place) << "place " << e;
@@ -141,9 +141,9 @@ TEST_F(WasherRackTest, OneClothAtATimeAndACancelledHoldLetsGo) {
     EXPECT_EQ(s->dragTag(), 1002);
     EXPECT_EQ(s->cloths()[0]->opacity(), Rack::OpacityLive);
     h.release(2);
-    EXPECT_EQ(s->dragMode(), 1); // the first finger still holds its cloth
+    EXPECT_EQ(s->dragMode(), Rack::Cloth); // the first finger still holds its cloth
     h.cancel();
-    EXPECT_EQ(s->dragMode(), 0);
+    EXPECT_EQ(s->dragMode(), Rack::Nothing);
     EXPECT_TRUE(s->menuButton->isVisible());
     h.advance(0.45);
     EXPECT_EQ(first->opacity(), Rack::OpacityLive);
@@ -158,7 +158,7 @@ TEST_F(WasherRackTest, TheRecipeEndsWhenTheSceneLeavesDuringADrag) {
     bool replaced = false;
     const Rack* rack = s;
     const int task = kiln::director().addFrameStartTask([&] {
-        if (replaced || rack->dragMode() != 1) return;
+        if (replaced || rack->dragMode() != Rack::Cloth) return;
         replaced = true;
         kiln::director().replace(kiln::Scene::create());
     });
@@ -171,7 +171,7 @@ TEST_F(WasherRackTest, TheThirdClothEndsTheSceneThreeSecondsLater) {
     std::vector<double> hangs;
     advanceTo(3.05);
     for (int i = 0; i < 3; ++i) {
-        h.runUntil([&] { return takesTouches(s) && s->dragMode() == 0; }, 3.0, "ready");
+        h.runUntil([&] { return takesTouches(s) && s->dragMode() == Rack::Nothing; }, 3.0, "ready");
         kiln::Sprite* cloth = nullptr;
         for (kiln::Sprite* c : s->cloths())
             if (c->opacity() == Rack::OpacityLive && (!cloth || c->tag() > cloth->tag())) cloth = c;
