@@ -15,23 +15,6 @@
 
 namespace {
 
-enum Stage {
-    ScrewsOut = 0,
-    CapOff = 1,
-    CoilOff = 2,
-    SpringOut = 3,
-    PullerOn = 4,
-    PullerOff = 5,
-    Blow = 6,
-    BearingIn = 7,
-    Hammer = 8,
-    SpringBack = 9,
-    CoilBack = 10,
-    ScrewsBack = 11,
-    ScrewsTight = 12,
-    Finished = 13
-};
-
 constexpr kiln::Vec2 kToolsEnter{1304, 296};
 constexpr kiln::Vec2 kSpringAt{516, 387};
 constexpr kiln::Vec2 kSpringAside{93, 299};
@@ -126,8 +109,8 @@ bool Wrenly_Phase4_FanInnerView::init() {
 
 void Wrenly_Phase4_FanInnerView::update(float) {}
 
-int Wrenly_Phase4_FanInnerView::stage() const {
-    return bgSprite->tag();
+Wrenly_Phase4_FanInnerView::Stage Wrenly_Phase4_FanInnerView::stage() const {
+    return static_cast<Stage>(bgSprite->tag());
 }
 Wrenly_Phase4_FanInnerView::View Wrenly_Phase4_FanInnerView::view() const {
     View v{stage(),
@@ -150,8 +133,8 @@ Wrenly_Phase4_FanInnerView::View Wrenly_Phase4_FanInnerView::view() const {
     return v;
 }
 
-void Wrenly_Phase4_FanInnerView::setStage(int s) {
-    bgSprite->setTag(s);
+void Wrenly_Phase4_FanInnerView::setStage(Stage s) {
+    bgSprite->setTag(static_cast<int>(s));
 }
 int Wrenly_Phase4_FanInnerView::screwIndex() const {
     return FI_FanWinsScrew[0] ? FI_FanWinsScrew[0]->tag() : -1;
@@ -165,7 +148,7 @@ kiln::Sprite* Wrenly_Phase4_FanInnerView::currentScrew() const {
 
 void Wrenly_Phase4_FanInnerView::createPlayArea() {
     bgSprite = background("Ph4_FanInner_bg.png");
-    bgSprite->setTag(ScrewsOut);
+    setStage(ScrewsOut);
     fanFront = sprite(this, "Ph4_FanInner_Fanfront.png", {511, 393});
     bearing = sprite(this, "Ph4_FanInner_baring.png", {510, 393});
     bearing->setScale(0.7f);
@@ -236,7 +219,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
     if (!idle(screwdriver)) return false; // nothing while the screwdriver arrives, turns or travels
 
     auto in = [this](const kiln::Node* n) { return touchIn(n); };
-    const int s = stage();
+    const Stage s = stage();
     const bool screwStage = s == ScrewsOut || s == ScrewsTight;
     if (driverSnapped && screwStage && in(screwdriver)) {
         screwdriver->runAction(kiln::Sequence::create(kiln::Delay::create(0.4f),

@@ -183,17 +183,17 @@ TEST_F(FanTest, ThePullerIsTappedAwayOnce) {
     boot();
     auto* motor = push<M>(M::createScene(), M::kClassName);
     ASSERT_NE(motor, nullptr);
-    playFanInnerViewTo(h, 5); // the puller has pulled the bearing
-    ASSERT_EQ(motor->stage(), 5);
+    playFanInnerViewTo(h, M::PullerOff); // the puller has pulled the bearing
+    ASSERT_EQ(motor->stage(), M::PullerOff);
     h.tap(motor->toWorldSpace(motor->view().puller->boundingBox().center()));
     const std::size_t praised = h.effectFiles().size();
     h.runUntil([&] { return JobScene::idle(motor->view().puller); }, 2.0, "the puller away");
     const kiln::Vec2 away = motor->view().puller->position();
-    ASSERT_EQ(motor->stage(), 5); // the blower is still on its way
+    ASSERT_EQ(motor->stage(), M::PullerOff); // the blower is still on its way
     h.tap(motor->toWorldSpace(motor->view().puller->boundingBox().center()));
     h.advance(1.5);
     EXPECT_EQ(motor->view().puller->position(), away);
-    EXPECT_EQ(motor->stage(), 6);
+    EXPECT_EQ(motor->stage(), M::Blow);
     EXPECT_EQ(h.effectFiles().size(), praised);
 }
 

@@ -74,7 +74,7 @@ TEST_F(FanMotorScrewsTest, ThreeTapsAScrewInIndexOrderEachToItsTray) {
         EXPECT_EQ(s->view().screws[static_cast<std::size_t>(screw)]->pictureName(),
                   "Ph4_FanInner_openScrew.png");
     }
-    EXPECT_EQ(s->view().stage, 0);
+    EXPECT_EQ(s->view().stage, M::ScrewsOut);
 }
 
 } // namespace
