@@ -118,7 +118,7 @@ void FloorWirePopup::tapWire(kiln::Sprite* target, int wire) {
     Floor& f = *floor_;
     kiln::Sprite* hand = f.hintHand;
     TapSound();
-    kiln::log("Tag == %d", f.stage());
+    kiln::log("Tag == %d", static_cast<int>(f.stage()));
     AppreciationVocal();
     f.sparkleAt(f.touchPoint);
     if (f.stage() == Floor::WiresOpen) {

@@ -53,8 +53,8 @@ bool Wrenly_Phase4_CellingZoomView::init() {
 
 void Wrenly_Phase4_CellingZoomView::update(float) {}
 
-int Wrenly_Phase4_CellingZoomView::phase() const {
-    return bgSprite->tag();
+Wrenly_Phase4_CellingZoomView::Phase Wrenly_Phase4_CellingZoomView::phase() const {
+    return static_cast<Phase>(bgSprite->tag());
 }
 int Wrenly_Phase4_CellingZoomView::screwIndex() const {
     return screws[0] ? screws[0]->tag() : -1;
@@ -63,7 +63,7 @@ int Wrenly_Phase4_CellingZoomView::wireIndex() const {
     return connectors[0] ? connectors[0]->tag() : -1;
 }
 Wrenly_Phase4_CellingZoomView::View Wrenly_Phase4_CellingZoomView::view() const {
-    View v{static_cast<Phase>(phase()),
+    View v{phase(),
            screwIndex(),
            wireIndex(),
            wirePopup != nullptr,
@@ -82,6 +82,10 @@ Wrenly_Phase4_CellingZoomView::View Wrenly_Phase4_CellingZoomView::view() const 
     return v;
 }
 
+void Wrenly_Phase4_CellingZoomView::setPhase(Phase p) {
+    bgSprite->setTag(static_cast<int>(p));
+}
+
 void Wrenly_Phase4_CellingZoomView::setScrewIndex(int i) {
     if (screws[0]) screws[0]->setTag(i);
 }
@@ -95,7 +99,7 @@ bool Wrenly_Phase4_CellingZoomView::popupOpen() const {
 void Wrenly_Phase4_CellingZoomView::createPlayArea() {
     createSparkleLayer(10000000);
     bgSprite = background("Ph4_CellingZoom_bg.png");
-    bgSprite->setTag(CanopyUp);
+    setPhase(CanopyUp);
 
     smoke = kiln::ParticleSystem::create("fanSmok.plist");
     if (smoke) {
@@ -181,11 +185,11 @@ bool Wrenly_Phase4_CellingZoomView::touchBegan(kiln::Touch* touch) {
     if (handlePauseButton()) return true;
     if (!hintHand->isVisible()) return true;
 
-    const int step = phase();
+    const Phase step = phase();
     if (step == CanopyUp && touchIn(canopy)) {
         TapSound();
         sparkleAt(touchPoint);
-        bgSprite->setTag(CanopyDown);
+        setPhase(CanopyDown);
         hintHand->setVisible(false);
         hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
                                                    kiln::Place::create(designPoint(kWireBoxHandAt)),
@@ -193,12 +197,12 @@ bool Wrenly_Phase4_CellingZoomView::touchBegan(kiln::Touch* touch) {
         canopy->runAction(kiln::MoveTo::create(0.4f, {canopy->positionX(), kCanopyDownY * POSY()}));
     } else if (step == CanopyDown && touchIn(wireBox)) {
         TapSound();
-        bgSprite->setTag(BoxOpen);
+        setPhase(BoxOpen);
         openWireview();
     } else if (step == BoxOpen && wirePopup && touchIn(wireBox)) {
         // Back from the floor: the popup the scene shrank itself reopens for putting back.
         TapSound();
-        bgSprite->setTag(PuttingBack);
+        setPhase(PuttingBack);
         setWireIndex(wireIndex() - 1);
         hintHand->setPosition(designPoint(kPuttingBackHand));
         hintHand->setRotation(250);
@@ -359,7 +363,7 @@ void Wrenly_Phase4_CellingZoomView::ScrewOpenClose() {
     const int screwNo = screwIndex();
     kiln::Sprite* screw = fan::at(screws, screwNo);
     if (!screw || !driver) return;
-    const int step = phase();
+    const Phase step = phase();
     const int stage = turnStage; // the stage at the time of the tap
     float lift = 0.f;
     if (step == BoxOpen) {
@@ -417,7 +421,7 @@ void Wrenly_Phase4_CellingZoomView::driverHome() {
         setWireIndex(1);
         hintHand->setPosition(designPoint(kWireHandAt[0]));
     } else if (phase() == PuttingBack && screw == kScrews) {
-        bgSprite->setTag(BoxClosed);
+        setPhase(BoxClosed);
         wireBox->setPicture("Ph4_CellingZoom_Wire1.png");
         closePopup(); // from inside the driver's own callback: the engine keeps it alive for the step
         hintHand->setPosition(designPoint(kCanopyDownHand));

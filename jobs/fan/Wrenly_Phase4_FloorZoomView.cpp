@@ -42,11 +42,11 @@ bool Wrenly_Phase4_FloorZoomView::init() {
 
 void Wrenly_Phase4_FloorZoomView::update(float) {}
 
-int Wrenly_Phase4_FloorZoomView::stage() const {
-    return bgSprite->tag();
+Wrenly_Phase4_FloorZoomView::Stage Wrenly_Phase4_FloorZoomView::stage() const {
+    return static_cast<Stage>(bgSprite->tag());
 }
-void Wrenly_Phase4_FloorZoomView::setStage(int s) {
-    bgSprite->setTag(s);
+void Wrenly_Phase4_FloorZoomView::setStage(Stage s) {
+    bgSprite->setTag(static_cast<int>(s));
 }
 int Wrenly_Phase4_FloorZoomView::screwIndex() const {
     return wirePopup ? wirePopup->screwIndex() : -1;
@@ -55,22 +55,14 @@ int Wrenly_Phase4_FloorZoomView::wireIndex() const {
     return wirePopup ? wirePopup->wireIndex() : -1;
 }
 Wrenly_Phase4_FloorZoomView::View Wrenly_Phase4_FloorZoomView::view() const {
-    return {static_cast<Stage>(stage()),
-            driverSnapped,
-            driverAway,
-            hintHand->isVisible(),
-            held(capacitor),
-            held(upperCup) || held(lowerCup),
-            wirePopup,
-            pipePopup,
-            hintHand,
-            upperCup,
-            lowerCup,
-            upperTray,
-            lowerTray,
-            proxy,
-            capacitor,
-            pipe};
+    return {stage(),         driverSnapped,
+            driverAway,      hintHand->isVisible(),
+            held(capacitor), held(upperCup) || held(lowerCup),
+            wirePopup,       pipePopup,
+            hintHand,        upperCup,
+            lowerCup,        upperTray,
+            lowerTray,       proxy,
+            capacitor,       pipe};
 }
 
 bool Wrenly_Phase4_FloorZoomView::wirePopupOpen() const {
@@ -83,7 +75,7 @@ bool Wrenly_Phase4_FloorZoomView::pipePopupOpen() const {
 void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     createSparkleLayer(100000000);
     bgSprite = background("Ph4_FloorZoom_bg.png");
-    bgSprite->setTag(UpperOff);
+    setStage(UpperOff);
     upperBlack = sprite(this, "Ph4_FloorZoom_UpCupBlackPart.png", {484, 699});
     fanSprite = sprite(this, "Ph4_FloorZoom_Fan_1.png", {511, 211});
     pipe = sprite(this, "Ph4_FloorZoom_pipe.png", {518, 411});
@@ -306,7 +298,7 @@ bool Wrenly_Phase4_FloorZoomView::movePopups() {
 }
 
 void Wrenly_Phase4_FloorZoomView::moveCups() {
-    const int s = stage();
+    const Stage s = stage();
     const bool upper = (s == UpperOff || s == UpperBack) && held(upperCup);
     const bool lower = (s == LowerOff || s == LowerBack) && held(lowerCup);
     if (!upper && !lower) return;
@@ -376,7 +368,7 @@ void Wrenly_Phase4_FloorZoomView::moveCapacitor() {
 // ---- Touch ended ---------------------------------------------------------------------------------
 
 void Wrenly_Phase4_FloorZoomView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
-    kiln::log("Tag == %d", stage());
+    kiln::log("Tag == %d", static_cast<int>(stage()));
     JobScene::onTouchesEnded(touch, event);
     if (pauseButton) pauseButton->setScale(1.f);
     if (releasePopups()) return;
@@ -400,7 +392,7 @@ bool Wrenly_Phase4_FloorZoomView::releasePopups() {
 }
 
 void Wrenly_Phase4_FloorZoomView::releaseItems() {
-    const int s = stage();
+    const Stage s = stage();
     auto slideBack = [this](kiln::Vec2 to, std::function<void()> then) {
         proxy->runAction(
             kiln::Sequence::create(kiln::MoveTo::create(0.4f, to), kiln::Callback::create([this, then] {

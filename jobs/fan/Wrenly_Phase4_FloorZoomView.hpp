@@ -25,8 +25,8 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     void openPipeView();
     void ScrewOpenClose();
 
-    // The background's tag.
-    enum Stage {
+    // The background's tag: what the scene waits for.
+    enum class Stage {
         UpperOff = 0,
         LowerOff = 1,
         OpenWires = 2,
@@ -40,6 +40,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
         UpperBack = 11,
         Done = 12
     };
+    using enum Stage;
 
     static constexpr int kWirePopupTag = FloorWirePopup::kTag;
     static constexpr int kPipePopupTag = FloorPipePopup::kTag;
@@ -75,7 +76,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     static constexpr kiln::Vec2 kCapacitorTapAgain{426, 266}; // 8
     static constexpr kiln::Vec2 kFirstWireBack{289, 379};     // 9: the hand over the upper wire
 
-    int stage() const;
+    Stage stage() const;
     int screwIndex() const;
     int wireIndex() const;
     bool wirePopupOpen() const;
@@ -132,7 +133,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     int turnStage = 0;
     bool driverAway = false;
 
-    void setStage(int s);
+    void setStage(Stage s);
     void carryHint(kiln::Vec2 from, kiln::Vec2 to);
     void pulseAt(kiln::Vec2 layerPoint);
     bool stageTouch();

@@ -41,13 +41,17 @@ kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
     return {nearCentreX(kDialLeft.x), kDialLeft.y * POSY()};
 }
 
+Wrenly_Phase4_PlugView::SwitchStep Wrenly_Phase4_PlugView::step() const {
+    return static_cast<SwitchStep>(switchSprite->tag());
+}
+
+void Wrenly_Phase4_PlugView::setStep(SwitchStep s) {
+    switchSprite->setTag(static_cast<int>(s));
+}
+
 Wrenly_Phase4_PlugView::View Wrenly_Phase4_PlugView::view() const {
-    return {static_cast<SwitchStep>(switchSprite->tag()),
-            hintHand->isVisible(),
-            hintHand->position() == kParked && !idle(hintHand),
-            hintHand,
-            switchSprite,
-            plateSprite,
+    return {step(),    hintHand->isVisible(), hintHand->position() == kParked && !idle(hintHand),
+            hintHand,  switchSprite,          plateSprite,
             knobSprite};
 }
 
@@ -69,7 +73,7 @@ void Wrenly_Phase4_PlugView::createPlayArea() {
     bgSprite = background("Ph4_FanPlug_bg.png");
     if (isIphone5) bgSprite->setScaleX(1.3f);
     switchSprite = spriteAt(this, "Ph4_FanPlug_on.png", {852 * POSX() + I5_Width, 372 * POSY()});
-    switchSprite->setTag(On);
+    setStep(On);
     plateSprite = spriteAt(this, "Ph4_FanPlug_1.png", {nearCentreX(625), 357 * POSY()});
     knobSprite = spriteAt(this, "Ph4_FanPlug_2.png", {nearCentreX(623), 353 * POSY()});
     knobSprite->setRotation(kFullSpeed);
@@ -99,20 +103,20 @@ bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
 bool Wrenly_Phase4_PlugView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (handlePauseButton()) return true;
-    const int step = switchSprite->tag();
+    const SwitchStep reached = step();
     const bool onSwitch = touchIn(switchSprite);
-    if (step == On && hintHand->isVisible() && onSwitch) {
+    if (reached == On && hintHand->isVisible() && onSwitch) {
         switchOff();
         return true;
     }
-    if ((step == SwitchedOff || step == TurnedDown) && touchIn(plateSprite)) {
+    if ((reached == SwitchedOff || reached == TurnedDown) && touchIn(plateSprite)) {
         plateSprite->setTag(kPlateHeld);
         TapSound();
         stopActionByTag(kPromptTag); // the player is on it already
         hintHand->stopAllActions();
         hintHand->setPosition(kParked);
     }
-    if (step == TurnedUp && onSwitch) switchOn();
+    if (reached == TurnedUp && onSwitch) switchOn();
     return true;
 }
 
@@ -121,7 +125,7 @@ void Wrenly_Phase4_PlugView::switchOff() {
     AppreciationVocal();
     sparkleAt(touchPoint);
     queuePrompt("Operate the regulator.mp3");
-    switchSprite->setTag(SwitchedOff);
+    setStep(SwitchedOff);
     switchSprite->setPicture("Ph4_FanPlug_off.png");
     hintHand->setPosition(kParked);
     hintHand->stopAllActions();
@@ -130,8 +134,8 @@ void Wrenly_Phase4_PlugView::switchOff() {
 
 void Wrenly_Phase4_PlugView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    const int step = switchSprite->tag();
-    if (plateSprite->tag() != kPlateHeld || (step != SwitchedOff && step != TurnedDown)) return;
+    const SwitchStep reached = step();
+    if (plateSprite->tag() != kPlateHeld || (reached != SwitchedOff && reached != TurnedDown)) return;
 
     const kiln::Vec2 knob = knobSprite->position();
     const float rotation = knobSprite->rotation();
@@ -147,9 +151,9 @@ void Wrenly_Phase4_PlugView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent
         if (std::fabs(lastRotation - angle) < kLargestStep) knobSprite->setRotation(angle);
 
         const float now = knobSprite->rotation();
-        if (step == TurnedDown && now >= 170.f && now <= 180.f)
+        if (reached == TurnedDown && now >= 170.f && now <= 180.f)
             regulatorUp();
-        else if (step == SwitchedOff && now >= 0.f && now <= 10.f)
+        else if (reached == SwitchedOff && now >= 0.f && now <= 10.f)
             regulatorDown();
     }
     lastRotation = knobSprite->rotation();
@@ -159,7 +163,7 @@ void Wrenly_Phase4_PlugView::regulatorDown() {
     AppreciationVocal();
     sparkleAt(touchPoint);
     knobSprite->setRotation(0.f);
-    switchSprite->setTag(TurnedDown);
+    setStep(TurnedDown);
     hintHand->stopAllActions();
     hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(2.f), turnHint(dialLeft(), dialRight())));
     runAction(kiln::Sequence::create(
@@ -169,7 +173,7 @@ void Wrenly_Phase4_PlugView::regulatorDown() {
 
 void Wrenly_Phase4_PlugView::regulatorUp() {
     knobSprite->setRotation(kFullSpeed);
-    switchSprite->setTag(TurnedUp);
+    setStep(TurnedUp);
     hintHand->stopAllActions();
     hintHand->setPosition(kSwitchOnHand.x * POSX() + I5_Width, kSwitchOnHand.y * POSY());
     AppreciationVocal();
@@ -183,7 +187,7 @@ void Wrenly_Phase4_PlugView::switchOn() {
     AppreciationVocal();
     TapSound();
     sparkleAt(touchPoint);
-    switchSprite->setTag(SwitchedOn);
+    setStep(SwitchedOn);
     switchSprite->setPicture("Ph4_FanPlug_on.png");
     runAction(after(0.5f, [] { popStep(); }));
 }

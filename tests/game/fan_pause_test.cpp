@@ -109,7 +109,7 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
         // A pop is queued too: the floor leaves 1 s after the upper cup is back (stage 12).
         cues.push_back({[](kiln::Node* n) {
                             auto* f = dynamic_cast<Wrenly_Phase4_FloorZoomView*>(n);
-                            return f && f->stage() == 12;
+                            return f && f->stage() == Wrenly_Phase4_FloorZoomView::Done;
                         },
                         0.7});
         std::set<std::string> covered; // scenes that held a popup while covered
