@@ -72,19 +72,21 @@ class Wrenly_Phase3_View3 : public WasherScene {
     };
     static constexpr kiln::Vec2 kPanelHome{505, 362};
     static constexpr kiln::Vec2 kPanelWaiting{850, 200};
-    static constexpr Points kPoints{{501, 368},
-                                    {513, 384},
-                                    {512, 380},
-                                    {448, 456},
-                                    {{516, 85}, {409, 424}},
-                                    {568, 471},
-                                    {{478, 456}, {363, 350}},
-                                    {501, 417},
-                                    {317, 433},
-                                    {543, 392},
-                                    {{662, 602}, {578, 540}},
-                                    {495, 450},
-                                    {kPanelWaiting, {512, 384}}};
+    static constexpr Points kPoints{
+        .panel = {501, 368},
+        .panelOffSparkle = {513, 384},
+        .pulley = {512, 380},
+        .brokenBeltSparkle = {448, 456},
+        .newBelt = {.from = {516, 85}, .to = {409, 424}},
+        .beltOnSparkle = {568, 471},
+        .stroke = {.from = {478, 456}, .to = {363, 350}},
+        .beltFixedSparkle = {501, 417},
+        .leak = {317, 433},
+        .leakSparkle = {543, 392},
+        .wheel = {.from = {662, 602}, .to = {578, 540}},
+        .waterSparkle = {495, 450},
+        .panelBack = {.from = kPanelWaiting, .to = {512, 384}},
+    };
 
     static constexpr int kPieces = WasherPipePopup::kPieces;
     static constexpr kiln::Vec2 kTrayPositions[kPieces] = {{151, 34}, {274, 34}, {405, 40},
