@@ -31,7 +31,7 @@ FloorPipePopup* FloorPipePopup::open(Floor* floor) {
     JobScene::sprite(popup, "Ph4_CZoom_panel_2.png", {519, 454});
     popup->pipeClose = JobScene::sprite(popup, "Ph4_CZoom_close.png", {850, 702});
     JobScene::sprite(popup, "Ph4_CZoom_panel.png", {502, 83});
-    popup->pipeDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kDriverHome);
+    popup->pipeDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kStep.driverHome);
     kiln::Sprite* hand = floor->hintHand;
     hand->setRotation(250);
     hand->setVisible(true);
@@ -41,7 +41,7 @@ FloorPipePopup* FloorPipePopup::open(Floor* floor) {
     popup->outerPipe->setAnchor({1, 0.5f});
     popup->wireImage = JobScene::sprite(popup, "Ph4_FloorZoom_WireImg.png", {270, 535});
     popup->screwShadow = JobScene::sprite(popup, "Ph4_FloorZoom_ScrewShadow.png", {493, 451});
-    popup->pipeScrew = JobScene::sprite(popup, "Ph4_FloorZoom_Screw_1.png", Floor::kScrewHole);
+    popup->pipeScrew = JobScene::sprite(popup, "Ph4_FloorZoom_Screw_1.png", Floor::kStep.screwHole);
     return popup;
 }
 
@@ -86,7 +86,7 @@ bool FloorPipePopup::touchBegan() {
             JobScene::prompt("Remove the screws.mp3");
         }
         hand->setVisible(true);
-        hand->setPosition(designPoint(Floor::kPipeScrewMarker));
+        hand->setPosition(designPoint(Floor::kStep.pipeScrewMarker));
         pipeDriver->setTag(1);
         pipeDriver->setLocalZ(2);
         pipeDriver->setPicture("Ph4_FanInner_Dissmis_1.png");
@@ -94,7 +94,7 @@ bool FloorPipePopup::touchBegan() {
             hand->stopAllActions();
             hand->setScale(0.5f);
             hand->runAction(JobScene::pulse(0.6f, 0.5f));
-            hand->setPosition(designPoint(Floor::kPipeScrewMarkerBack));
+            hand->setPosition(designPoint(Floor::kStep.pipeScrewMarkerBack));
         }
         return true;
     }
@@ -107,8 +107,8 @@ bool FloorPipePopup::touchBegan() {
         screwShadow->setVisible(false);
         pipeScrew->setTag(2);
         hand->setVisible(true);
-        hand->setPosition(
-            designPoint(f.stage() == Floor::PipeBack ? Floor::kOverScrewHole : Floor::kOverScrewTray));
+        hand->setPosition(designPoint(f.stage() == Floor::PipeBack ? Floor::kStep.overScrewHole
+                                                                   : Floor::kStep.overScrewTray));
         return true;
     }
     if (outerPipe->tag() == 1 && in(outerPipe)) pullPipe();
@@ -143,7 +143,7 @@ void FloorPipePopup::pullPipe() {
                 kiln::Callback::create([this] {
                     Floor& fl = *floor_;
                     AppreciationVocal();
-                    fl.sparkleAt(designPoint(Floor::kPipeInSparkle));
+                    fl.sparkleAt(designPoint(Floor::kStep.pipeInSparkle));
                     pipeScrew->setTag(1);
                     fl.hintHand->setVisible(true);
                     fl.hintHand->setRotation(250);
@@ -169,7 +169,7 @@ bool FloorPipePopup::touchMoved() {
             pipeDriver->setOpacity(254); // used until the screw is back in its hole
             pipeDriver->setTag(0);
             hand->setVisible(false);
-            pipeDriver->setPosition(designPoint(Floor::kPipeSnap));
+            pipeDriver->setPosition(designPoint(Floor::kStep.pipeSnap));
             if (f.stage() == Floor::PipeBack) pipeDriver->setPositionY(pipeDriver->positionY() + 70);
             hand->setVisible(true);
             hand->setScale(1.f);
@@ -186,13 +186,13 @@ bool FloorPipePopup::touchMoved() {
             PlaySFX("screw put.mp3");
             pipeScrew->setTag(0);
             if (f.stage() == Floor::PipeOut) {
-                pipeScrew->setPosition(designPoint(Floor::kScrewTray));
+                pipeScrew->setPosition(designPoint(Floor::kStep.screwTray));
                 pipeScrew->setPicture("Ph4_FloorZoom_Screw.png");
                 outerPipe->setTag(1);
-                hand->setPosition(designPoint(Floor::kOverPipeEnd));
+                hand->setPosition(designPoint(Floor::kStep.overPipeEnd));
             } else {
                 pipeDriver->setOpacity(255);
-                pipeScrew->setPosition(designPoint(Floor::kScrewHole));
+                pipeScrew->setPosition(designPoint(Floor::kStep.screwHole));
                 pipeScrew->setPicture("Ph4_FloorZoom_Screw_4.png");
                 hand->setPosition(pipeDriver->position());
             }
@@ -211,7 +211,7 @@ bool FloorPipePopup::touchEnded() {
     if (pipeScrew->tag() != 2) return false;
     pipeScrew->setTag(1);
     const kiln::Vec2 back =
-        designPoint(floor_->stage() == Floor::PipeOut ? Floor::kScrewHole : Floor::kScrewTray);
+        designPoint(floor_->stage() == Floor::PipeOut ? Floor::kStep.screwHole : Floor::kStep.screwTray);
     pipeScrew->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.4f, back),
         kiln::Callback::create([this] { floor_->hintHand->setPosition(pipeScrew->position()); })));
@@ -242,7 +242,7 @@ void FloorPipePopup::turn() {
         if (lastIn) pipeDriver->setPositionY(pipeDriver->positionY() + 30);
         pipeDriver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -23.f : 23.f})),
-            kiln::MoveTo::create(0.4f, designPoint(Floor::kDriverHome)),
+            kiln::MoveTo::create(0.4f, designPoint(Floor::kStep.driverHome)),
             kiln::Callback::create([this, lastIn] {
                 Floor& fl = *floor_;
                 pipeDriver->setPicture("Ph4_CZoom_Disssmis.png");

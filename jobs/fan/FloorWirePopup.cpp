@@ -38,7 +38,7 @@ FloorWirePopup* FloorWirePopup::open(Floor* floor) {
     popup->screws[0] = JobScene::sprite(popup, "Ph4_CZoom_Screw_1.png", {447, 620});
     popup->screws[1] = JobScene::sprite(popup, "Ph4_CZoom_Screw_1.png", {447, 468});
     popup->wireClose = JobScene::sprite(popup, "Ph4_CZoom_close.png", {850, 702});
-    popup->wireDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kDriverHome);
+    popup->wireDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kStep.driverHome);
     popup->setScrewIndex(1);
     floor->hintHand->setRotation(250);
     floor->hintHand->setPosition(popup->wireDriver->position());
@@ -99,7 +99,7 @@ bool FloorWirePopup::touchBegan() {
         hand->stopAllActions();
         hand->setScale(0.5f);
         hand->runAction(JobScene::pulse(0.6f, 0.5f));
-        hand->setPosition(designPoint(Floor::kMarkerAt[screw]));
+        hand->setPosition(designPoint(Floor::kStep.markerAt[screw]));
         hand->setVisible(true);
         if (f.stage() == Floor::WiresClosing) hand->setPositionY(hand->positionY() + 50);
         wireDriver->setLocalZ(2);
@@ -130,7 +130,7 @@ void FloorWirePopup::tapWire(kiln::Sprite* target, int wire) {
     }
     const int next = wireIndex();
     if (next >= 1 && next <= kWires) {
-        hand->setPosition(designPoint(Floor::kWireHandAt[next - 1]));
+        hand->setPosition(designPoint(Floor::kStep.wireHandAt[next - 1]));
         if (f.stage() == Floor::WiresClosing) hand->setPositionX(hand->positionX() - 50);
     }
     if (next == kWires + 1) {
@@ -156,7 +156,7 @@ bool FloorWirePopup::touchMoved() {
         PlaySFX("screw put.mp3");
         f.hintHand->setVisible(true);
         wireDriver->setTag(0);
-        wireDriver->setPosition(designPoint(Floor::kSnapAt[screw]));
+        wireDriver->setPosition(designPoint(Floor::kStep.snapAt[screw]));
         if (f.stage() == Floor::WiresClosing) wireDriver->setPositionY(wireDriver->positionY() + 54);
         f.driverSnapped = true;
         f.hintHand->setScale(1.f);
@@ -199,7 +199,7 @@ void FloorWirePopup::turn() {
         f.hintHand->setVisible(false);
         wireDriver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -54.f : 54.f})),
-            kiln::MoveTo::create(0.4f, designPoint(Floor::kDriverHome)), kiln::Callback::create([this] {
+            kiln::MoveTo::create(0.4f, designPoint(Floor::kStep.driverHome)), kiln::Callback::create([this] {
                 wireDriver->setPicture("Ph4_CZoom_Disssmis.png");
                 driverHome(); // may remove this popup: the last thing done here
             })));
@@ -223,7 +223,7 @@ void FloorWirePopup::driverHome() {
     f.driverAway = false;
     f.hintHand->stopAllActions();
     f.hintHand->setRotation(250);
-    f.pulseAt(designPoint(Floor::kDriverHome));
+    f.pulseAt(designPoint(Floor::kStep.driverHome));
     const int screw = screwIndex();
     if (f.stage() == Floor::WiresOpen && screw == -1) {
         if (!f.wiresPrompted) {
@@ -231,7 +231,7 @@ void FloorWirePopup::driverHome() {
             JobScene::prompt("Tap on the wires.mp3");
         }
         setWireIndex(1);
-        f.hintHand->setPosition(designPoint(Floor::kWireHandAt[0]));
+        f.hintHand->setPosition(designPoint(Floor::kStep.wireHandAt[0]));
     } else if (f.stage() == Floor::WiresClosing && screw == kScrews) {
         f.wiresClosed(); // removes this popup from inside its driver's own callback
     }

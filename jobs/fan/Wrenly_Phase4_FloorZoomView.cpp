@@ -79,7 +79,7 @@ void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     upperBlack = sprite(this, "Ph4_FloorZoom_UpCupBlackPart.png", {484, 699});
     fanSprite = sprite(this, "Ph4_FloorZoom_Fan_1.png", {511, 211});
     pipe = sprite(this, "Ph4_FloorZoom_pipe.png", {518, 411});
-    capacitor = sprite(this, "Ph4_FloorZoom_Close.png", kCapacitorHome);
+    capacitor = sprite(this, "Ph4_FloorZoom_Close.png", kStep.capacitorHome);
     lowerCup = sprite(this, "Ph4_FloorZoom_DownCup.png", kLowerCupAt);
     upperCup = sprite(this, "Ph4_FloorZoom_UPCup.png", kUpperCupAt);
     upperCup->setTag(-1);
@@ -91,7 +91,7 @@ void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     proxy->setPosition(kParked);
     addChild(proxy, 0);
 
-    hintHand = createHintHand(this, kUpperCupHand, 10000);
+    hintHand = createHintHand(this, kStep.upperCupHand, 10000);
     hintHand->setVisible(false);
     hintHand->runAction(
         after(2.f, [this] { carryHint(designPoint(kUpperCupAt), designPoint(kUpperTrayAt)); }));
@@ -194,7 +194,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             PickSound();
             capacitor->setTag(1);
             capacitor->setLocalZ(2);
-            hintHand->setPosition(designPoint(kCapacitorPlace));
+            hintHand->setPosition(designPoint(kStep.capacitorPlace));
         }
         break;
     case PipeOut:
@@ -210,7 +210,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             PickSound();
             PlaySFX("Join the capacitor.mp3");
             capacitor->setTag(1);
-            hintHand->setPosition(designPoint(kCapacitorBack));
+            hintHand->setPosition(designPoint(kStep.capacitorBack));
         }
         break;
     case CloseWires:
@@ -220,7 +220,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             setStage(WiresClosing);
             wirePopup->setWireIndex(wirePopup->wireIndex() - 1);
             hintHand->setRotation(250);
-            hintHand->setPosition(designPoint(kFirstWireBack));
+            hintHand->setPosition(designPoint(kStep.firstWireBack));
         }
         break;
     case LowerBack:
@@ -262,7 +262,7 @@ void Wrenly_Phase4_FloorZoomView::minimise(kiln::Node* popup, kiln::Sprite* clos
     popup->setScale(0.f);
     savedHand = hintHand->position();
     hintHand->setVisible(true);
-    hintHand->setPosition(designPoint(kOverCapacitor));
+    hintHand->setPosition(designPoint(kStep.overCapacitor));
 }
 
 void Wrenly_Phase4_FloorZoomView::openWireview() {
@@ -319,7 +319,7 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
         praiseAt(lowerTray->position());
         setStage(OpenWires);
         lowerTray->setVisible(true);
-        pulseAt(designPoint(kCapacitorTap));
+        pulseAt(designPoint(kStep.capacitorTap));
     } else if (s == LowerBack && box.intersectsCircle(lowerCup->position(), kPlaceRadius)) {
         park();
         lowerCup->setTag(-1);
@@ -354,13 +354,13 @@ void Wrenly_Phase4_FloorZoomView::moveCapacitor() {
     if (stage() == WiresOpen) {
         capacitor->setPicture("Ph4_FloorZoom_Open_2.png");
         setStage(PipeOut);
-        hintHand->setPosition(designPoint(kOverCapacitor));
-        capacitor->setPosition(designPoint(kCapacitorAside));
+        hintHand->setPosition(designPoint(kStep.overCapacitor));
+        capacitor->setPosition(designPoint(kStep.capacitorAside));
     } else if (stage() == CapacitorBack) {
         setStage(CloseWires);
         capacitor->setPicture("Ph4_FloorZoom_Open_1.png");
-        capacitor->setPosition(designPoint(kCapacitorHome));
-        hintHand->setPosition(designPoint(kCapacitorTapAgain));
+        capacitor->setPosition(designPoint(kStep.capacitorHome));
+        hintHand->setPosition(designPoint(kStep.capacitorTapAgain));
     }
     praiseAt(touchPoint);
 }
@@ -377,7 +377,7 @@ void Wrenly_Phase4_FloorZoomView::onTouchesEnded(kiln::Touch* touch, kiln::Touch
 
 void Wrenly_Phase4_FloorZoomView::sendDriverHome(kiln::Sprite* driver) {
     driver->setTag(0);
-    driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kDriverHome)),
+    driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kStep.driverHome)),
                                              kiln::Callback::create([this, driver] {
                                                  hintHand->setRotation(250);
                                                  hintHand->stopAllActions();
@@ -431,8 +431,8 @@ void Wrenly_Phase4_FloorZoomView::releaseItems() {
         }
     } else if (held(capacitor) && (s == WiresOpen || s == CapacitorBack)) {
         capacitor->setTag(0);
-        const kiln::Vec2 back = designPoint(s == WiresOpen ? kCapacitorHome : kCapacitorAside);
-        const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kCapacitorLetGo : kCapacitorAside);
+        const kiln::Vec2 back = designPoint(s == WiresOpen ? kStep.capacitorHome : kStep.capacitorAside);
+        const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kStep.capacitorLetGo : kStep.capacitorAside);
         capacitor->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.4f, back),
             kiln::Callback::create([this, handTo] { hintHand->setPosition(handTo); })));

@@ -16,10 +16,18 @@ namespace {
 
 // The step points (design units), in the order of the steps. On narrow layouts the switch's points
 // move right by I5_Width and the dial's by 0.3 x I5_Width.
-constexpr kiln::Vec2 kSwitchHand{831, 451};   // the switch, shown after 3 s
-constexpr kiln::Vec2 kDialRight{658, 368};    // the turn-down hint starts here, the turn-up hint ends here
-constexpr kiln::Vec2 kDialLeft{535, 363};     // and the other way round
-constexpr kiln::Vec2 kSwitchOnHand{855, 298}; // the switch again, once the regulator is up
+struct StepPoints {
+    kiln::Vec2 switchHand;   // the switch, shown after 3 s
+    kiln::Vec2 dialRight;    // the turn-down hint starts here, the turn-up hint ends here
+    kiln::Vec2 dialLeft;     // and the other way round
+    kiln::Vec2 switchOnHand; // the switch again, once the regulator is up
+};
+constexpr StepPoints kStep{
+    .switchHand = {831, 451},
+    .dialRight = {658, 368},
+    .dialLeft = {535, 363},
+    .switchOnHand = {855, 298},
+};
 
 // x in design units with 0.3 x I5_Width, summed in double precision and rounded to float.
 float nearCentreX(double x) {
@@ -35,10 +43,10 @@ kiln::Action* turnHint(kiln::Vec2 from, kiln::Vec2 to) {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase4_PlugView::dialRight() {
-    return {nearCentreX(kDialRight.x), kDialRight.y * POSY()};
+    return {nearCentreX(kStep.dialRight.x), kStep.dialRight.y * POSY()};
 }
 kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
-    return {nearCentreX(kDialLeft.x), kDialLeft.y * POSY()};
+    return {nearCentreX(kStep.dialLeft.x), kStep.dialLeft.y * POSY()};
 }
 
 Wrenly_Phase4_PlugView::SwitchStep Wrenly_Phase4_PlugView::step() const {
@@ -79,7 +87,7 @@ void Wrenly_Phase4_PlugView::createPlayArea() {
     knobSprite->setRotation(kFullSpeed);
 
     hintHand = createHintHand(this, {0, 0}, 0);
-    hintHand->setPosition(kSwitchHand.x * POSX() + I5_Width, kSwitchHand.y * POSY());
+    hintHand->setPosition(kStep.switchHand.x * POSX() + I5_Width, kStep.switchHand.y * POSY());
     hintHand->setVisible(false);
     hintHand->runAction(pulse());
     hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(3.f), kiln::Show::create()));
@@ -175,7 +183,7 @@ void Wrenly_Phase4_PlugView::regulatorUp() {
     knobSprite->setRotation(kFullSpeed);
     setStep(TurnedUp);
     hintHand->stopAllActions();
-    hintHand->setPosition(kSwitchOnHand.x * POSX() + I5_Width, kSwitchOnHand.y * POSY());
+    hintHand->setPosition(kStep.switchOnHand.x * POSX() + I5_Width, kStep.switchOnHand.y * POSY());
     AppreciationVocal();
     sparkleAt(touchPoint);
     hintHand->runAction(pulse());
