@@ -46,7 +46,7 @@ FloorPipePopup* FloorPipePopup::open(Floor* floor) {
 }
 
 FloorPipePopup::View FloorPipePopup::view() const {
-    return {isOpen(),   minimised(), pipeScrew->tag(), outerPipe->tag(), pipeDriver->opacity() == 255,
+    return {isOpen(),   minimised(), screw(),  pipe(), pipeDriver->opacity() == 255,
             pipeDriver, pipeScrew,   outerPipe};
 }
 
@@ -56,6 +56,19 @@ bool FloorPipePopup::minimised() const {
 void FloorPipePopup::restore() {
     pipeClose->setTag(0);
     setScale(1.f);
+}
+
+FloorPipePopup::Screw FloorPipePopup::screw() const {
+    return static_cast<Screw>(pipeScrew->tag());
+}
+void FloorPipePopup::setScrew(Screw s) {
+    pipeScrew->setTag(static_cast<int>(s));
+}
+FloorPipePopup::Pipe FloorPipePopup::pipe() const {
+    return static_cast<Pipe>(outerPipe->tag());
+}
+void FloorPipePopup::setPipe(Pipe p) {
+    outerPipe->setTag(static_cast<int>(p));
 }
 
 bool FloorPipePopup::in(const kiln::Node* n) const {
@@ -100,25 +113,25 @@ bool FloorPipePopup::touchBegan() {
     }
     // The screw is only there to take while the pipe is out or going back; once it is in for good
     // the popup is on its way out.
-    if (pipeScrew->tag() == 1 && in(pipeScrew) &&
+    if (screw() == ScrewFree && in(pipeScrew) &&
         (f.stage() == Floor::PipeOut || f.stage() == Floor::PipeBack)) {
         pipeScrew->setLocalZ(2);
         TapSound();
         screwShadow->setVisible(false);
-        pipeScrew->setTag(2);
+        setScrew(ScrewCarried);
         hand->setVisible(true);
         hand->setPosition(designPoint(f.stage() == Floor::PipeBack ? Floor::kStep.overScrewHole
                                                                    : Floor::kStep.overScrewTray));
         return true;
     }
-    if (outerPipe->tag() == 1 && in(outerPipe)) pullPipe();
+    if (pipe() == PipeFree && in(outerPipe)) pullPipe();
     return true;
 }
 
 void FloorPipePopup::pullPipe() {
     Floor& f = *floor_;
     TapSound();
-    outerPipe->setTag(2);
+    setPipe(PipePulled);
     f.hintHand->setVisible(false);
     PlaySFX("pipe out.mp3");
     const kiln::Vec2 at = f.touchPoint;
@@ -144,7 +157,7 @@ void FloorPipePopup::pullPipe() {
                     Floor& fl = *floor_;
                     AppreciationVocal();
                     fl.sparkleAt(designPoint(Floor::kStep.pipeInSparkle));
-                    pipeScrew->setTag(1);
+                    setScrew(ScrewFree);
                     fl.hintHand->setVisible(true);
                     fl.hintHand->setRotation(250);
                     fl.hintHand->setPosition(pipeScrew->position());
@@ -179,16 +192,16 @@ bool FloorPipePopup::touchMoved() {
         }
         return true;
     }
-    if (hand->isVisible() && pipeScrew->tag() == 2) {
+    if (hand->isVisible() && screw() == ScrewCarried) {
         if (f.pauseButton) f.pauseButton->setScale(0.f);
         pipeScrew->setPosition(f.touchPoint);
         if (meetsHand(pipeScrew)) {
             PlaySFX("screw put.mp3");
-            pipeScrew->setTag(0);
+            setScrew(ScrewDown);
             if (f.stage() == Floor::PipeOut) {
                 pipeScrew->setPosition(designPoint(Floor::kStep.screwTray));
                 pipeScrew->setPicture("Ph4_FloorZoom_Screw.png");
-                outerPipe->setTag(1);
+                setPipe(PipeFree);
                 hand->setPosition(designPoint(Floor::kStep.overPipeEnd));
             } else {
                 pipeDriver->setOpacity(255);
@@ -208,8 +221,8 @@ bool FloorPipePopup::touchEnded() {
         floor_->sendDriverHome(pipeDriver);
         return true;
     }
-    if (pipeScrew->tag() != 2) return false;
-    pipeScrew->setTag(1);
+    if (screw() != ScrewCarried) return false;
+    setScrew(ScrewFree);
     const kiln::Vec2 back =
         designPoint(floor_->stage() == Floor::PipeOut ? Floor::kStep.screwHole : Floor::kStep.screwTray);
     pipeScrew->runAction(kiln::Sequence::create(
@@ -233,10 +246,10 @@ void FloorPipePopup::turn() {
     const bool lastIn = !out && turn == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = f.touchPoint;
-        screw->runAction(after(0.6f, [fl = floor_, screw, at] {
+        screw->runAction(after(0.6f, [this, fl = floor_, at] {
             fl->turnStage = 3;
             fl->driverSnapped = false;
-            screw->setTag(1);
+            setScrew(ScrewFree);
             fl->praiseAt(at);
         }));
         if (lastIn) pipeDriver->setPositionY(pipeDriver->positionY() + 30);

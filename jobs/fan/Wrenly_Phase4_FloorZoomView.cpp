@@ -119,7 +119,8 @@ void Wrenly_Phase4_FloorZoomView::pulseAt(kiln::Vec2 p) {
 bool Wrenly_Phase4_FloorZoomView::partHeld() const {
     return held(upperCup) || held(lowerCup) || held(capacitor) ||
            (wirePopup && held(wirePopup->view().driver)) ||
-           (pipePopup && (held(pipePopup->view().driver) || pipePopup->view().screwState == 2));
+           (pipePopup &&
+            (held(pipePopup->view().driver) || pipePopup->view().screwState == FloorPipePopup::ScrewCarried));
 }
 
 bool Wrenly_Phase4_FloorZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {

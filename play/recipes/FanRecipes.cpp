@@ -290,9 +290,9 @@ int pipePopupMove(const F::View& v) {
     if (v.driverAway) return FloorWait;
     if (v.stage != F::PipeOut && v.stage != F::PipeBack) return FloorWait; // in for good: the popup goes
     // 2: still on a finger that the pause popup or a cancel took away; it follows the next one.
-    if (p.screwState == 1 || p.screwState == 2)
+    if (p.screwState == FloorPipePopup::ScrewFree || p.screwState == FloorPipePopup::ScrewCarried)
         return idle(p.screw) && v.handShown ? CarryPipeScrew : FloorWait;
-    if (p.pipeState == 1) return v.handShown ? TapPipeEnd : FloorWait;
+    if (p.pipeState == FloorPipePopup::PipeFree) return v.handShown ? TapPipeEnd : FloorWait;
     if (p.driverWanted) return shown(v.hand) ? CarryPipeDriver : FloorWait;
     return FloorWait;
 }

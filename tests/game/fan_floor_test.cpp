@@ -165,25 +165,28 @@ TEST_F(FanFloorTest, TheCapacitorAsideThenThePipePopupsOrder) {
     // Neither the screw nor the pipe answers before their turn.
     h.tap(scenePoint(kPipeScrew));
     h.tap(scenePoint(kOuterPipe));
-    EXPECT_EQ(s->view().pipePopup->view().screwState, -1);
-    EXPECT_EQ(s->view().pipePopup->view().pipeState, -1);
+    EXPECT_EQ(s->view().pipePopup->view().screwState, FloorPipePopup::ScrewIn);
+    EXPECT_EQ(s->view().pipePopup->view().pipeState, FloorPipePopup::PipeHeld);
 
     carry(kDriverHome, kPipeMarker);
     ASSERT_TRUE(s->view().driverSnapped);
     EXPECT_EQ(s->view().pipePopup->view().driver->position(), designPoint(kPipeSnap));
     turns(kPipeSnap, 2);
     h.tap(scenePoint(kPipeScrew));
-    EXPECT_NE(s->view().pipePopup->view().screwState, 2) << "taken before its third turn";
+    EXPECT_NE(s->view().pipePopup->view().screwState, FloorPipePopup::ScrewCarried)
+        << "taken before its third turn";
     turns(kPipeSnap, 1);
-    h.runUntil([&] { return s->view().pipePopup->view().screwState == 1; }, 3.0, "the screw free");
+    h.runUntil([&] { return s->view().pipePopup->view().screwState == FloorPipePopup::ScrewFree; }, 3.0,
+               "the screw free");
     h.tap(scenePoint(kOuterPipe));
-    EXPECT_EQ(s->view().pipePopup->view().pipeState, -1) << "pulled with the screw still in";
+    EXPECT_EQ(s->view().pipePopup->view().pipeState, FloorPipePopup::PipeHeld)
+        << "pulled with the screw still in";
 
     carry(kPipeScrew, kOverTray);
-    EXPECT_EQ(s->view().pipePopup->view().pipeState, 1);
+    EXPECT_EQ(s->view().pipePopup->view().pipeState, FloorPipePopup::PipeFree);
     whenHandShows();
     h.tap(scenePoint(kOuterPipe));
-    EXPECT_EQ(s->view().pipePopup->view().pipeState, 2);
+    EXPECT_EQ(s->view().pipePopup->view().pipeState, FloorPipePopup::PipePulled);
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
         cues.push_back({[](kiln::Node* n) {
                             auto* f = dynamic_cast<Wrenly_Phase4_FloorZoomView*>(n);
                             return f && f->view().pipePopup &&
-                                   f->view().pipePopup->view().pipeState == 2; // pulled
+                                   f->view().pipePopup->view().pipeState == FloorPipePopup::PipePulled;
                         },
                         1.7});
         // A pop is queued too: the floor leaves 1 s after the upper cup is back (stage 12).
