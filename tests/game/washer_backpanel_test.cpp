@@ -12,6 +12,9 @@ namespace {
 // Where the new belt meets the roll, and where the panel waits on the right, on the wide layout.
 constexpr kiln::Vec2 kRollContact{342, 462};
 constexpr kiln::Vec2 kPanelWaiting{850, 200};
+// The pipe pieces' places in the popup, by piece.
+constexpr kiln::Vec2 kPieceTargets[] = {{635, 257}, {193, 413}, {324, 368},
+                                        {581, 409}, {369, 258}, {501, 258}};
 
 using Back = Wrenly_Phase3_View3;
 
@@ -62,7 +65,7 @@ class WasherBackPanelTest : public WasherTest {
     }
     // A point of the pipe popup on the screen; the point where piece k snaps onto its place.
     kiln::Vec2 popup(kiln::Vec2 p) const { return s->pipePopup()->toWorldSpace(p); }
-    kiln::Vec2 onTarget(int k) const { return popup(s->pipePopup()->target(k) - kiln::Vec2{25, 25}); }
+    kiln::Vec2 onTarget(int k) const { return popup(designPoint(kPieceTargets[k]) - kiln::Vec2{25, 25}); }
     static bool idle(const kiln::Node* n) { return n->runningActionCount() == 0; }
     kiln::Vec2 local(kiln::Vec2 p) const { return s->toWorldSpace(p); }
 
