@@ -86,6 +86,7 @@ constexpr Grammar kGrammar[] = {
     {"move", Op::Move, "move X Y [FINGER]"},
     {"jump", Op::Jump, "jump X Y [FINGER]"},
     {"release", Op::Release, "release [FINGER]"},
+    {"cancel", Op::Cancel, "cancel [FINGER]"},
     {"drag", Op::Drag, "drag X1 Y1 X2 Y2 [SECONDS]"},
     {"back", Op::Back, "back"},
     {"background", Op::Background, "background"},
@@ -150,6 +151,7 @@ std::string parseStep(const std::vector<std::string>& w, Step& s) {
         if (auto e = point(1, s.from); !e.empty()) return e;
         return args == 3 ? finger(3) : std::string();
     case Op::Release:
+    case Op::Cancel:
         if (args > 1) return usage;
         return args == 1 ? finger(1) : std::string();
     case Op::TapPicture:

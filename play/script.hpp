@@ -19,6 +19,7 @@ enum class Op {
     Move,        // move X Y [FINGER]
     Jump,        // jump X Y [FINGER]
     Release,     // release [FINGER]
+    Cancel,      // cancel [FINGER]
     Drag,        // drag X1 Y1 X2 Y2 [SECONDS]
     Back,        // back
     Background,  // background
@@ -36,7 +37,7 @@ struct Step {
     kiln::Vec2 to;      // drag end
     double seconds = 0; // wait length, drag duration, wait-scene budget
     int level = 0;
-    int finger = 1; // press, move, jump, release: 1 or 2
+    int finger = 1; // press, move, jump, release, cancel: 1 or 2
 };
 
 struct ScriptError {

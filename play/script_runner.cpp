@@ -52,6 +52,10 @@ ScriptOutcome runScript(const Script& script, Harness& h, Player& player) {
                 if (!h.pressed(s.finger)) return failure(s, notDown(s));
                 h.release(s.finger);
                 break;
+            case Op::Cancel:
+                if (!h.pressed(s.finger)) return failure(s, notDown(s));
+                h.cancel(s.finger);
+                break;
             case Op::Drag:
                 if (h.pressed()) return failure(s, "the finger is already down (release it first)");
                 h.drag(s.from, s.to, s.seconds);

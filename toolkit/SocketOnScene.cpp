@@ -1,13 +1,14 @@
 #include "toolkit/SocketOnScene.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
 #include "kiln/sprite.hpp"
 
 SocketOnScene::View SocketOnScene::view() const {
-    View v{static_cast<Stage>(stage), isDragging == 1, false, {}, plug, wallSwitch, switchLight};
+    View v{stage, plugHeld_, false, {}, plug, wallSwitch, switchLight};
     if (plug) {
         v.plugFree = !v.plugHeld && plug->opacity() == OpacityLive && plug->runningActionCount() == 0;
         v.plugBox = plug->boundingBox();
@@ -18,6 +19,7 @@ SocketOnScene::View SocketOnScene::view() const {
 bool SocketOnScene::init() {
     if (!JobScene::init()) return false;
     DisableTouch(); // Start_Vocal lets touches in after the first prompt
+    letGoOnCancel();
     return true;
 }
 
@@ -51,20 +53,28 @@ void SocketOnScene::createPlayArea() {
 
 void SocketOnScene::Start_Vocal(float) {
     voice(steps_.firstVoice);
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(2.f, [this] { EnableTouch(); }));
 }
 
 bool SocketOnScene::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
+    // The finger holding the plug may have lifted unheard (the pause popup, opened by another finger,
+    // took its lift): the plug then goes back as on a lift, rather than hanging where that finger left
+    // it and jumping to whichever finger moves next.
+    return beganAfterUnheardLift(
+        touch, [this] { return plugHeld_; }, [&] { return touchBegan(touch); }, [this] { letGoPlug(); });
+}
+
+bool SocketOnScene::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
-    if (pressMenuButton(true)) return true;
+    // A menu button hidden while the plug is held is not there to press.
+    if (menuButton->isVisible() && pressMenuButton(true)) return true;
     if (plug->boundingBox().containsPoint(touchPoint) && plug->opacity() == OpacityLive &&
         stage == PlugPrompted) {
         PlaySFX(steps_.pickSound);
         plug->stopAllActions();
         plug->setOpacity(OpacityUsed);
         hideHint();
-        isDragging = 1;
+        plugHeld_ = true;
         if (steps_.menuHiddenWhileHeld) Hide_Setting();
         return true;
     }
@@ -75,7 +85,7 @@ bool SocketOnScene::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
 
 void SocketOnScene::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (isDragging != 1) return;
+    if (!plugHeld_) return;
     if (touchPoint.x < kDragLimitX * POSX()) plug->setPositionX(touchPoint.x);
     plug->setPositionY(touchPoint.y);
     if (plug->boundingBox().intersectsCircle(designPoint(kSocketAt), kSocketRadius)) snapIntoSocket();
@@ -87,8 +97,8 @@ void SocketOnScene::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) 
 }
 
 void SocketOnScene::letGoPlug() {
-    if (isDragging != 1) return;
-    isDragging = 0;
+    if (!plugHeld_) return;
+    plugHeld_ = false;
     if (steps_.menuHiddenWhileHeld) Show_Setting();
     plug->stopAllActions();
     plug->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, steps_.plugReturn()),
@@ -100,7 +110,7 @@ void SocketOnScene::snapIntoSocket() {
     AppreciationVocal();
     if (steps_.snapSound) PlaySFX(steps_.snapSound);
     sparkleAt(designPoint(kSnapSparkleAt));
-    isDragging = 0;
+    plugHeld_ = false;
     if (steps_.menuHiddenWhileHeld) Show_Setting();
     plug->stopAllActions();
     plug->runAction(

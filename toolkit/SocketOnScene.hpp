@@ -17,7 +17,8 @@ struct SocketOnSteps {
     kiln::Vec2 (*plugStart)();
     kiln::Vec2 (*plugReturn)();
     kiln::Vec2 (*plugInSocket)();
-    // The plug taken: its sound, and whether the menu button hides while the plug is held.
+    // The plug taken: its sound, and whether the menu button hides (and so cannot be pressed) while
+    // the plug is held.
     const char* pickSound;
     bool menuHiddenWhileHeld;
     // Heard with the praise as the plug snaps in (null: nothing more); the switch is prompted this
@@ -28,7 +29,9 @@ struct SocketOnSteps {
 
 class SocketOnScene : public OverlayHintScene {
   public:
-    enum Stage { Starting = 0, PlugPrompted = 1, SwitchPrompted = 2, SwitchedOn = 3 };
+    // The step the scene waits for: the plug may be taken, then the switch tapped, then it is done.
+    enum class Stage { Starting, PlugPrompted, SwitchPrompted, SwitchedOn };
+    using enum Stage;
 
     // What a player can see of the scene: its stage, whether the plug is held or lies free to be
     // picked up (live and at rest), and where it is (its box in layer units).
@@ -73,12 +76,13 @@ class SocketOnScene : public OverlayHintScene {
     void letGoPlug();
 
   private:
+    bool touchBegan(kiln::Touch* touch);
     void snapIntoSocket();
     void switchOn();
 
     const SocketOnSteps& steps_;
-    int isDragging = 0;
-    int stage = Starting;
+    bool plugHeld_ = false;
+    Stage stage = Starting;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* plug = nullptr;
     kiln::Sprite* wallSwitch = nullptr;

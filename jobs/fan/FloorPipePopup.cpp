@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -30,7 +31,7 @@ FloorPipePopup* FloorPipePopup::open(Floor* floor) {
     JobScene::sprite(popup, "Ph4_CZoom_panel_2.png", {519, 454});
     popup->pipeClose = JobScene::sprite(popup, "Ph4_CZoom_close.png", {850, 702});
     JobScene::sprite(popup, "Ph4_CZoom_panel.png", {502, 83});
-    popup->pipeDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kDriverHome);
+    popup->pipeDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kStep.driverHome);
     kiln::Sprite* hand = floor->hintHand;
     hand->setRotation(250);
     hand->setVisible(true);
@@ -40,12 +41,12 @@ FloorPipePopup* FloorPipePopup::open(Floor* floor) {
     popup->outerPipe->setAnchor({1, 0.5f});
     popup->wireImage = JobScene::sprite(popup, "Ph4_FloorZoom_WireImg.png", {270, 535});
     popup->screwShadow = JobScene::sprite(popup, "Ph4_FloorZoom_ScrewShadow.png", {493, 451});
-    popup->pipeScrew = JobScene::sprite(popup, "Ph4_FloorZoom_Screw_1.png", Floor::kScrewHole);
+    popup->pipeScrew = JobScene::sprite(popup, "Ph4_FloorZoom_Screw_1.png", Floor::kStep.screwHole);
     return popup;
 }
 
 FloorPipePopup::View FloorPipePopup::view() const {
-    return {isOpen(),   minimised(), pipeScrew->tag(), outerPipe->tag(), pipeDriver->opacity() == 255,
+    return {isOpen(),   minimised(), screw(),  pipe(), pipeDriver->opacity() == 255,
             pipeDriver, pipeScrew,   outerPipe};
 }
 
@@ -55,6 +56,19 @@ bool FloorPipePopup::minimised() const {
 void FloorPipePopup::restore() {
     pipeClose->setTag(0);
     setScale(1.f);
+}
+
+FloorPipePopup::Screw FloorPipePopup::screw() const {
+    return static_cast<Screw>(pipeScrew->tag());
+}
+void FloorPipePopup::setScrew(Screw s) {
+    pipeScrew->setTag(static_cast<int>(s));
+}
+FloorPipePopup::Pipe FloorPipePopup::pipe() const {
+    return static_cast<Pipe>(outerPipe->tag());
+}
+void FloorPipePopup::setPipe(Pipe p) {
+    outerPipe->setTag(static_cast<int>(p));
 }
 
 bool FloorPipePopup::in(const kiln::Node* n) const {
@@ -85,7 +99,7 @@ bool FloorPipePopup::touchBegan() {
             JobScene::prompt("Remove the screws.mp3");
         }
         hand->setVisible(true);
-        hand->setPosition(designPoint(Floor::kPipeScrewMarker));
+        hand->setPosition(designPoint(Floor::kStep.pipeScrewMarker));
         pipeDriver->setTag(1);
         pipeDriver->setLocalZ(2);
         pipeDriver->setPicture("Ph4_FanInner_Dissmis_1.png");
@@ -93,31 +107,31 @@ bool FloorPipePopup::touchBegan() {
             hand->stopAllActions();
             hand->setScale(0.5f);
             hand->runAction(JobScene::pulse(0.6f, 0.5f));
-            hand->setPosition(designPoint(Floor::kPipeScrewMarkerBack));
+            hand->setPosition(designPoint(Floor::kStep.pipeScrewMarkerBack));
         }
         return true;
     }
     // The screw is only there to take while the pipe is out or going back; once it is in for good
     // the popup is on its way out.
-    if (pipeScrew->tag() == 1 && in(pipeScrew) &&
+    if (screw() == ScrewFree && in(pipeScrew) &&
         (f.stage() == Floor::PipeOut || f.stage() == Floor::PipeBack)) {
         pipeScrew->setLocalZ(2);
         TapSound();
         screwShadow->setVisible(false);
-        pipeScrew->setTag(2);
+        setScrew(ScrewCarried);
         hand->setVisible(true);
-        hand->setPosition(
-            designPoint(f.stage() == Floor::PipeBack ? Floor::kOverScrewHole : Floor::kOverScrewTray));
+        hand->setPosition(designPoint(f.stage() == Floor::PipeBack ? Floor::kStep.overScrewHole
+                                                                   : Floor::kStep.overScrewTray));
         return true;
     }
-    if (outerPipe->tag() == 1 && in(outerPipe)) pullPipe();
+    if (pipe() == PipeFree && in(outerPipe)) pullPipe();
     return true;
 }
 
 void FloorPipePopup::pullPipe() {
     Floor& f = *floor_;
     TapSound();
-    outerPipe->setTag(2);
+    setPipe(PipePulled);
     f.hintHand->setVisible(false);
     PlaySFX("pipe out.mp3");
     const kiln::Vec2 at = f.touchPoint;
@@ -142,8 +156,8 @@ void FloorPipePopup::pullPipe() {
                 kiln::Callback::create([this] {
                     Floor& fl = *floor_;
                     AppreciationVocal();
-                    fl.sparkleAt(designPoint(Floor::kPipeInSparkle));
-                    pipeScrew->setTag(1);
+                    fl.sparkleAt(designPoint(Floor::kStep.pipeInSparkle));
+                    setScrew(ScrewFree);
                     fl.hintHand->setVisible(true);
                     fl.hintHand->setRotation(250);
                     fl.hintHand->setPosition(pipeScrew->position());
@@ -168,7 +182,7 @@ bool FloorPipePopup::touchMoved() {
             pipeDriver->setOpacity(254); // used until the screw is back in its hole
             pipeDriver->setTag(0);
             hand->setVisible(false);
-            pipeDriver->setPosition(designPoint(Floor::kPipeSnap));
+            pipeDriver->setPosition(designPoint(Floor::kStep.pipeSnap));
             if (f.stage() == Floor::PipeBack) pipeDriver->setPositionY(pipeDriver->positionY() + 70);
             hand->setVisible(true);
             hand->setScale(1.f);
@@ -178,20 +192,20 @@ bool FloorPipePopup::touchMoved() {
         }
         return true;
     }
-    if (hand->isVisible() && pipeScrew->tag() == 2) {
+    if (hand->isVisible() && screw() == ScrewCarried) {
         if (f.pauseButton) f.pauseButton->setScale(0.f);
         pipeScrew->setPosition(f.touchPoint);
         if (meetsHand(pipeScrew)) {
             PlaySFX("screw put.mp3");
-            pipeScrew->setTag(0);
+            setScrew(ScrewDown);
             if (f.stage() == Floor::PipeOut) {
-                pipeScrew->setPosition(designPoint(Floor::kScrewTray));
+                pipeScrew->setPosition(designPoint(Floor::kStep.screwTray));
                 pipeScrew->setPicture("Ph4_FloorZoom_Screw.png");
-                outerPipe->setTag(1);
-                hand->setPosition(designPoint(Floor::kOverPipeEnd));
+                setPipe(PipeFree);
+                hand->setPosition(designPoint(Floor::kStep.overPipeEnd));
             } else {
                 pipeDriver->setOpacity(255);
-                pipeScrew->setPosition(designPoint(Floor::kScrewHole));
+                pipeScrew->setPosition(designPoint(Floor::kStep.screwHole));
                 pipeScrew->setPicture("Ph4_FloorZoom_Screw_4.png");
                 hand->setPosition(pipeDriver->position());
             }
@@ -207,10 +221,10 @@ bool FloorPipePopup::touchEnded() {
         floor_->sendDriverHome(pipeDriver);
         return true;
     }
-    if (pipeScrew->tag() != 2) return false;
-    pipeScrew->setTag(1);
+    if (screw() != ScrewCarried) return false;
+    setScrew(ScrewFree);
     const kiln::Vec2 back =
-        designPoint(floor_->stage() == Floor::PipeOut ? Floor::kScrewHole : Floor::kScrewTray);
+        designPoint(floor_->stage() == Floor::PipeOut ? Floor::kStep.screwHole : Floor::kStep.screwTray);
     pipeScrew->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.4f, back),
         kiln::Callback::create([this] { floor_->hintHand->setPosition(pipeScrew->position()); })));
@@ -224,26 +238,24 @@ void FloorPipePopup::turn() {
     const bool out = f.stage() == Floor::PipeOut;
     const int turn = f.turnStage;
     kiln::Sprite* screw = pipeScrew;
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.3f), kiln::Callback::create([screw, out, turn] {
-            screw->setPicture(numbered("Ph4_FloorZoom_Screw_%d.png", out ? turn + 2 : turn));
-        })));
+    screw->runAction(after(0.3f, [screw, out, turn] {
+        screw->setPicture(numbered("Ph4_FloorZoom_Screw_%d.png", out ? turn + 2 : turn));
+    }));
     PlaySFX("screw driver.mp3");
     const bool lastOut = out && turn == 2;
     const bool lastIn = !out && turn == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = f.touchPoint;
-        screw->runAction(kiln::Sequence::create(kiln::Delay::create(0.6f),
-                                                kiln::Callback::create([fl = floor_, screw, at] {
-                                                    fl->turnStage = 3;
-                                                    fl->driverSnapped = false;
-                                                    screw->setTag(1);
-                                                    fl->praiseAt(at);
-                                                })));
+        screw->runAction(after(0.6f, [this, fl = floor_, at] {
+            fl->turnStage = 3;
+            fl->driverSnapped = false;
+            setScrew(ScrewFree);
+            fl->praiseAt(at);
+        }));
         if (lastIn) pipeDriver->setPositionY(pipeDriver->positionY() + 30);
         pipeDriver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -23.f : 23.f})),
-            kiln::MoveTo::create(0.4f, designPoint(Floor::kDriverHome)),
+            kiln::MoveTo::create(0.4f, designPoint(Floor::kStep.driverHome)),
             kiln::Callback::create([this, lastIn] {
                 Floor& fl = *floor_;
                 pipeDriver->setPicture("Ph4_CZoom_Disssmis.png");
@@ -255,9 +267,7 @@ void FloorPipePopup::turn() {
                 fl.setStage(Floor::CapacitorBack);
                 fl.pipe->setVisible(true);
                 fl.fanSprite->setPicture("Ph4_FloorZoom_Fan_1.png");
-                runAction(kiln::Sequence::create(
-                    kiln::Delay::create(0.5f),
-                    kiln::Callback::create([scene = floor_] { scene->removePipePopup(); })));
+                runAction(after(0.5f, [scene = floor_] { scene->removePipePopup(); }));
                 fl.pulseAt(fl.capacitor->position());
             })));
         return;

@@ -30,15 +30,22 @@ class FloorPipePopup : public kiln::Layer {
     // One turn of the snapped driver.
     void turn();
 
+    // The pipe screw's state (its tag): in its hole, free to be taken, carried, or put down (in the
+    // tray, or back in the hole to be driven in).
+    enum class Screw { ScrewIn = -1, ScrewDown = 0, ScrewFree = 1, ScrewCarried = 2 };
+    using enum Screw;
+    // The outer pipe's state (its tag): held by the screw, free to be pulled, pulled.
+    enum class Pipe { PipeHeld = -1, PipeFree = 1, PipePulled = 2 };
+    using enum Pipe;
+
     // ---- What a player can see ------------------------------------------------------------------
-    // The screw's state: 1 it may be taken, 2 carried, else in (or in the tray, put down); the
-    // pipe's: 1 it may be pulled, 2 pulled. The driver is wanted while the screw has not come out,
-    // and again once it is back in its hole.
+    // The screw's and the pipe's states. The driver is wanted while the screw has not come out, and
+    // again once it is back in its hole.
     struct View {
         bool open;
         bool minimised;
-        int screwState;
-        int pipeState;
+        Screw screwState;
+        Pipe pipeState;
         bool driverWanted;
         const kiln::Sprite* driver;
         const kiln::Sprite* screw;
@@ -50,13 +57,17 @@ class FloorPipePopup : public kiln::Layer {
     kiln::Sprite* pipeClose = nullptr;
     kiln::Sprite* pipeDriver = nullptr;
     kiln::Sprite* innerPipe = nullptr;
-    kiln::Sprite* outerPipe = nullptr; // tag 1: may be pulled; 2: pulled
+    kiln::Sprite* outerPipe = nullptr; // its tag is its Pipe state
     kiln::Sprite* wireImage = nullptr;
-    kiln::Sprite* pipeScrew = nullptr; // tag 1: may be taken; 2: carried
+    kiln::Sprite* pipeScrew = nullptr; // its tag is its Screw state
     kiln::Sprite* screwShadow = nullptr;
 
     bool in(const kiln::Node* n) const;
     void pullPipe();
+    Screw screw() const;
+    void setScrew(Screw s);
+    Pipe pipe() const;
+    void setPipe(Pipe p);
 
     Wrenly_Phase4_FloorZoomView* floor_ = nullptr;
 };

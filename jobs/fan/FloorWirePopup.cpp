@@ -2,6 +2,7 @@
 
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -37,7 +38,7 @@ FloorWirePopup* FloorWirePopup::open(Floor* floor) {
     popup->screws[0] = JobScene::sprite(popup, "Ph4_CZoom_Screw_1.png", {447, 620});
     popup->screws[1] = JobScene::sprite(popup, "Ph4_CZoom_Screw_1.png", {447, 468});
     popup->wireClose = JobScene::sprite(popup, "Ph4_CZoom_close.png", {850, 702});
-    popup->wireDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kDriverHome);
+    popup->wireDriver = JobScene::sprite(popup, "Ph4_CZoom_Disssmis.png", Floor::kStep.driverHome);
     popup->setScrewIndex(1);
     floor->hintHand->setRotation(250);
     floor->hintHand->setPosition(popup->wireDriver->position());
@@ -98,7 +99,7 @@ bool FloorWirePopup::touchBegan() {
         hand->stopAllActions();
         hand->setScale(0.5f);
         hand->runAction(JobScene::pulse(0.6f, 0.5f));
-        hand->setPosition(designPoint(Floor::kMarkerAt[screw]));
+        hand->setPosition(designPoint(Floor::kStep.markerAt[screw]));
         hand->setVisible(true);
         if (f.stage() == Floor::WiresClosing) hand->setPositionY(hand->positionY() + 50);
         wireDriver->setLocalZ(2);
@@ -117,7 +118,7 @@ void FloorWirePopup::tapWire(kiln::Sprite* target, int wire) {
     Floor& f = *floor_;
     kiln::Sprite* hand = f.hintHand;
     TapSound();
-    kiln::log("Tag == %d", f.stage());
+    kiln::log("Tag == %d", static_cast<int>(f.stage()));
     AppreciationVocal();
     f.sparkleAt(f.touchPoint);
     if (f.stage() == Floor::WiresOpen) {
@@ -129,7 +130,7 @@ void FloorWirePopup::tapWire(kiln::Sprite* target, int wire) {
     }
     const int next = wireIndex();
     if (next >= 1 && next <= kWires) {
-        hand->setPosition(designPoint(Floor::kWireHandAt[next - 1]));
+        hand->setPosition(designPoint(Floor::kStep.wireHandAt[next - 1]));
         if (f.stage() == Floor::WiresClosing) hand->setPositionX(hand->positionX() - 50);
     }
     if (next == kWires + 1) {
@@ -155,7 +156,7 @@ bool FloorWirePopup::touchMoved() {
         PlaySFX("screw put.mp3");
         f.hintHand->setVisible(true);
         wireDriver->setTag(0);
-        wireDriver->setPosition(designPoint(Floor::kSnapAt[screw]));
+        wireDriver->setPosition(designPoint(Floor::kStep.snapAt[screw]));
         if (f.stage() == Floor::WiresClosing) wireDriver->setPositionY(wireDriver->positionY() + 54);
         f.driverSnapped = true;
         f.hintHand->setScale(1.f);
@@ -181,26 +182,24 @@ void FloorWirePopup::turn() {
     const bool out = f.stage() == Floor::WiresOpen;
     const int turn = f.turnStage;
     const float lift = out ? 18.f : -18.f;
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.3f), kiln::Callback::create([screw, out, turn] {
-            screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", out ? turn + 2 : turn));
-        })));
+    screw->runAction(after(0.3f, [screw, out, turn] {
+        screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", out ? turn + 2 : turn));
+    }));
     PlaySFX("screw driver.mp3");
     const bool lastOut = out && turn == 2;
     const bool lastIn = !out && turn == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = screw->position();
-        screws[0]->runAction(kiln::Sequence::create(kiln::Delay::create(0.6f),
-                                                    kiln::Callback::create([scene = floor_, at, lastIn] {
-                                                        scene->turnStage = lastIn ? 3 : 0;
-                                                        AppreciationVocal();
-                                                        scene->sparkleAt(at);
-                                                        scene->driverSnapped = false;
-                                                    })));
+        screws[0]->runAction(after(0.6f, [scene = floor_, at, lastIn] {
+            scene->turnStage = lastIn ? 3 : 0;
+            AppreciationVocal();
+            scene->sparkleAt(at);
+            scene->driverSnapped = false;
+        }));
         f.hintHand->setVisible(false);
         wireDriver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -54.f : 54.f})),
-            kiln::MoveTo::create(0.4f, designPoint(Floor::kDriverHome)), kiln::Callback::create([this] {
+            kiln::MoveTo::create(0.4f, designPoint(Floor::kStep.driverHome)), kiln::Callback::create([this] {
                 wireDriver->setPicture("Ph4_CZoom_Disssmis.png");
                 driverHome(); // may remove this popup: the last thing done here
             })));
@@ -224,7 +223,7 @@ void FloorWirePopup::driverHome() {
     f.driverAway = false;
     f.hintHand->stopAllActions();
     f.hintHand->setRotation(250);
-    f.pulseAt(designPoint(Floor::kDriverHome));
+    f.pulseAt(designPoint(Floor::kStep.driverHome));
     const int screw = screwIndex();
     if (f.stage() == Floor::WiresOpen && screw == -1) {
         if (!f.wiresPrompted) {
@@ -232,7 +231,7 @@ void FloorWirePopup::driverHome() {
             JobScene::prompt("Tap on the wires.mp3");
         }
         setWireIndex(1);
-        f.hintHand->setPosition(designPoint(Floor::kWireHandAt[0]));
+        f.hintHand->setPosition(designPoint(Floor::kStep.wireHandAt[0]));
     } else if (f.stage() == Floor::WiresClosing && screw == kScrews) {
         f.wiresClosed(); // removes this popup from inside its driver's own callback
     }

@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -21,21 +22,29 @@ constexpr kiln::Vec2 kConnectorAt[] = {{748, 608}, {751, 439}, {751, 309}};
 constexpr kiln::Vec2 kScrewAt[] = {{569, 709}, {568, 545}, {569, 371}};
 
 // The step points (design units), in the order of the steps.
-// The canopy: the hand at the start, and its slide down and back up.
-constexpr kiln::Vec2 kCanopyHand{519, 308};
-constexpr float kCanopyDownY = -21, kCanopyUpY = 365;
-// The wire box, once the canopy is down and again back from the floor.
-constexpr kiln::Vec2 kWireBoxHandAt{390, 446};
-// By screw index: the marker, and where the driver snaps on.
-constexpr kiln::Vec2 kMarkerAt[] = {{557, 692}, {557, 527}, {557, 357}};
-constexpr kiln::Vec2 kSnapAt[] = {{724, 651}, {724, 564}, {724, 392}};
-// The hand over the connector to tap next, by the wire index it points at.
-constexpr kiln::Vec2 kWireHandAt[] = {{632, 643}, {643, 475}, {636, 313}};
-// Back from the floor: the hand over connector 3; over the wire box while the popup is minimised;
-// at the lowered canopy once the box is closed.
-constexpr kiln::Vec2 kPuttingBackHand{725, 306};
-constexpr kiln::Vec2 kMinimisedHand{407, 417};
-constexpr kiln::Vec2 kCanopyDownHand{508, 100};
+struct StepPoints {
+    kiln::Vec2 canopyHand;        // the hand at the canopy at the start
+    float canopyDownY, canopyUpY; // the canopy's slide down and back up
+    kiln::Vec2 wireBoxHand;       // the wire box, once the canopy is down and again back from the floor
+    kiln::Vec2 markers[3];        // by screw index: the marker
+    kiln::Vec2 snaps[3];          // and where the driver snaps on
+    kiln::Vec2 wireHands[3];      // the hand over the connector to tap next, by the wire index
+    kiln::Vec2 puttingBackHand;   // back from the floor: the hand over connector 3
+    kiln::Vec2 minimisedHand;     // over the wire box while the popup is minimised
+    kiln::Vec2 canopyDownHand;    // at the lowered canopy once the box is closed
+};
+constexpr StepPoints kStep{
+    .canopyHand = {519, 308},
+    .canopyDownY = -21,
+    .canopyUpY = 365,
+    .wireBoxHand = {390, 446},
+    .markers = {{557, 692}, {557, 527}, {557, 357}},
+    .snaps = {{724, 651}, {724, 564}, {724, 392}},
+    .wireHands = {{632, 643}, {643, 475}, {636, 313}},
+    .puttingBackHand = {725, 306},
+    .minimisedHand = {407, 417},
+    .canopyDownHand = {508, 100},
+};
 
 } // namespace
 
@@ -52,8 +61,8 @@ bool Wrenly_Phase4_CellingZoomView::init() {
 
 void Wrenly_Phase4_CellingZoomView::update(float) {}
 
-int Wrenly_Phase4_CellingZoomView::phase() const {
-    return bgSprite->tag();
+Wrenly_Phase4_CellingZoomView::Phase Wrenly_Phase4_CellingZoomView::phase() const {
+    return static_cast<Phase>(bgSprite->tag());
 }
 int Wrenly_Phase4_CellingZoomView::screwIndex() const {
     return screws[0] ? screws[0]->tag() : -1;
@@ -62,7 +71,7 @@ int Wrenly_Phase4_CellingZoomView::wireIndex() const {
     return connectors[0] ? connectors[0]->tag() : -1;
 }
 Wrenly_Phase4_CellingZoomView::View Wrenly_Phase4_CellingZoomView::view() const {
-    View v{static_cast<Phase>(phase()),
+    View v{phase(),
            screwIndex(),
            wireIndex(),
            wirePopup != nullptr,
@@ -81,6 +90,10 @@ Wrenly_Phase4_CellingZoomView::View Wrenly_Phase4_CellingZoomView::view() const 
     return v;
 }
 
+void Wrenly_Phase4_CellingZoomView::setPhase(Phase p) {
+    bgSprite->setTag(static_cast<int>(p));
+}
+
 void Wrenly_Phase4_CellingZoomView::setScrewIndex(int i) {
     if (screws[0]) screws[0]->setTag(i);
 }
@@ -94,7 +107,7 @@ bool Wrenly_Phase4_CellingZoomView::popupOpen() const {
 void Wrenly_Phase4_CellingZoomView::createPlayArea() {
     createSparkleLayer(10000000);
     bgSprite = background("Ph4_CellingZoom_bg.png");
-    bgSprite->setTag(CanopyUp);
+    setPhase(CanopyUp);
 
     smoke = kiln::ParticleSystem::create("fanSmok.plist");
     if (smoke) {
@@ -106,8 +119,8 @@ void Wrenly_Phase4_CellingZoomView::createPlayArea() {
     }
     wireBox = spriteAt(this, "Ph4_CellingZoom_Wire1.png",
                        {static_cast<float>(390.0 * POSX() - 0.2 * I5_Width), 393 * POSY()});
-    canopy = sprite(this, "Ph4_CellingZoom_cup.png", {503, kCanopyUpY});
-    hintHand = createHintHand(this, kCanopyHand, 100000);
+    canopy = sprite(this, "Ph4_CellingZoom_cup.png", {503, kStep.canopyUpY});
+    hintHand = createHintHand(this, kStep.canopyHand, 100000);
     hintHand->runAction(pulse());
     createPauseButton();
 }
@@ -180,26 +193,26 @@ bool Wrenly_Phase4_CellingZoomView::touchBegan(kiln::Touch* touch) {
     if (handlePauseButton()) return true;
     if (!hintHand->isVisible()) return true;
 
-    const int step = phase();
+    const Phase step = phase();
     if (step == CanopyUp && touchIn(canopy)) {
         TapSound();
         sparkleAt(touchPoint);
-        bgSprite->setTag(CanopyDown);
+        setPhase(CanopyDown);
         hintHand->setVisible(false);
         hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
-                                                   kiln::Place::create(designPoint(kWireBoxHandAt)),
+                                                   kiln::Place::create(designPoint(kStep.wireBoxHand)),
                                                    kiln::Show::create()));
-        canopy->runAction(kiln::MoveTo::create(0.4f, {canopy->positionX(), kCanopyDownY * POSY()}));
+        canopy->runAction(kiln::MoveTo::create(0.4f, {canopy->positionX(), kStep.canopyDownY * POSY()}));
     } else if (step == CanopyDown && touchIn(wireBox)) {
         TapSound();
-        bgSprite->setTag(BoxOpen);
+        setPhase(BoxOpen);
         openWireview();
     } else if (step == BoxOpen && wirePopup && touchIn(wireBox)) {
         // Back from the floor: the popup the scene shrank itself reopens for putting back.
         TapSound();
-        bgSprite->setTag(PuttingBack);
+        setPhase(PuttingBack);
         setWireIndex(wireIndex() - 1);
-        hintHand->setPosition(designPoint(kPuttingBackHand));
+        hintHand->setPosition(designPoint(kStep.puttingBackHand));
         hintHand->setRotation(250);
         wirePopup->setScale(1.f);
     } else if (step == BoxClosed && touchIn(canopy)) {
@@ -207,9 +220,9 @@ bool Wrenly_Phase4_CellingZoomView::touchBegan(kiln::Touch* touch) {
         prompt("Put the parts back.mp3");
         sparkleAt(touchPoint);
         hintHand->setVisible(false);
-        canopy->runAction(
-            kiln::Sequence::create(kiln::MoveTo::create(0.4f, {canopy->positionX(), kCanopyUpY * POSY()}),
-                                   kiln::Delay::create(0.5f), kiln::Callback::create([] { popStep(); })));
+        canopy->runAction(kiln::Sequence::create(
+            kiln::MoveTo::create(0.4f, {canopy->positionX(), kStep.canopyUpY * POSY()}),
+            kiln::Delay::create(0.5f), kiln::Callback::create([] { popStep(); })));
     }
     return true;
 }
@@ -244,7 +257,7 @@ void Wrenly_Phase4_CellingZoomView::minimise() {
     closeButton->setTag(1);
     wirePopup->setScale(0.f);
     savedHand = hintHand->position();
-    hintHand->setPosition(designPoint(kMinimisedHand));
+    hintHand->setPosition(designPoint(kStep.minimisedHand));
 }
 
 void Wrenly_Phase4_CellingZoomView::pickDriver() {
@@ -260,7 +273,7 @@ void Wrenly_Phase4_CellingZoomView::pickDriver() {
     hintHand->setRotation(0);
     hintHand->runAction(pulse(0.6f, 0.5f));
     driver->setRotation(0);
-    hintHand->setPosition(designPoint(kMarkerAt[screw]));
+    hintHand->setPosition(designPoint(kStep.markers[screw]));
     if (screw == 0) driver->setRotation(30);
     hintHand->setVisible(true);
     if (phase() == PuttingBack) hintHand->setPositionY(hintHand->positionY() + 50);
@@ -285,7 +298,7 @@ void Wrenly_Phase4_CellingZoomView::changeWire() {
     }
     const int next = wireIndex();
     if (next >= 1 && next <= kWires) {
-        hintHand->setPosition(designPoint(kWireHandAt[next - 1]));
+        hintHand->setPosition(designPoint(kStep.wireHands[next - 1]));
         if (phase() == PuttingBack) hintHand->setPositionX(hintHand->positionX() + 50);
     }
     if (next == kWires + 1) {
@@ -295,7 +308,7 @@ void Wrenly_Phase4_CellingZoomView::changeWire() {
                                          }),
                                          kiln::Delay::create(1.5f), kiln::Callback::create([this] {
                                              if (smoke) smoke->setVisible(false);
-                                             hintHand->setPosition(designPoint(kWireBoxHandAt));
+                                             hintHand->setPosition(designPoint(kStep.wireBoxHand));
                                              hintHand->setVisible(true);
                                              restartPulse(hintHand);
                                          })));
@@ -324,7 +337,7 @@ void Wrenly_Phase4_CellingZoomView::onTouchesMoved(kiln::Touch* touch, kiln::Tou
     PlaySFX("screw put.mp3");
     hintHand->setVisible(false);
     driver->setTag(0);
-    driver->setPosition(designPoint(kSnapAt[screw]));
+    driver->setPosition(designPoint(kStep.snaps[screw]));
     turnStage = 0;
     if (phase() == PuttingBack) {
         turnStage = 3;
@@ -358,21 +371,17 @@ void Wrenly_Phase4_CellingZoomView::ScrewOpenClose() {
     const int screwNo = screwIndex();
     kiln::Sprite* screw = fan::at(screws, screwNo);
     if (!screw || !driver) return;
-    const int step = phase();
+    const Phase step = phase();
     const int stage = turnStage; // the stage at the time of the tap
     float lift = 0.f;
     if (step == BoxOpen) {
         lift = 18.f;
-        screw->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([screw, stage] {
-                                       screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage + 2));
-                                   })));
+        screw->runAction(after(
+            0.3f, [screw, stage] { screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage + 2)); }));
     } else if (step == PuttingBack) {
         lift = -18.f;
         screw->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([screw, stage] {
-                                       screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage));
-                                   })));
+            after(0.3f, [screw, stage] { screw->setPicture(numbered("Ph4_CZoom_Screw_%d.png", stage)); }));
     }
     PlaySFX("screw driver.mp3");
 
@@ -380,13 +389,12 @@ void Wrenly_Phase4_CellingZoomView::ScrewOpenClose() {
     const bool lastIn = step == PuttingBack && stage == 1;
     if (lastOut || lastIn) {
         const kiln::Vec2 at = screw->position();
-        screws[0]->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.6f), kiln::Callback::create([this, at, lastIn] {
-                                       AppreciationVocal();
-                                       turnStage = lastIn ? 3 : 0;
-                                       sparkleAt(at);
-                                       driverSnapped = false;
-                                   })));
+        screws[0]->runAction(after(0.6f, [this, at, lastIn] {
+            AppreciationVocal();
+            turnStage = lastIn ? 3 : 0;
+            sparkleAt(at);
+            driverSnapped = false;
+        }));
         driver->runAction(kiln::Sequence::create(
             kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lastIn ? -54.f : 18.f})),
             kiln::MoveTo::create(0.4f, designPoint(kDriverHome)), kiln::Callback::create([this] {
@@ -419,11 +427,11 @@ void Wrenly_Phase4_CellingZoomView::driverHome() {
     if (phase() == BoxOpen && screw == -1) {
         prompt("Tap on the wires.mp3");
         setWireIndex(1);
-        hintHand->setPosition(designPoint(kWireHandAt[0]));
+        hintHand->setPosition(designPoint(kStep.wireHands[0]));
     } else if (phase() == PuttingBack && screw == kScrews) {
-        bgSprite->setTag(BoxClosed);
+        setPhase(BoxClosed);
         wireBox->setPicture("Ph4_CellingZoom_Wire1.png");
         closePopup(); // from inside the driver's own callback: the engine keeps it alive for the step
-        hintHand->setPosition(designPoint(kCanopyDownHand));
+        hintHand->setPosition(designPoint(kStep.canopyDownHand));
     }
 }

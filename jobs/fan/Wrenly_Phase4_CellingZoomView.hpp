@@ -26,13 +26,14 @@ class Wrenly_Phase4_CellingZoomView : public JobScene {
     void ScrewOpenClose();
 
     // Background tag.
-    enum Phase { CanopyUp = 0, CanopyDown = 1, BoxOpen = 2, PuttingBack = 3, BoxClosed = 4 };
+    enum class Phase { CanopyUp = 0, CanopyDown = 1, BoxOpen = 2, PuttingBack = 3, BoxClosed = 4 };
+    using enum Phase;
     static constexpr int kPopupTag = 12016;
     static constexpr int kScrews = 3;
     static constexpr int kWires = 3;
     static constexpr kiln::Vec2 kDriverHome{497, 65};
 
-    int phase() const;
+    Phase phase() const;
     int screwIndex() const;
     int wireIndex() const;
     bool popupOpen() const;
@@ -85,6 +86,7 @@ class Wrenly_Phase4_CellingZoomView : public JobScene {
     void changeWire();
     void driverHome();
     void closePopup();
+    void setPhase(Phase p);
     void setScrewIndex(int i);
     void setWireIndex(int i);
 };

@@ -2,6 +2,7 @@
 
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -13,23 +14,6 @@
 #include "kiln/sprite.hpp"
 
 namespace {
-
-enum Stage {
-    ScrewsOut = 0,
-    CapOff = 1,
-    CoilOff = 2,
-    SpringOut = 3,
-    PullerOn = 4,
-    PullerOff = 5,
-    Blow = 6,
-    BearingIn = 7,
-    Hammer = 8,
-    SpringBack = 9,
-    CoilBack = 10,
-    ScrewsBack = 11,
-    ScrewsTight = 12,
-    Finished = 13
-};
 
 constexpr kiln::Vec2 kToolsEnter{1304, 296};
 constexpr kiln::Vec2 kSpringAt{516, 387};
@@ -47,58 +31,54 @@ using fan::held;
 
 // The step points (design units), in the order of the steps: where the hand points, where a part
 // is put down or leaves to, and where the sparkle shows.
-enum StepPoint {
-    DriverHand,      // 0: the hand at the screwdriver as it arrives
-    SpringHand,      // 2: at the spring once the coil is away
-    SpringOutHand,   // 3: where the spring is carried
-    PullerHand,      // 4: at the puller once it is in
-    BearingHand,     // 4: over the bearing while the puller is held
-    PullerSeat,      // 4: the puller put on the bearing
-    BlowerHand,      // 6: at the blower once it is in
-    DustHand,        // 6: over the dust while the blower is held
-    BlowerLetGoHand, // 6: at the blower let go short
-    BlowerDown,      // 6: the blower put down
-    BlowerAway,      // 6: where it leaves to
-    CleanSparkle,    // 6: the praise once the dust is gone
-    BearingEnters,   // 6: where the clean bearing comes in from
-    BearingSeatHand, // 7 and 8: over the bearing's seat
-    MotorCentre,     // 7 and 8: the sparkle as the bearing goes in and is knocked home
-    BearingSeat,     // 7: where the bearing settles
-    HammerDown,      // 8: the hammer put down
-    HammerAway,      // 8: where it leaves to
-    SpringBackHand,  // 9: over the spring's place
-    CoilHandFrom,    // 10: the coil's hint jumps from here ...
-    CoilHandTo,      // 10: ... to here
-    WingsSparkle,    // 11: as the wings are to be joined
-    kStepPoints
+struct StepPoints {
+    kiln::Vec2 driverHand;      // 0: the hand at the screwdriver as it arrives
+    kiln::Vec2 springHand;      // 2: at the spring once the coil is away
+    kiln::Vec2 springOutHand;   // 3: where the spring is carried
+    kiln::Vec2 pullerHand;      // 4: at the puller once it is in
+    kiln::Vec2 bearingHand;     // 4: over the bearing while the puller is held
+    kiln::Vec2 pullerSeat;      // 4: the puller put on the bearing
+    kiln::Vec2 blowerHand;      // 6: at the blower once it is in
+    kiln::Vec2 dustHand;        // 6: over the dust while the blower is held
+    kiln::Vec2 blowerLetGoHand; // 6: at the blower let go short
+    kiln::Vec2 blowerDown;      // 6: the blower put down
+    kiln::Vec2 blowerAway;      // 6: where it leaves to
+    kiln::Vec2 cleanSparkle;    // 6: the praise once the dust is gone
+    kiln::Vec2 bearingEnters;   // 6: where the clean bearing comes in from
+    kiln::Vec2 bearingSeatHand; // 7 and 8: over the bearing's seat
+    kiln::Vec2 motorCentre;     // 7 and 8: the sparkle as the bearing goes in and is knocked home
+    kiln::Vec2 bearingSeat;     // 7: where the bearing settles
+    kiln::Vec2 hammerDown;      // 8: the hammer put down
+    kiln::Vec2 hammerAway;      // 8: where it leaves to
+    kiln::Vec2 springBackHand;  // 9: over the spring's place
+    kiln::Vec2 coilHandFrom;    // 10: the coil's hint jumps from here ...
+    kiln::Vec2 coilHandTo;      // 10: ... to here
+    kiln::Vec2 wingsSparkle;    // 11: as the wings are to be joined
 };
-constexpr std::array<kiln::Vec2, kStepPoints> kStepAt{{
-    {867, 197},   // DriverHand
-    {511, 402},   // SpringHand
-    {87, 323},    // SpringOutHand
-    {886, 159},   // PullerHand
-    {513, 391},   // BearingHand
-    {514, 388},   // PullerSeat
-    {869, 153},   // BlowerHand
-    {508, 395},   // DustHand
-    {885, 163},   // BlowerLetGoHand
-    {802, -9},    // BlowerDown
-    {1500, -600}, // BlowerAway
-    {519, 391},   // CleanSparkle
-    {1173, -12},  // BearingEnters
-    {524, 380},   // BearingSeatHand
-    {511, 393},   // MotorCentre
-    {510, 393},   // BearingSeat
-    {511, 260},   // HammerDown
-    {1500, -300}, // HammerAway
-    {513, 388},   // SpringBackHand
-    {841, 392},   // CoilHandFrom
-    {473, 381},   // CoilHandTo
-    {512, 396},   // WingsSparkle
-}};
-kiln::Vec2 pointOf(StepPoint p) {
-    return designPoint(kStepAt[static_cast<std::size_t>(p)]);
-}
+constexpr StepPoints kStep{
+    .driverHand = {867, 197},
+    .springHand = {511, 402},
+    .springOutHand = {87, 323},
+    .pullerHand = {886, 159},
+    .bearingHand = {513, 391},
+    .pullerSeat = {514, 388},
+    .blowerHand = {869, 153},
+    .dustHand = {508, 395},
+    .blowerLetGoHand = {885, 163},
+    .blowerDown = {802, -9},
+    .blowerAway = {1500, -600},
+    .cleanSparkle = {519, 391},
+    .bearingEnters = {1173, -12},
+    .bearingSeatHand = {524, 380},
+    .motorCentre = {511, 393},
+    .bearingSeat = {510, 393},
+    .hammerDown = {511, 260},
+    .hammerAway = {1500, -300},
+    .springBackHand = {513, 388},
+    .coilHandFrom = {841, 392},
+    .coilHandTo = {473, 381},
+    .wingsSparkle = {512, 396},
+};
 
 // Scale to 1.2, then slide right by 300 while fading out: a part tapped away.
 kiln::Action* tapAway(kiln::Node* node, kiln::Action* then) {
@@ -125,8 +105,8 @@ bool Wrenly_Phase4_FanInnerView::init() {
 
 void Wrenly_Phase4_FanInnerView::update(float) {}
 
-int Wrenly_Phase4_FanInnerView::stage() const {
-    return bgSprite->tag();
+Wrenly_Phase4_FanInnerView::Stage Wrenly_Phase4_FanInnerView::stage() const {
+    return static_cast<Stage>(bgSprite->tag());
 }
 Wrenly_Phase4_FanInnerView::View Wrenly_Phase4_FanInnerView::view() const {
     View v{stage(),
@@ -149,8 +129,8 @@ Wrenly_Phase4_FanInnerView::View Wrenly_Phase4_FanInnerView::view() const {
     return v;
 }
 
-void Wrenly_Phase4_FanInnerView::setStage(int s) {
-    bgSprite->setTag(s);
+void Wrenly_Phase4_FanInnerView::setStage(Stage s) {
+    bgSprite->setTag(static_cast<int>(s));
 }
 int Wrenly_Phase4_FanInnerView::screwIndex() const {
     return FI_FanWinsScrew[0] ? FI_FanWinsScrew[0]->tag() : -1;
@@ -164,7 +144,7 @@ kiln::Sprite* Wrenly_Phase4_FanInnerView::currentScrew() const {
 
 void Wrenly_Phase4_FanInnerView::createPlayArea() {
     bgSprite = background("Ph4_FanInner_bg.png");
-    bgSprite->setTag(ScrewsOut);
+    setStage(ScrewsOut);
     fanFront = sprite(this, "Ph4_FanInner_Fanfront.png", {511, 393});
     bearing = sprite(this, "Ph4_FanInner_baring.png", {510, 393});
     bearing->setScale(0.7f);
@@ -188,7 +168,7 @@ void Wrenly_Phase4_FanInnerView::createPlayArea() {
     hintHand = createHintHand(this, {0, 0}, 1000);
     hintHand->setVisible(false);
     hintHand->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.4f), kiln::Place::create(pointOf(DriverHand)), kiln::Show::create()));
+        kiln::Delay::create(1.4f), kiln::Place::create(designPoint(kStep.driverHand)), kiln::Show::create()));
     hintHand->runAction(pulse());
     blower = sprite(this, "Ph4_FanInner_Dryer.png", {1500, -600});
     createSparkleLayer(1000000);
@@ -235,7 +215,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
     if (!idle(screwdriver)) return false; // nothing while the screwdriver arrives, turns or travels
 
     auto in = [this](const kiln::Node* n) { return touchIn(n); };
-    const int s = stage();
+    const Stage s = stage();
     const bool screwStage = s == ScrewsOut || s == ScrewsTight;
     if (driverSnapped && screwStage && in(screwdriver)) {
         screwdriver->runAction(kiln::Sequence::create(kiln::Delay::create(0.4f),
@@ -260,7 +240,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
             setStage(SpringOut);
             hintHand->setVisible(false);
             coil->runAction(
-                tapAway(coil, kiln::Callback::create([this] { showHandAt(pointOf(SpringHand)); })));
+                tapAway(coil, kiln::Callback::create([this] { showHandAt(designPoint(kStep.springHand)); })));
         } else {
             prompt("Put the parts back.mp3");
             spring->setLocalZ(0);
@@ -281,11 +261,11 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
         spring->setTag(1);
         if (s == SpringOut) {
             prompt("Remove the spring.mp3");
-            hintHand->setPosition(pointOf(SpringOutHand));
+            hintHand->setPosition(designPoint(kStep.springOutHand));
         } else {
             prompt("Put the spring back.mp3");
             spring->setPicture("Ph4_FanInner_Spring.png");
-            hintHand->setPosition(pointOf(SpringBackHand));
+            hintHand->setPosition(designPoint(kStep.springBackHand));
         }
         PickSound();
     } else if (s == PullerOn && in(puller) && idle(puller)) {
@@ -293,7 +273,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
         kiln::audio().stopAllEffects();
         PickSound();
         PlaySFX("Now remove the bearing.mp3");
-        showHandAt(pointOf(BearingHand));
+        showHandAt(designPoint(kStep.bearingHand));
         puller->setTag(1);
     } else if (s == PullerOff && in(puller) && idle(puller) && puller->tag() == kPullerPulled) {
         // Once only: the faded puller keeps its box until the blower has come in.
@@ -306,7 +286,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
                                           kiln::MoveTo::create(0.4f, designPoint(kBlowerRest)),
                                           kiln::Callback::create([this] {
                                               setStage(Blow);
-                                              showHandAt(pointOf(BlowerHand));
+                                              showHandAt(designPoint(kStep.blowerHand));
                                           })));
                                   })));
     } else if (s == Blow && in(blower) && idle(blower)) {
@@ -320,19 +300,19 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
         PlaySFX("Remove the dust with the help of the blower.mp3");
         blower->setTag(1);
         grabOffset = blower->position() - touchPoint;
-        hintHand->setPosition(pointOf(DustHand));
+        hintHand->setPosition(designPoint(kStep.dustHand));
     } else if (s == BearingIn && in(bearing) && idle(bearing)) {
         bearing->setLocalZ(7);
         TapSound();
         bearing->setTag(1);
-        hintHand->setPosition(pointOf(BearingSeatHand));
+        hintHand->setPosition(designPoint(kStep.bearingSeatHand));
     } else if (s == Hammer && in(hammer) && idle(hammer)) {
         hammer->setLocalZ(7);
         kiln::audio().stopAllEffects();
         PickSound();
         PlaySFX("Fix the parts with the help of the hammer.mp3");
         hammer->setTag(1);
-        showHandAt(pointOf(BearingSeatHand));
+        showHandAt(designPoint(kStep.bearingSeatHand));
         hammer->setPicture("Ph4_FanInner_H1mmer_1.png");
     } else if (s == ScrewsBack && in(currentScrew())) {
         pickRefit();
@@ -454,23 +434,23 @@ void Wrenly_Phase4_FanInnerView::dropSpring() {
         spring->setPicture("Ph4_FanInner_Springshadow.png");
         spring->setPosition(designPoint(kSpringAside));
         hintHand->setPosition(designPoint(kPullerRest));
-        puller->runAction(
-            kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kPullerRest)),
-                                   kiln::Callback::create([this] { showHandAt(pointOf(PullerHand)); })));
+        puller->runAction(kiln::Sequence::create(
+            kiln::MoveTo::create(0.4f, designPoint(kPullerRest)),
+            kiln::Callback::create([this] { showHandAt(designPoint(kStep.pullerHand)); })));
     } else {
         setStage(CoilBack);
         spring->setPosition(designPoint(kSpringAt));
         coil->setScale(1.2f);
-        coil->runAction(
-            kiln::Sequence::create(kiln::Spawn::create(kiln::FadeTo::create(0.4f, 255),
-                                                       kiln::MoveTo::create(0.4f, designPoint(kCoilAside))),
-                                   kiln::Callback::create([this] {
-                                       showHandAt(pointOf(CoilHandFrom));
-                                       hintHand->stopAllActions();
-                                       hintHand->runAction(kiln::RepeatForever::create(kiln::Sequence::create(
-                                           kiln::Place::create(pointOf(CoilHandFrom)),
-                                           kiln::JumpTo::create(1.5f, pointOf(CoilHandTo), 190.f, 1))));
-                                   })));
+        coil->runAction(kiln::Sequence::create(
+            kiln::Spawn::create(kiln::FadeTo::create(0.4f, 255),
+                                kiln::MoveTo::create(0.4f, designPoint(kCoilAside))),
+            kiln::Callback::create([this] {
+                showHandAt(designPoint(kStep.coilHandFrom));
+                hintHand->stopAllActions();
+                hintHand->runAction(kiln::RepeatForever::create(kiln::Sequence::create(
+                    kiln::Place::create(designPoint(kStep.coilHandFrom)),
+                    kiln::JumpTo::create(1.5f, designPoint(kStep.coilHandTo), 190.f, 1))));
+            })));
     }
     praiseAt(spring->position());
 }
@@ -479,7 +459,7 @@ void Wrenly_Phase4_FanInnerView::dropPuller() {
     setStage(PullerOff);
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
-    puller->setPosition(pointOf(PullerSeat));
+    puller->setPosition(designPoint(kStep.pullerSeat));
     bearing->setPosition(kParked);
     puller->setTag(kPullerPulled);
     PlaySFX("bearing open .mp3");
@@ -496,7 +476,7 @@ void Wrenly_Phase4_FanInnerView::dropPuller() {
 void Wrenly_Phase4_FanInnerView::dropBlower() {
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
-    blower->setPosition(pointOf(BlowerDown));
+    blower->setPosition(designPoint(kStep.blowerDown));
     if (blowerParticle) blowerParticle->setPosition(blower->positionX() - 222, blower->positionY() + 400);
     blower->setTag(2);
     PlaySFX("blower.mp3");
@@ -507,10 +487,10 @@ void Wrenly_Phase4_FanInnerView::dropBlower() {
                                                  }
                                                  kiln::audio().stopAllEffects();
                                              }),
-                                             kiln::MoveTo::create(0.5f, pointOf(BlowerAway)),
+                                             kiln::MoveTo::create(0.5f, designPoint(kStep.blowerAway)),
                                              kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                                 praiseAt(pointOf(CleanSparkle));
-                                                 bearing->setPosition(pointOf(BearingEnters));
+                                                 praiseAt(designPoint(kStep.cleanSparkle));
+                                                 bearing->setPosition(designPoint(kStep.bearingEnters));
                                                  bearing->runAction(kiln::Sequence::create(
                                                      kiln::MoveTo::create(0.4f, designPoint(kBearingRest)),
                                                      kiln::Callback::create([this] {
@@ -524,12 +504,12 @@ void Wrenly_Phase4_FanInnerView::dropBlower() {
 void Wrenly_Phase4_FanInnerView::dropBearing() {
     bearing->setLocalZ(0);
     PlaySFX("common put.mp3");
-    sparkleAt(pointOf(MotorCentre));
+    sparkleAt(designPoint(kStep.motorCentre));
     setStage(Hammer);
     bearing->setTag(2);
     bearing->setScale(1.f);
     bearing->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(0.3f, pointOf(BearingSeat)), kiln::Callback::create([this] {
+        kiln::MoveTo::create(0.3f, designPoint(kStep.bearingSeat)), kiln::Callback::create([this] {
             hammer->runAction(
                 kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kHammerRest)),
                                        kiln::Callback::create([this] { showHandAt(hammer->position()); })));
@@ -540,17 +520,16 @@ void Wrenly_Phase4_FanInnerView::dropHammer() {
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
     hammer->setTag(2);
-    hammer->setPosition(pointOf(HammerDown));
+    hammer->setPosition(designPoint(kStep.hammerDown));
     setStage(SpringBack);
-    hammer->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
-                                             kiln::Callback::create([] { PlaySFX("hammer hit.mp3"); })));
+    hammer->runAction(after(0.5f, [] { PlaySFX("hammer hit.mp3"); }));
     std::vector<std::string> knock;
     for (int frame : {2, 3, 1, 2, 3, 1})
         knock.push_back(numbered("Ph4_FanInner_H1mmer_%d.png", frame));
     hammer->runAction(kiln::Sequence::create(kiln::Animate::create(kiln::Animation::create(knock, 0.2f)),
-                                             kiln::MoveTo::create(0.4f, pointOf(HammerAway)),
+                                             kiln::MoveTo::create(0.4f, designPoint(kStep.hammerAway)),
                                              kiln::Callback::create([this] {
-                                                 praiseAt(pointOf(MotorCentre));
+                                                 praiseAt(designPoint(kStep.motorCentre));
                                                  showHandAt(spring->position());
                                              })));
     bearing->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::ScaleTo::create(0.1f, 0.7f)));
@@ -593,7 +572,7 @@ void Wrenly_Phase4_FanInnerView::partsBack() {
         kiln::Sequence::create(kiln::Place::create(FI_FanWinsScrew[kScrews - 1]->position()),
                                kiln::Delay::create(1.3f), kiln::Callback::create([this] {
                                    prompt("Join the wings.mp3");
-                                   sparkleAt(pointOf(WingsSparkle));
+                                   sparkleAt(designPoint(kStep.wingsSparkle));
                                }),
                                kiln::Show::create(),
                                kiln::Repeat::create(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 0.9f),
@@ -629,7 +608,8 @@ void Wrenly_Phase4_FanInnerView::onTouchesEnded(kiln::Touch* touch, kiln::TouchE
         goBack(puller, designPoint(kPullerRest), [this] { showHandAt(puller->position()); });
     } else if (held(blower)) {
         if (blowerParticle) blowerParticle->setVisible(false);
-        goBack(blower, designPoint(kBlowerRest), [this] { hintHand->setPosition(pointOf(BlowerLetGoHand)); });
+        goBack(blower, designPoint(kBlowerRest),
+               [this] { hintHand->setPosition(designPoint(kStep.blowerLetGoHand)); });
     } else if (held(bearing)) {
         goBack(bearing, designPoint(kBearingRest), [this] { hintHand->setPosition(bearing->position()); });
     } else if (held(hammer)) {
@@ -656,10 +636,9 @@ void Wrenly_Phase4_FanInnerView::ScrewOpenClose() {
     const bool out = stage() == ScrewsOut;
     const int turn = turnStage;
     const float lift = out ? 18.f : -18.f;
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.3f), kiln::Callback::create([screw, out, turn] {
-            screw->setPicture(numbered("Ph4_FanInner_Screw_%d.png", out ? turn + 2 : turn));
-        })));
+    screw->runAction(after(0.3f, [screw, out, turn] {
+        screw->setPicture(numbered("Ph4_FanInner_Screw_%d.png", out ? turn + 2 : turn));
+    }));
     PlaySFX("screw driver.mp3");
     kiln::Action* turning = kiln::Spawn::create(fan::driverTurn(), kiln::MoveBy::create(0.6f, {0, lift}));
 
@@ -691,11 +670,10 @@ void Wrenly_Phase4_FanInnerView::ScrewOpenClose() {
             kiln::MoveTo::create(0.4f, tray),
             kiln::Callback::create([screw] { screw->setPicture("Ph4_FanInner_openScrew.png"); })));
     } else {
-        FI_FanWinsScrew[0]->runAction(
-            kiln::Sequence::create(kiln::Delay::create(0.6f), kiln::Callback::create([this, done] {
-                                       done();
-                                       turnStage = 3;
-                                   })));
+        FI_FanWinsScrew[0]->runAction(after(0.6f, [this, done] {
+            done();
+            turnStage = 3;
+        }));
     }
     screwdriver->runAction(kiln::Sequence::create(
         turning, kiln::RotateTo::create(0.1f, 0.f), kiln::MoveTo::create(0.4f, designPoint(kDriverRest)),

@@ -26,6 +26,25 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void ScrewOpenClose();
 
+    // The background's tag: the step the next accepted touch performs.
+    enum class Stage {
+        ScrewsOut = 0,
+        CapOff = 1,
+        CoilOff = 2,
+        SpringOut = 3,
+        PullerOn = 4,
+        PullerOff = 5,
+        Blow = 6,
+        BearingIn = 7,
+        Hammer = 8,
+        SpringBack = 9,
+        CoilBack = 10,
+        ScrewsBack = 11,
+        ScrewsTight = 12,
+        Finished = 13
+    };
+    using enum Stage;
+
     static constexpr int kScrews = 9;
     static constexpr kiln::Vec2 kDriverRest{850, 189};
     static constexpr std::array<kiln::Vec2, kScrews> kScrewHoles{{{705, 592},
@@ -48,14 +67,14 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
                                                                  {194, 100}}};
     static constexpr std::array<kiln::Vec2, 3> kWingsAt{{{898, 456}, {488, 87}, {112, 430}}};
 
-    int stage() const;
+    Stage stage() const;
     int screwIndex() const;
 
     // ---- What a player can see ------------------------------------------------------------------
     // The stage (0 to 13), the screw being worked on, the screwdriver's state and every part a
     // stage is played on.
     struct View {
-        int stage;
+        Stage stage;
         int screwIndex;
         bool driverSnapped;
         bool handShown;
@@ -105,7 +124,7 @@ class Wrenly_Phase4_FanInnerView : public JobScene {
     bool driverSnapped = false;
     int turnStage = 0;
 
-    void setStage(int s);
+    void setStage(Stage s);
     void setScrewIndex(int i);
     kiln::Sprite* currentScrew() const;
     void pickDriver();

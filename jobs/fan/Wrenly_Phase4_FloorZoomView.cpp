@@ -3,6 +3,7 @@
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -41,11 +42,11 @@ bool Wrenly_Phase4_FloorZoomView::init() {
 
 void Wrenly_Phase4_FloorZoomView::update(float) {}
 
-int Wrenly_Phase4_FloorZoomView::stage() const {
-    return bgSprite->tag();
+Wrenly_Phase4_FloorZoomView::Stage Wrenly_Phase4_FloorZoomView::stage() const {
+    return static_cast<Stage>(bgSprite->tag());
 }
-void Wrenly_Phase4_FloorZoomView::setStage(int s) {
-    bgSprite->setTag(s);
+void Wrenly_Phase4_FloorZoomView::setStage(Stage s) {
+    bgSprite->setTag(static_cast<int>(s));
 }
 int Wrenly_Phase4_FloorZoomView::screwIndex() const {
     return wirePopup ? wirePopup->screwIndex() : -1;
@@ -54,22 +55,14 @@ int Wrenly_Phase4_FloorZoomView::wireIndex() const {
     return wirePopup ? wirePopup->wireIndex() : -1;
 }
 Wrenly_Phase4_FloorZoomView::View Wrenly_Phase4_FloorZoomView::view() const {
-    return {static_cast<Stage>(stage()),
-            driverSnapped,
-            driverAway,
-            hintHand->isVisible(),
-            held(capacitor),
-            held(upperCup) || held(lowerCup),
-            wirePopup,
-            pipePopup,
-            hintHand,
-            upperCup,
-            lowerCup,
-            upperTray,
-            lowerTray,
-            proxy,
-            capacitor,
-            pipe};
+    return {stage(),         driverSnapped,
+            driverAway,      hintHand->isVisible(),
+            held(capacitor), held(upperCup) || held(lowerCup),
+            wirePopup,       pipePopup,
+            hintHand,        upperCup,
+            lowerCup,        upperTray,
+            lowerTray,       proxy,
+            capacitor,       pipe};
 }
 
 bool Wrenly_Phase4_FloorZoomView::wirePopupOpen() const {
@@ -82,11 +75,11 @@ bool Wrenly_Phase4_FloorZoomView::pipePopupOpen() const {
 void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     createSparkleLayer(100000000);
     bgSprite = background("Ph4_FloorZoom_bg.png");
-    bgSprite->setTag(UpperOff);
+    setStage(UpperOff);
     upperBlack = sprite(this, "Ph4_FloorZoom_UpCupBlackPart.png", {484, 699});
     fanSprite = sprite(this, "Ph4_FloorZoom_Fan_1.png", {511, 211});
     pipe = sprite(this, "Ph4_FloorZoom_pipe.png", {518, 411});
-    capacitor = sprite(this, "Ph4_FloorZoom_Close.png", kCapacitorHome);
+    capacitor = sprite(this, "Ph4_FloorZoom_Close.png", kStep.capacitorHome);
     lowerCup = sprite(this, "Ph4_FloorZoom_DownCup.png", kLowerCupAt);
     upperCup = sprite(this, "Ph4_FloorZoom_UPCup.png", kUpperCupAt);
     upperCup->setTag(-1);
@@ -98,11 +91,10 @@ void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     proxy->setPosition(kParked);
     addChild(proxy, 0);
 
-    hintHand = createHintHand(this, kUpperCupHand, 10000);
+    hintHand = createHintHand(this, kStep.upperCupHand, 10000);
     hintHand->setVisible(false);
-    hintHand->runAction(kiln::Sequence::create(
-        kiln::Delay::create(2.f),
-        kiln::Callback::create([this] { carryHint(designPoint(kUpperCupAt), designPoint(kUpperTrayAt)); })));
+    hintHand->runAction(
+        after(2.f, [this] { carryHint(designPoint(kUpperCupAt), designPoint(kUpperTrayAt)); }));
     createPauseButton();
 }
 
@@ -127,7 +119,8 @@ void Wrenly_Phase4_FloorZoomView::pulseAt(kiln::Vec2 p) {
 bool Wrenly_Phase4_FloorZoomView::partHeld() const {
     return held(upperCup) || held(lowerCup) || held(capacitor) ||
            (wirePopup && held(wirePopup->view().driver)) ||
-           (pipePopup && (held(pipePopup->view().driver) || pipePopup->view().screwState == 2));
+           (pipePopup &&
+            (held(pipePopup->view().driver) || pipePopup->view().screwState == FloorPipePopup::ScrewCarried));
 }
 
 bool Wrenly_Phase4_FloorZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
@@ -202,7 +195,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             PickSound();
             capacitor->setTag(1);
             capacitor->setLocalZ(2);
-            hintHand->setPosition(designPoint(kCapacitorPlace));
+            hintHand->setPosition(designPoint(kStep.capacitorPlace));
         }
         break;
     case PipeOut:
@@ -218,7 +211,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             PickSound();
             PlaySFX("Join the capacitor.mp3");
             capacitor->setTag(1);
-            hintHand->setPosition(designPoint(kCapacitorBack));
+            hintHand->setPosition(designPoint(kStep.capacitorBack));
         }
         break;
     case CloseWires:
@@ -228,7 +221,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             setStage(WiresClosing);
             wirePopup->setWireIndex(wirePopup->wireIndex() - 1);
             hintHand->setRotation(250);
-            hintHand->setPosition(designPoint(kFirstWireBack));
+            hintHand->setPosition(designPoint(kStep.firstWireBack));
         }
         break;
     case LowerBack:
@@ -270,7 +263,7 @@ void Wrenly_Phase4_FloorZoomView::minimise(kiln::Node* popup, kiln::Sprite* clos
     popup->setScale(0.f);
     savedHand = hintHand->position();
     hintHand->setVisible(true);
-    hintHand->setPosition(designPoint(kOverCapacitor));
+    hintHand->setPosition(designPoint(kStep.overCapacitor));
 }
 
 void Wrenly_Phase4_FloorZoomView::openWireview() {
@@ -306,7 +299,7 @@ bool Wrenly_Phase4_FloorZoomView::movePopups() {
 }
 
 void Wrenly_Phase4_FloorZoomView::moveCups() {
-    const int s = stage();
+    const Stage s = stage();
     const bool upper = (s == UpperOff || s == UpperBack) && held(upperCup);
     const bool lower = (s == LowerOff || s == LowerBack) && held(lowerCup);
     if (!upper && !lower) return;
@@ -327,7 +320,7 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
         praiseAt(lowerTray->position());
         setStage(OpenWires);
         lowerTray->setVisible(true);
-        pulseAt(designPoint(kCapacitorTap));
+        pulseAt(designPoint(kStep.capacitorTap));
     } else if (s == LowerBack && box.intersectsCircle(lowerCup->position(), kPlaceRadius)) {
         park();
         lowerCup->setTag(-1);
@@ -345,8 +338,7 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
         upperBlack->setVisible(true);
         hintHand->stopAllActions();
         hintHand->setVisible(false);
-        runAction(
-            kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([] { popStep(); })));
+        runAction(after(1.f, [] { popStep(); }));
     }
 }
 
@@ -363,13 +355,13 @@ void Wrenly_Phase4_FloorZoomView::moveCapacitor() {
     if (stage() == WiresOpen) {
         capacitor->setPicture("Ph4_FloorZoom_Open_2.png");
         setStage(PipeOut);
-        hintHand->setPosition(designPoint(kOverCapacitor));
-        capacitor->setPosition(designPoint(kCapacitorAside));
+        hintHand->setPosition(designPoint(kStep.overCapacitor));
+        capacitor->setPosition(designPoint(kStep.capacitorAside));
     } else if (stage() == CapacitorBack) {
         setStage(CloseWires);
         capacitor->setPicture("Ph4_FloorZoom_Open_1.png");
-        capacitor->setPosition(designPoint(kCapacitorHome));
-        hintHand->setPosition(designPoint(kCapacitorTapAgain));
+        capacitor->setPosition(designPoint(kStep.capacitorHome));
+        hintHand->setPosition(designPoint(kStep.capacitorTapAgain));
     }
     praiseAt(touchPoint);
 }
@@ -377,7 +369,7 @@ void Wrenly_Phase4_FloorZoomView::moveCapacitor() {
 // ---- Touch ended ---------------------------------------------------------------------------------
 
 void Wrenly_Phase4_FloorZoomView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
-    kiln::log("Tag == %d", stage());
+    kiln::log("Tag == %d", static_cast<int>(stage()));
     JobScene::onTouchesEnded(touch, event);
     if (pauseButton) pauseButton->setScale(1.f);
     if (releasePopups()) return;
@@ -386,7 +378,7 @@ void Wrenly_Phase4_FloorZoomView::onTouchesEnded(kiln::Touch* touch, kiln::Touch
 
 void Wrenly_Phase4_FloorZoomView::sendDriverHome(kiln::Sprite* driver) {
     driver->setTag(0);
-    driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kDriverHome)),
+    driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kStep.driverHome)),
                                              kiln::Callback::create([this, driver] {
                                                  hintHand->setRotation(250);
                                                  hintHand->stopAllActions();
@@ -401,7 +393,7 @@ bool Wrenly_Phase4_FloorZoomView::releasePopups() {
 }
 
 void Wrenly_Phase4_FloorZoomView::releaseItems() {
-    const int s = stage();
+    const Stage s = stage();
     auto slideBack = [this](kiln::Vec2 to, std::function<void()> then) {
         proxy->runAction(
             kiln::Sequence::create(kiln::MoveTo::create(0.4f, to), kiln::Callback::create([this, then] {
@@ -440,8 +432,8 @@ void Wrenly_Phase4_FloorZoomView::releaseItems() {
         }
     } else if (held(capacitor) && (s == WiresOpen || s == CapacitorBack)) {
         capacitor->setTag(0);
-        const kiln::Vec2 back = designPoint(s == WiresOpen ? kCapacitorHome : kCapacitorAside);
-        const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kCapacitorLetGo : kCapacitorAside);
+        const kiln::Vec2 back = designPoint(s == WiresOpen ? kStep.capacitorHome : kStep.capacitorAside);
+        const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kStep.capacitorLetGo : kStep.capacitorAside);
         capacitor->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.4f, back),
             kiln::Callback::create([this, handTo] { hintHand->setPosition(handTo); })));

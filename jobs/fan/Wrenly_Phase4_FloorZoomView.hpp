@@ -25,8 +25,8 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     void openPipeView();
     void ScrewOpenClose();
 
-    // The background's tag.
-    enum Stage {
+    // The background's tag: what the scene waits for.
+    enum class Stage {
         UpperOff = 0,
         LowerOff = 1,
         OpenWires = 2,
@@ -40,42 +40,70 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
         UpperBack = 11,
         Done = 12
     };
+    using enum Stage;
 
     static constexpr int kWirePopupTag = FloorWirePopup::kTag;
     static constexpr int kPipePopupTag = FloorPipePopup::kTag;
     static constexpr int kWireScrews = FloorWirePopup::kScrews;
     static constexpr int kWires = FloorWirePopup::kWires;
     // The step points, in stage order (design units); the layout's places stay with the layout.
-    static constexpr kiln::Vec2 kUpperCupHand{477, 582}; // 0: the hand over the upper cup, until it glides
-    static constexpr kiln::Vec2 kCapacitorTap{432, 281}; // 2: the hand over the capacitor
-    static constexpr kiln::Vec2 kDriverHome{497, 65};    // 3 and 9: the popups' screwdriver
-    // Wire popup, by screw index: the marker and where the driver snaps on.
-    static constexpr kiln::Vec2 kMarkerAt[] = {{437, 603}, {438, 448}};
-    static constexpr kiln::Vec2 kSnapAt[] = {{604, 641}, {604, 488}};
-    // The hand over the wire to tap next, by wire index 1 and 2.
-    static constexpr kiln::Vec2 kWireHandAt[] = {{324, 551}, {323, 396}};
-    static constexpr kiln::Vec2 kCapacitorPlace{866, 181}; // 3: where the capacitor is carried
-    static constexpr kiln::Vec2 kCapacitorHome{482, 237};
-    static constexpr kiln::Vec2 kCapacitorLetGo{493, 250}; // 3: the hand after a carry let go
-    static constexpr kiln::Vec2 kCapacitorAside{794, 119};
-    static constexpr kiln::Vec2 kOverCapacitor{408, 294}; // 5: and over a minimised popup
-    // Pipe popup: the marker over the screw (lower on the way back), where the driver snaps on, the
-    // hand over the tray and over the hole while the screw is carried, over the pipe's end, and the
-    // sparkle once the pipe is in again.
-    static constexpr kiln::Vec2 kPipeScrewMarker{440, 493};
-    static constexpr kiln::Vec2 kPipeSnap{620, 510};
-    static constexpr kiln::Vec2 kScrewHole{467, 509};
-    static constexpr kiln::Vec2 kScrewTray{711, 282};
-    static constexpr kiln::Vec2 kOverScrewTray{690, 278};
-    static constexpr kiln::Vec2 kOverPipeEnd{535, 465};
-    static constexpr kiln::Vec2 kPipeInSparkle{580, 493};
-    static constexpr kiln::Vec2 kPipeScrewMarkerBack{454, 566};
-    static constexpr kiln::Vec2 kOverScrewHole{463, 465};
-    static constexpr kiln::Vec2 kCapacitorBack{481, 252};     // 7: the hand over the capacitor's home
-    static constexpr kiln::Vec2 kCapacitorTapAgain{426, 266}; // 8
-    static constexpr kiln::Vec2 kFirstWireBack{289, 379};     // 9: the hand over the upper wire
+    struct StepPoints {
+        kiln::Vec2 upperCupHand; // 0: the hand over the upper cup, until it glides
+        kiln::Vec2 capacitorTap; // 2: the hand over the capacitor
+        kiln::Vec2 driverHome;   // 3 and 9: the popups' screwdriver
+        // Wire popup, by screw index: the marker and where the driver snaps on.
+        kiln::Vec2 markerAt[2];
+        kiln::Vec2 snapAt[2];
+        // The hand over the wire to tap next, by wire index 1 and 2.
+        kiln::Vec2 wireHandAt[2];
+        kiln::Vec2 capacitorPlace; // 3: where the capacitor is carried
+        kiln::Vec2 capacitorHome;
+        kiln::Vec2 capacitorLetGo; // 3: the hand after a carry let go
+        kiln::Vec2 capacitorAside;
+        kiln::Vec2 overCapacitor; // 5: and over a minimised popup
+        // Pipe popup: the marker over the screw (lower on the way back), where the driver snaps on, the
+        // hand over the tray and over the hole while the screw is carried, over the pipe's end, and the
+        // sparkle once the pipe is in again.
+        kiln::Vec2 pipeScrewMarker;
+        kiln::Vec2 pipeSnap;
+        kiln::Vec2 screwHole;
+        kiln::Vec2 screwTray;
+        kiln::Vec2 overScrewTray;
+        kiln::Vec2 overPipeEnd;
+        kiln::Vec2 pipeInSparkle;
+        kiln::Vec2 pipeScrewMarkerBack;
+        kiln::Vec2 overScrewHole;
+        kiln::Vec2 capacitorBack;     // 7: the hand over the capacitor's home
+        kiln::Vec2 capacitorTapAgain; // 8
+        kiln::Vec2 firstWireBack;     // 9: the hand over the upper wire
+    };
+    static constexpr StepPoints kStep{
+        .upperCupHand = {477, 582},
+        .capacitorTap = {432, 281},
+        .driverHome = {497, 65},
+        .markerAt = {{437, 603}, {438, 448}},
+        .snapAt = {{604, 641}, {604, 488}},
+        .wireHandAt = {{324, 551}, {323, 396}},
+        .capacitorPlace = {866, 181},
+        .capacitorHome = {482, 237},
+        .capacitorLetGo = {493, 250},
+        .capacitorAside = {794, 119},
+        .overCapacitor = {408, 294},
+        .pipeScrewMarker = {440, 493},
+        .pipeSnap = {620, 510},
+        .screwHole = {467, 509},
+        .screwTray = {711, 282},
+        .overScrewTray = {690, 278},
+        .overPipeEnd = {535, 465},
+        .pipeInSparkle = {580, 493},
+        .pipeScrewMarkerBack = {454, 566},
+        .overScrewHole = {463, 465},
+        .capacitorBack = {481, 252},
+        .capacitorTapAgain = {426, 266},
+        .firstWireBack = {289, 379},
+    };
 
-    int stage() const;
+    Stage stage() const;
     int screwIndex() const;
     int wireIndex() const;
     bool wirePopupOpen() const;
@@ -132,7 +160,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     int turnStage = 0;
     bool driverAway = false;
 
-    void setStage(int s);
+    void setStage(Stage s);
     void carryHint(kiln::Vec2 from, kiln::Vec2 to);
     void pulseAt(kiln::Vec2 layerPoint);
     bool stageTouch();

@@ -2,6 +2,7 @@
 
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -15,10 +16,18 @@ namespace {
 
 // The step points (design units), in the order of the steps. On narrow layouts the switch's points
 // move right by I5_Width and the dial's by 0.3 x I5_Width.
-constexpr kiln::Vec2 kSwitchHand{831, 451};   // the switch, shown after 3 s
-constexpr kiln::Vec2 kDialRight{658, 368};    // the turn-down hint starts here, the turn-up hint ends here
-constexpr kiln::Vec2 kDialLeft{535, 363};     // and the other way round
-constexpr kiln::Vec2 kSwitchOnHand{855, 298}; // the switch again, once the regulator is up
+struct StepPoints {
+    kiln::Vec2 switchHand;   // the switch, shown after 3 s
+    kiln::Vec2 dialRight;    // the turn-down hint starts here, the turn-up hint ends here
+    kiln::Vec2 dialLeft;     // and the other way round
+    kiln::Vec2 switchOnHand; // the switch again, once the regulator is up
+};
+constexpr StepPoints kStep{
+    .switchHand = {831, 451},
+    .dialRight = {658, 368},
+    .dialLeft = {535, 363},
+    .switchOnHand = {855, 298},
+};
 
 // x in design units with 0.3 x I5_Width, summed in double precision and rounded to float.
 float nearCentreX(double x) {
@@ -34,19 +43,23 @@ kiln::Action* turnHint(kiln::Vec2 from, kiln::Vec2 to) {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase4_PlugView::dialRight() {
-    return {nearCentreX(kDialRight.x), kDialRight.y * POSY()};
+    return {nearCentreX(kStep.dialRight.x), kStep.dialRight.y * POSY()};
 }
 kiln::Vec2 Wrenly_Phase4_PlugView::dialLeft() {
-    return {nearCentreX(kDialLeft.x), kDialLeft.y * POSY()};
+    return {nearCentreX(kStep.dialLeft.x), kStep.dialLeft.y * POSY()};
+}
+
+Wrenly_Phase4_PlugView::SwitchStep Wrenly_Phase4_PlugView::step() const {
+    return static_cast<SwitchStep>(switchSprite->tag());
+}
+
+void Wrenly_Phase4_PlugView::setStep(SwitchStep s) {
+    switchSprite->setTag(static_cast<int>(s));
 }
 
 Wrenly_Phase4_PlugView::View Wrenly_Phase4_PlugView::view() const {
-    return {static_cast<SwitchStep>(switchSprite->tag()),
-            hintHand->isVisible(),
-            hintHand->position() == kParked && !idle(hintHand),
-            hintHand,
-            switchSprite,
-            plateSprite,
+    return {step(),    hintHand->isVisible(), hintHand->position() == kParked && !idle(hintHand),
+            hintHand,  switchSprite,          plateSprite,
             knobSprite};
 }
 
@@ -68,13 +81,13 @@ void Wrenly_Phase4_PlugView::createPlayArea() {
     bgSprite = background("Ph4_FanPlug_bg.png");
     if (isIphone5) bgSprite->setScaleX(1.3f);
     switchSprite = spriteAt(this, "Ph4_FanPlug_on.png", {852 * POSX() + I5_Width, 372 * POSY()});
-    switchSprite->setTag(On);
+    setStep(On);
     plateSprite = spriteAt(this, "Ph4_FanPlug_1.png", {nearCentreX(625), 357 * POSY()});
     knobSprite = spriteAt(this, "Ph4_FanPlug_2.png", {nearCentreX(623), 353 * POSY()});
     knobSprite->setRotation(kFullSpeed);
 
     hintHand = createHintHand(this, {0, 0}, 0);
-    hintHand->setPosition(kSwitchHand.x * POSX() + I5_Width, kSwitchHand.y * POSY());
+    hintHand->setPosition(kStep.switchHand.x * POSX() + I5_Width, kStep.switchHand.y * POSY());
     hintHand->setVisible(false);
     hintHand->runAction(pulse());
     hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(3.f), kiln::Show::create()));
@@ -98,20 +111,20 @@ bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
 bool Wrenly_Phase4_PlugView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (handlePauseButton()) return true;
-    const int step = switchSprite->tag();
+    const SwitchStep reached = step();
     const bool onSwitch = touchIn(switchSprite);
-    if (step == On && hintHand->isVisible() && onSwitch) {
+    if (reached == On && hintHand->isVisible() && onSwitch) {
         switchOff();
         return true;
     }
-    if ((step == SwitchedOff || step == TurnedDown) && touchIn(plateSprite)) {
+    if ((reached == SwitchedOff || reached == TurnedDown) && touchIn(plateSprite)) {
         plateSprite->setTag(kPlateHeld);
         TapSound();
         stopActionByTag(kPromptTag); // the player is on it already
         hintHand->stopAllActions();
         hintHand->setPosition(kParked);
     }
-    if (step == TurnedUp && onSwitch) switchOn();
+    if (reached == TurnedUp && onSwitch) switchOn();
     return true;
 }
 
@@ -120,7 +133,7 @@ void Wrenly_Phase4_PlugView::switchOff() {
     AppreciationVocal();
     sparkleAt(touchPoint);
     queuePrompt("Operate the regulator.mp3");
-    switchSprite->setTag(SwitchedOff);
+    setStep(SwitchedOff);
     switchSprite->setPicture("Ph4_FanPlug_off.png");
     hintHand->setPosition(kParked);
     hintHand->stopAllActions();
@@ -129,8 +142,8 @@ void Wrenly_Phase4_PlugView::switchOff() {
 
 void Wrenly_Phase4_PlugView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    const int step = switchSprite->tag();
-    if (plateSprite->tag() != kPlateHeld || (step != SwitchedOff && step != TurnedDown)) return;
+    const SwitchStep reached = step();
+    if (plateSprite->tag() != kPlateHeld || (reached != SwitchedOff && reached != TurnedDown)) return;
 
     const kiln::Vec2 knob = knobSprite->position();
     const float rotation = knobSprite->rotation();
@@ -146,9 +159,9 @@ void Wrenly_Phase4_PlugView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent
         if (std::fabs(lastRotation - angle) < kLargestStep) knobSprite->setRotation(angle);
 
         const float now = knobSprite->rotation();
-        if (step == TurnedDown && now >= 170.f && now <= 180.f)
+        if (reached == TurnedDown && now >= 170.f && now <= 180.f)
             regulatorUp();
-        else if (step == SwitchedOff && now >= 0.f && now <= 10.f)
+        else if (reached == SwitchedOff && now >= 0.f && now <= 10.f)
             regulatorDown();
     }
     lastRotation = knobSprite->rotation();
@@ -158,7 +171,7 @@ void Wrenly_Phase4_PlugView::regulatorDown() {
     AppreciationVocal();
     sparkleAt(touchPoint);
     knobSprite->setRotation(0.f);
-    switchSprite->setTag(TurnedDown);
+    setStep(TurnedDown);
     hintHand->stopAllActions();
     hintHand->runAction(kiln::Sequence::create(kiln::Delay::create(2.f), turnHint(dialLeft(), dialRight())));
     runAction(kiln::Sequence::create(
@@ -168,9 +181,9 @@ void Wrenly_Phase4_PlugView::regulatorDown() {
 
 void Wrenly_Phase4_PlugView::regulatorUp() {
     knobSprite->setRotation(kFullSpeed);
-    switchSprite->setTag(TurnedUp);
+    setStep(TurnedUp);
     hintHand->stopAllActions();
-    hintHand->setPosition(kSwitchOnHand.x * POSX() + I5_Width, kSwitchOnHand.y * POSY());
+    hintHand->setPosition(kStep.switchOnHand.x * POSX() + I5_Width, kStep.switchOnHand.y * POSY());
     AppreciationVocal();
     sparkleAt(touchPoint);
     hintHand->runAction(pulse());
@@ -182,16 +195,15 @@ void Wrenly_Phase4_PlugView::switchOn() {
     AppreciationVocal();
     TapSound();
     sparkleAt(touchPoint);
-    switchSprite->setTag(SwitchedOn);
+    setStep(SwitchedOn);
     switchSprite->setPicture("Ph4_FanPlug_on.png");
-    runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([] { popStep(); })));
+    runAction(after(0.5f, [] { popStep(); }));
 }
 
 void Wrenly_Phase4_PlugView::queuePrompt(const char* file) {
     stopActionByTag(kPromptTag);
     std::string name = file;
-    kiln::Action* wait = kiln::Sequence::create(kiln::Delay::create(kPromptAfterPraise),
-                                                kiln::Callback::create([name] { PlaySFX(name); }));
+    kiln::Action* wait = after(kPromptAfterPraise, [name] { PlaySFX(name); });
     wait->setTag(kPromptTag);
     runAction(wait);
 }

@@ -18,7 +18,8 @@ class Wrenly_Phase4_PlugView : public JobScene {
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
     // Switch tag: the step reached.
-    enum SwitchStep { On = 0, SwitchedOff = 1, TurnedDown = 2, TurnedUp = 3, SwitchedOn = 4 };
+    enum class SwitchStep { On = 0, SwitchedOff = 1, TurnedDown = 2, TurnedUp = 3, SwitchedOn = 4 };
+    using enum SwitchStep;
     static constexpr int kPlateHeld = 1;
     static constexpr float kClickEvery = 0.43f;
     static constexpr float kDeadZone = 30.f;
@@ -51,6 +52,8 @@ class Wrenly_Phase4_PlugView : public JobScene {
     // A part is on a finger (see beganAfterUnheardLift), and the scene's own touch-began.
     bool partHeld() const;
     bool touchBegan(kiln::Touch* touch);
+    SwitchStep step() const;
+    void setStep(SwitchStep s);
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* switchSprite = nullptr;
     kiln::Sprite* plateSprite = nullptr;

@@ -29,5 +29,4 @@ class Wrenly_Phase1_View5 : public SocketOnScene {
     Wrenly_Phase1_View5() : SocketOnScene(kSteps) {}
     static constexpr const char* kClassName = "Wrenly_Phase1_View5";
     static kiln::Scene* createScene();
-    bool onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) override;
 };

@@ -75,8 +75,7 @@ void Wrenly_Phase3_View1::createPlayArea() {
     createHintOverlay(100);
     createSparkleLayer(500);
     // Should the arrival lines run long, the socket is pointed at after 10 s all the same.
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(10.f), kiln::Callback::create([this] { socketHint(); })));
+    runAction(after(10.f, [this] { socketHint(); }));
     if (isIphone5) setScaleX(0.8f);
 }
 
@@ -139,7 +138,7 @@ void Wrenly_Phase3_View1::Create_Machine() {
 
 void Wrenly_Phase3_View1::Start_Vocal(float) {
     // The hub's first prompt comes with the socket hint; this speaks no line.
-    runAction(kiln::Sequence::create(kiln::Delay::create(0.f), kiln::Callback::create([] {})));
+    runAction(after(0.f, [] {}));
 }
 
 kiln::Sprite* Wrenly_Phase3_View1::dialogueNode() const {
@@ -158,8 +157,7 @@ void Wrenly_Phase3_View1::update(float) {
     stopAllActions(); // the 10 s fallback, if it has not shown the hint yet
     kiln::audio().stopAllEffects();
     socketArmed_ = true;
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(0.f), kiln::Callback::create([this] { socketHint(); })));
+    runAction(after(0.f, [this] { socketHint(); }));
 }
 
 void Wrenly_Phase3_View1::socketHint() {
@@ -557,7 +555,7 @@ void Wrenly_Phase3_View1::returnDirtyCloth() {
     ++basketTagCounter_;
 }
 
-void Wrenly_Phase3_View1::takeBottle(kiln::Sprite* bottle, int mode) {
+void Wrenly_Phase3_View1::takeBottle(kiln::Sprite* bottle, Drag mode) {
     TapSound();
     hideHint();
     bottle->stopAllActions();
@@ -649,14 +647,13 @@ void Wrenly_Phase3_View1::startMachine() {
         const float turn = 0.5f + 0.5f * kiln::randomFraction();
         cloth->runAction(kiln::RepeatForever::create(kiln::RotateBy::create(turn, 360.f)));
     }
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                         // The clothes turn wet while they spin.
-                                         for (int k = 0; k < 3; ++k) {
-                                             machineCloths_[k]->setScale(1.f, 1.f);
-                                             machineCloths_[k]->setPicture(
-                                                 numbered("Ph3_MachineCloth_%d.png", k + 1));
-                                         }
-                                     })));
+    runAction(after(1.f, [this] {
+        // The clothes turn wet while they spin.
+        for (int k = 0; k < 3; ++k) {
+            machineCloths_[k]->setScale(1.f, 1.f);
+            machineCloths_[k]->setPicture(numbered("Ph3_MachineCloth_%d.png", k + 1));
+        }
+    }));
     auto tick = kiln::Callback::create([this] {
         --countdown_;
         if (timerLabel_) timerLabel_->setText(numbered("0:0%d", countdown_));
@@ -727,12 +724,12 @@ void Wrenly_Phase3_View1::dropWetCloth(kiln::Sprite* cloth) {
         }
     DisableTouch();
     AppreciationVocal();
-    runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         stage_ = CloseDoorAgain;
-                                         blinkHint(kPoints.closeAgainHint);
-                                         EnableTouch();
-                                         voice("Close the door.mp3");
-                                     })));
+    runAction(after(2.f, [this] {
+        stage_ = CloseDoorAgain;
+        blinkHint(kPoints.closeAgainHint);
+        EnableTouch();
+        voice("Close the door.mp3");
+    }));
 }
 
 void Wrenly_Phase3_View1::returnWetCloth() {

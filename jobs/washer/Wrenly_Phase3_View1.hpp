@@ -36,7 +36,7 @@ class Wrenly_Phase3_View1 : public WasherScene {
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
     // Laundry steps: the step the next accepted tap or drop performs.
-    enum Stage {
+    enum class Stage {
         Socket = 0,
         OpenDoor = 1,
         DirtyClothes = 2,
@@ -51,8 +51,10 @@ class Wrenly_Phase3_View1 : public WasherScene {
         CloseDoorAgain = 11,
         Done = 12,
     };
+    using enum Stage;
     // What is held.
-    enum Drag { Nothing = 0, DirtyCloth = 1, DetergentBottle = 2, StainBottle = 3, WetCloth = 4 };
+    enum class Drag { Nothing = 0, DirtyCloth = 1, DetergentBottle = 2, StainBottle = 3, WetCloth = 4 };
+    using enum Drag;
     static constexpr int kBasketTagBase = 1000;
     static constexpr int kMachineTagBase = 2000;
     static constexpr float kSocketRadius = 5.f;
@@ -92,37 +94,39 @@ class Wrenly_Phase3_View1 : public WasherScene {
         kiln::Vec2 closeAgainHint;   // 11: the door, also the last sparkle
         DoorTap secondClose;         //
     };
-    static constexpr Points kPoints{{288, 625},
-                                    {290, 630},
-                                    {{293, 340}, 6},
-                                    {{623, 180}, {198, 322}},
-                                    {191, 340},
-                                    {180, 337},
-                                    {143, 330},
-                                    {{142, 340}, 5},
-                                    {86, 474},
-                                    {{935, 567}, {81, 496}},
-                                    {179, 517},
-                                    {87, 536},
-                                    {80, 512},
-                                    {941, 525},
-                                    {{817, 561}, {82, 502}},
-                                    {91, 546},
-                                    {818, 529},
-                                    {78, 473},
-                                    {178, 496},
-                                    {176, 340},
-                                    {279, 330},
-                                    {{244, 342}, 5},
-                                    {{207, 303}, {685, 79}},
-                                    {173, 338},
-                                    {144, 332},
-                                    {{149, 341}, 5}};
+    static constexpr Points kPoints{
+        .socketHint = {288, 625},
+        .socketTap = {290, 630},
+        .firstOpen = {.at = {293, 340}, .radius = 6},
+        .dirtyHint = {.from = {623, 180}, .to = {198, 322}},
+        .drum = {191, 340},
+        .drumSparkle = {180, 337},
+        .closeHint = {143, 330},
+        .firstClose = {.at = {142, 340}, .radius = 5},
+        .boxHint = {86, 474},
+        .detergentHint = {.from = {935, 567}, .to = {81, 496}},
+        .pourAt = {179, 517},
+        .detergentPowder = {87, 536},
+        .pourSparkle = {80, 512},
+        .detergentHome = {941, 525},
+        .stainHint = {.from = {817, 561}, .to = {82, 502}},
+        .stainPowder = {91, 546},
+        .stainRemoverHome = {818, 529},
+        .lidHint = {78, 473},
+        .powerHint = {178, 496},
+        .washSparkle = {176, 340},
+        .openAgainHint = {279, 330},
+        .secondOpen = {.at = {244, 342}, .radius = 5},
+        .wetHint = {.from = {207, 303}, .to = {685, 79}},
+        .wetClothBack = {173, 338},
+        .closeAgainHint = {144, 332},
+        .secondClose = {.at = {149, 341}, .radius = 5},
+    };
 
     // What a player may know: the laundry step and what is held, the socket and the repair chain,
     // the tags, and the nodes the steps wait on.
-    int stage() const { return stage_; }
-    int dragMode() const { return dragMode_; }
+    Stage stage() const { return stage_; }
+    Drag dragMode() const { return dragMode_; }
     int dragTag() const { return dragTag_; }
     bool socketArmed() const { return socketArmed_; }
     bool chainStarted() const { return chainStarted_; }
@@ -150,8 +154,8 @@ class Wrenly_Phase3_View1 : public WasherScene {
 
   private:
     Wrenly_ClassStoryView* dialogueLayer_ = nullptr;
-    int dragMode_ = Nothing;
-    int stage_ = Socket;
+    Drag dragMode_ = Nothing;
+    Stage stage_ = Socket;
     int dragTag_ = 0;
     int wetClothTag_ = 0;
     int countdown_ = 9;
@@ -212,7 +216,7 @@ class Wrenly_Phase3_View1 : public WasherScene {
     void doorAnimation(bool opening, kiln::Action* then);
     void dropDirtyCloth(kiln::Sprite* cloth);
     void returnDirtyCloth();
-    void takeBottle(kiln::Sprite* bottle, int mode);
+    void takeBottle(kiln::Sprite* bottle, Drag mode);
     void pour(kiln::Sprite* bottle, bool isDetergent);
     void returnBottle(kiln::Sprite* bottle, bool isDetergent);
     void startMachine();

@@ -1,6 +1,7 @@
 #include "jobs/washer/Wrenly_Phase3_View3.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -71,8 +72,7 @@ void Wrenly_Phase3_View3::Create_WaterPopup() {
 
 void Wrenly_Phase3_View3::Start_Vocal(float) {
     voice("Remove the back portion to find the problem.mp3");
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(2.f, [this] { EnableTouch(); }));
 }
 
 // ---- Touch dispatch -------------------------------------------------------------------------------
@@ -129,8 +129,7 @@ void Wrenly_Phase3_View3::beganInScene() {
         hideHint();
         DisableTouch();
         leak->stopAllActions();
-        leak->runAction(kiln::Sequence::create(kiln::Delay::create(1.f),
-                                               kiln::Callback::create([this] { Show_WaterPopup(); })));
+        leak->runAction(after(1.f, [this] { Show_WaterPopup(); }));
         return;
     }
 }
@@ -165,7 +164,7 @@ void Wrenly_Phase3_View3::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
 
 void Wrenly_Phase3_View3::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
-    const int mode = dragMode_;
+    const Drag mode = dragMode_;
     if (mode == None) return;
     dragMode_ = None;
     Show_Setting();

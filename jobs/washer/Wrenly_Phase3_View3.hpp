@@ -34,8 +34,8 @@ class Wrenly_Phase3_View3 : public WasherScene {
     void Show_WaterPopup();
     void Hide_WaterPopup();
 
-    // Step numbers.
-    enum Step {
+    // The step the next accepted touch performs.
+    enum class Step {
         Opening = 0,
         PanelOff = 1,   // the back panel may be taken off
         OpenBelt = 2,   // the pulley centre opens the belt popup
@@ -46,8 +46,10 @@ class Wrenly_Phase3_View3 : public WasherScene {
         PanelBack = 7,  // the back panel may be put back
         Finished = 8,
     };
-    // Drag modes.
-    enum Drag { None = 0, BeltHeld = 1, RollStroke = 2, PieceHeld = 3, WheelHeld = 4, PanelHeld = 5 };
+    using enum Step;
+    // What the finger is doing.
+    enum class Drag { None = 0, BeltHeld = 1, RollStroke = 2, PieceHeld = 3, WheelHeld = 4, PanelHeld = 5 };
+    using enum Drag;
 
     // The hand's paths and the sparkles, in step order (design units).
     struct Path {
@@ -70,19 +72,21 @@ class Wrenly_Phase3_View3 : public WasherScene {
     };
     static constexpr kiln::Vec2 kPanelHome{505, 362};
     static constexpr kiln::Vec2 kPanelWaiting{850, 200};
-    static constexpr Points kPoints{{501, 368},
-                                    {513, 384},
-                                    {512, 380},
-                                    {448, 456},
-                                    {{516, 85}, {409, 424}},
-                                    {568, 471},
-                                    {{478, 456}, {363, 350}},
-                                    {501, 417},
-                                    {317, 433},
-                                    {543, 392},
-                                    {{662, 602}, {578, 540}},
-                                    {495, 450},
-                                    {kPanelWaiting, {512, 384}}};
+    static constexpr Points kPoints{
+        .panel = {501, 368},
+        .panelOffSparkle = {513, 384},
+        .pulley = {512, 380},
+        .brokenBeltSparkle = {448, 456},
+        .newBelt = {.from = {516, 85}, .to = {409, 424}},
+        .beltOnSparkle = {568, 471},
+        .stroke = {.from = {478, 456}, .to = {363, 350}},
+        .beltFixedSparkle = {501, 417},
+        .leak = {317, 433},
+        .leakSparkle = {543, 392},
+        .wheel = {.from = {662, 602}, .to = {578, 540}},
+        .waterSparkle = {495, 450},
+        .panelBack = {.from = kPanelWaiting, .to = {512, 384}},
+    };
 
     static constexpr int kPieces = WasherPipePopup::kPieces;
     static constexpr kiln::Vec2 kTrayPositions[kPieces] = {{151, 34}, {274, 34}, {405, 40},
@@ -101,8 +105,8 @@ class Wrenly_Phase3_View3 : public WasherScene {
 
     // What a player may know: the step, the drag under way and the piece held, which popup takes
     // the touches, the popups, and the machine's nodes the steps wait on.
-    int step() const { return step_; }
-    int dragMode() const { return dragMode_; }
+    Step step() const { return step_; }
+    Drag dragMode() const { return dragMode_; }
     int heldPiece() const { return heldPiece_; }
     bool beltPopupOpen() const { return beltPopupOpen_; }
     bool pipePopupOpen() const { return pipePopupOpen_; }
@@ -120,8 +124,8 @@ class Wrenly_Phase3_View3 : public WasherScene {
     // The touch in the pipe popup's own space (the popup is widened on narrow layouts).
     kiln::Vec2 popupTouch_;
     kiln::Vec2 gestureStart_;
-    int step_ = Opening;
-    int dragMode_ = None;
+    Step step_ = Opening;
+    Drag dragMode_ = None;
     int heldPiece_ = 0;
 
     kiln::Sprite* background_ = nullptr;

@@ -57,10 +57,10 @@ void Wrenly_Phase3_View5::createPlayArea() {
 
 void Wrenly_Phase3_View5::Start_Vocal(float) {
     voice("Hang the wet clothes on the drying rack.mp3");
-    runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         EnableTouch();
-                                         placeHint();
-                                     })));
+    runAction(after(2.f, [this] {
+        EnableTouch();
+        placeHint();
+    }));
 }
 
 void Wrenly_Phase3_View5::placeHint() {
@@ -82,7 +82,7 @@ kiln::Sprite* Wrenly_Phase3_View5::heldCloth() const {
 bool Wrenly_Phase3_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     // One cloth at a time: a second finger while one is held would take another and leave the
     // first in the air for good. It is refused and hears nothing more.
-    if (dragMode_ != 0) return false;
+    if (dragMode_ != Nothing) return false;
     takeTouch(touch);
     if (pressMenuButton(true)) return true;
     // The cloth returned last carries the highest tag: it is taken first where clothes overlap.
@@ -91,7 +91,7 @@ bool Wrenly_Phase3_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
         if (!touchIn(cloth) || cloth->opacity() != OpacityLive) continue;
         PickSound();
         hideHint();
-        dragMode_ = 1;
+        dragMode_ = Cloth;
         dragTag_ = n;
         Hide_Setting();
         cloth->stopAllActions();
@@ -106,7 +106,7 @@ bool Wrenly_Phase3_View5::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
 
 void Wrenly_Phase3_View5::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (dragMode_ != 1) return;
+    if (dragMode_ != Cloth) return;
     kiln::Sprite* cloth = heldCloth();
     if (!cloth) return;
     cloth->setPosition(touchPoint);
@@ -118,7 +118,7 @@ void Wrenly_Phase3_View5::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
 }
 
 void Wrenly_Phase3_View5::hang(kiln::Sprite* cloth, int place) {
-    dragMode_ = 0;
+    dragMode_ = Nothing;
     Show_Setting();
     placeTaken_[place] = true;
     const kiln::Vec2 snap = snapPoints_[place];
@@ -140,8 +140,8 @@ void Wrenly_Phase3_View5::hang(kiln::Sprite* cloth, int place) {
 
 void Wrenly_Phase3_View5::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
-    if (dragMode_ != 1) return;
-    dragMode_ = 0;
+    if (dragMode_ != Cloth) return;
+    dragMode_ = Nothing;
     Show_Setting();
     kiln::Sprite* cloth = heldCloth();
     if (!cloth) return;

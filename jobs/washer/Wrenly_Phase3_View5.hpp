@@ -33,10 +33,13 @@ class Wrenly_Phase3_View5 : public WasherScene {
     void placeHint();
     bool allHung() const;
 
-    // What a player may know: the held cloth (drag mode 1 while one is held, and its tag), the
-    // next free tag, where the held cloth was taken, the clothes, and the places with their
-    // hanging points (layer units).
-    int dragMode() const { return dragMode_; }
+    // What the finger is doing: nothing, or carrying a cloth.
+    enum class Drag { Nothing = 0, Cloth = 1 };
+    using enum Drag;
+
+    // What a player may know: the held cloth (and its tag), the next free tag, where the held cloth
+    // was taken, the clothes, and the places with their hanging points (layer units).
+    Drag dragMode() const { return dragMode_; }
     int dragTag() const { return dragTag_; }
     int tagCounter() const { return tagCounter_; }
     kiln::Vec2 homePosition() const { return homePosition_; }
@@ -49,7 +52,7 @@ class Wrenly_Phase3_View5 : public WasherScene {
     kiln::Sprite* heldCloth() const;
     void hang(kiln::Sprite* cloth, int place);
 
-    int dragMode_ = 0;
+    Drag dragMode_ = Nothing;
     int dragTag_ = 0;
     int tagCounter_ = kClothTagBase;
     kiln::Vec2 homePosition_;

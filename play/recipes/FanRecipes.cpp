@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -289,9 +290,9 @@ int pipePopupMove(const F::View& v) {
     if (v.driverAway) return FloorWait;
     if (v.stage != F::PipeOut && v.stage != F::PipeBack) return FloorWait; // in for good: the popup goes
     // 2: still on a finger that the pause popup or a cancel took away; it follows the next one.
-    if (p.screwState == 1 || p.screwState == 2)
+    if (p.screwState == FloorPipePopup::ScrewFree || p.screwState == FloorPipePopup::ScrewCarried)
         return idle(p.screw) && v.handShown ? CarryPipeScrew : FloorWait;
-    if (p.pipeState == 1) return v.handShown ? TapPipeEnd : FloorWait;
+    if (p.pipeState == FloorPipePopup::PipeFree) return v.handShown ? TapPipeEnd : FloorWait;
     if (p.driverWanted) return shown(v.hand) ? CarryPipeDriver : FloorWait;
     return FloorWait;
 }
@@ -452,24 +453,24 @@ enum InnerMove {
 // The part a stage of the motor is about (null where the stage is the screwdriver's or none).
 const kiln::Sprite* stageItem(const M::View& v) {
     switch (v.stage) {
-    case 1:
+    case M::CapOff:
         return v.cap;
-    case 2:
-    case 10:
+    case M::CoilOff:
+    case M::CoilBack:
         return v.coil;
-    case 3:
-    case 9:
+    case M::SpringOut:
+    case M::SpringBack:
         return v.spring;
-    case 4:
-    case 5:
+    case M::PullerOn:
+    case M::PullerOff:
         return v.puller;
-    case 6:
+    case M::Blow:
         return v.blower;
-    case 7:
+    case M::BearingIn:
         return v.bearing;
-    case 8:
+    case M::Hammer:
         return v.hammer;
-    case 11:
+    case M::ScrewsBack:
         return v.screwIndex >= 0 && v.screwIndex < M::kScrews
                    ? v.screws[static_cast<std::size_t>(v.screwIndex)]
                    : nullptr;
@@ -481,27 +482,27 @@ const kiln::Sprite* stageItem(const M::View& v) {
 int innerMove(M* s) {
     const M::View v = s->view();
     if (!idle(v.screwdriver)) return InnerWait; // the motor takes no touch while it travels or turns
-    if (v.stage == 0 || v.stage == 12) {
+    if (v.stage == M::ScrewsOut || v.stage == M::ScrewsTight) {
         if (v.driverSnapped) return TapDriverM;
         return shown(v.hand) ? CarryDriverM : InnerWait;
     }
     const kiln::Sprite* item = stageItem(v);
     if (!item || !v.handShown || !idle(item)) return InnerWait;
     switch (v.stage) {
-    case 5:
+    case M::PullerOff:
         return v.pullerToTap ? TapItem : InnerWait; // tapped away already
-    case 1:
-    case 2:
-    case 10:
+    case M::CapOff:
+    case M::CoilOff:
+    case M::CoilBack:
         return TapItem;
-    case 3:
-    case 4:
-    case 7:
-    case 9:
+    case M::SpringOut:
+    case M::PullerOn:
+    case M::BearingIn:
+    case M::SpringBack:
         return CarryLifted;
-    case 6:
+    case M::Blow:
         return CarryBlower;
-    case 8:
+    case M::Hammer:
         return CarryItem;
     default:
         return CarryScrew;
@@ -509,16 +510,14 @@ int innerMove(M* s) {
 }
 } // namespace
 
-void playFanInnerView(play::Harness& h) {
-    playFanInnerViewTo(h, -1);
-}
-
-void playFanInnerViewTo(play::Harness& h, int stage) {
+namespace {
+// The motor's leg, stopping before the first gesture of `stage` when one is given.
+void playMotor(play::Harness& h, std::optional<M::Stage> stage) {
     if (!sceneLayer<M>(h, kInner)) h.fail("the motor is not running");
     int move = 0;
     while (M* s = nextMove<M>(h, kInner, innerMove, move, "the motor's next step")) {
         const M::View v = s->view();
-        if (v.stage == stage) return;
+        if (stage && v.stage == *stage) return;
         const kiln::Sprite* item = stageItem(v);
         const kiln::Sprite* hand = v.hand;
         switch (move) {
@@ -556,6 +555,15 @@ void playFanInnerViewTo(play::Harness& h, int stage) {
             break;
         }
     }
+}
+} // namespace
+
+void playFanInnerView(play::Harness& h) {
+    playMotor(h, std::nullopt);
+}
+
+void playFanInnerViewTo(play::Harness& h, Wrenly_Phase4_FanInnerView::Stage stage) {
+    playMotor(h, stage);
 }
 
 void installFanRecipes(play::Recipes& recipes) {

@@ -4,6 +4,8 @@
 // nodes; the hint hand only says when the scene is ready for the next one.
 #pragma once
 
+#include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
+
 namespace play {
 class Harness;
 class Recipes;
@@ -20,5 +22,5 @@ void playPlugView(play::Harness& h);
 void playCellingZoomView(play::Harness& h);
 void playFloorZoomView(play::Harness& h);
 void playFanInnerView(play::Harness& h);
-// The motor up to the moment its next gesture would be one of `stage` (the scene's stage number).
-void playFanInnerViewTo(play::Harness& h, int stage);
+// The motor up to the moment its next gesture would be one of `stage`.
+void playFanInnerViewTo(play::Harness& h, Wrenly_Phase4_FanInnerView::Stage stage);

@@ -269,7 +269,7 @@ void playWasherDryingRack(play::Harness& h) {
         s = waitFor<V>(
             h, kRack,
             [&](V* l) {
-                if (l->dragMode() != 0) return false;
+                if (l->dragMode() != V::Nothing) return false;
                 for (const kiln::Sprite* c : l->cloths())
                     if (!idle(c)) return false;
                 return nextCloth(l) != nullptr;
@@ -385,7 +385,7 @@ void playLaundryStep(play::Harness& h, Hub* s) {
     }
 }
 
-std::string laundryWait(int stage) {
+std::string laundryWait(Hub::Stage stage) {
     switch (stage) {
     case Hub::OpenDoor:
         return "the hand at the door";
@@ -421,7 +421,7 @@ void playLaundry(play::Harness& h) {
         s = waitHub(
             h, [](Hub* l) { return laundryReady(l); }, laundryWait(washing ? Hub::OpenDoorAgain : s->stage()),
             washing || s->stage() == Hub::OpenDoorAgain ? kWashBudget : kStepBudget);
-        const int stage = s->stage();
+        const Hub::Stage stage = s->stage();
         playLaundryStep(h, s);
         if (stage == Hub::CloseDoorAgain) break;
     }

@@ -25,6 +25,10 @@ using Hub = Wrenly_Phase4_FanMainView;
 constexpr const char* kHubName = Wrenly_Phase4_FanMainView::kClassName;
 constexpr const char* kFirstClosingLine = "Your fan is operating as smooth as before Mr Jack.mp3";
 constexpr double kFrame = 1.0 / 60;
+// The wall socket's box where the room's picture has the socket: on the narrow layout 130 units
+// (the narrow margin) further left.
+constexpr kiln::Rect kSocketBox{48, 214, 65, 65};
+constexpr kiln::Rect kNarrowSocketBox{48 - 130, 214, 65, 65};
 
 class FanHubTest : public FanTest {
   protected:
@@ -69,7 +73,7 @@ class FanHubTest : public FanTest {
 
 TEST_F(FanHubTest, TheSocketWaitsForTheArrivalLinesAndCountsOnce) {
     startHub();
-    const kiln::Rect socket = Hub::socketRect();
+    const kiln::Rect socket = kSocketBox;
 
     // During the arrival lines the hand is invisible and the socket takes no tap.
     advanceTo(5.0);
@@ -83,11 +87,16 @@ TEST_F(FanHubTest, TheSocketWaitsForTheArrivalLinesAndCountsOnce) {
     EXPECT_NEAR(h.now() - t0, 14.31, 0.1);
     EXPECT_NEAR(effectAfter(Hub::kPrompt, 0), 14.31, 0.05);
 
-    // Outside the box the circle of radius 10 still reaches it from 9 units away, not from 11.
+    // Outside the box the circle of radius 10 still reaches it from 9 units away, not from 11, on
+    // every side.
     const kiln::Vec2 left{socket.minX(), socket.midY()};
-    tapLayer({left.x - 11.f, left.y});
-    h.tick();
-    EXPECT_FALSE(hub->socketTapped());
+    for (kiln::Vec2 outside :
+         {left - kiln::Vec2{11, 0}, kiln::Vec2{socket.maxX() + 11, socket.midY()},
+          kiln::Vec2{socket.midX(), socket.minY() - 11}, kiln::Vec2{socket.midX(), socket.maxY() + 11}}) {
+        tapLayer(outside);
+        h.tick();
+        EXPECT_FALSE(hub->socketTapped()) << outside.x << ", " << outside.y;
+    }
     h.press(hub->toWorldSpace({left.x - 9.f, left.y}));
     EXPECT_TRUE(hub->socketTapped());
     EXPECT_FALSE(hub->view().hand->isVisible());
@@ -113,7 +122,7 @@ TEST_F(FanHubTest, TheSocketWaitsForTheArrivalLinesAndCountsOnce) {
 TEST_F(FanHubTest, TheFanStartsHalfASecondAfterTheReturnAndTheClosingLinesASecondAfter) {
     startHub();
     waitForSocket();
-    tapLayer(Hub::socketRect().center());
+    tapLayer(kSocketBox.center());
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase4_PlugView::kClassName; }, 3.0,
                "the wall switch");
     h.advance(30.0);
@@ -156,7 +165,7 @@ TEST_F(FanHubTest, PauseAndNoBeforeTheSocketKeepTheClosingLinesWaiting) {
     EXPECT_EQ(effectAfter(kFirstClosingLine, 0), -1);
 
     ASSERT_TRUE(hub->view().hand->isVisible());
-    tapLayer(Hub::socketRect().center());
+    tapLayer(kNarrowSocketBox.center());
     EXPECT_TRUE(hub->socketTapped());
 }
 

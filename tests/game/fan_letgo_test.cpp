@@ -17,6 +17,13 @@
 
 namespace {
 
+// The wall switch and the regulator's knob, the ceiling's screwdriver home (in its popup) and the
+// motor's screwdriver rest, on the wide layout.
+constexpr kiln::Vec2 kSwitch{852, 372};
+constexpr kiln::Vec2 kKnob{623, 353};
+constexpr kiln::Vec2 kCeilingDriverHome{497, 65};
+constexpr kiln::Vec2 kMotorDriverRest{850, 189};
+
 class FanLetGoTest : public FanTest {
   protected:
     // Press on the node's centre, move a little with the finger down, and have the touch cancelled.
@@ -58,8 +65,8 @@ TEST_F(FanLetGoTest, TheCeilingsScrewdriverGoesHome) {
     ASSERT_TRUE(ceiling->popupOpen());
     grabAndCancel(ceiling, ceiling->view().driver);
     EXPECT_FALSE(fan::held(ceiling->view().driver));
-    EXPECT_EQ(ceiling->view().driver->position(), designPoint(C::kDriverHome));
-    EXPECT_EQ(ceiling->view().hand->position(), designPoint(C::kDriverHome));
+    EXPECT_EQ(ceiling->view().driver->position(), designPoint(kCeilingDriverHome));
+    EXPECT_EQ(ceiling->view().hand->position(), designPoint(kCeilingDriverHome));
 }
 
 TEST_F(FanLetGoTest, TheMotorsScrewdriverGoesBackToItsRest) {
@@ -71,7 +78,7 @@ TEST_F(FanLetGoTest, TheMotorsScrewdriverGoesBackToItsRest) {
                3.0, "the screwdriver in");
     grabAndCancel(motor, motor->view().screwdriver);
     EXPECT_FALSE(fan::held(motor->view().screwdriver));
-    EXPECT_EQ(motor->view().screwdriver->position(), designPoint(M::kDriverRest));
+    EXPECT_EQ(motor->view().screwdriver->position(), designPoint(kMotorDriverRest));
 }
 
 TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
@@ -80,12 +87,12 @@ TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
     auto* plug = push<V>(V::createScene(), V::kClassName);
     ASSERT_NE(plug, nullptr);
     advanceTo(3.1);
-    h.tap(plug->toWorldSpace(plug->view().switchNode->position()));
+    h.tap(plug->toWorldSpace(designPoint(kSwitch)));
     ASSERT_EQ(plug->view().step, V::SwitchedOff);
     grabAndCancel(plug, plug->view().plate);
     const float left = plug->view().knob->rotation(); // the grab's own move may have turned it
     // A finger that lands off the plate turns nothing.
-    const kiln::Vec2 knob = plug->view().knob->position();
+    const kiln::Vec2 knob = designPoint(kKnob);
     auto onDial = [&](float degrees) {
         const float r = degrees * 3.14159265f / 180.f;
         return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
@@ -140,9 +147,9 @@ TEST_F(FanLetGoTest, BackFromTheCeilingTheRegulatorWaitsForATouchOnThePlate) {
     auto* plug = push<V>(V::createScene(), V::kClassName);
     ASSERT_NE(plug, nullptr);
     advanceTo(3.1);
-    h.tap(plug->toWorldSpace(plug->view().switchNode->position()));
+    h.tap(plug->toWorldSpace(designPoint(kSwitch)));
     ASSERT_EQ(plug->view().step, V::SwitchedOff);
-    const kiln::Vec2 knob = plug->view().knob->position();
+    const kiln::Vec2 knob = designPoint(kKnob);
     auto onDial = [&](float degrees) {
         const float r = degrees * 3.14159265f / 180.f;
         return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
@@ -176,17 +183,17 @@ TEST_F(FanTest, ThePullerIsTappedAwayOnce) {
     boot();
     auto* motor = push<M>(M::createScene(), M::kClassName);
     ASSERT_NE(motor, nullptr);
-    playFanInnerViewTo(h, 5); // the puller has pulled the bearing
-    ASSERT_EQ(motor->stage(), 5);
+    playFanInnerViewTo(h, M::PullerOff); // the puller has pulled the bearing
+    ASSERT_EQ(motor->stage(), M::PullerOff);
     h.tap(motor->toWorldSpace(motor->view().puller->boundingBox().center()));
     const std::size_t praised = h.effectFiles().size();
     h.runUntil([&] { return JobScene::idle(motor->view().puller); }, 2.0, "the puller away");
     const kiln::Vec2 away = motor->view().puller->position();
-    ASSERT_EQ(motor->stage(), 5); // the blower is still on its way
+    ASSERT_EQ(motor->stage(), M::PullerOff); // the blower is still on its way
     h.tap(motor->toWorldSpace(motor->view().puller->boundingBox().center()));
     h.advance(1.5);
     EXPECT_EQ(motor->view().puller->position(), away);
-    EXPECT_EQ(motor->stage(), 6);
+    EXPECT_EQ(motor->stage(), M::Blow);
     EXPECT_EQ(h.effectFiles().size(), praised);
 }
 

@@ -58,7 +58,7 @@ TEST_F(FanTest, NoInTheWallSwitchResumesItsOwnTimeline) {
     h.runUntil([&] { return plug->view().hand->isVisible(); }, 3.0, "the hand");
     // The hand shows when the scene's own 3 s have run, the frozen stretch not counted.
     EXPECT_NEAR(h.now() - t0 - (resumed - opened), 3.0, 0.6);
-    h.tap(plug->toWorldSpace(plug->view().switchNode->position()));
+    h.tap(plug->toWorldSpace(designPoint(852, 372))); // the switch
     EXPECT_EQ(plug->view().step, V::SwitchedOff);
 }
 
@@ -103,13 +103,13 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
         cues.push_back({[](kiln::Node* n) {
                             auto* f = dynamic_cast<Wrenly_Phase4_FloorZoomView*>(n);
                             return f && f->view().pipePopup &&
-                                   f->view().pipePopup->view().pipeState == 2; // pulled
+                                   f->view().pipePopup->view().pipeState == FloorPipePopup::PipePulled;
                         },
                         1.7});
         // A pop is queued too: the floor leaves 1 s after the upper cup is back (stage 12).
         cues.push_back({[](kiln::Node* n) {
                             auto* f = dynamic_cast<Wrenly_Phase4_FloorZoomView*>(n);
-                            return f && f->stage() == 12;
+                            return f && f->stage() == Wrenly_Phase4_FloorZoomView::Done;
                         },
                         0.7});
         std::set<std::string> covered; // scenes that held a popup while covered

@@ -14,6 +14,9 @@
 namespace {
 
 using V = Wrenly_Phase4_PlugView;
+// Where the switch and the regulator's knob stand on the wide layout.
+constexpr kiln::Vec2 kSwitch{852, 372};
+constexpr kiln::Vec2 kKnob{623, 353};
 
 class FanPlugTest : public FanTest {
   protected:
@@ -25,15 +28,16 @@ class FanPlugTest : public FanTest {
     }
 
     kiln::Vec2 at(kiln::Vec2 layerPoint) const { return plug->toWorldSpace(layerPoint); }
-    // A point on a circle about the knob: 0 degrees level at its left, 90 above, 180 at its right.
+    // A point on a circle about the knob at (623, 353): 0 degrees level at its left, 90 above, 180
+    // at its right.
     kiln::Vec2 onDial(float degrees, float radius = 70.f) const {
-        const kiln::Vec2 knob = plug->view().knob->position();
+        const kiln::Vec2 knob = designPoint(kKnob);
         const float r = degrees * 3.14159265f / 180.f;
         return at({knob.x - radius * std::cos(r), knob.y + radius * std::sin(r)});
     }
     void switchOff() {
         advanceTo(3.1);
-        h.tap(at(plug->view().switchNode->position()));
+        h.tap(at(designPoint(kSwitch)));
         ASSERT_EQ(plug->view().step, V::SwitchedOff);
     }
 
@@ -42,10 +46,10 @@ class FanPlugTest : public FanTest {
 
 TEST_F(FanPlugTest, TheSwitchTakesNoTapBeforeTheHandShows) {
     advanceTo(2.5);
-    h.tap(at(plug->view().switchNode->position()));
+    h.tap(at(designPoint(kSwitch)));
     EXPECT_EQ(plug->view().step, V::On);
     advanceTo(3.1);
-    h.tap(at(plug->view().switchNode->position()));
+    h.tap(at(designPoint(kSwitch)));
     EXPECT_EQ(plug->view().step, V::SwitchedOff);
     EXPECT_EQ(plug->view().switchNode->pictureName(), "Ph4_FanPlug_off.png");
 }
@@ -66,7 +70,7 @@ TEST_F(FanPlugTest, DialRules) {
     kiln::input().touchMoved(onDial(140));
     EXPECT_NEAR(plug->view().knob->rotation(), 140.f, 0.5f);
     // Below the knob's centre, or within 30 units of it, nothing turns and nothing clicks.
-    const kiln::Vec2 knob = plug->view().knob->position();
+    const kiln::Vec2 knob = designPoint(kKnob);
     h.advance(0.5); // past the click limiter
     const std::size_t clicks = h.effectFiles().size();
     kiln::input().touchMoved(at({knob.x + 60, knob.y - 20}));
@@ -105,8 +109,15 @@ TEST_F(FanPlugTest, TheClickSoundsAtMostEveryFortyThreeHundredths) {
 TEST_F(FanPlugTest, AtTenDegreesTheCeilingIsPushedWithTheKnobAtZero) {
     switchOff();
     h.press(onDial(160));
-    for (float d = 155; d >= 8; d -= 5)
-        h.moveTo(onDial(d));
+    // Turned down in 5-degree moves: nothing changes until the knob reads 10 degrees or less.
+    for (float d = 155; d > 15; d -= 5)
+        kiln::input().touchMoved(onDial(d));
+    for (float d : {15.f, 11.f}) {
+        kiln::input().touchMoved(onDial(d));
+        EXPECT_EQ(plug->view().step, V::SwitchedOff) << d;
+        EXPECT_NEAR(plug->view().knob->rotation(), d, 0.01f);
+    }
+    kiln::input().touchMoved(onDial(10));
     EXPECT_EQ(plug->view().step, V::TurnedDown);
     EXPECT_FLOAT_EQ(plug->view().knob->rotation(), 0.f);
     h.release();

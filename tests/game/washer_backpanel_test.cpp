@@ -9,6 +9,13 @@
 
 namespace {
 
+// Where the new belt meets the roll, and where the panel waits on the right, on the wide layout.
+constexpr kiln::Vec2 kRollContact{342, 462};
+constexpr kiln::Vec2 kPanelWaiting{850, 200};
+// The pipe pieces' places in the popup, by piece.
+constexpr kiln::Vec2 kPieceTargets[] = {{635, 257}, {193, 413}, {324, 368},
+                                        {581, 409}, {369, 258}, {501, 258}};
+
 using Back = Wrenly_Phase3_View3;
 
 class WasherBackPanelTest : public WasherTest {
@@ -19,12 +26,12 @@ class WasherBackPanelTest : public WasherTest {
         ASSERT_NE(s, nullptr);
         h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
     }
-    void waitStep(int step, bool beltOpen) {
+    void waitStep(Back::Step step, bool beltOpen) {
         h.runUntil(
             [&] {
                 return s->step() == step && s->beltPopupOpen() == beltOpen && takesTouches(s) && hinting(s);
             },
-            8.0, "step " + std::to_string(step));
+            8.0, "step " + std::to_string(static_cast<int>(step)));
     }
     // Up to the roll strokes: panel off, popup open, broken belt out, new belt on.
     void toStrokes() {
@@ -36,7 +43,7 @@ class WasherBackPanelTest : public WasherTest {
         h.tap(centre(s->beltPopup()->brokenBelt()));
         h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                    "the new belt");
-        const kiln::Vec2 contact = designPoint(Back::kRollContact);
+        const kiln::Vec2 contact = designPoint(kRollContact);
         h.press(centre(s->beltPopup()->beltThumb()));
         h.moveTo(s->toWorldSpace({contact.x, contact.y - 20.f}));
         h.release();
@@ -58,7 +65,7 @@ class WasherBackPanelTest : public WasherTest {
     }
     // A point of the pipe popup on the screen; the point where piece k snaps onto its place.
     kiln::Vec2 popup(kiln::Vec2 p) const { return s->pipePopup()->toWorldSpace(p); }
-    kiln::Vec2 onTarget(int k) const { return popup(s->pipePopup()->target(k) - kiln::Vec2{25, 25}); }
+    kiln::Vec2 onTarget(int k) const { return popup(designPoint(kPieceTargets[k]) - kiln::Vec2{25, 25}); }
     static bool idle(const kiln::Node* n) { return n->runningActionCount() == 0; }
     kiln::Vec2 local(kiln::Vec2 p) const { return s->toWorldSpace(p); }
 
@@ -125,7 +132,7 @@ TEST_F(WasherBackPanelTest, RollStrokeRules) {
     h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                "the new belt");
     h.press(centre(s->beltPopup()->beltThumb()));
-    h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
+    h.moveTo(local({designPoint(kRollContact).x, designPoint(kRollContact).y - 20.f}));
     h.release();
     waitStep(Back::Strokes, true);
     h.press(local(r));
@@ -149,7 +156,7 @@ TEST_F(WasherBackPanelTest, ClosingRightAfterTheNewBeltCancelsItsStep) {
     h.runUntil([&] { return s->step() == Back::NewBelt && idle(s->beltPopup()->beltThumb()); }, 4.0,
                "the new belt");
     h.press(centre(s->beltPopup()->beltThumb()));
-    h.moveTo(local({designPoint(Back::kRollContact).x, designPoint(Back::kRollContact).y - 20.f}));
+    h.moveTo(local({designPoint(kRollContact).x, designPoint(kRollContact).y - 20.f}));
     h.release();
     h.tap(centre(s->beltPopup()->closeButton()));
     h.advance(3.0);
@@ -212,7 +219,7 @@ TEST_F(WasherBackPanelTest, PipePiecesAndWheel) {
     h.moveTo(local(designPoint({700, 300})));
     h.release();
     h.advance(0.45);
-    EXPECT_EQ(s->backPanel()->position(), designPoint(Back::kPanelWaiting));
+    EXPECT_EQ(s->backPanel()->position(), designPoint(kPanelWaiting));
     // The finger, not the panel's centre, decides: the panel snaps once the finger is in the square.
     h.press(centre(s->backPanel()));
     h.moveTo(local(designPoint({560, 362})));

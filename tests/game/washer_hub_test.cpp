@@ -19,6 +19,15 @@ namespace {
 
 using Hub = Wrenly_Phase3_View1;
 
+// The room's points on the wide layout: the socket (radius 5), the door's taps to open and close it
+// the first time and to open it again, the drum where a dirty cloth drops, the detergent's place.
+constexpr kiln::Vec2 kSocket{290, 630};
+constexpr kiln::Vec2 kFirstOpen{293, 340};
+constexpr kiln::Vec2 kFirstClose{142, 340};
+constexpr kiln::Vec2 kSecondOpen{244, 342};
+constexpr kiln::Vec2 kDrum{191, 340};
+constexpr kiln::Vec2 kDetergentHome{941, 525};
+
 class WasherHubTest : public WasherTest {
   protected:
     void open(kiln::Size frame = play::kWideFrame) {
@@ -38,7 +47,7 @@ class WasherHubTest : public WasherTest {
         h.runUntil(
             [&] { return hub->socketArmed() && takesTouches(hub) && !hub->menuButton->runningActionCount(); },
             2.0, "the socket armed");
-        h.tap(at(hub, Hub::kPoints.socketTap));
+        h.tap(at(hub, kSocket));
         ASSERT_TRUE(hub->chainStarted());
         const double end = h.now() + 200;
         while (!(onTop() && !hub->subScenesPending())) {
@@ -53,10 +62,13 @@ class WasherHubTest : public WasherTest {
             if (name == Wrenly_Phase3_View4::kClassName) replugPopped = h.now();
         }
     }
-    void waitStage(int stage, double budget = 5.0) {
+    void waitStage(Hub::Stage stage, double budget = 5.0) {
         h.runUntil(
-            [&] { return onTop() && hub->stage() == stage && takesTouches(hub) && hub->dragMode() == 0; },
-            budget, "stage " + std::to_string(stage));
+            [&] {
+                return onTop() && hub->stage() == stage && takesTouches(hub) &&
+                       hub->dragMode() == Hub::Nothing;
+            },
+            budget, "stage " + std::to_string(static_cast<int>(stage)));
     }
     kiln::Vec2 inMachine(const kiln::Node* n) const {
         return hub->machineLayer()->toWorldSpace(n->boundingBox().center());
@@ -72,9 +84,9 @@ TEST_F(WasherHubTest, TheSocketWaitsForTheArrivalLinesAndTheFallbackIsCancelled)
     EXPECT_EQ(hub->dialogueLayer()->localZ(), 1);
     // Early on, and until the arrival lines end, the socket does not start the repair.
     advanceTo(1.0);
-    h.tap(at(hub, Hub::kPoints.socketTap));
+    h.tap(at(hub, kSocket));
     advanceTo(5.0);
-    h.tap(at(hub, Hub::kPoints.socketTap));
+    h.tap(at(hub, kSocket));
     EXPECT_FALSE(hub->chainStarted());
     h.runUntil([&] { return hub->dialogueLayer()->dialogueState == 3; }, 12.0, "the arrival lines");
     EXPECT_LT(since(), 10.0);
@@ -82,7 +94,11 @@ TEST_F(WasherHubTest, TheSocketWaitsForTheArrivalLinesAndTheFallbackIsCancelled)
     EXPECT_TRUE(hinting(hub));
     EXPECT_EQ(hub->runningActionCount(), 0u); // the 10 s fallback is gone
     EXPECT_TRUE(dialogueNode()->isPaused());
-    h.tap(at(hub, Hub::kPoints.socketTap));
+    // The 100 x 100 box around the finger meets the socket's radius of 5 from 54 units beside it,
+    // not from 56.
+    h.tap(at(hub, kSocket + kiln::Vec2{56, 0}));
+    EXPECT_FALSE(hub->chainStarted());
+    h.tap(at(hub, kSocket + kiln::Vec2{54, 0}));
     EXPECT_TRUE(hub->chainStarted());
     EXPECT_FALSE(takesTouches(hub));
     h.runUntil([&] { return h.runningClassName() == Wrenly_Phase3_View2::kClassName; }, 1.0,
@@ -161,7 +177,7 @@ TEST_F(WasherHubTest, DirtyClothesTakeOrderAndReturn) {
     h.tap(inMachine(hub->powerButton()));
     h.tap(inMachine(hub->powderBoxLid()));
     EXPECT_EQ(hub->powerButton()->opacity(), Hub::OpacityLive);
-    h.tap(at(hub, Hub::kPoints.firstOpen.at));
+    h.tap(at(hub, kFirstOpen));
     waitStage(Hub::DirtyClothes);
     // Where the clothes overlap, the one made last (tag 1002) is taken first.
     const kiln::Vec2 overlap = hub->toWorldSpace(designPoint(615, 100));
@@ -180,7 +196,7 @@ TEST_F(WasherHubTest, DirtyClothesTakeOrderAndReturn) {
     h.press(overlap);
     EXPECT_EQ(hub->dragTag(), 1003);
     // Held with the drum point inside its box, it drops in; the drum copy shows 0.2 s later.
-    const kiln::Vec2 drum = designPoint(Hub::kPoints.drum);
+    const kiln::Vec2 drum = designPoint(kDrum);
     h.moveTo(hub->toWorldSpace({drum.x, drum.y - 40}));
     EXPECT_EQ(hub->dragMode(), Hub::Nothing);
     h.release();
@@ -198,7 +214,7 @@ TEST_F(WasherHubTest, OneClothAtATimeAndACancelledHoldGoesBack) {
     open();
     toLaundry();
     waitStage(Hub::OpenDoor);
-    h.tap(at(hub, Hub::kPoints.firstOpen.at));
+    h.tap(at(hub, kFirstOpen));
     waitStage(Hub::DirtyClothes);
     h.press(hub->toWorldSpace(designPoint(615, 100)));
     ASSERT_EQ(hub->dragTag(), 1002);
@@ -215,7 +231,7 @@ TEST_F(WasherHubTest, OneClothAtATimeAndACancelledHoldGoesBack) {
     EXPECT_EQ(hub->basketCloths()[2]->position(), hub->basketSlot(2));
     EXPECT_EQ(hub->basketCloths()[2]->opacity(), Hub::OpacityLive);
     // All three still go in, and the door is asked for.
-    const kiln::Vec2 drum = designPoint(Hub::kPoints.drum);
+    const kiln::Vec2 drum = designPoint(kDrum);
     for (int i = 0; i < 3; ++i) {
         h.runUntil([&] { return takesTouches(hub) && hub->dragMode() == Hub::Nothing; }, 2.0, "a cloth");
         kiln::Sprite* next = nullptr;
@@ -234,7 +250,7 @@ TEST_F(WasherHubTest, AClothOnItsWayBackIsNotInTheDrum) {
     open();
     toLaundry();
     waitStage(Hub::OpenDoor);
-    h.tap(at(hub, Hub::kPoints.firstOpen.at));
+    h.tap(at(hub, kFirstOpen));
     waitStage(Hub::DirtyClothes);
     // The live clothes, the one taken first where they overlap (the highest tag) first.
     auto live = [&] {
@@ -274,7 +290,7 @@ TEST_F(WasherHubTest, BottlesAndTheWash) {
     toLaundry();
     // Play up to the powder box with the recipe's own moves.
     waitStage(Hub::OpenDoor);
-    h.tap(at(hub, Hub::kPoints.firstOpen.at));
+    h.tap(at(hub, kFirstOpen));
     for (int i = 0; i < 3; ++i) {
         waitStage(Hub::DirtyClothes);
         kiln::Sprite* c = nullptr;
@@ -286,7 +302,7 @@ TEST_F(WasherHubTest, BottlesAndTheWash) {
         h.release();
     }
     waitStage(Hub::CloseDoor);
-    h.tap(at(hub, Hub::kPoints.firstClose.at));
+    h.tap(at(hub, kFirstClose));
     waitStage(Hub::OpenBox);
     h.tap(inMachine(hub->powderBoxLid()));
     waitStage(Hub::Detergent);
@@ -296,7 +312,7 @@ TEST_F(WasherHubTest, BottlesAndTheWash) {
     h.moveTo(hub->toWorldSpace(designPoint(400, 500)));
     h.release();
     h.advance(0.22);
-    EXPECT_EQ(hub->detergent()->position(), designPoint(Hub::kPoints.detergentHome));
+    EXPECT_EQ(hub->detergent()->position(), designPoint(kDetergentHome));
     EXPECT_EQ(hub->detergent()->opacity(), Hub::OpacityUsed);
     h.advance(0.5);
     EXPECT_EQ(hub->detergent()->opacity(), Hub::OpacityLive);
@@ -338,7 +354,7 @@ TEST_F(WasherHubTest, BottlesAndTheWash) {
 
     // A wet cloth let go away from the basket flies back into the drum and is live again 0.3 s
     // later, with a new tag.
-    h.tap(at(hub, Hub::kPoints.secondOpen.at));
+    h.tap(at(hub, kSecondOpen));
     waitStage(Hub::WetClothes);
     h.press(inMachine(hub->machineCloths()[2]));
     ASSERT_EQ(hub->dragMode(), Hub::WetCloth);

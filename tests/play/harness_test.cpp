@@ -72,6 +72,7 @@ class HarnessTest : public ::testing::Test {
         };
         l->onMoved = note("moved");
         l->onEnded = note("ended");
+        l->onCancelled = note("cancelled");
         kiln::input().addListener(l, layer);
         kiln::director().runFirst(scene);
         h.tick();
@@ -529,6 +530,8 @@ TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
         {"press 1 1 2\npress 2 2 2", 2, "line 2 (press 2 2 2): finger 2 is already down (release it first)"},
         {"release 2\nrelease 2", 2, "line 2 (release 2): finger 2 is not down (press it first)"},
         {"jump 1 1", 1, "line 1 (jump 1 1): no finger is down (press first)"},
+        {"cancel", 1, "line 1 (cancel): no finger is down (press first)"},
+        {"press 1 1 2\ncancel 2\ncancel 2", 3, "line 3 (cancel 2): finger 2 is not down (press it first)"},
         {"level 2", 1, "line 1 (level 2): the game stops at TestScene: no recipe"},
     };
     for (const Case& c : cases) {
@@ -551,6 +554,23 @@ TEST_F(PlayerTest, ScriptFailuresNameTheLine) {
     EXPECT_EQ(seen.back().phase, "ended");
     EXPECT_EQ(seen.back().at, kiln::Vec2(70, 10));
     EXPECT_EQ(seen[seen.size() - 2].at, kiln::Vec2(300, 300));
+
+    // A cancel ends the finger's touch where it is, heard as cancelled, not lifted; the finger is
+    // then free to press again.
+    seen.clear();
+    out = play::runScript(play::parseScript("press 10 10\npress 300 300 2\nmove 320 300 2\ncancel 2\n"
+                                            "press 40 40 2\ncancel\n"),
+                          h, player);
+    EXPECT_TRUE(out.ok) << out.message;
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.back().phase, "cancelled");
+    EXPECT_EQ(seen.back().at, kiln::Vec2(10, 10));
+    EXPECT_EQ(seen[seen.size() - 2].phase, "began");
+    EXPECT_EQ(seen[seen.size() - 3].phase, "cancelled");
+    EXPECT_EQ(seen[seen.size() - 3].at, kiln::Vec2(320, 300));
+    EXPECT_FALSE(h.pressed(1));
+    EXPECT_TRUE(h.pressed(2));
+    h.release(2);
 }
 
 } // namespace

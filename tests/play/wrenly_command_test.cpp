@@ -88,6 +88,22 @@ TEST_F(WrenlyCommand, RunPlaysAScriptAndWritesTheTrace) {
     EXPECT_EQ(touches.back()["x"], 50);
 }
 
+// A cancelled touch is written as such, with its finger.
+TEST_F(WrenlyCommand, RunWritesACancelledTouch) {
+    std::string script = file("cancel.txt", "wait 0.5\npress 100 200\npress 300 400 2\ncancel 2\nrelease\n");
+    std::string trace = (dir / "trace.jsonl").string();
+    ASSERT_EQ(run("run --script '" + script + "' --trace '" + trace + "'"), 0) << out << err;
+    std::ifstream in(trace);
+    std::vector<nlohmann::json> touches;
+    for (std::string line; std::getline(in, line);)
+        if (auto e = nlohmann::json::parse(line); e["kind"] == "touch") touches.push_back(e);
+    ASSERT_EQ(touches.size(), 4u);
+    EXPECT_EQ(touches[2]["phase"], "cancelled");
+    EXPECT_EQ(touches[2]["x"], 300);
+    EXPECT_EQ(touches[2]["finger"], 2);
+    EXPECT_EQ(touches[3]["phase"], "ended");
+}
+
 TEST_F(WrenlyCommand, ScriptFailuresExitOneAndBadScriptsTwo) {
     EXPECT_EQ(run("run --script '" + file("expect.txt", "wait 0.1\nexpect-scene NoSuchScene\n") + "'"), 1);
     EXPECT_NE(out.find("line 2 (expect-scene NoSuchScene): expected the scene NoSuchScene, but"),
