@@ -76,6 +76,7 @@ bool Wrenly_Phase8_BoxView::init() {
     // tray and the menu button, hidden while a tool is dragged, comes back.
     if (touchListener)
         touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    keepCarryToItsFinger();
     kiln::input().setEnabled(true);
     return true;
 }

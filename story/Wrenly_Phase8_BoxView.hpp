@@ -85,6 +85,10 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
     // The tool has been dropped onto its outline.
     bool isInBox(int tool) const { return tool >= 0 && tool < kTools && inBox_[tool]; }
 
+  protected:
+    // A tool is on the finger that picked it.
+    bool carrying() const override { return draggedTool >= 0; }
+
   private:
     void showHint();
     void openLid();
