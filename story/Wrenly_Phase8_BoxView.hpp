@@ -87,7 +87,7 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
 
   protected:
     // A tool is on the finger that picked it.
-    bool carrying() const override { return draggedTool >= 0; }
+    bool holdsPart() const override { return draggedTool >= 0; }
 
   private:
     void showHint();

@@ -36,17 +36,17 @@ void ScreenLayer::keepCarryToItsFinger() {
     kiln::TouchListener& l = *touchListener;
     if (l.onBegan)
         l.onBegan = [this, began = std::move(l.onBegan)](kiln::Touch* t, kiln::TouchEvent* e) {
-            const bool was = carrying();
+            const bool was = holdsPart();
             const bool claimed = began(t, e);
-            if (!was && carrying()) holdBy(t);
+            if (!was && holdsPart()) holdBy(t);
             return claimed;
         };
     if (l.onMoved)
         l.onMoved = [this, moved = std::move(l.onMoved)](kiln::Touch* t, kiln::TouchEvent* e) {
             if (!hears(t)) return;
-            const bool was = carrying();
+            const bool was = holdsPart();
             moved(t, e);
-            if (!was && carrying()) holdBy(t);
+            if (!was && holdsPart()) holdBy(t);
         };
     for (auto* last : {&l.onEnded, &l.onCancelled}) {
         if (!*last) continue;
@@ -61,7 +61,7 @@ void ScreenLayer::keepCarryToItsFinger() {
 bool ScreenLayer::hears(const kiln::Touch* touch) const {
     // A holder that lifted unheard (the pause popup took its lift) no longer keeps the others out:
     // the screen's own handling of that case decides what becomes of the part.
-    return !holderKnown_ || touch->id() == holder_ || !holderDown() || !carrying();
+    return !holderKnown_ || touch->id() == holder_ || !holderDown() || !holdsPart();
 }
 
 void ScreenLayer::lifted(const kiln::Touch* touch) {

@@ -36,7 +36,7 @@ class ScreenLayer : public kiln::Layer {
     // Whether a part is on a finger now. A screen that carries parts says so; the finger whose
     // touch began or moved as the answer turned true is then the part's holder. By default the
     // answer is yes while a holder is known (one named by `holdBy`), until that finger lifts.
-    virtual bool carrying() const { return true; }
+    virtual bool holdsPart() const { return true; }
     // Wraps the touch listener's handlers so that, while a part is carried and its holder is down,
     // only the holder's moves, lift and cancel reach the screen. Call once the handlers are set.
     void keepCarryToItsFinger();

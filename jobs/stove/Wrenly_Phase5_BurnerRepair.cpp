@@ -162,6 +162,10 @@ void Wrenly_Phase5_BurnerRepair::throttledSound(const char* file, float seconds,
         kiln::Animate::create(kiln::Animation::create({"Ph1_V4_Skrub.png", "Ph1_V4_Skrub_2.png"}, 0.2f)));
 }
 
+bool Wrenly_Phase5_BurnerRepair::holdsPart() const {
+    return (cap && (cap->tag() == kArmed || cap->opacity() == 254)) || (brush && brush->tag() == kArmed);
+}
+
 bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;

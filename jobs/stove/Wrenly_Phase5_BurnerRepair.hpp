@@ -91,6 +91,7 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     static kiln::Vec2 windowCentre();
 
   private:
+    bool holdsPart() const override;    // a carry is the finger's that began it
     kiln::Sprite* background = nullptr; // its running actions are also the sound throttle
     kiln::Sprite* cap = nullptr;
     int rotateCount = 0;

@@ -88,6 +88,10 @@ Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
             closeButton};
 }
 
+bool Wrenly_Phase5_NetCleaning::holdsPart() const {
+    return panelTool && panelTool->opacity() == kHeld;
+}
+
 bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;

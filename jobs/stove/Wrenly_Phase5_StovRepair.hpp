@@ -111,6 +111,7 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     kiln::Vec2 popupToLayer(kiln::Vec2 p) const;
 
   private:
+    bool holdsPart() const override { return dragMode != Idle; } // a carry is the finger's that began it
     int stage = 1;
     int hintNumber = 2;
     int dragMode = Idle;

@@ -93,6 +93,9 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     bool carrying() const { return dragIndex != -1; }
 
   private:
+    bool holdsPart() const override {
+        return dragIndex != -1 || looseningGrab || tighteningGrab;
+    } // a carry is the finger's that began it
     std::array<kiln::Retained<kiln::Sprite>, kRods> pipeRods;
     std::array<kiln::Retained<kiln::Sprite>, 2> coverPlates;
     std::array<kiln::Retained<kiln::Sprite>, kScrews> plateScrews;

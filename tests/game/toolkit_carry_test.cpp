@@ -4,12 +4,14 @@
 // following the first finger and goes only when that one lifts.
 #include "job_fixture.hpp"
 
+#include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 #include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FanInnerView.hpp"
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View5.hpp"
+#include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
 
@@ -135,6 +137,42 @@ class CarryTest : public JobTest {
                 .settle = 4.f};
     }
 
+    // The fire truck's fan: the broken pieces tapped off, a piece taken from the panel.
+    Carry truckFanPiece() {
+        using F = Wrenly_Phase2_FanRepair;
+        auto* fan = push<F>(F::createScene(), F::kClassName);
+        if (!fan) return {};
+        h.runUntil([&] { return fan->takesInput(); }, 3.0, "the fan taking touches");
+        for (int taps = 0; fan->stage() == F::Stage::BrokenPieces && taps < 10; ++taps) {
+            h.tap(fan->brokenPoint());
+            h.runUntil([&] { return fan->takesInput() || fan->stage() != F::Stage::BrokenPieces; }, 3.0,
+                       "the next tap");
+        }
+        h.runUntil([&] { return fan->takesInput() && fan->nextPiece() >= 0; }, 3.0, "a piece on the panel");
+        return straight(
+            fan->panelPoint(fan->nextPiece()), {0, 40}, onScreen(fan, {980, 700}),
+            [fan] { return fan->carrying(); }, [fan] { return onScreen(fan->carried()); });
+    }
+
+    // The air conditioner's front cover open, the blower taken from its tray.
+    Carry airconBlower() {
+        using A = Wrenly_Phase6_ACCleaning;
+        auto* s = push<A>(A::createScene(), A::kClassName);
+        if (!s) return {};
+        advanceTo(1.1);
+        h.tap(s->toWorldSpace(s->view().frontCover->boundingBox().center()));
+        h.runUntil(
+            [&] {
+                return s->view().stage == 2 && s->view().trayBlower->opacity() == A::kOnTray &&
+                       s->hintHand->position() != TagStepScene::kParked;
+            },
+            3.0, "the blower on its tray");
+        return straight(
+            s->toWorldSpace(s->trayBlowerPosition()), {-30, 30}, onScreen(s, {980, 700}),
+            [s] { return s->view().trayBlower->opacity() == A::kInHand; },
+            [s] { return onScreen(s->view().handBlower); });
+    }
+
     // A carry in a straight line from the grip, by `by` and then as far again.
     static Carry straight(kiln::Vec2 grip, kiln::Vec2 by, kiln::Vec2 ground, std::function<bool()> held,
                           std::function<kiln::Vec2()> part) {
@@ -199,6 +237,8 @@ constexpr CarryRow kRows[] = {
     {"fan motor screwdriver", &CarryTest::fanMotorDriver},
     {"fridge plug", &CarryTest::fridgePlug},
     {"fridge water-pipe cotton", &CarryTest::fridgeCotton},
+    {"fire-truck fan piece", &CarryTest::truckFanPiece},
+    {"air-conditioner blower", &CarryTest::airconBlower},
 };
 
 TEST_F(CarryTest, ASecondFingerLandingDuringTheCarryMovesAndEndsNothing) {
