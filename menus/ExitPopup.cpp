@@ -4,6 +4,7 @@
 #include "menus/LevelScreen.hpp"
 #include "shell/Config.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
@@ -225,8 +226,7 @@ void ExitPopup::answer(kiln::Sprite* button, void (ExitPopup::*road)()) {
     TapEffect(button);
     TapButtonSound();
     DisableTouch();
-    dimBackground->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.4f), kiln::Callback::create([this, road] { (this->*road)(); })));
+    dimBackground->runAction(after(0.4f, [this, road] { (this->*road)(); }));
 }
 
 void ExitPopup::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
@@ -249,10 +249,10 @@ void ExitPopup::YesRoad() {
     ResumeMethod();
     demoClass::Hide_Small_Ad();
     demoClass::Show_Banner();
-    runAction(kiln::Sequence::create(kiln::Delay::create(0.1f), kiln::Callback::create([this] {
-                                         demoClass::ShowFullScreenAd();
-                                         leaveToLevelMap();
-                                     })));
+    runAction(after(0.1f, [this] {
+        demoClass::ShowFullScreenAd();
+        leaveToLevelMap();
+    }));
 }
 
 void ExitPopup::leaveToLevelMap() {

@@ -215,13 +215,12 @@ void Wrenly_ClassStoryView::sayLine(const DialogueLine& line) {
     // The second text waits on the layer, not on the script's node: pausing or stopping the script
     // does not hold it back.
     const DialogueText* second = &line.second;
-    runAction(kiln::Sequence::create(
-        kiln::Delay::create(line.first.seconds), kiln::Callback::create([this, second, hero] {
-            if (hero)
-                WrenlyPopup(second->text, second->seconds, second->dx, second->dy);
-            else
-                CustomerPopup(second->text, second->seconds, second->dx, second->dy);
-        })));
+    runAction(after(line.first.seconds, [this, second, hero] {
+        if (hero)
+            WrenlyPopup(second->text, second->seconds, second->dx, second->dy);
+        else
+            CustomerPopup(second->text, second->seconds, second->dx, second->dy);
+    }));
 }
 
 void Wrenly_ClassStoryView::midpoint(bool hideSkip) {

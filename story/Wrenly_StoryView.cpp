@@ -3,6 +3,7 @@
 #include "bridge/demoClass.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/PausePopupHost.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
@@ -205,12 +206,11 @@ void Wrenly_StoryView::ring() {
 void Wrenly_StoryView::answer() {
     heroSkeleton->setAnimation(0, "Recive_call", false);
     float d = GetAnimationDuration(heroSkeleton, "Recive_call");
-    runAction(kiln::Sequence::create(kiln::Delay::create(d / 2), kiln::Callback::create([] {
-                                         kiln::audio().stopAllEffects();
-                                         TapSound();
-                                     })));
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] { openWindow(); })));
+    runAction(after(d / 2, [] {
+        kiln::audio().stopAllEffects();
+        TapSound();
+    }));
+    runAction(after(1.f, [this] { openWindow(); }));
 }
 
 void Wrenly_StoryView::openWindow() {
@@ -305,11 +305,11 @@ void Wrenly_StoryView::startLine(const PhoneLine& line) {
 
 void Wrenly_StoryView::DoneView() {
     float d = GetAnimationDuration(heroSkeleton, "Recive_call");
-    runAction(kiln::Sequence::create(kiln::Delay::create(d / 2), kiln::Callback::create([this] {
-                                         phoneSprite->setPicture("StoryView_Phone_Red.png");
-                                         kiln::audio().stopAllEffects();
-                                         TapSound();
-                                     })));
+    runAction(after(d / 2, [this] {
+        phoneSprite->setPicture("StoryView_Phone_Red.png");
+        kiln::audio().stopAllEffects();
+        TapSound();
+    }));
     scheduleUpdate();
     holeCircle->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 0.f), kiln::Delay::create(0.5f),
                                                  kiln::Callback::create([this] { goToToolBox(); })));
