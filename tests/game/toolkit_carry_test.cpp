@@ -11,7 +11,9 @@
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View5.hpp"
+#include "jobs/truck/TruckParts.hpp"
 #include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
+#include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
 
@@ -254,6 +256,46 @@ TEST_F(CarryTest, AFingerRestingBeforeThePartIsTakenMovesAndEndsNothing) {
         SCOPED_TRACE(row.name);
         boot();
         play((this->*row.scene)(), true);
+    }
+}
+
+// A press held on the fire truck's crane arrow belongs to its finger in the same way: another finger
+// resting on the bay before the press, or landing during it, moves and lifts without ending the hold.
+TEST_F(CarryTest, AHeldCraneArrowIsLetGoOnlyByItsOwnFinger) {
+    using Hub = Wrenly_Phase2_TruckRepair;
+    for (bool secondFirst : {false, true}) {
+        SCOPED_TRACE(secondFirst ? "resting before the press" : "landing during the hold");
+        boot();
+        auto* hub = push<Hub>(Hub::createScene(), Hub::kClassName);
+        ASSERT_NE(hub, nullptr);
+        h.runUntil([&] { return !hub->isUpdateScheduled(); }, 40.0, "the hand-over");
+        for (int handle : TruckParts::kHandles)
+            h.tap(centre(hub->parts().bodyParts[handle].get()));
+        h.runUntil([&] { return hub->powerSwitch()->tag() == Hub::kTarget; }, 2.0, "the panel up");
+        h.tap(centre(hub->powerSwitch()));
+        ASSERT_TRUE(Hub::isLive(hub->down()));
+        const kiln::Vec2 ground = at(hub, {150, 120});
+        auto held = [&] { return hub->down()->tag() == Hub::kTarget; };
+        if (secondFirst) {
+            h.press(ground, 2);
+            h.tick();
+        }
+        h.press(centre(hub->down()));
+        h.advance(0.3);
+        ASSERT_TRUE(held());
+        if (!secondFirst) {
+            h.press(ground, 2);
+            h.tick();
+        }
+        h.moveTo(ground + kiln::Vec2{60, 50}, 0, 2);
+        h.advance(0.2);
+        EXPECT_TRUE(held()) << "finger 2's moves ended the hold";
+        h.release(2);
+        h.advance(0.2);
+        EXPECT_TRUE(held()) << "finger 2's lift ended the hold";
+        h.release();
+        h.tick();
+        EXPECT_FALSE(held());
     }
 }
 
