@@ -192,8 +192,9 @@ class CarryTest : public JobTest {
     }
 
     // Finger 1 takes the part and carries it a little; finger 2 lands (before the take, when
-    // `secondFirst`, else during the carry), moves 80 units and lifts. Then finger 1 carries on.
-    void play(const Carry& c, bool secondFirst) {
+    // `secondFirst`, else during the carry), moves 80 units and lifts (or the system cancels its
+    // touch). Then finger 1 carries on.
+    void play(const Carry& c, bool secondFirst, bool cancelSecond = false) {
         ASSERT_TRUE(c.held) << "the scene did not come to its part";
         if (secondFirst) {
             h.press(c.ground, 2);
@@ -212,7 +213,10 @@ class CarryTest : public JobTest {
         h.moveTo(c.ground + kiln::Vec2{60, 50}, 0, 2);
         h.advance(0.2);
         expectNear(c.part(), carried, c.settle, "after finger 2's moves");
-        h.release(2);
+        if (cancelSecond)
+            h.cancel(2);
+        else
+            h.release(2);
         h.advance(0.2);
         EXPECT_TRUE(c.held()) << "finger 2's lift ended the carry";
         expectNear(c.part(), carried, c.settle, "after finger 2's lift");
@@ -256,6 +260,17 @@ TEST_F(CarryTest, AFingerRestingBeforeThePartIsTakenMovesAndEndsNothing) {
         SCOPED_TRACE(row.name);
         boot();
         play((this->*row.scene)(), true);
+    }
+}
+
+TEST_F(CarryTest, ASecondFingerWhoseTouchIsCancelledEndsNothing) {
+    for (bool secondFirst : {false, true}) {
+        for (const CarryRow& row : kRows) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(secondFirst ? "resting before the take" : "landing during the carry");
+            boot();
+            play((this->*row.scene)(), secondFirst, true);
+        }
     }
 }
 
