@@ -34,8 +34,9 @@ class ScreenLayer : public kiln::Layer {
 
   protected:
     // Whether a part is on a finger now. A screen that carries parts says so; the finger whose
-    // touch began or moved as the answer turned true is then the part's holder. By default the
-    // answer is yes while a holder is known (one named by `holdBy`), until that finger lifts.
+    // touch began or moved as the answer turned true is then the part's holder. By default it
+    // answers yes, so a holder named by `holdBy` (as beganAfterUnheardLift names the finger that
+    // took a part) keeps the carry until that finger lifts.
     virtual bool holdsPart() const { return true; }
     // Wraps the touch listener's handlers so that, while a part is carried and its holder is down,
     // only the holder's moves, lift and cancel reach the screen. Call once the handlers are set.

@@ -43,7 +43,8 @@ class CarryTest : public JobTest {
     static kiln::Vec2 onScreen(const kiln::Node* n) { return play::Harness::screenBox(n).center(); }
     static kiln::Vec2 onScreen(const kiln::Node* layer, kiln::Vec2 design) { return at(layer, design); }
 
-    // The tool box, lid open and a tool on the tray; the empty ground the hand lands on.
+    // The tool box, lid open and a tool on the tray; the other hand lands on the empty ground at
+    // (300, 120).
     Carry toolBox() {
         auto* box = push<Wrenly_Phase8_BoxView>(Wrenly_Phase8_BoxView::createScene(),
                                                 Wrenly_Phase8_BoxView::kClassName);
