@@ -88,19 +88,19 @@ bool ExitPopup::init() {
     }
     addChild(panel);
 
-    frame = createSprite(panel, "Exit_Popup.png", design(kFrameAt));
+    frame = createSprite(panel, "Exit_Popup.png", design(kPoints.frame));
     frame->setGlobalZ(kGlobalZ);
-    yesButton = makeButton(panel, kYesAt, "Yes", 40);
-    noButton = makeButton(panel, kNoAt, "No", 40);
-    moreAdsButton = makeButton(panel, kMoreAdsAt, "Free More Ads", 18);
+    yesButton = makeButton(panel, kPoints.yes, "Yes", 40);
+    noButton = makeButton(panel, kPoints.no, "No", 40);
+    moreAdsButton = makeButton(panel, kPoints.moreAds, "Free More Ads", 18);
     if (auto* label = dynamic_cast<kiln::Label*>(moreAdsButton->getChildByTag(1))) {
         label->setDimensions({60, 100});
         label->setHAlign(kiln::HAlign::Center);
     }
     moreAdsButton->setPosition(kParked); // out of sight: no touch reaches it
 
-    question =
-        createLabel(panel, kQuestion, kFont, 30, kQuestionAt.x * POSX(), kQuestionAt.y * POSY(), kWhite, 1);
+    question = createLabel(panel, kQuestion, kFont, 30, kPoints.question.x * POSX(),
+                           kPoints.question.y * POSY(), kWhite, 1);
     if (question) {
         question->setDimensions({400, 200});
         question->setHAlign(kiln::HAlign::Center);
@@ -156,7 +156,7 @@ void ExitPopup::PauseMethod() {
     moreApps_ = MoreAppBTNCommon::create();
     if (moreApps_) {
         panel->addChild(moreApps_, kMoreAppsZ);
-        moreApps_->imgMoreAppBTN->setPosition(kMoreAppsButtonAt);
+        moreApps_->imgMoreAppBTN->setPosition(kPoints.moreAppsButton);
         moreApps_->imgMoreAppBTN->setGlobalZ(kGlobalZ);
         MoreBTNExit = moreApps_;
     }
@@ -188,14 +188,14 @@ void ExitPopup::cleanup() {
 // ---- Layout -------------------------------------------------------------------------------------
 
 void ExitPopup::update(float) {
-    yesButton->setPosition(design(kYesAt));
+    yesButton->setPosition(design(kPoints.yes));
     const bool moreAppsShown = moreApps_ && moreApps_->imgMoreAppBTN && moreApps_->imgMoreAppBTN->isVisible();
     if (!moreAppsShown) {
-        noButton->setPosition(kNoAt.x * POSX() + kNoShiftWithoutMoreApps, kNoAt.y * POSY());
+        noButton->setPosition(kPoints.no.x * POSX() + kNoShiftWithoutMoreApps, kPoints.no.y * POSY());
         return;
     }
     // The row now reads Yes, No, more apps.
-    noButton->setPosition(design(kNoAt));
+    noButton->setPosition(design(kPoints.no));
     unscheduleUpdate();
 }
 

@@ -88,9 +88,10 @@ bool Wrenly_StoryView::init() {
     createPlayArea();
     scheduleOnce(&Wrenly_StoryView::Start_Vocal, 1.f);
 
-    wrenlySpeech_ = createSpeechBubble(this, design(kWrenlyBubbleAt.x, kWrenlyBubbleAt.y), 100, false);
-    customerSpeech_ = createSpeechBubble(this, design(kCustomerBubbleAt.x, kCustomerBubbleAt.y), 100, true,
-                                         kiln::Vec2(200, 200));
+    wrenlySpeech_ =
+        createSpeechBubble(this, design(kPoints.wrenlyBubble.x, kPoints.wrenlyBubble.y), 100, false);
+    customerSpeech_ = createSpeechBubble(this, design(kPoints.customerBubble.x, kPoints.customerBubble.y),
+                                         100, true, kiln::Vec2(200, 200));
     wrenlyBubble = wrenlySpeech_.bubble;
     wrenlyLabel = wrenlySpeech_.label;
     customerBubble = customerSpeech_.bubble;
@@ -183,7 +184,7 @@ void Wrenly_StoryView::createPlayArea() {
     rimCircle->setOpacity(0);
     rimCircle->setScale(1.05f);
 
-    skipButton = createSprite(this, "UI_Skip.png", kSkipAt.x * POSX(), kSkipAt.y * POSY(), 10);
+    skipButton = createSprite(this, "UI_Skip.png", kPoints.skip.x * POSX(), kPoints.skip.y * POSY(), 10);
 
     schedule(kIdleKey, [this](float) { IdealAnimation(heroSkeleton); });
 
