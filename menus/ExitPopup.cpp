@@ -4,6 +4,7 @@
 #include "menus/LevelScreen.hpp"
 #include "shell/Config.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
@@ -87,19 +88,19 @@ bool ExitPopup::init() {
     }
     addChild(panel);
 
-    frame = createSprite(panel, "Exit_Popup.png", design(kFrameAt));
+    frame = createSprite(panel, "Exit_Popup.png", design(kPoints.frame));
     frame->setGlobalZ(kGlobalZ);
-    yesButton = makeButton(panel, kYesAt, "Yes", 40);
-    noButton = makeButton(panel, kNoAt, "No", 40);
-    moreAdsButton = makeButton(panel, kMoreAdsAt, "Free More Ads", 18);
+    yesButton = makeButton(panel, kPoints.yes, "Yes", 40);
+    noButton = makeButton(panel, kPoints.no, "No", 40);
+    moreAdsButton = makeButton(panel, kPoints.moreAds, "Free More Ads", 18);
     if (auto* label = dynamic_cast<kiln::Label*>(moreAdsButton->getChildByTag(1))) {
         label->setDimensions({60, 100});
         label->setHAlign(kiln::HAlign::Center);
     }
     moreAdsButton->setPosition(kParked); // out of sight: no touch reaches it
 
-    question =
-        createLabel(panel, kQuestion, kFont, 30, kQuestionAt.x * POSX(), kQuestionAt.y * POSY(), kWhite, 1);
+    question = createLabel(panel, kQuestion, kFont, 30, kPoints.question.x * POSX(),
+                           kPoints.question.y * POSY(), kWhite, 1);
     if (question) {
         question->setDimensions({400, 200});
         question->setHAlign(kiln::HAlign::Center);
@@ -155,7 +156,7 @@ void ExitPopup::PauseMethod() {
     moreApps_ = MoreAppBTNCommon::create();
     if (moreApps_) {
         panel->addChild(moreApps_, kMoreAppsZ);
-        moreApps_->imgMoreAppBTN->setPosition(kMoreAppsButtonAt);
+        moreApps_->imgMoreAppBTN->setPosition(kPoints.moreAppsButton);
         moreApps_->imgMoreAppBTN->setGlobalZ(kGlobalZ);
         MoreBTNExit = moreApps_;
     }
@@ -187,14 +188,14 @@ void ExitPopup::cleanup() {
 // ---- Layout -------------------------------------------------------------------------------------
 
 void ExitPopup::update(float) {
-    yesButton->setPosition(design(kYesAt));
+    yesButton->setPosition(design(kPoints.yes));
     const bool moreAppsShown = moreApps_ && moreApps_->imgMoreAppBTN && moreApps_->imgMoreAppBTN->isVisible();
     if (!moreAppsShown) {
-        noButton->setPosition(kNoAt.x * POSX() + kNoShiftWithoutMoreApps, kNoAt.y * POSY());
+        noButton->setPosition(kPoints.no.x * POSX() + kNoShiftWithoutMoreApps, kPoints.no.y * POSY());
         return;
     }
     // The row now reads Yes, No, more apps.
-    noButton->setPosition(design(kNoAt));
+    noButton->setPosition(design(kPoints.no));
     unscheduleUpdate();
 }
 
@@ -225,8 +226,7 @@ void ExitPopup::answer(kiln::Sprite* button, void (ExitPopup::*road)()) {
     TapEffect(button);
     TapButtonSound();
     DisableTouch();
-    dimBackground->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.4f), kiln::Callback::create([this, road] { (this->*road)(); })));
+    dimBackground->runAction(after(0.4f, [this, road] { (this->*road)(); }));
 }
 
 void ExitPopup::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
@@ -249,10 +249,10 @@ void ExitPopup::YesRoad() {
     ResumeMethod();
     demoClass::Hide_Small_Ad();
     demoClass::Show_Banner();
-    runAction(kiln::Sequence::create(kiln::Delay::create(0.1f), kiln::Callback::create([this] {
-                                         demoClass::ShowFullScreenAd();
-                                         leaveToLevelMap();
-                                     })));
+    runAction(after(0.1f, [this] {
+        demoClass::ShowFullScreenAd();
+        leaveToLevelMap();
+    }));
 }
 
 void ExitPopup::leaveToLevelMap() {

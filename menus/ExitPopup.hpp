@@ -86,14 +86,25 @@ class ExitPopup : public ScreenLayer {
     kiln::Sprite* moreAdsButton = nullptr; // "Exit_PopupBtn.png" with "Free More Ads", out of sight
     kiln::Label* question = nullptr;
 
-    // Layout, design units in the panel's space.
-    static constexpr kiln::Vec2 kFrameAt{884, 576};
-    static constexpr kiln::Vec2 kYesAt{745, 520};
-    static constexpr kiln::Vec2 kNoAt{887, 520};
+    // Layout in the order the popup is built: design units in the panel's space, but for the
+    // more-apps button, which stands at window points.
+    struct Points {
+        kiln::Vec2 frame;
+        kiln::Vec2 yes;
+        kiln::Vec2 no;
+        kiln::Vec2 moreAds;
+        kiln::Vec2 question;
+        kiln::Vec2 moreAppsButton;
+    };
+    static constexpr Points kPoints{
+        .frame = {884, 576},
+        .yes = {745, 520},
+        .no = {887, 520},
+        .moreAds = {1020, 520},
+        .question = {881, 600},
+        .moreAppsButton = {1020, 520},
+    };
     static constexpr float kNoShiftWithoutMoreApps = 140; // window points: No takes the empty third place
-    static constexpr kiln::Vec2 kMoreAdsAt{1020, 520};
-    static constexpr kiln::Vec2 kQuestionAt{881, 600};
-    static constexpr kiln::Vec2 kMoreAppsButtonAt{1020, 520}; // window points
     static constexpr kiln::Vec2 kParked{100000, 100000};
     static constexpr float kGlobalZ = 500;
     static constexpr int kMoreAppsZ = 100;

@@ -3,6 +3,7 @@
 #include "bridge/demoClass.hpp"
 #include "shell/Globals.hpp"
 #include "shell/StoredKeys.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -149,8 +150,7 @@ void LanguageSelection::Button_TouchMethod(kiln::Sprite* sender) {
         PlaySFX(kButtonSound);
         pulse();
         buttonMenu->setEnabled(false);
-        runAction(kiln::Sequence::create(kiln::Delay::create(0.3f),
-                                         kiln::Callback::create([this] { removeFromParentTHIS(); })));
+        runAction(after(0.3f, [this] { removeFromParentTHIS(); }));
         return;
     }
     if (tag < 0 || tag >= kLanguages) return;
@@ -162,8 +162,7 @@ void LanguageSelection::Button_TouchMethod(kiln::Sprite* sender) {
     storeInt(keys::MyMultiLanguageID, LanguageID);
     buttonMenu->setEnabled(false);
     demoClass::My_LanguageCodeIs(LanguageID);
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([this] { navigate(); })));
+    runAction(after(0.3f, [this] { navigate(); }));
 }
 
 void LanguageSelection::removeFromParentTHIS() {

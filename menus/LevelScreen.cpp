@@ -8,6 +8,7 @@
 #include "shell/StoredKeys.hpp"
 #include "story/Wrenly_IntroClass.hpp"
 #include "story/Wrenly_StoryView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
@@ -348,14 +349,14 @@ void LevelScreen::OpenView(float) {
     car->setTag(kArrivedTag);
     const int house = std::clamp(whichLevel, 1, kHouses) - 1;
     setParticle(houses[house]->position(), 0, false);
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([] {
-                                         kiln::Scene* call = Wrenly_StoryView::createScene();
-                                         if (!call) {
-                                             kiln::log("LevelScreen: the phone call cannot be made");
-                                             return;
-                                         }
-                                         replaceBehind<TransitionRoundFade>(0.5f, call);
-                                     })));
+    runAction(after(1.f, [] {
+        kiln::Scene* call = Wrenly_StoryView::createScene();
+        if (!call) {
+            kiln::log("LevelScreen: the phone call cannot be made");
+            return;
+        }
+        replaceBehind<TransitionRoundFade>(0.5f, call);
+    }));
 }
 
 void LevelScreen::setParticle(kiln::Vec2 point, float delay, bool complete) {
@@ -387,11 +388,11 @@ void LevelScreen::closeIntroByBackKey(kiln::Node* intro) {
         kiln::Spawn::create(kiln::ScaleTo::create(1.f, 0.f), kiln::RotateBy::create(1.f, 360.f)),
         kiln::RemoveSelf::create()));
     kiln::Retained<kiln::Node> closing(intro);
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, closing] {
-                                         EnableTouch(0);
-                                         EnabledKeyBack(0);
-                                         if (closing->parent() == this) closing->removeFromParent();
-                                     })));
+    runAction(after(1.f, [this, closing] {
+        EnableTouch(0);
+        EnabledKeyBack(0);
+        if (closing->parent() == this) closing->removeFromParent();
+    }));
 }
 
 void LevelScreen::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {

@@ -115,10 +115,10 @@ bool RateUsPopup::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     dimBackground->runAction(kiln::Delay::create(kAnswerGate));
     answer = chosen;
     TapEffect(button);
-    panel->runAction(kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::Callback::create([this] {
-                                                if (answer == kRate) openStorePage();
-                                                removeFromParent();
-                                            })));
+    panel->runAction(after(0.3f, [this] {
+        if (answer == kRate) openStorePage();
+        removeFromParent();
+    }));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "bridge/demoClass.hpp"
 #include "menus/PopupHelpers.hpp"
 #include "menus/PopupText.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -102,11 +103,11 @@ bool UpdateAppPopup::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     unschedule(&UpdateAppPopup::Touch_Enable);
     scheduleOnce(&UpdateAppPopup::Touch_Enable, 0.5f);
     TapEffect(button);
-    button->runAction(kiln::Sequence::create(kiln::Delay::create(0.4f), kiln::Callback::create([this, yes] {
-                                                 if (yes) openStorePage();
-                                                 touchListener->setSwallowTouches(false);
-                                                 removeFromParent();
-                                             })));
+    button->runAction(after(0.4f, [this, yes] {
+        if (yes) openStorePage();
+        touchListener->setSwallowTouches(false);
+        removeFromParent();
+    }));
     return true;
 }
 

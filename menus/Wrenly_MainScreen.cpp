@@ -4,6 +4,7 @@
 #include "menus/LevelScreen.hpp"
 #include "shell/Config.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/MoreAppBTNCommon.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
@@ -358,8 +359,7 @@ bool Wrenly_MainScreen::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
             sparkle->ResetParticle(false, touchPoint, 0);
         }
         DisableTouch();
-        runAction(kiln::Sequence::create(kiln::Delay::create(1.0f),
-                                         kiln::Callback::create([this] { playRoad(); })));
+        runAction(after(1.0f, [this] { playRoad(); }));
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include "shell/Globals.hpp"
 #include "shell/LevelHubs.hpp"
 #include "shell/Screens.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
@@ -175,8 +176,7 @@ bool CarMoveView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
         kiln::audio().stopAllEffects();
         unscheduleAll();
         TapSound();
-        runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
-                                         kiln::Callback::create([this] { Start_Vocal(0); })));
+        runAction(after(0.5f, [this] { Start_Vocal(0); }));
     }
     return true;
 }

@@ -215,25 +215,24 @@ void Wrenly_ClassStoryView::sayLine(const DialogueLine& line) {
     // The second text waits on the layer, not on the script's node: pausing or stopping the script
     // does not hold it back.
     const DialogueText* second = &line.second;
-    runAction(kiln::Sequence::create(
-        kiln::Delay::create(line.first.seconds), kiln::Callback::create([this, second, hero] {
-            if (hero)
-                WrenlyPopup(second->text, second->seconds, second->dx, second->dy);
-            else
-                CustomerPopup(second->text, second->seconds, second->dx, second->dy);
-        })));
+    runAction(after(line.first.seconds, [this, second, hero] {
+        if (hero)
+            WrenlyPopup(second->text, second->seconds, second->dx, second->dy);
+        else
+            CustomerPopup(second->text, second->seconds, second->dx, second->dy);
+    }));
 }
 
 void Wrenly_ClassStoryView::midpoint(bool hideSkip) {
     setAnimation(customerSkeleton, "Idle_EB", false);
     setAnimation(heroSkeleton, "Idle", false);
-    dialogueState = 3;
+    setDialogue(Dialogue::Waiting);
     dialogueNode->pause();
     if (hideSkip && skipButton) skipButton->setScale(0.f);
 }
 
 void Wrenly_ClassStoryView::walk(bool afterSkip) {
-    dialogueState = 4;
+    setDialogue(Dialogue::Walking);
     auto arrived = kiln::Callback::create([this, afterSkip] { walkArrived(afterSkip); });
     if (customerSkeleton) {
         customerSkeleton->setAnimation(0, "Walk", false);
@@ -262,7 +261,7 @@ void Wrenly_ClassStoryView::walk(bool afterSkip) {
 
 void Wrenly_ClassStoryView::walkArrived(bool afterSkip) {
     setAnimation(customerSkeleton, "Idle", false);
-    dialogueState = 3;
+    setDialogue(Dialogue::Waiting);
     if (wrenlyBubble && heroSkeleton) wrenlyBubble->setPosition(heroSkeleton->position() + kHeroBubbleOffset);
     if (customerBubble && customerSkeleton)
         customerBubble->setPosition(customerSkeleton->position() + kCustomerBubbleOffsetTurned);
@@ -273,21 +272,21 @@ void Wrenly_ClassStoryView::walkArrived(bool afterSkip) {
 void Wrenly_ClassStoryView::end() {
     setAnimation(customerSkeleton, "Idle_EB", false);
     setAnimation(heroSkeleton, "Idle", false);
-    dialogueState = 3;
+    setDialogue(Dialogue::Waiting);
     DoneView();
 }
 
 // ---- Speaking -----------------------------------------------------------------------------------
 
 void Wrenly_ClassStoryView::Wrenly_Speak(const char* voice) {
-    dialogueState = 2;
+    setDialogue(Dialogue::HeroSpeaks);
     setAnimation(customerSkeleton, "Idle_EB", false);
     setAnimation(heroSkeleton, "Lipsing", false);
     PlaySFX(voice ? voice : "");
 }
 
 void Wrenly_ClassStoryView::Customer_Speak(const char* voice) {
-    dialogueState = 1;
+    setDialogue(Dialogue::CustomerSpeaks);
     setAnimation(heroSkeleton, "Idle", false);
     setAnimation(customerSkeleton, "Lipsing", false);
     PlaySFX(voice ? voice : "");
@@ -304,18 +303,20 @@ void Wrenly_ClassStoryView::CustomerPopup(const char* text, float seconds, float
 void Wrenly_ClassStoryView::IdealAnimation(kiln::SkeletonNode* skeleton) {
     (void)skeleton; // the layer's members say who idles
     // Both people draw from the one counter, the hero first.
-    if ((dialogueState == 1 || dialogueState == 3) && TrackPlayedThrough(heroSkeleton))
+    if ((dialogue() == Dialogue::CustomerSpeaks || dialogue() == Dialogue::Waiting) &&
+        TrackPlayedThrough(heroSkeleton))
         QueueAnimation(heroSkeleton, NextInCycle(kHeroIdleCycle, dialogueIdleTurn));
-    if ((dialogueState == 2 || dialogueState == 3) && TrackPlayedThrough(customerSkeleton))
+    if ((dialogue() == Dialogue::HeroSpeaks || dialogue() == Dialogue::Waiting) &&
+        TrackPlayedThrough(customerSkeleton))
         QueueAnimation(customerSkeleton, NextInCycle(kCustomerIdleCycle, dialogueIdleTurn));
 }
 
 void Wrenly_ClassStoryView::LipsingAnimation(kiln::SkeletonNode* skeleton) {
     (void)skeleton;
-    if (dialogueState == 2) {
+    if (dialogue() == Dialogue::HeroSpeaks) {
         if (TrackPlayedThrough(heroSkeleton))
             QueueAnimation(heroSkeleton, NextInCycle(kHeroLipCycle, dialogueLipTurn));
-    } else if (dialogueState == 1 && TrackPlayedThrough(customerSkeleton)) {
+    } else if (dialogue() == Dialogue::CustomerSpeaks && TrackPlayedThrough(customerSkeleton)) {
         QueueAnimation(customerSkeleton, NextInCycle(kCustomerLipCycle, dialogueLipTurn));
     }
 }

@@ -91,7 +91,12 @@ class Wrenly_ClassStoryView : public ScreenLayer {
     kiln::Sprite* rewardBackground = nullptr;
     kiln::SkeletonNode* rewardHero = nullptr;
     bool highFiveArmed = false;
-    int dialogueState = 0; // 0 before the first line, 1 customer, 2 hero, 3 waiting, 4 walking
+    // What the dialogue does now. `dialogueState` holds it as its number, which the hubs read (and
+    // one writes): 0 before the first line, 1 customer, 2 hero, 3 waiting, 4 walking.
+    enum class Dialogue { NotStarted = 0, CustomerSpeaks = 1, HeroSpeaks = 2, Waiting = 3, Walking = 4 };
+    int dialogueState = 0;
+    Dialogue dialogue() const { return static_cast<Dialogue>(dialogueState); }
+    void setDialogue(Dialogue d) { dialogueState = static_cast<int>(d); }
 
   private:
     void runScript(std::span<const DialogueStep> steps, bool afterSkip);

@@ -2,6 +2,7 @@
 
 #include "bridge/demoClass.hpp"
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
 #include "toolkit/SoundHelpers.hpp"
@@ -127,8 +128,7 @@ void Wrenly_IntroClass::createPlayArea() {
 
     // The script starts on the first frame after the layer is made.
     kiln::Node* starter = heroSkeleton ? static_cast<kiln::Node*>(heroSkeleton) : this;
-    starter->runAction(
-        kiln::Sequence::create(kiln::Delay::create(0.f), kiln::Callback::create([this] { startScript(); })));
+    starter->runAction(after(0.f, [this] { startScript(); }));
 }
 
 void Wrenly_IntroClass::startScript() {
@@ -150,9 +150,7 @@ void Wrenly_IntroClass::startScript() {
         WrenlyPopup(l.first, l.firstFor, 0, 0);
         if (l.second) {
             const IntroLine* part = &l;
-            runAction(kiln::Sequence::create(
-                kiln::Delay::create(l.firstFor),
-                kiln::Callback::create([this, part] { WrenlyPopup(part->second, part->secondFor, 0, 0); })));
+            runAction(after(l.firstFor, [this, part] { WrenlyPopup(part->second, part->secondFor, 0, 0); }));
         }
     };
 

@@ -50,8 +50,8 @@ kiln::Vec2 design(kiln::Vec2 p) {
 
 // The tray hand's place out of sight to the right.
 kiln::Vec2 trayHandAway() {
-    return {Wrenly_Phase8_BoxView::kTrayHandAt.x * POSX() + 500,
-            Wrenly_Phase8_BoxView::kTrayHandAt.y * POSY()};
+    return {Wrenly_Phase8_BoxView::kPoints.trayHand.x * POSX() + 500,
+            Wrenly_Phase8_BoxView::kPoints.trayHand.y * POSY()};
 }
 
 } // namespace
@@ -76,6 +76,7 @@ bool Wrenly_Phase8_BoxView::init() {
     // tray and the menu button, hidden while a tool is dragged, comes back.
     if (touchListener)
         touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
+    keepCarryToItsFinger();
     kiln::input().setEnabled(true);
     return true;
 }
@@ -86,8 +87,8 @@ void Wrenly_Phase8_BoxView::createPlayArea() {
 
     boxBackground = picture(this, "Ph8_Box_BG.png", {window.width / 2, window.height / 2}, 0);
     boxBackground->setScale(POSX(), POSY());
-    lidSprite = picture(this, "Ph8_Box_UpperPart_1.png", design(kLidAt), 0);
-    lidSprite->setTag(0);
+    lidSprite = picture(this, "Ph8_Box_UpperPart_1.png", design(kPoints.lid), 0);
+    setLid(Lid::Closed);
 
     try {
         heroSkeleton = kiln::SkeletonNode::create("Wrenly.json", "Wrenly.atlas", 1.f);
@@ -115,18 +116,18 @@ void Wrenly_Phase8_BoxView::createPlayArea() {
     char file[64];
     for (int i = 0; i < kTools; ++i) {
         std::snprintf(file, sizeof file, "Ph8_Box_BlackImg_%d.png", i);
-        silhouetteSprites[i] = picture(this, file, design(kOutlineAt[i]), 0);
+        silhouetteSprites[i] = picture(this, file, design(kPoints.outlines[i]), 0);
         silhouetteSprites[i]->setVisible(false);
     }
-    trayHand =
-        picture(this, "Ph8_Box_hand.png", {kTrayHandAt.x * POSX() + 500, kTrayHandAt.y * POSY() + 50}, 0);
+    trayHand = picture(this, "Ph8_Box_hand.png",
+                       {kPoints.trayHand.x * POSX() + 500, kPoints.trayHand.y * POSY() + 50}, 0);
     for (int i = 0; i < kTools; ++i) {
         std::snprintf(file, sizeof file, "Ph8_Box_NormalImg_%d.png", i);
-        toolSprites[i] = picture(this, file, {kTrayAt.x * POSX() + 500, kTrayAt.y * POSY()}, 0);
+        toolSprites[i] = picture(this, file, {kPoints.tray.x * POSX() + 500, kPoints.tray.y * POSY()}, 0);
         toolSprites[i]->setScale(0.f);
     }
 
-    hintHand = picture(this, "Common_Indication_Hand.png", design(kHintAt), 1000000);
+    hintHand = picture(this, "Common_Indication_Hand.png", design(kPoints.hint), 1000000);
     hintHand->setRotation(-110.f);
     hintHand->setAnchor({0.f, 1.f});
     hintHand->setVisible(false);
@@ -137,7 +138,7 @@ void Wrenly_Phase8_BoxView::createPlayArea() {
     if (isIphone5) menuButton->setScaleX(0.8f);
     menuScaleX_ = menuButton->scaleX();
 
-    skipButton = createSprite(this, "UI_Skip.png", kSkipAt.x * POSX(), kSkipAt.y * POSY());
+    skipButton = createSprite(this, "UI_Skip.png", kPoints.skip.x * POSX(), kPoints.skip.y * POSY());
 
     // Only the run's first tool box, whatever its level, keeps Skip away.
     const bool inRange = whichLevel >= 0 && whichLevel < 10;
@@ -151,8 +152,7 @@ void Wrenly_Phase8_BoxView::createPlayArea() {
 
 void Wrenly_Phase8_BoxView::Start_Vocal(float dt) {
     (void)dt;
-    boxBackground->runAction(
-        kiln::Sequence::create(kiln::Delay::create(5.18f), kiln::Callback::create([this] { showHint(); })));
+    boxBackground->runAction(after(5.18f, [this] { showHint(); }));
     PlaySFX("I need to arrange my tool box before leaving can you help me.mp3");
 }
 
@@ -178,7 +178,7 @@ void Wrenly_Phase8_BoxView::openLid() {
     CoverOpenTapSound();
     createParticle(false, touchPoint);
     hintHand->setVisible(false);
-    lidSprite->setTag(1);
+    setLid(Lid::Opened);
     lidSprite->setVisible(false);
     for (int i = 0; i < kTools; ++i)
         silhouetteSprites[i]->setVisible(true);
@@ -196,10 +196,10 @@ void Wrenly_Phase8_BoxView::randomNumGenerate() {
         placedTools[pick] = true;
         currentTool = pick;
         trayHand->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, trayHandAway()),
-                                                   kiln::MoveTo::create(0.4f, design(kTrayHandAt))));
+                                                   kiln::MoveTo::create(0.4f, design(kPoints.trayHand))));
         kiln::Sprite* tool = toolSprites[pick];
         tool->runAction(kiln::Sequence::create(kiln::Delay::create(0.4f), kiln::ScaleTo::create(0.f, 1.f),
-                                               kiln::MoveTo::create(0.4f, design(kTrayAt))));
+                                               kiln::MoveTo::create(0.4f, design(kPoints.tray))));
         return;
     }
     // All six are in: the hand leaves, the lid closes, the box is done.
@@ -217,7 +217,7 @@ void Wrenly_Phase8_BoxView::closeLid() {
     CoverCloseTapSound();
     lidSprite->setVisible(true);
     lidSprite->setPicture("Ph8_Box_UpperPart_1.png");
-    lidSprite->setPosition(design(kLidAt));
+    lidSprite->setPosition(design(kPoints.lid));
 }
 
 void Wrenly_Phase8_BoxView::finish() {
@@ -267,6 +267,14 @@ void Wrenly_Phase8_BoxView::onKeyReleased(kiln::KeyCode code, kiln::KeyEvent* ev
     (void)event;
 }
 
+Wrenly_Phase8_BoxView::Lid Wrenly_Phase8_BoxView::lid() const {
+    return static_cast<Lid>(lidSprite->tag());
+}
+
+void Wrenly_Phase8_BoxView::setLid(Lid state) {
+    lidSprite->setTag(static_cast<int>(state));
+}
+
 void Wrenly_Phase8_BoxView::openPopup() {
     if (kiln::Node* popup = showPausePopup(this, kPopupZ)) popup->setScaleX(0.8f);
 }
@@ -288,9 +296,8 @@ bool Wrenly_Phase8_BoxView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*
         kiln::audio().stopAllEffects();
         TapSound();
         unscheduleAll();
-        runAction(kiln::Sequence::create(kiln::Delay::create(0.5f),
-                                         kiln::Callback::create([this] { goToDrive(); })));
-    } else if (hintHand->isVisible() && lidSprite->tag() == 0 &&
+        runAction(after(0.5f, [this] { goToDrive(); }));
+    } else if (hintHand->isVisible() && lid() == Lid::Closed &&
                lidSprite->boundingBox().containsPoint(touchPoint)) {
         openLid();
     } else if (currentTool >= 0 && currentTool < kTools) {
@@ -337,5 +344,5 @@ void Wrenly_Phase8_BoxView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent*
     kiln::Sprite* tool = toolSprites[draggedTool];
     draggedTool = -1;
     restoreMenu();
-    tool->runAction(kiln::MoveTo::create(0.4f, design(kTrayAt)));
+    tool->runAction(kiln::MoveTo::create(0.4f, design(kPoints.tray)));
 }

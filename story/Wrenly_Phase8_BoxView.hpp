@@ -47,14 +47,28 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
     void Entry_Sound();
 
     static constexpr int kTools = 6;
-    // Where each tool's outline sits, and so where the tool ends (design units).
-    static constexpr std::array<kiln::Vec2, kTools> kOutlineAt{
-        {{195, 492}, {429, 540}, {593, 501}, {639, 560}, {802, 524}, {377, 454}}};
-    static constexpr kiln::Vec2 kTrayAt{784, 155};
-    static constexpr kiln::Vec2 kTrayHandAt{849, 136};
-    static constexpr kiln::Vec2 kLidAt{479, 664};
-    static constexpr kiln::Vec2 kSkipAt{926, 716};
-    static constexpr kiln::Vec2 kHintAt{478, 577};
+    // The lid's state, held in its tag.
+    enum class Lid { Closed = 0, Opened = 1 };
+
+    // The box's points in step order (design units): the lid and the hint hand pointing at it, where
+    // the tray hand rests and where an offered tool waits, each tool's outline (where the tool ends),
+    // and Skip.
+    struct Points {
+        kiln::Vec2 lid;
+        kiln::Vec2 hint;
+        kiln::Vec2 trayHand;
+        kiln::Vec2 tray;
+        std::array<kiln::Vec2, kTools> outlines;
+        kiln::Vec2 skip;
+    };
+    static constexpr Points kPoints{
+        .lid = {479, 664},
+        .hint = {478, 577},
+        .trayHand = {849, 136},
+        .tray = {784, 155},
+        .outlines = {{{195, 492}, {429, 540}, {593, 501}, {639, 560}, {802, 524}, {377, 454}}},
+        .skip = {926, 716},
+    };
     static constexpr int kPopupZ = 100;
     static constexpr int kParticleZ = 1000000;
 
@@ -85,7 +99,13 @@ class Wrenly_Phase8_BoxView : public ScreenLayer {
     // The tool has been dropped onto its outline.
     bool isInBox(int tool) const { return tool >= 0 && tool < kTools && inBox_[tool]; }
 
+  protected:
+    // A tool is on the finger that picked it.
+    bool holdsPart() const override { return draggedTool >= 0; }
+
   private:
+    Lid lid() const;
+    void setLid(Lid state);
     void showHint();
     void openLid();
     void dropTool();

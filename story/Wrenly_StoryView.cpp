@@ -3,6 +3,7 @@
 #include "bridge/demoClass.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/PausePopupHost.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SceneTemplate.hpp"
@@ -87,9 +88,10 @@ bool Wrenly_StoryView::init() {
     createPlayArea();
     scheduleOnce(&Wrenly_StoryView::Start_Vocal, 1.f);
 
-    wrenlySpeech_ = createSpeechBubble(this, design(kWrenlyBubbleAt.x, kWrenlyBubbleAt.y), 100, false);
-    customerSpeech_ = createSpeechBubble(this, design(kCustomerBubbleAt.x, kCustomerBubbleAt.y), 100, true,
-                                         kiln::Vec2(200, 200));
+    wrenlySpeech_ =
+        createSpeechBubble(this, design(kPoints.wrenlyBubble.x, kPoints.wrenlyBubble.y), 100, false);
+    customerSpeech_ = createSpeechBubble(this, design(kPoints.customerBubble.x, kPoints.customerBubble.y),
+                                         100, true, kiln::Vec2(200, 200));
     wrenlyBubble = wrenlySpeech_.bubble;
     wrenlyLabel = wrenlySpeech_.label;
     customerBubble = customerSpeech_.bubble;
@@ -182,7 +184,7 @@ void Wrenly_StoryView::createPlayArea() {
     rimCircle->setOpacity(0);
     rimCircle->setScale(1.05f);
 
-    skipButton = createSprite(this, "UI_Skip.png", kSkipAt.x * POSX(), kSkipAt.y * POSY(), 10);
+    skipButton = createSprite(this, "UI_Skip.png", kPoints.skip.x * POSX(), kPoints.skip.y * POSY(), 10);
 
     schedule(kIdleKey, [this](float) { IdealAnimation(heroSkeleton); });
 
@@ -205,12 +207,11 @@ void Wrenly_StoryView::ring() {
 void Wrenly_StoryView::answer() {
     heroSkeleton->setAnimation(0, "Recive_call", false);
     float d = GetAnimationDuration(heroSkeleton, "Recive_call");
-    runAction(kiln::Sequence::create(kiln::Delay::create(d / 2), kiln::Callback::create([] {
-                                         kiln::audio().stopAllEffects();
-                                         TapSound();
-                                     })));
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] { openWindow(); })));
+    runAction(after(d / 2, [] {
+        kiln::audio().stopAllEffects();
+        TapSound();
+    }));
+    runAction(after(1.f, [this] { openWindow(); }));
 }
 
 void Wrenly_StoryView::openWindow() {
@@ -305,11 +306,11 @@ void Wrenly_StoryView::startLine(const PhoneLine& line) {
 
 void Wrenly_StoryView::DoneView() {
     float d = GetAnimationDuration(heroSkeleton, "Recive_call");
-    runAction(kiln::Sequence::create(kiln::Delay::create(d / 2), kiln::Callback::create([this] {
-                                         phoneSprite->setPicture("StoryView_Phone_Red.png");
-                                         kiln::audio().stopAllEffects();
-                                         TapSound();
-                                     })));
+    runAction(after(d / 2, [this] {
+        phoneSprite->setPicture("StoryView_Phone_Red.png");
+        kiln::audio().stopAllEffects();
+        TapSound();
+    }));
     scheduleUpdate();
     holeCircle->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 0.f), kiln::Delay::create(0.5f),
                                                  kiln::Callback::create([this] { goToToolBox(); })));

@@ -57,9 +57,18 @@ class Wrenly_StoryView : public ScreenLayer {
     // The customer's skeleton file for a level ("" outside 1 to 6).
     static const char* CustomerSkeleton(int level);
 
-    static constexpr kiln::Vec2 kSkipAt{926, 716};
-    static constexpr kiln::Vec2 kWrenlyBubbleAt{613, 645};
-    static constexpr kiln::Vec2 kCustomerBubbleAt{245, 666};
+    // The call's points in the order the scene is built (design units): the hero's and the
+    // customer's speech bubbles, then Skip.
+    struct Points {
+        kiln::Vec2 wrenlyBubble;
+        kiln::Vec2 customerBubble;
+        kiln::Vec2 skip;
+    };
+    static constexpr Points kPoints{
+        .wrenlyBubble = {613, 645},
+        .customerBubble = {245, 666},
+        .skip = {926, 716},
+    };
     static constexpr int kMenuZ = 100;
     static constexpr int kPopupZ = 100;
 

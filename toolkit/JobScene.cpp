@@ -33,6 +33,7 @@ bool JobScene::init() {
 
     keyListener = listenForBackKey(this, &JobScene::EnabledKeyBack, 1.f);
     touchListener = listenForTouches(this);
+    keepCarryToItsFinger();
     kiln::input().setEnabled(true);
     if (wantsUpdate_) scheduleUpdate();
     return true;
@@ -164,17 +165,11 @@ void JobScene::popStep() {
 
 void JobScene::letGoOnCancel() {
     if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); };
-}
-
-bool JobScene::holderDown() const {
-    const kiln::Touch* holder = kiln::input().activeTouch(holderFinger_);
-    return holder && holder->id() == holder_;
-}
-
-void JobScene::holdBy(const kiln::Touch* touch) {
-    holder_ = touch->id();
-    holderFinger_ = touch->finger();
+        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) {
+            if (!hears(t)) return;
+            onTouchesEnded(t, e);
+            lifted(t);
+        };
 }
 
 kiln::Vec2 JobScene::takeTouch(kiln::Touch* touch) {

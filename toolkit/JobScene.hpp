@@ -16,7 +16,6 @@
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
 
-#include <cstdint>
 #include <string>
 
 namespace kiln {
@@ -102,7 +101,8 @@ class JobScene : public ScreenLayer {
     // The step scene leaves: popped without a transition.
     static void popStep();
     // A cancelled touch (the system took the finger) lets go as a lifted finger does, so a dragged
-    // part goes back instead of staying stuck to the next finger. For the scenes that call it.
+    // part goes back instead of staying stuck to the next finger. For the scenes that call it; the
+    // cancel of a finger other than the one carrying a part changes nothing, as its lift does not.
     void letGoOnCancel();
     // Converts the touch into the layer's space and remembers it.
     kiln::Vec2 takeTouch(kiln::Touch* touch);
@@ -117,6 +117,7 @@ class JobScene : public ScreenLayer {
     // are down), the part is let go first, as on a lift, instead of hanging there and jumping to the
     // next finger that moves. `held` tells whether a part is on a finger; `began` is the scene's own
     // touch-began; `letGo` lets the part go (by default the scene's touch-ended with this touch).
+    // The touch that takes a part becomes its holder: until it lifts, only it moves the part.
     template <class Held, class Began>
     bool beganAfterUnheardLift(kiln::Touch* touch, kiln::TouchEvent* event, Held held, Began began) {
         return beganAfterUnheardLift(touch, held, began, [&] { onTouchesEnded(touch, event); });
@@ -129,13 +130,6 @@ class JobScene : public ScreenLayer {
         if (!wasHeld && held()) holdBy(touch);
         return claimed;
     }
-
-  private:
-    bool holderDown() const;
-    void holdBy(const kiln::Touch* touch);
-    // The touch that took the part now held, by id and finger.
-    std::uint64_t holder_ = 0;
-    int holderFinger_ = 0;
 };
 
 // Design units to layer units.

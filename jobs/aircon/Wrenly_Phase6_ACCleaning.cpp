@@ -121,6 +121,10 @@ void Wrenly_Phase6_ACCleaning::setIndication(int n) {
     }
 }
 
+bool Wrenly_Phase6_ACCleaning::holdsPart() const {
+    return trayBlower && trayBlower->opacity() == kInHand;
+}
+
 bool Wrenly_Phase6_ACCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;

@@ -82,6 +82,7 @@ class Wrenly_Phase6_ACCleaning : public TagStepScene {
     kiln::Vec2 trayBlowerPosition() const;
 
   private:
+    bool holdsPart() const override; // a carry is the finger's that began it
     void openCover();
     void takeBlower();
     void closeCover();

@@ -184,6 +184,11 @@ bool Wrenly_Phase6_CompressorInner::driverInHand() const {
     return driverTray->opacity() == 0;
 }
 
+bool Wrenly_Phase6_CompressorInner::holdsPart() const {
+    return driverInHand() || turnTouch != TurnTouch::None || (nozzle && nozzle->tag() == kHeld) ||
+           (cover && cover->tag() == kHeld) || (spareScrew && spareScrew->tag() == kHeld);
+}
+
 bool Wrenly_Phase6_CompressorInner::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     turnTouch = TurnTouch::None;

@@ -121,6 +121,7 @@ class Wrenly_Phase6_CompressorInner : public TagStepScene {
     int screwUnderDriver() const;
 
   private:
+    bool holdsPart() const override; // a carry is the finger's that began it
     bool driverInHand() const;
     bool driverAt(int i) const;
     bool screwFits(int i) const;

@@ -68,6 +68,7 @@ class Wrenly_Phase6_CompressorOuter : public TagStepScene {
     bool hoseInHand() const;
 
   private:
+    bool holdsPart() const override { return hoseInHand(); } // a carry is the finger's that began it
     void moveHose(kiln::Vec2 p);
     void washDone();
     // The touch-end handling: the pause button shown, and the hose, when in hand, back at rest.

@@ -130,7 +130,9 @@ bool Wrenly_Phase1_View4::init() {
     // The template hears began, moved and ended; a cancel must end a drag too.
     if (touchListener)
         touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) {
+            if (!hears(t)) return; // only the finger that drags ends the drag
             onTouchesCancelled(t, e);
+            lifted(t);
         };
     DisableTouch(); // Start_Vocal lets touches in 2 s after the first prompt
     return true;

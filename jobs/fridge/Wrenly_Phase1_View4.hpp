@@ -303,6 +303,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static kiln::Vec2 dishPlace(bool away);
 
   private:
+    bool holdsPart() const override { return touchMode != None; } // a drag is the finger's that began it
     // ---- Builders (init runs them in this order) ------------------------------------------------
     void Create_WaterPopup();
     void Create_OilPopup();

@@ -274,6 +274,10 @@ void Wrenly_Phase5_BurnerJigsaw::setGlue() {
         trayTube->runAction(kiln::MoveTo::create(0.5f, tubeDown()));
 }
 
+bool Wrenly_Phase5_BurnerJigsaw::holdsPart() const {
+    return (trayTube && trayTube->tag() == kTubeDragged) || pickedPiece != -1;
+}
+
 bool Wrenly_Phase5_BurnerJigsaw::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (pickedPiece != -1) {

@@ -70,6 +70,7 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
     static kiln::Vec2 tubeDown();
 
   private:
+    bool holdsPart() const override; // a carry is the finger's that began it
     kiln::Sprite* background = nullptr;
     kiln::Sprite* mendedBurner = nullptr;
     std::vector<kiln::Sprite*> slotHighlights; // retained

@@ -163,13 +163,13 @@ void Wrenly_Phase5_BurnerRepair::throttledSound(const char* file, float seconds,
         kiln::Animate::create(kiln::Animation::create({"Ph1_V4_Skrub.png", "Ph1_V4_Skrub_2.png"}, 0.2f)));
 }
 
-bool Wrenly_Phase5_BurnerRepair::partHeld() const {
-    return hold() != Hold::Nothing;
+bool Wrenly_Phase5_BurnerRepair::holdsPart() const {
+    return cap && brush && hold() != Hold::Nothing;
 }
 
 bool Wrenly_Phase5_BurnerRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
     return beganAfterUnheardLift(
-        touch, event, [this] { return partHeld(); }, [this, touch] { return touchBegan(touch); });
+        touch, event, [this] { return holdsPart(); }, [this, touch] { return touchBegan(touch); });
 }
 
 bool Wrenly_Phase5_BurnerRepair::touchBegan(kiln::Touch* touch) {

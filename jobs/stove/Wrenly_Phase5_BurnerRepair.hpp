@@ -106,6 +106,7 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     static kiln::Vec2 windowCentre();
 
   private:
+    bool holdsPart() const override;    // a carry is the finger's that began it
     kiln::Sprite* background = nullptr; // its running actions are also the sound throttle
     kiln::Sprite* cap = nullptr;
     int rotateCount = 0;
@@ -116,8 +117,7 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     bool fixVoicePlayed = false;
     Stage stage = Stage::Loosen;
 
-    // Something is held (see beganAfterUnheardLift), and the scene's own touch-began.
-    bool partHeld() const;
+    // The scene's own touch-began, behind the unheard-lift check (see beganAfterUnheardLift).
     bool touchBegan(kiln::Touch* touch);
     void throttledSound(const char* file, float seconds, bool brushing);
     void turnCap();

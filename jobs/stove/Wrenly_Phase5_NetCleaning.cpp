@@ -103,10 +103,13 @@ Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
             closeButton};
 }
 
+bool Wrenly_Phase5_NetCleaning::holdsPart() const {
+    return panelTool && panelTool->opacity() == kHeld;
+}
+
 bool Wrenly_Phase5_NetCleaning::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
     return beganAfterUnheardLift(
-        touch, event, [this] { return panelTool->opacity() == kHeld; },
-        [this, touch] { return touchBegan(touch); });
+        touch, event, [this] { return holdsPart(); }, [this, touch] { return touchBegan(touch); });
 }
 
 bool Wrenly_Phase5_NetCleaning::touchBegan(kiln::Touch* touch) {

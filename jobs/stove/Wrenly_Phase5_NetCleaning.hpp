@@ -58,6 +58,7 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
     static constexpr kiln::Vec2 kNozzleFromTool{-112.f, 77.f};
 
   private:
+    bool holdsPart() const override; // a carry is the finger's that began it
     kiln::Sprite* background = nullptr;
     kiln::Sprite* closeButton = nullptr;
     kiln::Sprite* toolPanel = nullptr;

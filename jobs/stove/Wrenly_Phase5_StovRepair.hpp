@@ -127,6 +127,9 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     kiln::Vec2 popupToLayer(kiln::Vec2 p) const;
 
   private:
+    bool holdsPart() const override {
+        return dragMode != Carry::Idle;
+    } // a carry is the finger's that began it
     Stage stage = Stage::LiftSupporter;
     int hintNumber = 2;
     Carry dragMode = Carry::Idle;

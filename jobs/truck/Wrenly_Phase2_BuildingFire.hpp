@@ -93,6 +93,7 @@ class Wrenly_Phase2_BuildingFire : public TagStepScene {
     }
 
   private:
+    bool holdsPart() const override { return knobHeld(); } // a carry is the finger's that began it
     kiln::Sprite* worldSprite = nullptr;
     kiln::Sprite* houseSprite = nullptr;
     kiln::Retained<kiln::ParticleSystem> bigSmoke;

@@ -103,6 +103,7 @@ class Wrenly_Phase2_FanRepair : public TagStepScene {
     bool carrying() const { return dragIndex != -1; }
 
   private:
+    bool holdsPart() const override { return dragIndex != -1; } // a carry is the finger's that began it
     std::array<kiln::Retained<kiln::Sprite>, kFanPieces + 1> fanParts; // [0] the base
     std::array<kiln::Retained<kiln::Sprite>, kFanPieces> fanGlows;
     std::array<kiln::Retained<kiln::Sprite>, kBrokenPieces> brokenPieces;

@@ -98,6 +98,8 @@ class Wrenly_Phase2_PipeRepair : public TagStepScene {
     bool carrying() const { return dragIndex != -1; }
 
   private:
+    // A carry or a grab is the finger's that began it.
+    bool holdsPart() const override { return dragIndex != -1 || grab != Grab::None; }
     std::array<kiln::Retained<kiln::Sprite>, kRods> pipeRods;
     std::array<kiln::Retained<kiln::Sprite>, 2> coverPlates;
     std::array<kiln::Retained<kiln::Sprite>, kScrews> plateScrews;

@@ -506,6 +506,10 @@ void Wrenly_Phase2_TruckRepair::releaseArrow(kiln::Sprite* arrow, int hint) {
     pauseCraneMove();
 }
 
+bool Wrenly_Phase2_TruckRepair::holdsPart() const {
+    return (downArrow && downArrow->tag() == kTarget) || (upArrow && upArrow->tag() == kTarget);
+}
+
 bool Wrenly_Phase2_TruckRepair::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!gateOpen()) return false;

@@ -119,6 +119,7 @@ class Wrenly_Phase2_TruckRepair : public TagStepScene {
     static float hooksUpY();
 
   private:
+    bool holdsPart() const override; // a held arrow is the finger's that took it
     Wrenly_ClassStoryView* dialogueLayer = nullptr;
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* truckSprite = nullptr;

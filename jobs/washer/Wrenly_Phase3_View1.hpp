@@ -153,6 +153,7 @@ class Wrenly_Phase3_View1 : public WasherScene {
     kiln::Vec2 machineTouch() const;
 
   private:
+    bool holdsPart() const override { return dragMode_ != Nothing; } // a carry is the finger's that began it
     Wrenly_ClassStoryView* dialogueLayer_ = nullptr;
     Drag dragMode_ = Nothing;
     Stage stage_ = Socket;

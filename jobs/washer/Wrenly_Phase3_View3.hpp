@@ -118,6 +118,7 @@ class Wrenly_Phase3_View3 : public WasherScene {
     const std::array<kiln::Sprite*, 2>& leaks() const { return water_; }
 
   private:
+    bool holdsPart() const override { return dragMode_ != None; } // a carry is the finger's that began it
     friend class WasherBeltPopup;
     friend class WasherPipePopup;
 

@@ -49,6 +49,7 @@ class Wrenly_Phase3_View5 : public WasherScene {
     kiln::Vec2 snapPoint(int place) const { return snapPoints_[place]; }
 
   private:
+    bool holdsPart() const override { return dragMode_ != Drag::Nothing; } // a carry is the finger's that began it
     kiln::Sprite* heldCloth() const;
     void hang(kiln::Sprite* cloth, int place);
 

@@ -25,6 +25,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -297,7 +298,7 @@ TEST_P(BadFileTest, IsNamedInALogLineOrHasNoEffect) {
     const Kind kind = kinds()[std::get<0>(GetParam())];
     const Corruption corruption = corruptions()[std::get<1>(GetParam())];
     const std::optional<std::string> bytes = corruption.bytes(kind);
-    if (!bytes) GTEST_SKIP() << "no such form for this kind";
+    ASSERT_TRUE(bytes) << "the table holds only the forms this kind has";
     // Files that are not there, or broken, are what this test is about.
     test_kit::allowLogFault("missing content file");
     test_kit::allowLogFault("[json.exception.");
@@ -328,9 +329,19 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<std::size_t, std:
            corruptions()[std::get<1>(info.param)].name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKindAndCorruption, BadFileTest,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, kinds().size()),
-                                            ::testing::Range<std::size_t>(0, corruptions().size())),
+// Each kind under each corruption it has a form for (a picture has no nesting, no text numbers and
+// no types; an atlas has no nesting and no types).
+std::vector<std::tuple<std::size_t, std::size_t>> formsOfEachKind() {
+    std::vector<std::tuple<std::size_t, std::size_t>> out;
+    const std::vector<Kind> all = kinds();
+    const std::vector<Corruption> ways = corruptions();
+    for (std::size_t k = 0; k < all.size(); ++k)
+        for (std::size_t c = 0; c < ways.size(); ++c)
+            if (ways[c].bytes(all[k])) out.emplace_back(k, c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndCorruption, BadFileTest, ::testing::ValuesIn(formsOfEachKind()),
                          caseName);
 
 } // namespace

@@ -78,6 +78,7 @@ TEST_F(FanTest, YesInTheCeilingLeavesForTheMapWithNothingBelow) {
 // later, when the push has begun to cover the scene. Tapped 0.25 s after the socket, 0.7 s after
 // the third connector at the ceiling and 1.7 s after the pipe pull on the floor, and never
 // answered: no popup lands on a covered scene, the chain runs on and the level ends on the map.
+// Tapped 0.1 s after the socket, the press ends as the push is asked for, before it covers anything.
 // Tapped 0.3 s before the floor pops, the press goes with the floor and input comes back.
 TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
     struct Cue {
@@ -86,14 +87,21 @@ TEST_F(FanTest, APauseTapJustBeforeASwitchLeavesNoPopupAndInputOn) {
         double seenAt = -1;
         bool tapped = false;
     };
-    for (play::Layout layout : {play::Layout::Wide, play::Layout::Narrow}) {
-        boot(play::frameOf(layout));
+    // The socket's tap also 0.1 s after the socket: the press ends in the very frame in which the
+    // hub asks for the wall switch's push, while that push is still only pending.
+    const struct {
+        play::Layout layout;
+        double afterSocket;
+    } runs[] = {{play::Layout::Wide, 0.25}, {play::Layout::Narrow, 0.25}, {play::Layout::Wide, 0.1}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.afterSocket);
+        boot(play::frameOf(run.layout));
         std::vector<Cue> cues;
         cues.push_back({[](kiln::Node* n) {
                             auto* hub = dynamic_cast<Wrenly_Phase4_FanMainView*>(n);
                             return hub && hub->socketTapped();
                         },
-                        0.25});
+                        run.afterSocket});
         cues.push_back({[](kiln::Node* n) {
                             auto* c = dynamic_cast<Wrenly_Phase4_CellingZoomView*>(n);
                             return c && c->phase() == Wrenly_Phase4_CellingZoomView::BoxOpen &&

@@ -47,6 +47,11 @@ TEST_F(SkeletonCacheTest, EachAtlasIsReadOncePerRunAndAgainAfterARestart) {
     EXPECT_EQ(storedString("1001"), "Alex.atlas");
     EXPECT_EQ(storedInt("SpineIndex"), 3);
     EXPECT_EQ(storedInt("SpineResetData"), 1002);
+    // The registration is on disk as soon as it is made: the store read back from its file holds it.
+    kiln::settings().restart();
+    EXPECT_EQ(storedInt("SpineIndex"), 3);
+    EXPECT_EQ(storedInt("SpineResetData"), 1002);
+    EXPECT_EQ(storedString("1001"), "Alex.atlas");
 
     restart();
     EXPECT_FALSE(storedBool("SpineDataFlag_Wrenly.atlas", true));

@@ -5,6 +5,7 @@
 #include "kiln/actions.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
+#include "kiln/ref.hpp"
 #include "kit/log_faults.hpp"
 
 #include <filesystem>
@@ -104,10 +105,14 @@ TEST_F(RoundFadeTest, PushAndPopGiveTheIncomingSceneTheStoredScale) {
     a->runAction(kiln::RepeatForever::create(kiln::Delay::create(1.f)));
     child->runAction(kiln::RepeatForever::create(kiln::Delay::create(1.f)));
 
+    a->setScaleY(0.8f); // as it came in under the stored scale
+
     b = namedScene("B");
+    const kiln::Retained<kiln::Scene> keptB(b); // looked at again once popped
     kiln::director().push(TransitionRoundFade::create(1.f, b));
     EXPECT_EQ(a->runningActionCount(), 0u);
     EXPECT_EQ(child->runningActionCount(), 1u);
+    EXPECT_FLOAT_EQ(a->scaleY(), 1.f); // the leaving scene is back at 1
     h.advance(1.0 + 2.0 / 60);
     ASSERT_EQ(h.runningScene(), b);
     EXPECT_FLOAT_EQ(b->scaleY(), 0.8f);
@@ -118,6 +123,7 @@ TEST_F(RoundFadeTest, PushAndPopGiveTheIncomingSceneTheStoredScale) {
     h.tick();
     ASSERT_EQ(h.runningScene(), a);
     EXPECT_FLOAT_EQ(a->scaleY(), 0.8f);
+    EXPECT_FLOAT_EQ(b->scaleY(), 1.f); // at 0.8 until it left
 }
 
 TEST_F(RoundFadeTest, AScaleRatioThatIsNotPositiveReadsAsOne) {

@@ -111,7 +111,7 @@ TEST_F(ToolBoxTest, SkipShowsFromTheRunsSecondToolBoxOnWhateverTheLevel) {
     EXPECT_TRUE(
         std::all_of(std::begin(isFirstTimeBoxOpn), std::end(isFirstTimeBoxOpn), [](bool b) { return b; }));
     advanceTo(2);
-    h.tap(Wrenly_Phase8_BoxView::kSkipAt, 0);
+    h.tap(Wrenly_Phase8_BoxView::kPoints.skip, 0);
     h.advance(2);
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase8_BoxView::kClassName);
 
