@@ -48,12 +48,9 @@ struct CommonOptions {
     bool strictContent = false;
 };
 
-void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
-    cmd.add_option("--layout", o.layout, "device layout: wide (a 1216 x 800 frame) or narrow (1280 x 800)")
-        ->check(CLI::IsMember({"wide", "narrow"}))
-        ->capture_default_str();
-    // Checked as text: the number conversion would wrap -1 round and clamp what is too large.
-    const CLI::Validator seedRange(
+// A seed is checked as text: the number conversion would wrap -1 round and clamp what is too large.
+CLI::Validator seedRange() {
+    return CLI::Validator(
         [](std::string& text) -> std::string {
             std::uint64_t value = 0;
             const char* end = text.data() + text.size();
@@ -63,7 +60,13 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
             return "";
         },
         "0..18446744073709551615");
-    cmd.add_option("--seed", o.seed, "seed of the random source")->check(seedRange)->capture_default_str();
+}
+
+void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
+    cmd.add_option("--layout", o.layout, "device layout: wide (a 1216 x 800 frame) or narrow (1280 x 800)")
+        ->check(CLI::IsMember({"wide", "narrow"}))
+        ->capture_default_str();
+    cmd.add_option("--seed", o.seed, "seed of the random source")->check(seedRange())->capture_default_str();
     cmd.add_option("--trace", o.trace, "write every event of the run to FILE as JSON Lines")
         ->type_name("FILE");
     cmd.add_option("--content", o.content, "content folder (default: the repository's content/)")
