@@ -14,13 +14,20 @@
 #include "shell/Config.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fmt/core.h>
+#include <fmt/format.h>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <kiln/settings.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -41,11 +48,25 @@ struct CommonOptions {
     bool strictContent = false;
 };
 
+// A seed is checked as text: the number conversion would wrap -1 round and clamp what is too large.
+CLI::Validator seedRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (text.empty() || error != std::errc() || stop != end)
+                return "the seed is a whole number from 0 to 18446744073709551615, not \"" + text + "\"";
+            return "";
+        },
+        "0..18446744073709551615");
+}
+
 void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
     cmd.add_option("--layout", o.layout, "device layout: wide (a 1216 x 800 frame) or narrow (1280 x 800)")
         ->check(CLI::IsMember({"wide", "narrow"}))
         ->capture_default_str();
-    cmd.add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
+    cmd.add_option("--seed", o.seed, "seed of the random source")->check(seedRange())->capture_default_str();
     cmd.add_option("--trace", o.trace, "write every event of the run to FILE as JSON Lines")
         ->type_name("FILE");
     cmd.add_option("--content", o.content, "content folder (default: the repository's content/)")
@@ -84,8 +105,23 @@ bool checkPaths(const CommonOptions& o) {
         fmt::print(stderr, "wrenly: --content: \"{}\" is not a folder\n", o.content);
         return false;
     }
-    if (!o.settings.empty() && fs::is_directory(o.settings, ec)) {
-        fmt::print(stderr, "wrenly: --settings: \"{}\" is a folder, not a file\n", o.settings);
+    // The same catalogue names the content reader takes: "catalogue.json", "catalogue-NAME.json".
+    if (!o.content.empty()) {
+        bool catalogue = false;
+        for (const auto& entry : fs::directory_iterator(o.content, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.size() >= 14 && name.rfind("catalogue", 0) == 0 &&
+                name.compare(name.size() - 5, 5, ".json") == 0 && entry.is_regular_file(ec))
+                catalogue = true;
+        }
+        if (!catalogue) {
+            fmt::print(stderr, "wrenly: --content: \"{}\" holds no catalogue (catalogue.json)\n", o.content);
+            return false;
+        }
+    }
+    // Whatever the settings path holds must be the store's to replace, or the run would lose it.
+    if (const std::string why = kiln::Settings::refusal(o.settings); !why.empty()) {
+        fmt::print(stderr, "wrenly: --settings: \"{}\" {}\n", o.settings, why);
         return false;
     }
     if (!o.config.empty() && !fs::is_regular_file(o.config, ec)) {
@@ -93,6 +129,39 @@ bool checkPaths(const CommonOptions& o) {
         return false;
     }
     return true;
+}
+
+// A config file that cannot be read or is not a JSON object is said at start; the run goes on
+// with the built-in addresses, as the game does.
+void noteConfig(const std::string& path) {
+    if (path.empty()) return;
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        fmt::print(stderr, "wrenly: --config: \"{}\" cannot be read; the built-in addresses are used\n",
+                   path);
+        return;
+    }
+    if (!nlohmann::json::parse(text, nullptr, false, true).is_object())
+        fmt::print(stderr, "wrenly: --config: \"{}\" is not a JSON object; the built-in addresses are used\n",
+                   path);
+}
+
+// The scene classes `--scene` may name: those a burst can meet, the scenes with a recipe that
+// take bursts. "" when every name is one; else the complaint.
+std::string unknownScenes(const std::vector<std::string>& names) {
+    play::Game game;
+    installWrenly(game);
+    std::vector<std::string> known = game.recipes.scenes();
+    std::erase_if(known, [&](const std::string& scene) {
+        const auto& calm = game.hooks.calmScenes;
+        return std::find(calm.begin(), calm.end(), scene) != calm.end();
+    });
+    for (const std::string& name : names)
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            return fmt::format("\"{}\" is not a scene class that takes bursts; those are: {}", name,
+                               fmt::join(known, ", "));
+    return "";
 }
 
 play::BootOptions bootOptions(const CommonOptions& o, const play::Game& game) {
@@ -138,6 +207,7 @@ struct Session {
 
 int playCommand(const CommonOptions& o, int level, bool all, int rounds) {
     if (!checkPaths(o)) return kBadArguments;
+    noteConfig(o.config);
     WallTime wall;
     Session session;
     if (!session.open(o)) return kBadArguments;
@@ -168,6 +238,7 @@ int runCommand(const CommonOptions& o, const std::string& scriptFile) {
         return kBadArguments;
     }
     if (!checkPaths(o)) return kBadArguments;
+    noteConfig(o.config);
     WallTime wall;
     Session session;
     if (!session.open(o)) return kBadArguments;
@@ -191,7 +262,12 @@ double peakMegabytes() {
 }
 
 int exerciseCommand(const CommonOptions& o, const play::ExerciseOptions& x) {
+    if (const std::string why = unknownScenes(x.onlyScenes); !why.empty()) {
+        fmt::print(stderr, "wrenly: --scene: {}\n", why);
+        return kBadArguments;
+    }
     if (!checkPaths(o)) return kBadArguments;
+    noteConfig(o.config);
     WallTime wall;
     Session session;
     // Every line the trace would carry is checked as it is made, written to a file or not.
@@ -213,7 +289,8 @@ int exerciseCommand(const CommonOptions& o, const play::ExerciseOptions& x) {
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"wrenly: plays the repair-shop game headless on a virtual clock"};
+    // Named here, so that the usage line says `wrenly` however the program was started.
+    CLI::App app{"wrenly: plays the repair-shop game headless on a virtual clock", "wrenly"};
     app.require_subcommand(1);
 
     CommonOptions playOptions, runOptions;
@@ -258,6 +335,15 @@ int main(int argc, char** argv) {
                             "burst only at this scene class (repeat for more), to mend its recipe");
     addCommonOptions(*exerciseCmd, exerciseOptions);
 
+    // A first word that is no subcommand is named (the parser would only say one is required).
+    const auto isSubcommand = [&](const char* word) {
+        return playCmd->check_name(word) || runCmd->check_name(word) || exerciseCmd->check_name(word);
+    };
+    if (argc > 1 && argv[1][0] != '-' && !isSubcommand(argv[1])) {
+        fmt::print(stderr, "wrenly: \"{}\" is not a subcommand (play, run or exercise); see wrenly --help\n",
+                   argv[1]);
+        return kBadArguments;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -1,5 +1,7 @@
 // A private folder for the fuzz targets whose loaders read files by name: made once per process
-// under the system's temporary folder and removed when the process ends normally.
+// under the system's temporary folder and removed when the process ends normally (by the holder's
+// destructor: a handler registered while the holder was still being made would run only after the
+// holder was gone, and so would remove nothing).
 #pragma once
 
 #include <cstdint>
@@ -11,17 +13,28 @@
 
 namespace fuzz {
 
-inline const std::filesystem::path& scratchDir() {
-    static const std::filesystem::path dir = [] {
+class Scratch {
+  public:
+    Scratch() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wrenly-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(scratchDir(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
+        dir_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::filesystem::path& dir() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+inline const std::filesystem::path& scratchDir() {
+    static const Scratch scratch;
+    return scratch.dir();
 }
 
 // Empties the folder, then writes the bytes under the name; the file's full path.

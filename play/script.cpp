@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace play {
 namespace {
@@ -214,16 +215,34 @@ Script parseScript(std::string_view text) {
     return script;
 }
 
+// A script is a few hundred lines; anything past this bound is not one, and reading it whole
+// would only spend memory.
+constexpr std::uintmax_t kMaxScriptBytes = 64u << 20;
+
 Script loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Script s;
-        s.errors.push_back({0, "cannot read the script \"" + path + "\""});
+    Script s;
+    auto refuse = [&](std::string why) {
+        s.errors.push_back({0, "cannot read the script \"" + path + "\": " + std::move(why)});
         return s;
+    };
+    // Only a regular file is read: a folder reads as no lines, and a device or a pipe may never end.
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) return refuse("no such file");
+    if (!std::filesystem::is_regular_file(st)) return refuse("not a regular file");
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxScriptBytes) return refuse("larger than 64 MiB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refuse("it cannot be opened");
+    // Read up to one piece past the bound, in case the file grew after it was measured.
+    std::string text;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) return refuse("larger than 64 MiB");
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    return parseScript(all.str());
+    if (in.bad()) return refuse("a read error");
+    return parseScript(text);
 }
 
 std::string opName(Op op) {

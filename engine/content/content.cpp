@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <spng.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,13 +52,29 @@ template <class J> bool isPlausibleLength(const J& j) {
     return isSaneNumber(j) && std::fabs(j.template get<double>()) <= Content::kMaxSeconds;
 }
 
-// Width and height from the PNG's header, read by libspng (signature and IHDR, CRC checked).
+// Width and height from the PNG's header, read by libspng (signature and IHDR). The header's
+// checksum is checked here, since reading the header alone does not check it: a header that fails
+// it may hold any size.
 std::optional<Size> pngSize(const std::string& path, std::string& why) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         why = "cannot be opened";
         return std::nullopt;
     }
+    // Signature (8), then the header chunk: length (4), "IHDR" (4), 13 bytes, checksum (4).
+    unsigned char head[33];
+    const std::size_t got = std::fread(head, 1, sizeof head, f);
+    if (got == sizeof head && head[12] == 'I' && head[13] == 'H' && head[14] == 'D' && head[15] == 'R') {
+        const uLong sum = crc32(crc32(0L, Z_NULL, 0), head + 12, 17);
+        const uLong stored =
+            (uLong(head[29]) << 24) | (uLong(head[30]) << 16) | (uLong(head[31]) << 8) | head[32];
+        if (sum != stored) {
+            why = "its header fails its checksum";
+            std::fclose(f);
+            return std::nullopt;
+        }
+    }
+    std::rewind(f);
     spng_ctx* ctx = spng_ctx_new(0);
     std::optional<Size> size;
     if (!ctx) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -109,6 +110,91 @@ std::optional<std::string> readWhole(const fs::path& p, std::string& why) {
         return std::nullopt;
     }
     return data;
+}
+
+// The store's file as a path names it: the file that is read and replaced (a symbolic link is
+// followed, so the link stays and the file it names is the one replaced) and what it holds today.
+struct Place {
+    fs::path file;
+    std::optional<std::string> text; // none: nothing stored there yet
+    std::string refusal;             // why the path cannot be the store's file; "" when it can
+};
+
+std::string kindOf(const fs::file_status& st) {
+    switch (st.type()) {
+    case fs::file_type::directory:
+        return "is a folder, not a file";
+    case fs::file_type::fifo:
+        return "is a pipe, not a file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+        return "is a device, not a file";
+    case fs::file_type::socket:
+        return "is a socket, not a file";
+    default:
+        return "is not a regular file";
+    }
+}
+
+// Reads a regular file without ever opening anything else: a pipe put in its place would block the
+// read and a device would feed it without end.
+std::optional<std::string> readRegular(const fs::path& p, std::string& why) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = fmt::format("cannot be read ({})", std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    std::optional<std::string> data;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+    } else {
+        std::string bytes;
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = fmt::format("cannot be read ({})", std::strerror(errno));
+                break;
+            }
+            if (n == 0) {
+                data = std::move(bytes);
+                break;
+            }
+            bytes.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
+Place placeOf(const std::string& path) {
+    Place place;
+    place.file = path;
+    std::error_code ec;
+    const fs::file_status link = fs::symlink_status(path, ec);
+    if (link.type() == fs::file_type::not_found) {
+        fs::path folder = fs::path(path).parent_path();
+        if (folder.empty()) folder = ".";
+        if (!fs::is_directory(folder, ec))
+            place.refusal = fmt::format("is in a folder that does not exist (\"{}\")", folder.string());
+        return place; // the first start: nothing stored yet
+    }
+    if (fs::is_symlink(link)) {
+        place.file = fs::canonical(path, ec);
+        if (ec) {
+            place.refusal = "is a symbolic link that leads to no file";
+            return place;
+        }
+    }
+    const fs::file_status st = fs::status(place.file, ec);
+    if (!fs::is_regular_file(st)) {
+        place.refusal = kindOf(st);
+        return place;
+    }
+    place.text = readRegular(place.file, place.refusal);
+    return place;
 }
 
 bool writeCopy(const std::string& name, const std::string& bytes) {
@@ -257,30 +343,36 @@ std::string Settings::toText(const Value& value) {
         value);
 }
 
+std::string Settings::refusal(const std::string& path) {
+    return path.empty() ? std::string() : placeOf(path).refusal;
+}
+
 void Settings::open(std::string path) {
     path_ = std::move(path);
+    file_.clear();
     values_.clear();
     load();
 }
 
 void Settings::load() {
     if (path_.empty()) return;
-    std::error_code ec;
-    fs::file_status st = fs::status(path_, ec);
-    if (st.type() == fs::file_type::not_found) return; // the first start: nothing stored yet
-    std::string why = "not a regular file";
-    std::optional<std::string> text = fs::is_regular_file(st) ? readWhole(path_, why) : std::nullopt;
-    if (!text) {
-        log("settings: cannot read \"%s\" (%s); starting empty", path_.c_str(), why.c_str());
+    Place place = placeOf(path_);
+    if (!place.refusal.empty()) {
+        // Whatever is there is not ours to replace: the settings live in memory for this run.
+        log("settings: \"%s\" %s; the settings are kept in memory only and nothing is written there",
+            path_.c_str(), place.refusal.c_str());
         return;
     }
+    file_ = place.file.string();
+    if (!place.text) return;
+    const std::string* text = &*place.text;
     if (text->find_first_not_of(" \t\r\n") == std::string::npos) {
         log("settings: \"%s\" is empty; starting empty", path_.c_str());
         return;
     }
     Json doc = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
-        const std::string kept = keptText(path_, *text);
+        const std::string kept = keptText(file_, *text);
         log("settings: \"%s\" is corrupt (%s); starting empty, %s", path_.c_str(),
             doc.is_discarded() ? "not valid JSON" : "not a JSON object", kept.c_str());
         return;
@@ -293,7 +385,7 @@ void Settings::load() {
             bad.push_back(key);
     }
     if (bad.empty()) return;
-    const std::string kept = keptText(path_, *text);
+    const std::string kept = keptText(file_, *text);
     for (const std::string& key : bad)
         log("settings: \"%s\": key \"%s\" has no readable value; skipped, %s", path_.c_str(), key.c_str(),
             kept.c_str());
@@ -301,6 +393,13 @@ void Settings::load() {
 
 bool Settings::flush() {
     if (path_.empty()) return true;
+    if (file_.empty()) return false; // refused at open, and said so then
+    std::error_code ec;
+    const fs::file_status now = fs::symlink_status(file_, ec);
+    if (now.type() != fs::file_type::not_found && !fs::is_regular_file(now)) {
+        log("settings: \"%s\" %s now; nothing is written there", file_.c_str(), kindOf(now).c_str());
+        return false;
+    }
     Json doc = Json::object();
     for (const auto& [key, value] : values_)
         doc[key] = toJson(value);
@@ -313,8 +412,11 @@ bool Settings::flush() {
     }
     text += '\n';
 
-    const std::string temp = path_ + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The new contents go to a file of our own beside the store's file, then replace it in one
+    // rename. A left-over copy from a crash is ours to remove; anything else in that place stays.
+    const std::string temp = file_ + ".tmp";
+    if (fs::is_regular_file(fs::symlink_status(temp, ec))) ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("settings: cannot write \"%s\" (%s); the stored settings are unchanged", temp.c_str(),
             std::strerror(errno));
@@ -323,7 +425,7 @@ bool Settings::flush() {
     bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
     int err = errno;
     ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (ok && std::rename(temp.c_str(), file_.c_str()) != 0) {
         ok = false;
         err = errno;
     }

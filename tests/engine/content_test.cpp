@@ -106,6 +106,41 @@ TEST_F(ContentTest, BrokenPngFallsBackAndIsLoggedOnce) {
     EXPECT_EQ(lines, 1);
 }
 
+// A PNG whose header fails its checksum is as broken as any other: the catalogue's size is used
+// and the file is named once.
+TEST_F(ContentTest, APngWithAWrongHeaderChecksumIsNotTaken) {
+    const std::string good = tinyPng(8, 6);
+    ASSERT_GE(good.size(), 33u);
+    auto changed = [&](std::size_t at, char to) {
+        std::string png = good;
+        png[at] = to;
+        return png;
+    };
+    struct Row {
+        const char* what;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"the checksum's last byte", changed(32, static_cast<char>(good[32] ^ 0x01))},
+        {"the checksum's first byte", changed(29, static_cast<char>(good[29] ^ 0x80))},
+        {"the width, checksum kept", changed(19, 9)},   // the header says 9 x 6; its checksum says 8 x 6
+        {"the height, checksum kept", changed(23, 60)}, // 8 x 60
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        logs_.clear();
+        put("Odd.png", row.bytes);
+        put("catalogue.json", R"({"pictures": {"Odd.png": [40, 30]}})");
+        c_.setRoot(root_.string());
+        EXPECT_EQ(c_.pictureSize("Odd.png"), Size(40, 30));
+        EXPECT_EQ(c_.pictureSize("Odd.png"), Size(40, 30));
+        EXPECT_TRUE(logged("\"Odd.png\" is not a readable PNG"));
+    }
+    put("Odd.png", good); // the file as it was made reads as ever
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.pictureSize("Odd.png"), Size(8, 6));
+}
+
 TEST_F(ContentTest, CatalogueFilesMergeInNameOrderAndBadOnesAreSkipped) {
     put("catalogue.json", R"({"pictures": {"A.png": [10, 10], "B.png": [1, 1]}})");
     put("catalogue-fan.json", R"({

@@ -67,12 +67,16 @@ TEST(JournalKinds, LogLinesAreWhatPrintfWrites) {
     std::vector<std::string> texts;
     int token = journal().subscribe({"log"}, [&](const Event& e) { texts.push_back(e.text("text")); });
     std::vector<std::string> want;
+// The format is each call's own literal, passed on through the lambda's arguments.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
     auto both = [&](auto... args) {
         char buf[4096];
         std::snprintf(buf, sizeof buf, args...);
         want.emplace_back(buf);
         log(args...);
     };
+#pragma GCC diagnostic pop
     std::vector<double> values{0.0,    -0.0,    0.125,   0.375,   2.5,
                                -2.5,   0.005,   0.015,   1e-300,  -1e-9,
                                1e15,   -1e18,   9.2e18,  1e300,   0.5,

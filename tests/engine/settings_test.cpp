@@ -4,10 +4,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <sstream>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace kiln;
@@ -199,14 +209,6 @@ TEST_F(SettingsTest, EmptyOrUnreadableFileStartsEmpty) {
     s_.open(file_);
     EXPECT_TRUE(s_.values().empty());
     EXPECT_TRUE(logged("is empty"));
-
-    fs::remove(file_);
-    fs::create_directory(file_); // a folder where the file should be
-    s_.open(file_);
-    EXPECT_TRUE(logged("cannot read"));
-    s_.setInt("x", 1);
-    EXPECT_FALSE(s_.flush());
-    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
 }
 
 TEST_F(SettingsTest, FlushIsAtomic) {
@@ -224,11 +226,185 @@ TEST_F(SettingsTest, FlushIsAtomic) {
     EXPECT_TRUE(logged("cannot write"));
     EXPECT_EQ(slurp(file_), good);
     fs::remove(file_ + ".tmp");
+}
 
-    // A folder that does not exist: logged, no crash.
-    s_.open((dir_ / "no" / "such" / "settings.json").string());
+// Root reads a file whatever its permission bits say. For the row of a file that cannot be read,
+// this thread sets aside the two capabilities that allow it (and takes them back after), so the
+// row means the same run as root or not.
+class WithoutReadOverride {
+  public:
+    WithoutReadOverride() {
+        if (::geteuid() != 0) return;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, saved_, sizeof lowered);
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~WithoutReadOverride() {
+        if (lowered_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+    // Whether the permission bits now stop this thread's reads.
+    bool bitsApply() const { return ::geteuid() != 0 || lowered_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
+
+// All the folder holds, as far as a test can see it: each entry's kind, permission bits, device,
+// link target and bytes (read with the bits set aside, since a test is the owner).
+std::string snapshot(const fs::path& dir) {
+    std::vector<std::string> lines;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        struct stat st {};
+        ::lstat(entry.path().c_str(), &st);
+        std::string line = entry.path().string() + " mode " + std::to_string(st.st_mode) + " dev " +
+                           std::to_string(S_ISCHR(st.st_mode) ? st.st_rdev : 0);
+        if (S_ISLNK(st.st_mode)) line += " -> " + fs::read_symlink(entry.path()).string();
+        if (S_ISREG(st.st_mode)) {
+            fs::permissions(entry.path(), fs::perms::owner_read, fs::perm_options::add);
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            line += " bytes " + ss.str();
+            ::chmod(entry.path().c_str(), st.st_mode & 07777);
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string all;
+    for (const auto& l : lines)
+        all += l + "\n";
+    return all;
+}
+
+// A store's path that holds something not its own, or leads nowhere it may write: the store keeps
+// to memory, says why, and leaves everything on disk as it was, however often it is flushed.
+TEST_F(SettingsTest, APathThatIsNotARegularFileItCanReadIsLeftAsItWas) {
+    const std::string stored = "{\"SpineIndex\": {\"int\": 1002}}\n";
+    struct Row {
+        const char* kind;
+        std::function<std::string(const fs::path&)> make; // makes the path in the folder; its name
+        const char* why;
+    };
+    const Row rows[] = {
+        {"a file it cannot read",
+         [&](const fs::path& d) {
+             std::ofstream(d / "settings.json") << stored;
+             fs::permissions(d / "settings.json", fs::perms::none);
+             return (d / "settings.json").string();
+         },
+         "cannot be read (Permission denied)"},
+        {"a pipe",
+         [](const fs::path& d) {
+             EXPECT_EQ(::mkfifo((d / "settings.json").c_str(), 0644), 0);
+             return (d / "settings.json").string();
+         },
+         "is a pipe, not a file"},
+        {"a device node",
+         [](const fs::path& d) {
+             // The system's own null device when no node can be made here (a user without the right).
+             if (::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                 return std::string("/dev/null");
+             return (d / "null").string();
+         },
+         "is a device, not a file"},
+        {"a folder",
+         [](const fs::path& d) {
+             fs::create_directory(d / "settings.json");
+             std::ofstream(d / "settings.json" / "inside") << "x";
+             return (d / "settings.json").string();
+         },
+         "is a folder, not a file"},
+        {"a folder that does not exist",
+         [](const fs::path& d) { return (d / "no" / "such" / "settings.json").string(); },
+         "is in a folder that does not exist"},
+        {"a link that leads nowhere",
+         [](const fs::path& d) {
+             fs::create_symlink(d / "gone.json", d / "settings.json");
+             return (d / "settings.json").string();
+         },
+         "is a symbolic link that leads to no file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        const fs::path d = dir_ / "row";
+        fs::remove_all(d);
+        fs::create_directories(d);
+        const std::string path = row.make(d);
+        struct stat before {};
+        ::stat(path.c_str(), &before);
+        const std::string was = snapshot(d);
+        logs_.clear();
+        {
+            WithoutReadOverride bits;
+            if (std::string(row.kind) == "a file it cannot read" && !bits.bitsApply()) {
+                std::cout << "[ SKIP ROW ] " << row.kind
+                          << ": running as root, and the right to read any file cannot be set aside\n";
+                continue;
+            }
+            EXPECT_NE(Settings::refusal(path).find(row.why), std::string::npos) << Settings::refusal(path);
+            Settings store;
+            store.open(path);
+            EXPECT_TRUE(logged("\"" + path + "\" " + row.why)) << (logs_.empty() ? "" : logs_.back());
+            EXPECT_TRUE(logged("kept in memory only"));
+            store.setInt("x", 1);
+            EXPECT_FALSE(store.flush());
+            EXPECT_FALSE(store.flush());
+            EXPECT_EQ(store.getInt("x"), 1); // the run goes on with what it has set
+        }
+        EXPECT_EQ(snapshot(d), was);
+        struct stat after {};
+        ::stat(path.c_str(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+    }
+}
+
+// A link is followed: the file it names is read and replaced, and the link stays a link.
+TEST_F(SettingsTest, ALinkIsFollowedToTheFileItNames) {
+    fs::create_directories(dir_ / "real");
+    std::ofstream(dir_ / "real" / "stored.json") << "{\"SpineIndex\": {\"int\": 1002}}\n";
+    fs::create_symlink(fs::path("real") / "stored.json", file_); // relative, as a user makes one
+    EXPECT_EQ(Settings::refusal(file_), "");
+    s_.open(file_);
+    EXPECT_EQ(s_.getInt("SpineIndex"), 1002);
+    s_.setInt("x", 1);
+    ASSERT_TRUE(s_.flush());
+    EXPECT_TRUE(fs::is_symlink(file_));
+    EXPECT_EQ(fs::read_symlink(file_), fs::path("real") / "stored.json");
+    const auto stored = nlohmann::json::parse(slurp((dir_ / "real" / "stored.json").string()));
+    EXPECT_EQ(stored["SpineIndex"]["int"], 1002);
+    EXPECT_EQ(stored["x"]["int"], 1);
+    EXPECT_FALSE(fs::exists(dir_ / "real" / "stored.json.tmp"));
+    EXPECT_FALSE(fs::exists(file_ + ".tmp"));
+
+    // Nothing there yet, in a folder that exists: the first flush makes the file.
+    const std::string fresh = (dir_ / "fresh.json").string();
+    EXPECT_EQ(Settings::refusal(fresh), "");
+    Settings first;
+    first.open(fresh);
+    first.setInt("x", 2);
+    ASSERT_TRUE(first.flush());
+    first.restart();
+    EXPECT_EQ(first.getInt("x"), 2);
+}
+
+// What took the file's place after it was read is not replaced either.
+TEST_F(SettingsTest, AFileReplacedByAPipeWhileTheStoreRunsIsLeftAlone) {
+    write("{}\n");
+    s_.open(file_);
+    fs::remove(file_);
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0644), 0);
     s_.setInt("x", 1);
     EXPECT_FALSE(s_.flush());
+    EXPECT_TRUE(logged("is a pipe, not a file now"));
+    EXPECT_TRUE(fs::is_fifo(file_));
 }
 
 TEST_F(SettingsTest, NonFiniteRealsAreRefused) {

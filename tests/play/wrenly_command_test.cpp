@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,9 +34,17 @@ class WrenlyCommand : public ::testing::Test {
         return p.string();
     }
 
-    // Runs wrenly with the arguments; returns its exit status and keeps what it printed.
-    int run(const std::string& args) {
-        std::string cmd = "'";
+    // Runs wrenly with the arguments; returns its exit status and keeps what it printed. `asOwner`
+    // runs it without root's right to read any file, so that permission bits stop it as they
+    // stop every other user (-1 when that cannot be done here).
+    int run(const std::string& args, bool asOwner = false) {
+        std::string cmd;
+        if (asOwner && ::geteuid() == 0) {
+            if (std::system("setpriv --bounding-set=-dac_override,-dac_read_search -- true 2>/dev/null") != 0)
+                return -1;
+            cmd = "setpriv --bounding-set=-dac_override,-dac_read_search -- ";
+        }
+        cmd += "'";
         cmd += kWrenly.string();
         cmd += "' ";
         cmd += args;
@@ -44,6 +57,25 @@ class WrenlyCommand : public ::testing::Test {
         out = read(dir / "out");
         err = read(dir / "err");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Every entry below the test's folder with its kind, permission bits and link target.
+    std::string snapshot() const {
+        std::string all;
+        std::vector<std::string> lines;
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            if (entry.path().filename() == "out" || entry.path().filename() == "err") continue;
+            struct stat st {};
+            ::lstat(entry.path().c_str(), &st);
+            std::string line = entry.path().string() + " " + std::to_string(st.st_mode) + " " +
+                               std::to_string(st.st_size) + " " + std::to_string(st.st_ino);
+            if (S_ISLNK(st.st_mode)) line += " -> " + fs::read_symlink(entry.path()).string();
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const auto& l : lines)
+            all += l + "\n";
+        return all;
     }
 
     static std::string read(const fs::path& p) {
@@ -160,6 +192,109 @@ TEST_F(WrenlyCommand, HelpAndBadArguments) {
     };
     for (const auto& args : bad)
         EXPECT_EQ(run(args), 2) << "wrenly " << args << "\n" << out << err;
+}
+
+// Bad values are refused in one line and exit status 2 before anything runs (no transcript).
+TEST_F(WrenlyCommand, BadPathsAndValuesAreRefusedInOneLineBeforeAnythingRuns) {
+    const std::string ok = file("ok.txt", "wait 0\n");
+    const std::string run0 = "run --script '" + ok + "' ";
+    fs::create_directories(dir / "empty");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    std::ofstream(dir / "big.txt").close();
+    fs::resize_file(dir / "big.txt", (64u << 20) + 1);
+    std::ofstream(dir / "unreadable.json") << "{\"SpineIndex\": {\"int\": 1002}}\n";
+    fs::permissions(dir / "unreadable.json", fs::perms::none);
+    const bool node = ::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    fs::create_directories(dir / "settings-folder");
+    fs::create_symlink(dir / "gone.json", dir / "dangling.json");
+    auto q = [](const fs::path& p) { return "'" + p.string() + "'"; };
+    struct Row {
+        std::string args;
+        std::string said; // a part of the one line on stderr
+        bool asOwner = false;
+    };
+    std::vector<Row> rows = {
+        {"bogus", "wrenly: \"bogus\" is not a subcommand (play, run or exercise)"},
+        {"run --script " + q(dir), "\": not a regular file"},
+        {"run --script /dev/zero", "\"/dev/zero\": not a regular file"},
+        {"run --script " + q(dir / "pipe"), "\": not a regular file"},
+        {"run --script " + q(dir / "big.txt"), "\": larger than 64 MiB"},
+        {"exercise --events 1 --scene Wrenly_Phase4_FanMainVeiw",
+         "\"Wrenly_Phase4_FanMainVeiw\" is not a scene class that takes bursts; those are: "},
+        {"exercise --events 1 --scene LevelScreen", "\"LevelScreen\" is not a scene class"},
+        {"play --content " + q(dir / "empty"),
+         "wrenly: --content: \"" + (dir / "empty").string() + "\" holds no catalogue"},
+        {run0 + "--settings " + q(dir / "unreadable.json"), "\" cannot be read (Permission denied)", true},
+        {run0 + "--settings " + q(dir / "pipe"), "\" is a pipe, not a file"},
+        {run0 + "--settings " + q(dir / "settings-folder"), "\" is a folder, not a file"},
+        {run0 + "--settings " + q(dir / "no" / "such.json"), "\" is in a folder that does not exist"},
+        {run0 + "--settings " + q(dir / "dangling.json"), "\" is a symbolic link that leads to no file"},
+    };
+    if (node)
+        rows.push_back({run0 + "--settings " + q(dir / "null"), "\" is a device, not a file"});
+    else
+        std::cout << "[ SKIP ROW ] --settings naming a device node: no node can be made here\n";
+    const std::string before = snapshot();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args);
+        const int status = run(row.args, row.asOwner);
+        if (status == -1 && row.asOwner) {
+            std::cout << "[ SKIP ROW ] " << row.args << ": running as root without setpriv\n";
+            continue;
+        }
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(err.find(row.said), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(snapshot(), before); // every path is left as it was
+}
+
+// Numbers out of range are refused, not wrapped round or clamped; the ends of the range are taken.
+TEST_F(WrenlyCommand, ASeedOutOfRangeIsRefused) {
+    const std::string run0 = "run --script '" + file("ok.txt", "wait 0\n") + "' --seed ";
+    for (const char* seed : {"-1", "18446744073709551616", "99999999999999999999999", "1.5", ""}) {
+        EXPECT_EQ(run(run0 + "'" + seed + "'"), 2) << seed << out;
+        EXPECT_NE(err.find("--seed"), std::string::npos) << err;
+        EXPECT_EQ(out, "");
+    }
+    for (const char* seed : {"0", "18446744073709551615"})
+        EXPECT_EQ(run(run0 + seed), 0) << seed << err;
+}
+
+// What the run can still do with is taken, and said at start where it is not what was asked.
+TEST_F(WrenlyCommand, UsableButFlawedPathsAreTakenAndSaid) {
+    const std::string run0 = "run --script '" + file("ok.txt", "wait 0\n") + "' ";
+    // A link to a settings file: the run reads and writes through it; the link stays.
+    std::ofstream(dir / "stored.json") << "{\"SpineIndex\": {\"int\": 1002}}\n";
+    fs::create_symlink(dir / "stored.json", dir / "link.json");
+    EXPECT_EQ(run(run0 + "--settings '" + (dir / "link.json").string() + "'"), 0) << err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_EQ(err, "");
+
+    std::string broken = file("broken.json", "{\"privacyPolicyPage\": ");
+    EXPECT_EQ(run(run0 + "--config '" + broken + "'"), 0) << err;
+    EXPECT_EQ(err,
+              "wrenly: --config: \"" + broken + "\" is not a JSON object; the built-in addresses are used\n");
+    std::string unreadable = file("unreadable-config.json", "{}");
+    fs::permissions(unreadable, fs::perms::none);
+    const int status = run(run0 + "--config '" + unreadable + "'", true);
+    if (status == -1) {
+        std::cout << "[ SKIP ROW ] --config naming an unreadable file: running as root without setpriv\n";
+    } else {
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(err, "wrenly: --config: \"" + unreadable +
+                           "\" cannot be read; the built-in addresses are used\n");
+    }
+    EXPECT_EQ(run(run0 + "--config '" + file("good.json", "{}") + "'"), 0);
+    EXPECT_EQ(err, "");
+}
+
+TEST_F(WrenlyCommand, TheUsageLineNamesTheCommand) {
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_EQ(out.find("Usage: wrenly [OPTIONS] SUBCOMMAND"), out.find('\n') + 1) << out;
+    EXPECT_EQ(run("play --help"), 0);
+    EXPECT_NE(out.find("Usage: wrenly play [OPTIONS]"), std::string::npos) << out;
 }
 
 } // namespace

@@ -39,8 +39,15 @@ class Settings {
     void preset(const std::string& key, Value value);
 
     // Uses `path` from now on: forgets what is in memory and loads the file if it exists.
-    // "" keeps the store in memory only (flush writes nothing, restart empties it).
+    // "" keeps the store in memory only (flush writes nothing, restart empties it). The store writes
+    // only over a regular file it has read, or where nothing is: a symbolic link is followed and
+    // the file it names is the one replaced. Any other path (a folder, a pipe, a device, a file it
+    // cannot read, a folder that does not exist) is logged and the store keeps to memory, flush
+    // touching nothing on disk and answering false.
     void open(std::string path);
+    // Why `path` cannot be the store's file (as the log line words it, after the quoted path), or ""
+    // when it can: for a command to refuse the path before anything runs.
+    static std::string refusal(const std::string& path);
     const std::string& path() const { return path_; }
     // Writes every value to the file. False (with a log line) when it could not be written; the
     // file then still holds what the last good flush wrote.
@@ -56,6 +63,7 @@ class Settings {
     void load();
 
     std::string path_;
+    std::string file_; // the file read and replaced: path_ with a symbolic link followed; "" refused
     std::map<std::string, Value> values_;
 };
 
