@@ -417,6 +417,8 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     int driverTurns = 0;
     bool driverSeated = false;
     bool refitPending = false;
+    int screwToDish = -1;    // the screw the dish carries away, -1 when it carries none
+    bool boxClosing = false; // from the close button's tap until the box is closed
 
     bool plug1PopupOpen = false;
     kiln::Layer* plug1Popup = nullptr;
@@ -486,6 +488,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void spareScrewHint();
     void plugBoxDone();
     void pressPlugClose();
+    void enableBoxTouch();
 
     // Inner plugs.
     void buildInnerPopup(int n);

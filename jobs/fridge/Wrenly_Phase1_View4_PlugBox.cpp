@@ -84,7 +84,7 @@ bool Wrenly_Phase1_View4::plugBoxTap() {
 }
 
 void Wrenly_Phase1_View4::Show_PlugPopup() {
-    activeScrew = -1;
+    activeScrew = screwToDish = -1;
     driverSeated = refitPending = false;
     innerPlug1->setPicture("Ph1_V4_Plugp_Wire_upside_1.png");
     innerPlug2->setPicture("Ph1_V4_Plugp_Wire_downside_1.png");
@@ -171,6 +171,7 @@ void Wrenly_Phase1_View4::pressPlugClose() {
     // No touch until the box is closed and the plug box takes a tap again: the scene's own rules
     // would otherwise run meanwhile with the box's stage.
     DisableTouch();
+    boxClosing = true;
     plugCloseButton->stopAllActions();
     plugCloseButton->setOpacity(OpacityUsed);
     plugCloseButton->runAction(
@@ -179,6 +180,7 @@ void Wrenly_Phase1_View4::pressPlugClose() {
                                kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
                                    blinkHint(kStepPoints.plugBoxHint);
                                    stage = 6;
+                                   boxClosing = false;
                                    EnableTouch();
                                })));
 }
@@ -195,7 +197,8 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
     if (touchIn(plugCloseButton) && plugCloseButton->opacity() == OpacityLive) return pressPlugClose();
     if (activeScrew >= 0 && stage == 5 && touchMode == None) {
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
-        if (!touchIn(screw)) return;
+        // A screw on its way into the dish is the dish's now: another finger cannot take it back.
+        if (activeScrew == screwToDish || !touchIn(screw)) return;
         PickSound();
         touchMode = LooseScrew;
         Hide_Setting();
@@ -306,13 +309,15 @@ void Wrenly_Phase1_View4::movePlugBox() {
         screw->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.1f, drop), kiln::Callback::create([] { PutSound(); }),
             kiln::Delay::create(0.2f), kiln::MoveBy::create(0.3f, {kDishAway, 0})));
+        screwToDish = activeScrew;
         screwDish->stopAllActions();
         screwDish->runAction(kiln::Sequence::create(
             kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {kDishAway, 0}),
-            kiln::Callback::create([this] {
-                EnableTouch();
-                screwState[static_cast<std::size_t>(activeScrew)] = 2;
-                activeScrew = -1;
+            kiln::Callback::create([this, carried = static_cast<std::size_t>(activeScrew)] {
+                enableBoxTouch();
+                screwState[carried] = 2;
+                if (activeScrew == static_cast<int>(carried)) activeScrew = -1;
+                screwToDish = -1;
                 for (int s : screwState)
                     if (s == 0) return screwHint(0);
                 kiln::log("DOne");
@@ -346,7 +351,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
                 voice("Tap on the wires.mp3");
             }),
             kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                EnableTouch();
+                enableBoxTouch();
                 stage = 7;
             })));
         return;
@@ -452,7 +457,7 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
                         kiln::MoveTo::create(0.2f, dishPlace(false)), kiln::Callback::create([this, i] {
                             hintBetween(hintOverlay, 0.5f, plugScrews[i]->position(), screwDish->position(),
                                         1);
-                            EnableTouch();
+                            enableBoxTouch();
                         })));
                 })));
         })));
@@ -460,7 +465,7 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
 
 void Wrenly_Phase1_View4::screwsBackStart() {
     stage = 12;
-    EnableTouch();
+    enableBoxTouch();
     voice("Fix the screw back.mp3");
     screwDish->stopAllActions();
     screwDish->setPosition(dishPlace(true));
@@ -496,7 +501,7 @@ void Wrenly_Phase1_View4::nextSpareScrew() {
     spareScrew->runAction(kiln::Sequence::create(kiln::Show::create(),
                                                  kiln::MoveBy::create(0.3f, {-kDishAway, 0}),
                                                  kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                                     EnableTouch();
+                                                     enableBoxTouch();
                                                      spareScrewHint();
                                                  }),
                                                  kiln::FadeIn::create(0.1f)));
@@ -552,7 +557,7 @@ void Wrenly_Phase1_View4::releasePlugBox() {
                         hintBetween(hintOverlay, 1.f, plugScrews[i]->position(), screwDish->position(), 1);
                         break;
                     }
-                EnableTouch();
+                enableBoxTouch();
             })));
         return;
     }
@@ -578,4 +583,10 @@ void Wrenly_Phase1_View4::releasePlugBox() {
     default: // a turn that was not swiped far enough
         return;
     }
+}
+
+// The box's pending steps give touch back only while the box stays open: a close under way keeps it
+// off until the close itself has finished.
+void Wrenly_Phase1_View4::enableBoxTouch() {
+    if (!boxClosing) EnableTouch();
 }

@@ -470,6 +470,70 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
     }
 }
 
+// A screw dropped into the dish rides away with it: a second finger pressing the drop point
+// (844, 183) 0.12 s after the drop takes nothing, and the box plays on to its end (the lower inner
+// plug still answers at its place (690, 414)); a close tapped 0.12 s after a drop keeps touches off
+// until the box is closed, so the cut wires' mark (508, 355) tapped 0.55 s later opens nothing.
+TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
+    struct Row {
+        const char* name;
+        std::function<void()> afterDrop;
+    };
+    const Row rows[] = {
+        {"a second finger on the drop point",
+         [&] {
+             h.advance(0.12);
+             h.press(s->toWorldSpace({844, 183}), 2);
+             h.tick();
+             EXPECT_EQ(s->view().drag, Panel::None);
+             h.advance(0.8);
+             h.release(2);
+             h.release();
+             h.tick();
+             EXPECT_EQ(s->view().screwState[0], 2);
+             EXPECT_EQ(s->view().activeScrew, -1);
+             playUntil([&] {
+                 return s->view().stage == 9 && s->view().plugPopupOpen && takesTouches(s) &&
+                        s->view().innerPlug2->opacity() == Panel::OpacityLive;
+             });
+             h.tap(s->toWorldSpace({690, 414}));
+             EXPECT_TRUE(s->view().plug2PopupOpen);
+             playBackToBase();
+             EXPECT_EQ(h.runningClassName(), "Base");
+         }},
+        {"the close button right after the drop",
+         [&] {
+             h.release();
+             h.advance(0.12 - h.kTapHold);
+             h.tap(s->toWorldSpace({170, 703}));
+             h.advance(0.55 - h.kTapHold);
+             h.tap(s->toWorldSpace({508, 355}));
+             h.advance(1.0);
+             EXPECT_FALSE(s->view().wirePopupOpen);
+             EXPECT_FALSE(s->view().plugPopupOpen);
+             EXPECT_EQ(s->view().stage, 6);
+             EXPECT_TRUE(takesTouches(s));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        // Screw 0 out, the dish in its place.
+        playUntil([&] {
+            return s->view().screwState[0] == 1 && takesTouches(s) && idle(s->view().screwDish) &&
+                   s->view().screwDish->position() == Panel::dishPlace(false);
+        });
+        h.press(s->toWorldSpace({542, 466}));
+        h.tick();
+        ASSERT_EQ(s->view().drag, Panel::LooseScrew);
+        const kiln::Vec2 from = h.finger(), to = s->toWorldSpace({894, 133 - 70});
+        for (int k = 1; k <= 100 && s->view().drag == Panel::LooseScrew; ++k)
+            h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
+        ASSERT_EQ(s->view().drag, Panel::None) << "the screw never reached the dish";
+        row.afterDrop();
+    }
+}
+
 // The wire popup: where two ends' rectangles meet the touch the lower number is taken; a right-hand
 // end joins its wire as its left-hand partner does; a finger passing over another wire's target joins
 // nothing; a reopened popup has every wire cut again; input is off while the joined popup closes.
