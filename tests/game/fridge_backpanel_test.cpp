@@ -534,6 +534,240 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
     }
 }
 
+// Every part the back panel lets the finger carry, let go before it reaches its place: the drag
+// ends (a wire end's crackle stops with it), and 1.5 s later the same part is taken again at the same
+// point. Points in the scene's space unless a popup's own space is said.
+TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
+    const auto boxCalm = [this] {
+        return s->view().plugPopupOpen && s->view().plugPopup->scale() == 1.f && takesTouches(s) &&
+               s->view().drag == Panel::None && idle(s->view().driver) && idle(s->view().screwDish) &&
+               idle(s->view().driverThumb) && idle(s->view().plugBoxCover) && idle(s->view().spareScrew);
+    };
+    const auto innerOpen = [this](int n) {
+        const kiln::Layer* popup = n == 1 ? s->view().plug1Popup : s->view().plug2Popup;
+        return s->view().stage == (n == 1 ? 8 : 10) && popup->scale() == 1.f && takesTouches(s) &&
+               s->view().drag == Panel::None;
+    };
+    struct Row {
+        const char* name;
+        std::function<bool()> ready;
+        std::function<kiln::Vec2()> grab; // on the screen
+        int drag;
+        kiln::Vec2 by; // the finger's way before it lets go, short of any place
+        bool crackles; // the drag plays the wire's looping crackle
+    };
+    const Row rows[] = {
+        {"the water pipe's cotton",
+         [&] { return cottonFree(true); },
+         [&] {
+             return popup(true)->toWorldSpace({735, 601});
+         },
+         Panel::WaterCotton,
+         {0, 4},
+         false},
+        {"the oil pipe's cotton",
+         [&] { return cottonFree(false); },
+         [&] {
+             return popup(false)->toWorldSpace({202, 608});
+         },
+         Panel::OilCotton,
+         {4, 0},
+         false},
+        {"a cut wire's end",
+         [&] {
+             return s->view().wirePopupOpen && s->view().wirePopup->scale() == 1.f && takesTouches(s) &&
+                    s->view().drag == Panel::None;
+         },
+         [&] {
+             return s->toWorldSpace({264 + 30, 459 + 40});
+         },
+         Panel::WireEndDrag,
+         {60, 0},
+         true},
+        {"an upper inner plug's end",
+         [&] { return innerOpen(1); },
+         [&] {
+             return s->toWorldSpace({668 + 40, 267 + 50});
+         },
+         Panel::Plug1Wire,
+         {0, 60},
+         true},
+        {"a lower inner plug's end",
+         [&] { return innerOpen(2); },
+         [&] {
+             return s->toWorldSpace({266 + 40, 479 + 50});
+         },
+         Panel::Plug2Wire,
+         {0, -60},
+         true},
+        {"the screwdriver on its way to a screw",
+         [&] { return s->view().stage == 5 && boxCalm() && s->view().activeScrew < 0; },
+         [&] { return centre(s->view().driverThumb); },
+         Panel::DriverOut,
+         {0, 100},
+         false},
+        {"a screw turned less than 20",
+         [&] { return s->view().stage == 5 && boxCalm() && s->view().driverSeated; },
+         [&] { return centre(s->view().driver); },
+         Panel::TurnOut,
+         {0, -20},
+         false},
+        {"a loosened screw",
+         [&] {
+             return s->view().screwState[0] == 1 && boxCalm() &&
+                    s->view().screwDish->position() == designPoint({894, 133});
+         },
+         [&] {
+             return s->toWorldSpace({542, 466});
+         },
+         Panel::LooseScrew,
+         {0, 60},
+         false},
+        {"the cover swiped 50",
+         [&] { return s->view().stage == 6 && boxCalm(); },
+         [&] {
+             return s->toWorldSpace({458, 392});
+         },
+         Panel::CoverSwipe,
+         {50, 0},
+         false},
+        {"the cover on its way back",
+         [&] { return s->view().stage == 11 && boxCalm(); },
+         [&] {
+             return s->toWorldSpace({1029, 344});
+         },
+         Panel::CoverBack,
+         {-100, 0},
+         false},
+        {"the spare screw",
+         [&] {
+             return s->view().stage == 12 && boxCalm() &&
+                    s->view().spareScrew->opacity() == Panel::OpacityLive;
+         },
+         [&] {
+             return s->toWorldSpace({844, 183});
+         },
+         Panel::SpareScrew,
+         {0, -30},
+         false},
+        {"the screwdriver on its way to a screw put back",
+         [&] {
+             return s->view().stage == 12 && boxCalm() && s->view().refitPending && !s->view().driverSeated &&
+                    s->view().driverThumb->opacity() == Panel::OpacityLive;
+         },
+         [&] { return centre(s->view().driverThumb); },
+         Panel::DriverIn,
+         {0, 100},
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        playUntil(row.ready);
+        const kiln::Vec2 at = row.grab();
+        h.clearRecords();
+        h.press(at);
+        h.tick();
+        ASSERT_EQ(s->view().drag, row.drag);
+        const unsigned crackle = s->loopSound();
+        h.moveTo(at + row.by);
+        h.release();
+        h.tick();
+        EXPECT_EQ(s->view().drag, Panel::None);
+        EXPECT_EQ(s->jointCount(), 0);
+        if (row.crackles) {
+            bool stopped = false;
+            for (const kiln::Event& e : h.effectStops())
+                stopped = stopped || e.number("id") == crackle;
+            EXPECT_TRUE(stopped) << "the crackle still loops";
+        }
+        h.advance(1.5);
+        h.press(row.grab());
+        h.tick();
+        EXPECT_EQ(s->view().drag, row.drag) << "not taken again";
+        h.release();
+        h.tick();
+    }
+}
+
+// A popup closed before its step is done opens again from its mark on the fridge's back, its step
+// from the start: the water pipe (close at (889, 643) in the lifted popup, any dirt mark), the oil
+// pipe (its mark at (805, 561)), the cut wires (close at (850, 607), the mark at (508, 355)).
+TEST_F(FridgePanelTest, APopupClosedHalfDoneOpensAgainFromItsMark) {
+    struct Row {
+        const char* name;
+        std::function<bool()> open;
+        std::function<const kiln::Layer*()> popup;
+        kiln::Vec2 close; // in the popup's own space
+        kiln::Vec2 mark;
+        int stageClosed, stageOpen;
+    };
+    const Row rows[] = {
+        {"the water pipe",
+         [&] { return cottonFree(true); },
+         [&] { return s->view().waterPopup; },
+         {889, 643},
+         {238, 627},
+         1,
+         2},
+        {"the oil pipe",
+         [&] { return cottonFree(false); },
+         [&] { return s->view().oilPopup; },
+         {889, 643},
+         {805, 561},
+         3,
+         4},
+        {"the cut wires",
+         [&] {
+             return s->view().wirePopupOpen && s->view().wirePopup->scale() == 1.f && takesTouches(s) &&
+                    s->view().drag == Panel::None;
+         },
+         [&] { return s->view().wirePopup; },
+         {850, 607},
+         {508, 355},
+         5,
+         5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        playUntil(row.open);
+        h.tap(row.popup()->toWorldSpace(row.close));
+        h.advance(3.0);
+        ASSERT_EQ(s->view().stage, row.stageClosed);
+        ASSERT_FALSE(s->view().anyPopupOpen);
+        h.tap(s->toWorldSpace(row.mark));
+        h.advance(1.5);
+        EXPECT_TRUE(s->view().anyPopupOpen);
+        EXPECT_EQ(s->view().stage, row.stageOpen);
+    }
+}
+
+// The plug box closed while the spare screw sits loose in a hole (hidden in it) and opened again:
+// the box starts over, and at the refitting the spare screw shows again and is taken from the dish
+// (844, 183).
+TEST_F(FridgePanelTest, TheSpareScrewComesBackAfterTheBoxIsReopened) {
+    start();
+    playUntil([&] {
+        return s->view().stage == 12 && s->view().refitPending && takesTouches(s) &&
+               s->view().plugCloseButton->opacity() == Panel::OpacityLive && s->view().drag == Panel::None &&
+               idle(s->view().plugCloseButton);
+    });
+    ASSERT_FALSE(s->view().spareScrew->isVisible());
+    h.tap(s->toWorldSpace({170, 703}));
+    playUntil([&] {
+        return s->view().stage == 12 && takesTouches(s) && idle(s->view().spareScrew) &&
+               s->view().spareScrew->opacity() == Panel::OpacityLive && s->view().drag == Panel::None;
+    });
+    EXPECT_TRUE(s->view().spareScrew->isVisible());
+    h.press(s->toWorldSpace({844, 183}));
+    h.tick();
+    EXPECT_EQ(s->view().drag, Panel::SpareScrew);
+    h.release();
+    playBackToBase();
+    EXPECT_EQ(h.runningClassName(), "Base");
+}
+
 // The wire popup: where two ends' rectangles meet the touch the lower number is taken; a right-hand
 // end joins its wire as its left-hand partner does; a finger passing over another wire's target joins
 // nothing; a reopened popup has every wire cut again; input is off while the joined popup closes.
