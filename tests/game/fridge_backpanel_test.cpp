@@ -270,7 +270,7 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
     h.tick();
     EXPECT_EQ(spot->opacity(), before - 1);
     EXPECT_EQ(s->view().waterDirt[1]->opacity(), second);
-    s->pipeSpotForTest(1)->setPosition(designPoint(Panel::kWaterDirtAt[1]));
+    s->pipeSpotForTest(1)->setPosition(designPoint({225, 279}));
 
     h.clearRecords();
     const double rubbing = h.now();
@@ -288,7 +288,7 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
     kiln::input().touchMoved(at);
     h.tick();
     EXPECT_EQ(spot->opacity(), 0);
-    EXPECT_EQ(spot->position(), Panel::kParked);
+    EXPECT_EQ(spot->position(), kiln::Vec2(100000, 100000));
     EXPECT_EQ(s->view().waterCotton->pictureName(), "Ph1_V4_WP_Cotton_2.png");
     h.release();
 }
@@ -367,13 +367,13 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
              playUntil([&] { return s->view().stage == 7 && boxCalm(); });
              h.tap(centre(s->view().innerPlug1));
              h.advance(0.6);
-             const auto& end = Panel::kPlug1Ends[2];
-             h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
+             const kiln::Vec2 end{262 + 40, 239 + 50}; // the red end's pick area
+             h.press(s->toWorldSpace(end));
              h.tick();
              EXPECT_EQ(s->view().drag, Panel::None);
              h.release();
              h.runUntil([&] { return s->view().stage == 8; }, 1.0, "stage 8");
-             h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
+             h.press(s->toWorldSpace(end));
              h.tick();
              EXPECT_EQ(s->view().drag, Panel::Plug1Wire);
              h.release();
@@ -405,7 +405,7 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
         {"...and not 50 below it",
          [&] {
              toCotton(true);
-             h.tap(centre(s->view().waterCloseButton) - kiln::Vec2{0, Panel::kPopupLift});
+             h.tap(centre(s->view().waterCloseButton) - kiln::Vec2{0, 50});
              h.advance(1.0);
              EXPECT_TRUE(s->view().waterPopupOpen);
              EXPECT_EQ(s->view().stage, 2);
@@ -433,7 +433,7 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
              EXPECT_EQ(s->view().waterHand->runningActionCount(), 1u);
              for (std::size_t i = 0; i < s->view().waterDirt.size(); ++i)
                  EXPECT_EQ(s->view().waterDirt[i]->opacity(), 255);
-             EXPECT_EQ(s->view().waterCotton->position(), designPoint(Panel::kWaterCottonAt));
+             EXPECT_EQ(s->view().waterCotton->position(), designPoint({735, 601}));
          }},
         {"the broom brushes with one animation however long it sweeps",
          [&] {
@@ -521,7 +521,7 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
         // Screw 0 out, the dish in its place.
         playUntil([&] {
             return s->view().screwState[0] == 1 && takesTouches(s) && idle(s->view().screwDish) &&
-                   s->view().screwDish->position() == Panel::dishPlace(false);
+                   s->view().screwDish->position() == designPoint({894, 133});
         });
         h.press(s->toWorldSpace({542, 466}));
         h.tick();
@@ -789,19 +789,23 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     h.tick();
     EXPECT_EQ(s->view().drag, Panel::None);
 
-    const auto centreOf = [](kiln::Vec2 corner, kiln::Size size) {
-        return kiln::Vec2{corner.x + size.width / 2, corner.y + size.height / 2};
+    // Each end's 60 x 80 rectangle and its target's 50 x 50 one, by their lower-left corners.
+    struct End {
+        kiln::Vec2 corner, target;
     };
-    const Panel::WireEnd& right = Panel::kWireEnds[5]; // the blue wire's right-hand end
-    press(centreOf(right.corner, Panel::kWireEndSize));
-    h.moveTo(s->toWorldSpace(centreOf(right.target, Panel::kWireTargetSize)));
+    constexpr End ends[] = {{{264, 459}, {710, 324}}, {{274, 395}, {674, 372}}, {{276, 338}, {682, 435}},
+                            {{703, 449}, {273, 328}}, {{688, 386}, {274, 379}}, {{735, 336}, {271, 451}}};
+    const auto endAt = [](const End& e) { return kiln::Vec2{e.corner.x + 30, e.corner.y + 40}; };
+    const auto targetAt = [](const End& e) { return kiln::Vec2{e.target.x + 25, e.target.y + 25}; };
+    const End& right = ends[5]; // the blue wire's right-hand end
+    press(endAt(right));
+    h.moveTo(s->toWorldSpace(targetAt(right)));
     h.release();
     EXPECT_EQ(s->view().wires[0]->opacity(), Panel::OpacityUsed);
     EXPECT_EQ(s->view().wires[0]->pictureName(), "Ph1_V4_WireP_Wire_1_2.png");
 
-    const Panel::WireEnd& yellow = Panel::kWireEnds[1];
-    press(centreOf(yellow.corner, Panel::kWireEndSize));
-    h.moveTo(s->toWorldSpace(centreOf(Panel::kWireEnds[2].target, Panel::kWireTargetSize))); // the red one's
+    press(endAt(ends[1]));                        // the yellow wire's
+    h.moveTo(s->toWorldSpace(targetAt(ends[2]))); // the red one's target
     h.release();
     h.tick();
     EXPECT_EQ(s->view().wires[1]->opacity(), Panel::OpacityLive);
@@ -819,12 +823,26 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     for (const kiln::Sprite* w : s->view().wires)
         EXPECT_EQ(w->opacity(), Panel::OpacityLive);
 
+    // A touch picks an end within 8 of its rectangle: 9 left of end 1 nothing, 7 left of it end 1;
+    // its target is reached within 6: 7 left of it not yet, 5 left of it joined.
+    press({264 - 9, 459 + 40});
+    EXPECT_EQ(s->view().drag, Panel::None);
+    h.release();
+    press({264 - 7, 459 + 40});
+    EXPECT_EQ(s->view().drag, Panel::WireEndDrag);
+    EXPECT_EQ(s->view().pickedEnd, 1);
+    h.moveTo(s->toWorldSpace({710 - 7, 324 + 25}));
+    EXPECT_EQ(s->view().drag, Panel::WireEndDrag);
+    h.moveTo(s->toWorldSpace({710 - 5, 324 + 25}));
+    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().wires[0]->opacity(), Panel::OpacityUsed);
+    h.release();
+    h.tick();
+
     double joined = 0;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const Panel::WireEnd& end = Panel::kWireEnds[i];
-        press(centreOf(end.corner, Panel::kWireEndSize));
-        const kiln::Vec2 from = h.finger(),
-                         to = s->toWorldSpace(centreOf(end.target, Panel::kWireTargetSize));
+    for (std::size_t i = 1; i < 3; ++i) {
+        press(endAt(ends[i]));
+        const kiln::Vec2 from = h.finger(), to = s->toWorldSpace(targetAt(ends[i]));
         for (int k = 1; k <= 100 && s->view().drag == Panel::WireEndDrag; ++k)
             h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
         joined = h.now();
@@ -884,7 +902,7 @@ TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
     EXPECT_FALSE(s->view().driverSeated);
     EXPECT_FALSE(takesTouches(s)); // until the dish is in its place
     h.runUntil([&] { return takesTouches(s); }, 2.0, "the dish");
-    EXPECT_EQ(s->view().screwDish->position(), Panel::dishPlace(false));
+    EXPECT_EQ(s->view().screwDish->position(), designPoint({894, 133}));
 }
 
 // The vacuum pipe follows the finger sideways everywhere and upwards only below 600; it sucks with a
@@ -896,7 +914,7 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
                idle(s->view().vacuumMachine) && takesTouches(s) &&
                s->view().vacuumPipe->opacity() == Panel::OpacityLive;
     });
-    h.press(s->toWorldSpace(designPoint(Panel::kStepPoints.vacuumHint.from)));
+    h.press(s->toWorldSpace(designPoint({188, 87})));
     h.tick();
     ASSERT_EQ(s->view().drag, Panel::VacuumPipe);
     h.moveTo(s->toWorldSpace({300, 590}));
@@ -931,7 +949,7 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
         stopped = stopped || e.number("id") == loop;
     EXPECT_TRUE(stopped);
     h.advance(0.45);
-    EXPECT_EQ(s->view().vacuumPipe->position(), designPoint(Panel::kVacuumPipeAt));
+    EXPECT_EQ(s->view().vacuumPipe->position(), designPoint({168, 85}));
     EXPECT_EQ(s->view().vacuumPipe->opacity(), 255);
     EXPECT_EQ(dust->opacity(), 0); // kept across the release
 }
@@ -947,14 +965,19 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
                takesTouches(s) && s->view().drag == 0;
     };
     playUntil(wiring);
-    const auto drag = [&](const Panel::InnerEnd& end, kiln::Vec2 terminal) {
+    // Each end's 80 x 100 pick area and its 100 x 100 terminal, by their lower-left corners.
+    struct InnerEnd {
+        kiln::Vec2 pick, terminal;
+    };
+    constexpr InnerEnd ends[] = {
+        {{668, 267}, {840, 645}}, {{495, 270}, {524, 645}}, {{262, 239}, {198, 644}}};
+    const auto drag = [&](const InnerEnd& end, kiln::Vec2 terminal) {
         h.press(s->toWorldSpace({end.pick.x + 40, end.pick.y + 50}));
         h.tick();
         h.moveTo(s->toWorldSpace({terminal.x + 50, terminal.y + 50}));
         h.release();
         h.tick();
     };
-    const auto& ends = Panel::kPlug1Ends;
     h.press(s->toWorldSpace({ends[0].pick.x + 40, ends[0].pick.y + 50}));
     h.tick();
     EXPECT_EQ(s->view().plug1Spark->startColor(), (kiln::ParticleColor{10, 10, 10, 150}));
@@ -964,8 +987,21 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
     EXPECT_EQ(s->view().plug1Wires[0]->opacity(), Panel::OpacityLive);
     EXPECT_EQ(s->view().plug1Wires[1]->opacity(), Panel::OpacityLive);
 
-    drag(ends[0], ends[0].terminal);
+    // An end is picked within 5 of its area (6 left of it nothing, 4 left of it the end) and joins
+    // within 7 of its terminal (8 left of it not yet, 6 left of it joined).
+    h.press(s->toWorldSpace({668 - 6, 267 + 50}));
+    h.tick();
+    EXPECT_EQ(s->view().drag, Panel::None);
+    h.release();
+    h.press(s->toWorldSpace({668 - 4, 267 + 50}));
+    h.tick();
+    EXPECT_EQ(s->view().drag, Panel::Plug1Wire);
+    h.moveTo(s->toWorldSpace({840 - 8, 645 + 50}));
+    EXPECT_EQ(s->view().plug1Wires[0]->opacity(), Panel::OpacityLive);
+    h.moveTo(s->toWorldSpace({840 - 6, 645 + 50}));
     EXPECT_EQ(s->view().plug1Wires[0]->opacity(), Panel::OpacityUsed);
+    h.release();
+    h.tick();
     h.clearRecords();
     drag(ends[0], ends[0].terminal); // joined already: joined again
     EXPECT_EQ(effectCount("common wire joint.mp3"), 1);
@@ -1006,7 +1042,7 @@ TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
         return s->view().stage == 6 && s->view().plugPopupOpen && takesTouches(s) &&
                idle(s->view().driverThumb) && s->view().drag == 0;
     });
-    const kiln::Vec2 down = s->toWorldSpace(designPoint(Panel::kStepPoints.coverHint.from));
+    const kiln::Vec2 down = s->toWorldSpace(designPoint({458, 392}));
     h.press(down);
     h.tick();
     h.moveTo(down + kiln::Vec2{50, 0});
@@ -1023,16 +1059,16 @@ TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
     EXPECT_NEAR(h.now() - swiped, 3.5, 0.05);
 
     playUntil([&] { return s->view().stage == 11 && takesTouches(s) && idle(s->view().plugBoxCover); });
-    h.press(s->toWorldSpace(designPoint(Panel::kStepPoints.coverBackHint.from)));
+    h.press(s->toWorldSpace(designPoint({885, 272})));
     h.tick();
-    const kiln::Vec2 home = s->toWorldSpace(designPoint(Panel::kCoverHome));
+    const kiln::Vec2 home = s->toWorldSpace(designPoint({522, 455}));
     h.moveTo(home + kiln::Vec2{80, 0});
     EXPECT_EQ(s->view().drag, Panel::CoverBack);
     h.moveTo(home + kiln::Vec2{49, 0}); // snaps before the finger is there
     EXPECT_EQ(s->view().drag, Panel::None);
     h.release();
     h.advance(0.25);
-    EXPECT_EQ(s->view().plugBoxCover->position(), designPoint(Panel::kCoverHome));
+    EXPECT_EQ(s->view().plugBoxCover->position(), designPoint({522, 455}));
     EXPECT_EQ(s->view().plugBoxCover->localZ(), 5);
 
     EXPECT_TRUE(s->view().plugFire->isActive());

@@ -53,11 +53,11 @@ class FridgeHubTest : public JobTest {
     }
     double since() const { return h.now() - t0; }
     bool onTop() const { return layer<Hub>(Wrenly_Phase1_View1::kClassName) == hub; }
-    kiln::Vec2 plugPoint() const { return at(hub, Hub::kStepPoints.plug); }
+    kiln::Vec2 plugPoint() const { return at(hub, {393, 440}); }
     // The hand blinks, turned, at a design point of the hub.
     bool handAt(kiln::Vec2 design) const {
         const kiln::Sprite* hand = hub->hintOverlay->hand();
-        return hinting(hub) && hand->position() == designPoint(design) && hand->rotation() == Hub::kHintAngle;
+        return hinting(hub) && hand->position() == designPoint(design) && hand->rotation() == -120.f;
     }
     void waitHandOver(double budget = 25.0) {
         h.runUntil([&] { return story->dialogueState == 3; }, budget, "the hand-over");
@@ -80,7 +80,7 @@ class FridgeHubTest : public JobTest {
             if (wasOnTop && !story->dialogueNode->isSuspended()) scriptRan += h.frameDelta();
             // Until the fridge is prompted the plug is neither taken nor pointed at again.
             if (wasOnTop && hub->view().stage != Hub::FridgePrompted &&
-                (takesTouches(hub) || handAt(Hub::kStepPoints.plug)))
+                (takesTouches(hub) || handAt({393, 440})))
                 ++chainBreaches;
             h.tick();
         }
@@ -102,7 +102,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     open();
     EXPECT_EQ(whichLevel, 4);
     EXPECT_EQ(story->parent(), hub);
-    EXPECT_EQ(story->localZ(), Hub::kDialogueZ);
+    EXPECT_EQ(story->localZ(), 0);
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
     EXPECT_TRUE(takesTouches(hub));
 
@@ -124,12 +124,17 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_NEAR(handOver, 15.08, 0.05);
     h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted; }, 1.0, "the plug prompted");
     EXPECT_NEAR(since() - handOver, 0.5, 0.05);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
+    EXPECT_TRUE(handAt({393, 440}));
     // The fridge is not taken before the chain; the plug starts it, and a second tap does nothing.
     h.tap(centre(hub->view().fridge));
     EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
+    // The plug's circle, radius 5 around (393, 440), meets the touch's 100 x 100 square up to 55
+    // beside it: 56 misses, 54 starts the chain.
+    h.tap(at(hub, {393 + 56, 440}));
+    h.tap(at(hub, {393, 440 - 56}));
+    EXPECT_FALSE(hub->view().chainStarted);
     const double tapped = since();
-    h.tap(plugPoint());
+    h.tap(at(hub, {393 - 54, 440}));
     ASSERT_TRUE(hub->view().chainStarted);
     EXPECT_FALSE(takesTouches(hub));
     EXPECT_FALSE(hinting(hub));
@@ -147,15 +152,15 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_NEAR(h.now() - lastReturn, 1.1, 0.05);
     EXPECT_TRUE(story->dialogueNode->isPaused());
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
+    EXPECT_TRUE(handAt({186, 281}));
 
     h.tap(centre(hub->view().fridge));
     EXPECT_EQ(hub->view().stage, Hub::FridgeOpen);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge_1.png");
     ASSERT_NE(hub->view().fridgeInside, nullptr);
-    EXPECT_EQ(hub->getChildByTag(Hub::kInsideTag), hub->view().fridgeInside);
+    EXPECT_EQ(hub->getChildByTag(1234), hub->view().fridgeInside);
     EXPECT_EQ(hub->view().fridgeInside->localZ(), 1);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.inside));
+    EXPECT_TRUE(handAt({341, 245}));
     EXPECT_TRUE(story->dialogueNode->isPaused());
 
     const double closed = since();
@@ -256,7 +261,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         advanceTo(17.2);
         EXPECT_NE(story->dialogueState, 3);
         EXPECT_EQ(hub->view().stage, Hub::Arrival);
-        EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
+        EXPECT_TRUE(handAt({393, 440}));
         advanceTo(17.55);
         EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
         EXPECT_TRUE(takesTouches(hub));
@@ -274,7 +279,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         waitHandOver();
         h.tick();
         if (c.promptedAgain) {
-            EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
+            EXPECT_TRUE(handAt({393, 440}));
             EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
             // That was the last prompt: a hand hidden now stays hidden up to the tap.
             hub->hintOverlay->Hide_All_Hint();
@@ -298,7 +303,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_TRUE(story->dialogueNode->isPaused());
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
+    EXPECT_TRUE(handAt({186, 281}));
     EXPECT_EQ(hub->runningActionCount(), 0u); // no prompt of the plug left waiting
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
