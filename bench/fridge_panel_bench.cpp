@@ -52,7 +52,7 @@ void BackPanelFrameWhileTheCottonIsDragged(benchmark::State& state) {
         return;
     }
     playFridgeBackPanelUntil(h, [&] {
-        return s->view().stage == 2 && s->view().waterPopup->scale() == 1.f &&
+        return s->view().stage == Panel::Stage::WaterPipeOpen && s->view().waterPopup->scale() == 1.f &&
                s->view().waterCotton->opacity() == Panel::OpacityLive && s->touchListener->isEnabled();
     });
     // Taken at its on-screen centre, then led into the free middle of the channel's first corridor.

@@ -140,7 +140,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
     AddGB2ShapeFile("WaterPopupPhysics.plist");
     world = std::make_unique<b2World>(b2Vec2(0.f, 0.f)); // nothing falls
     ++liveWorlds;
-    stage = 0;
+    stage = Stage::Starting;
 
     const kiln::Size window = kiln::director().windowSize();
     createBlackOverlay(OpacityLive, 49);
@@ -180,7 +180,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
     Black_Transition_OUT();
     runAction(kiln::Sequence::create(
         kiln::Delay::create(1.f), kiln::Callback::create([this] { blinkHint(kStepPoints.waterDirtHint); }),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this] { stage = 1; })));
+        kiln::Delay::create(0.5f), kiln::Callback::create([this] { stage = Stage::WaterPipeDirty; })));
 }
 
 void Wrenly_Phase1_View4::Start_Vocal(float) {
@@ -270,11 +270,11 @@ void Wrenly_Phase1_View4::rememberTouch(kiln::Touch* touch) {
 
 bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     // One drag at a time: a second finger is refused while one drags, and never hears its moves.
-    if (touchMode != None) return false;
+    if (touchMode != Drag::None) return false;
     rememberTouch(touch);
 
-    if (broomIn && stage == 14) broomPickUp(); // the broom leaves the touch to the rules below
-    if (vacuumIn && stage == 13) {
+    if (broomIn && stage == Stage::Broom) broomPickUp(); // the broom leaves the touch to the rules below
+    if (vacuumIn && stage == Stage::Vacuum) {
         vacuumTouch();
         return true;
     }
@@ -314,24 +314,24 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
 void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     rememberTouch(touch);
     switch (touchMode) {
-    case WaterCotton:
-    case OilCotton:
-        dragCotton(touchMode == WaterCotton, touch);
+    case Drag::WaterCotton:
+    case Drag::OilCotton:
+        dragCotton(touchMode == Drag::WaterCotton, touch);
         break;
-    case WireEndDrag:
+    case Drag::WireEndDrag:
         dragWireEnd();
         break;
-    case Plug1Wire:
-    case Plug2Wire:
-        dragInnerEnd(touchMode == Plug1Wire ? 1 : 2);
+    case Drag::Plug1Wire:
+    case Drag::Plug2Wire:
+        dragInnerEnd(touchMode == Drag::Plug1Wire ? 1 : 2);
         break;
-    case VacuumPipe:
+    case Drag::VacuumPipe:
         dragVacuum();
         break;
-    case Broom:
+    case Drag::Broom:
         dragBroom();
         break;
-    case None:
+    case Drag::None:
         break;
     default:
         movePlugBox();
@@ -342,24 +342,24 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
 void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     rememberTouch(touch);
     switch (touchMode) {
-    case WaterCotton:
-    case OilCotton:
-        releaseCotton(touchMode == WaterCotton);
+    case Drag::WaterCotton:
+    case Drag::OilCotton:
+        releaseCotton(touchMode == Drag::WaterCotton);
         break;
-    case WireEndDrag:
+    case Drag::WireEndDrag:
         releaseWireEnd();
         break;
-    case Plug1Wire:
-    case Plug2Wire:
-        releaseInnerEnd(touchMode == Plug1Wire ? 1 : 2);
+    case Drag::Plug1Wire:
+    case Drag::Plug2Wire:
+        releaseInnerEnd(touchMode == Drag::Plug1Wire ? 1 : 2);
         break;
-    case VacuumPipe:
+    case Drag::VacuumPipe:
         releaseVacuum();
         break;
-    case Broom:
+    case Drag::Broom:
         releaseBroom();
         break;
-    case None:
+    case Drag::None:
         break;
     default:
         releasePlugBox();

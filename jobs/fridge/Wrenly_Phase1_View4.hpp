@@ -197,8 +197,32 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         {{845, 475}, {201, 472}, {501, 669}, {501, 529}, {479, 367}}};
     static constexpr int kBrushTag = 4711; // the broom's brushing animation
 
-    // touchMode values.
-    enum Drag {
+    // The scene's stages, in the order the steps come. The plug box's popup plays its first steps
+    // on the numbers of the fridge's back: its screws come out at the cut wires' stage and its cover
+    // comes off at the plug box's.
+    enum class Stage {
+        Starting = 0,
+        WaterPipeDirty = 1, // the dirt over the water pipe takes a tap
+        WaterPipeOpen = 2,
+        OilPipeDirty = 3,
+        OilPipeOpen = 4,
+        WiresCut = 5, // the cut wires' mark takes a tap
+        ScrewsOut = WiresCut,
+        PlugBoxBurnt = 6, // the plug box takes a tap
+        CoverOn = PlugBoxBurnt,
+        UpperPlug = 7,
+        UpperPlugWiring = 8,
+        LowerPlug = 9,
+        LowerPlugWiring = 10,
+        CoverBack = 11,
+        ScrewsBack = 12,
+        Vacuum = 13,
+        Broom = 14,
+        Done = 15,
+    };
+
+    // What the finger drags (touchMode).
+    enum class Drag {
         None = 0,
         WaterCotton = 1,
         OilCotton = 2,
@@ -222,8 +246,8 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // picture a step is played on, read-only.
     template <std::size_t N> using Pictures = std::array<const kiln::Sprite*, N>;
     struct View {
-        int stage;
-        int drag; // a Drag value
+        Stage stage;
+        Drag drag;
         bool anyPopupOpen;
         // The fridge's back.
         Pictures<3> fridgeDirt;
@@ -342,8 +366,8 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // ---- Members, in the frame's order ----------------------------------------------------------
     kiln::Vec2 savedPosition;
     kiln::Vec2 swipeStart;
-    int touchMode = None;
-    int stage = 0;
+    Drag touchMode = Drag::None;
+    Stage stage = Stage::Starting;
     int pickedEnd = 0;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* popupShade = nullptr;

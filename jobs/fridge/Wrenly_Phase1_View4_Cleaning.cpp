@@ -135,7 +135,7 @@ void Wrenly_Phase1_View4::vacuumTouch() {
     if (vacuumDust) vacuumDust->resetSystem();
     placeVacuumDust();
     loopSoundId = kiln::audio().playEffect("vaccume cleaner.mp3", true);
-    touchMode = VacuumPipe;
+    touchMode = Drag::VacuumPipe;
     Hide_Setting();
 }
 
@@ -162,7 +162,7 @@ void Wrenly_Phase1_View4::dragVacuum() {
 }
 
 void Wrenly_Phase1_View4::vacuumDone(int mark) {
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     DisableTouch();
     kiln::audio().stopEffect(loopSoundId);
@@ -179,13 +179,13 @@ void Wrenly_Phase1_View4::vacuumDone(int mark) {
     runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, at] {
                                          sparkleAt(at);
                                          AppreciationVocal();
-                                         stage = 14;
+                                         stage = Stage::Broom;
                                          SkrubView_In();
                                      })));
 }
 
 void Wrenly_Phase1_View4::releaseVacuum() {
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     kiln::audio().stopEffect(loopSoundId);
     vacuumPipe->stopAllActions();
@@ -234,7 +234,7 @@ void Wrenly_Phase1_View4::broomPickUp() {
     broom->stopAllActions();
     broom->setOpacity(OpacityUsed);
     broom->setPosition(touchPoint.x, touchPoint.y + kBroomLift);
-    touchMode = Broom;
+    touchMode = Drag::Broom;
     Hide_Setting();
 }
 
@@ -284,7 +284,7 @@ void Wrenly_Phase1_View4::dragBroom() {
 void Wrenly_Phase1_View4::broomDone(int mark) {
     for (kiln::Sprite* d : broomDirt)
         d->setOpacity(0);
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     DisableTouch();
     kiln::audio().stopEffect(loopSoundId);
@@ -299,12 +299,12 @@ void Wrenly_Phase1_View4::broomDone(int mark) {
     runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, at] {
                                          sparkleAt(at);
                                          AppreciationVocal();
-                                         stage = 15;
+                                         stage = Stage::Done;
                                      })));
 }
 
 void Wrenly_Phase1_View4::releaseBroom() {
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     if (broomDust) broomDust->stopSystem();
     broom->stopAllActions();

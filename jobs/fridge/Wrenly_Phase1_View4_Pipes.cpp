@@ -189,12 +189,13 @@ void Wrenly_Phase1_View4::pulseCotton(bool water) {
 // Stage 1: any of the three dirt marks opens the water popup; stage 3: the oil mark, the oil popup.
 bool Wrenly_Phase1_View4::pipeDirtTap() {
     kiln::Sprite* tapped = nullptr;
-    if (stage == 3 && oilDirtMark->isVisible() && touchIn(oilDirtMark)) tapped = oilDirtMark;
-    if (stage == 1)
+    if (stage == Stage::OilPipeDirty && oilDirtMark->isVisible() && touchIn(oilDirtMark))
+        tapped = oilDirtMark;
+    if (stage == Stage::WaterPipeDirty)
         for (kiln::Sprite* mark : fridgeDirt)
             if (!tapped && mark->isVisible() && touchIn(mark)) tapped = mark;
     if (!tapped) return false;
-    const bool water = stage == 1;
+    const bool water = stage == Stage::WaterPipeDirty;
     TapSound();
     hideHint();
     DisableTouch();
@@ -202,7 +203,7 @@ bool Wrenly_Phase1_View4::pipeDirtTap() {
     tapped->stopAllActions();
     tapped->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, water] {
                                                  EnableTouch();
-                                                 stage = water ? 2 : 4;
+                                                 stage = water ? Stage::WaterPipeOpen : Stage::OilPipeOpen;
                                              })));
     return true;
 }
@@ -211,7 +212,7 @@ void Wrenly_Phase1_View4::pipePopupTouch(bool water) {
     kiln::Sprite* cotton = water ? waterCotton : oilCotton;
     kiln::Layer* popup = water ? waterPopup : oilPopup;
     if (cotton->boundingBox().containsPoint(inPopup(popup)) && cotton->opacity() == OpacityLive &&
-        stage == (water ? 2 : 4)) {
+        stage == (water ? Stage::WaterPipeOpen : Stage::OilPipeOpen)) {
         pickCotton(water);
         return;
     }
@@ -220,10 +221,10 @@ void Wrenly_Phase1_View4::pipePopupTouch(bool water) {
             if (water) {
                 Hide_WaterPopup();
                 blinkHint(kStepPoints.waterDirtHint);
-                stage = 1;
+                stage = Stage::WaterPipeDirty;
             } else {
                 Hide_OilPopup();
-                stage = 3;
+                stage = Stage::OilPipeDirty;
                 blinkHint(kStepPoints.oilDirtHint);
             }
             EnableTouch();
@@ -233,7 +234,7 @@ void Wrenly_Phase1_View4::pipePopupTouch(bool water) {
 }
 
 void Wrenly_Phase1_View4::pickCotton(bool water) {
-    touchMode = water ? WaterCotton : OilCotton;
+    touchMode = water ? Drag::WaterCotton : Drag::OilCotton;
     Hide_Setting();
     b2Body* body = water ? waterCottonBody : oilCottonBody;
     b2MouseJoint*& joint = water ? waterMouseJoint : oilMouseJoint;
@@ -310,7 +311,7 @@ void Wrenly_Phase1_View4::dropJoint(bool water) {
 }
 
 void Wrenly_Phase1_View4::pipeClean(bool water) {
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     dropJoint(water);
     // An earlier spot of this drag made the cotton live again; a clean popup's cotton stays used, or
@@ -324,7 +325,7 @@ void Wrenly_Phase1_View4::pipeClean(bool water) {
                                          }),
                                          kiln::Delay::create(1.f), kiln::Callback::create([this] {
                                              sparkle(kStepPoints.waterCleanSparkle);
-                                             stage = 3;
+                                             stage = Stage::OilPipeDirty;
                                              blinkHint(kStepPoints.oilDirtHint);
                                              voice("Now lets checkout another broken pipe.mp3");
                                          })));
@@ -338,14 +339,14 @@ void Wrenly_Phase1_View4::pipeClean(bool water) {
                                      kiln::Delay::create(1.f),
                                      kiln::Callback::create([this] { voice("Fix the broken wires.mp3"); }),
                                      kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         stage = 5;
+                                         stage = Stage::WiresCut;
                                          blinkHint(kStepPoints.crackWireHint);
                                      })));
 }
 
 void Wrenly_Phase1_View4::releaseCotton(bool water) {
     dropJoint(water);
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     if (water && waterDust) waterDust->stopSystem();
     kiln::Sprite* cotton = water ? waterCotton : oilCotton;

@@ -72,13 +72,14 @@ void Wrenly_Phase1_View4::Create_PlugPopup() {
 }
 
 bool Wrenly_Phase1_View4::plugBoxTap() {
-    if (stage != 6 || crackPlugMark->opacity() != OpacityLive || !touchIn(crackPlugMark)) return false;
+    if (stage != Stage::PlugBoxBurnt || crackPlugMark->opacity() != OpacityLive || !touchIn(crackPlugMark))
+        return false;
     hideHint();
     TapSound();
     crackPlugMark->stopAllActions();
     crackPlugMark->setOpacity(OpacityUsed);
     crackPlugMark->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::FadeIn::create(1.f)));
-    stage = 5;
+    stage = Stage::ScrewsOut;
     Show_PlugPopup();
     return true;
 }
@@ -179,28 +180,28 @@ void Wrenly_Phase1_View4::pressPlugClose() {
                                kiln::Callback::create([this] { Hide_PlugPopup(); }),
                                kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
                                    blinkHint(kStepPoints.plugBoxHint);
-                                   stage = 6;
+                                   stage = Stage::PlugBoxBurnt;
                                    boxClosing = false;
                                    EnableTouch();
                                })));
 }
 
 void Wrenly_Phase1_View4::plugPopupTouch() {
-    const auto grab = [this](int mode, bool hideMenu) {
+    const auto grab = [this](Drag mode, bool hideMenu) {
         hideHint();
         touchMode = mode;
         swipeStart = touchPoint;
         if (hideMenu) Hide_Setting();
     };
-    if (touchIn(driver) && refitPending && driverTurns <= 4) return grab(TurnIn, true);
-    if (touchIn(driver) && driverSeated && driverTurns <= 4) return grab(TurnOut, false);
+    if (touchIn(driver) && refitPending && driverTurns <= 4) return grab(Drag::TurnIn, true);
+    if (touchIn(driver) && driverSeated && driverTurns <= 4) return grab(Drag::TurnOut, false);
     if (touchIn(plugCloseButton) && plugCloseButton->opacity() == OpacityLive) return pressPlugClose();
-    if (activeScrew >= 0 && stage == 5 && touchMode == None) {
+    if (activeScrew >= 0 && stage == Stage::ScrewsOut && touchMode == Drag::None) {
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
         // A screw on its way into the dish is the dish's now: another finger cannot take it back.
         if (activeScrew == screwToDish || !touchIn(screw)) return;
         PickSound();
-        touchMode = LooseScrew;
+        touchMode = Drag::LooseScrew;
         Hide_Setting();
         hideHint();
         screw->stopAllActions();
@@ -209,7 +210,7 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
         screw->setPosition(touchPoint);
         return;
     }
-    const auto takeDriver = [this](int mode) {
+    const auto takeDriver = [this](Drag mode) {
         PickSound();
         hideHint();
         driverThumb->stopAllActions();
@@ -221,10 +222,10 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
         touchMode = mode;
         Hide_Setting();
     };
-    if (touchIn(driverThumb) && driverThumb->opacity() == OpacityLive && stage == 5)
-        return takeDriver(DriverOut);
-    if (stage == 6 && touchIn(plugBoxCover)) {
-        touchMode = CoverSwipe;
+    if (touchIn(driverThumb) && driverThumb->opacity() == OpacityLive && stage == Stage::ScrewsOut)
+        return takeDriver(Drag::DriverOut);
+    if (stage == Stage::CoverOn && touchIn(plugBoxCover)) {
+        touchMode = Drag::CoverSwipe;
         Hide_Setting();
         savedPosition = touchPoint;
         hideHint();
@@ -232,7 +233,9 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
     }
     for (int n = 1; n <= 2; ++n) {
         kiln::Sprite* plug = n == 1 ? innerPlug1 : innerPlug2;
-        if (!touchIn(plug) || stage != (n == 1 ? 7 : 9) || plug->opacity() != OpacityLive) continue;
+        if (!touchIn(plug) || stage != (n == 1 ? Stage::UpperPlug : Stage::LowerPlug) ||
+            plug->opacity() != OpacityLive)
+            continue;
         TapSound();
         hideHint();
         plug->stopAllActions();
@@ -241,48 +244,48 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
             Show_PlugP1Popup();
         else
             Show_PlugP2Popup();
-        plug->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::FadeIn::create(0.f),
-                                               kiln::Callback::create([this, n] {
-                                                   stage = n == 1 ? 8 : 10;
-                                                   voice("Fix the wires.mp3");
-                                               })));
+        plug->runAction(kiln::Sequence::create(
+            kiln::Delay::create(1.f), kiln::FadeIn::create(0.f), kiln::Callback::create([this, n] {
+                stage = n == 1 ? Stage::UpperPlugWiring : Stage::LowerPlugWiring;
+                voice("Fix the wires.mp3");
+            })));
         return;
     }
-    if (stage == 11 && touchIn(plugBoxCover) && plugBoxCover->opacity() == OpacityLive) {
+    if (stage == Stage::CoverBack && touchIn(plugBoxCover) && plugBoxCover->opacity() == OpacityLive) {
         hideHint();
         TapSound();
         plugBoxCover->stopAllActions();
         plugBoxCover->setOpacity(OpacityUsed);
         plugBoxCover->setPosition(touchPoint);
-        touchMode = CoverBack;
+        touchMode = Drag::CoverBack;
         Hide_Setting();
         return;
     }
-    if (touchIn(spareScrew) && stage == 12 && spareScrew->opacity() == OpacityLive) {
+    if (touchIn(spareScrew) && stage == Stage::ScrewsBack && spareScrew->opacity() == OpacityLive) {
         PickSound();
         hideHint();
         spareScrew->stopAllActions();
         spareScrew->setOpacity(OpacityUsed);
         spareScrew->setPosition(touchPoint);
-        touchMode = SpareScrew;
+        touchMode = Drag::SpareScrew;
         Hide_Setting();
         return;
     }
     if (activeScrew >= 0 && touchIn(driverThumb) && driverThumb->opacity() == OpacityLive)
-        takeDriver(DriverIn);
+        takeDriver(Drag::DriverIn);
 }
 
 void Wrenly_Phase1_View4::movePlugBox() {
     switch (touchMode) {
-    case DriverOut:
-    case DriverIn: {
-        const bool out = touchMode == DriverOut;
+    case Drag::DriverOut:
+    case Drag::DriverIn: {
+        const bool out = touchMode == Drag::DriverOut;
         driver->setPosition(out ? touchPoint : kiln::Vec2{touchPoint.x, touchPoint.y + kDriverLift});
         const int i = seatedScrew(out ? 0 : 3);
         if (i < 0) return;
         hideHint();
         driverTurns = out ? 2 : 3;
-        touchMode = None;
+        touchMode = Drag::None;
         Show_Setting();
         activeScrew = i;
         driverSeated = true;
@@ -292,15 +295,15 @@ void Wrenly_Phase1_View4::movePlugBox() {
         swipeHint(hintOverlay, driver, 0.5f);
         return;
     }
-    case TurnOut:
-    case TurnIn:
-        if (swipeStart.y - touchPoint.y > kTurnSwipe) turnScrew(touchMode == TurnOut);
+    case Drag::TurnOut:
+    case Drag::TurnIn:
+        if (swipeStart.y - touchPoint.y > kTurnSwipe) turnScrew(touchMode == Drag::TurnOut);
         return;
-    case LooseScrew: {
+    case Drag::LooseScrew: {
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
         screw->setPosition(touchPoint.x, touchPoint.y + kCarryLift);
         if (!screw->boundingBox().intersectsRect(screwDish->boundingBox())) return;
-        touchMode = None;
+        touchMode = Drag::None;
         Show_Setting();
         const kiln::Vec2 drop = screwDish->position() + designPoint(-50.f, 50.f);
         sparkleAt(drop);
@@ -327,7 +330,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
                 driverThumb->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {0, -500}),
                                                               kiln::Callback::create([this] {
                                                                   voice("Remove the cap.mp3");
-                                                                  stage = 6;
+                                                                  stage = Stage::CoverOn;
                                                               })));
                 for (std::size_t k = 0; k < plugScrews.size(); ++k) {
                     plugScrews[k]->setVisible(false);
@@ -336,9 +339,9 @@ void Wrenly_Phase1_View4::movePlugBox() {
             })));
         return;
     }
-    case CoverSwipe:
+    case Drag::CoverSwipe:
         if (touchPoint.x - savedPosition.x <= kCoverSwipe) return;
-        touchMode = None;
+        touchMode = Drag::None;
         Show_Setting();
         DisableTouch();
         sparkle(kStepPoints.coverOffSparkle);
@@ -352,14 +355,14 @@ void Wrenly_Phase1_View4::movePlugBox() {
             }),
             kiln::Delay::create(2.f), kiln::Callback::create([this] {
                 enableBoxTouch();
-                stage = 7;
+                stage = Stage::UpperPlug;
             })));
         return;
-    case CoverBack: {
+    case Drag::CoverBack: {
         plugBoxCover->setPosition(touchPoint);
         const kiln::Vec2 c = plugBoxCover->position();
         if (!kiln::Rect(c.x - 25.f, c.y - 25.f, 50.f, 50.f).intersectsRect(kCoverSeat)) return;
-        touchMode = None;
+        touchMode = Drag::None;
         Show_Setting();
         DisableTouch();
         CoverCloseTapSound();
@@ -370,7 +373,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
             kiln::Delay::create(1.f), kiln::Callback::create([this] { screwsBackStart(); })));
         return;
     }
-    case SpareScrew: {
+    case Drag::SpareScrew: {
         spareScrew->setPosition(touchPoint.x, touchPoint.y + kCarryLift);
         for (std::size_t i = 0; i < plugScrews.size(); ++i) {
             kiln::Sprite* hole = plugScrews[i];
@@ -379,7 +382,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
             hideHint();
             refitPending = true;
             PutSound();
-            touchMode = None;
+            touchMode = Drag::None;
             Show_Setting();
             spareScrew->stopAllActions();
             spareScrew->setVisible(false);
@@ -401,7 +404,7 @@ void Wrenly_Phase1_View4::movePlugBox() {
 
 void Wrenly_Phase1_View4::turnScrew(bool out) {
     hideHint();
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
     const int before = driverTurns;
@@ -436,7 +439,7 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
         screwState[i] = 1;
     } else {
         refitPending = false;
-        touchMode = None;
+        touchMode = Drag::None;
         Show_Setting();
         screwState[i] = 4;
     }
@@ -464,7 +467,7 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
 }
 
 void Wrenly_Phase1_View4::screwsBackStart() {
-    stage = 12;
+    stage = Stage::ScrewsBack;
     enableBoxTouch();
     voice("Fix the screw back.mp3");
     screwDish->stopAllActions();
@@ -523,7 +526,7 @@ void Wrenly_Phase1_View4::plugBoxDone() {
             sparkleAt(crackPlugMark->position());
             AppreciationVocal();
             EnableTouch();
-            stage = 13;
+            stage = Stage::Vacuum;
         }),
         kiln::Delay::create(0.5f), kiln::Callback::create([this] { Vaccum_In(); })));
     screwDish->setVisible(false); // its actions still run
@@ -531,21 +534,21 @@ void Wrenly_Phase1_View4::plugBoxDone() {
 }
 
 void Wrenly_Phase1_View4::releasePlugBox() {
-    const int mode = touchMode;
-    touchMode = None;
+    const Drag mode = touchMode;
+    touchMode = Drag::None;
     Show_Setting();
     switch (mode) {
-    case DriverOut:
-    case DriverIn:
+    case Drag::DriverOut:
+    case Drag::DriverIn:
         driver->stopAllActions();
         driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, driverThumb->position()),
                                                  kiln::Hide::create(), kiln::Place::create(kParked)));
         driverThumb->stopAllActions();
         driverThumb->runAction(kiln::Sequence::create(
             kiln::Delay::create(0.3f), kiln::Show::create(), kiln::FadeIn::create(0.1f),
-            kiln::Callback::create([this, mode] { screwHint(mode == DriverOut ? 0 : 3); })));
+            kiln::Callback::create([this, mode] { screwHint(mode == Drag::DriverOut ? 0 : 3); })));
         return;
-    case LooseScrew: {
+    case Drag::LooseScrew: {
         DisableTouch();
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
         screw->stopAllActions();
@@ -561,11 +564,11 @@ void Wrenly_Phase1_View4::releasePlugBox() {
             })));
         return;
     }
-    case CoverSwipe:
+    case Drag::CoverSwipe:
         hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.coverHint.from),
                     designPoint(kStepPoints.coverHint.to), 1);
         return;
-    case CoverBack:
+    case Drag::CoverBack:
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.2f, designPoint(kCoverAside)), kiln::FadeIn::create(0.1f),
@@ -574,7 +577,7 @@ void Wrenly_Phase1_View4::releasePlugBox() {
                             designPoint(kStepPoints.coverBackHint.to), 1);
             })));
         return;
-    case SpareScrew:
+    case Drag::SpareScrew:
         spareScrew->stopAllActions();
         spareScrew->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.3f, screwDish->position() + designPoint(-50.f, 50.f)),

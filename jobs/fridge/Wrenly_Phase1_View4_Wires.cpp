@@ -72,7 +72,8 @@ void Wrenly_Phase1_View4::Create_WirePopup() {
 }
 
 bool Wrenly_Phase1_View4::crackWireTap() {
-    if (stage != 5 || crackWireMark->opacity() != OpacityLive || !touchIn(crackWireMark)) return false;
+    if (stage != Stage::WiresCut || crackWireMark->opacity() != OpacityLive || !touchIn(crackWireMark))
+        return false;
     hideHint();
     TapSound();
     crackWireMark->stopAllActions();
@@ -107,7 +108,7 @@ void Wrenly_Phase1_View4::wirePopupTouch() {
             continue;
         loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
         hideHint();
-        touchMode = WireEndDrag;
+        touchMode = Drag::WireEndDrag;
         Hide_Setting();
         if (wireSpark) {
             wireSpark->resetSystem();
@@ -136,7 +137,7 @@ void Wrenly_Phase1_View4::dragWireEnd() {
     const WireEnd& end = kWireEnds[static_cast<std::size_t>(pickedEnd - 1)];
     const kiln::Rect target(end.target.x, end.target.y, kWireTargetSize.width, kWireTargetSize.height);
     if (!target.intersectsCircle(touchPoint, kWireTargetRadius)) return;
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     hideHint();
     if (wireSpark) {
@@ -155,7 +156,7 @@ void Wrenly_Phase1_View4::dragWireEnd() {
 
 void Wrenly_Phase1_View4::releaseWireEnd() {
     Show_Setting();
-    touchMode = None;
+    touchMode = Drag::None;
     if (wireSpark) {
         wireSpark->stopAllActions();
         wireSpark->setPosition(kParked);
@@ -166,7 +167,7 @@ void Wrenly_Phase1_View4::releaseWireEnd() {
 void Wrenly_Phase1_View4::Check_Wire_Done() {
     for (kiln::Sprite* wire : wires)
         if (wire->opacity() != OpacityUsed) return;
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     DisableTouch();
     crackWireMark->setPicture("Ph1_V4_Fridge_joint_Wire.png");
@@ -174,7 +175,7 @@ void Wrenly_Phase1_View4::Check_Wire_Done() {
         kiln::Delay::create(1.f), kiln::Callback::create([this] { sparkle(kStepPoints.wiresJoinedSparkle); }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] { Hide_WirePopup(); }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            stage = 6;
+            stage = Stage::PlugBoxBurnt;
             blinkHint(kStepPoints.plugBoxHint);
             EnableTouch();
             voice("Tap on the box.mp3");
@@ -243,7 +244,8 @@ void Wrenly_Phase1_View4::Hide_PlugP2Popup() {
 }
 
 void Wrenly_Phase1_View4::innerPopupTouch(int popup) {
-    if (stage != (popup == 1 ? 8 : 10)) return; // open, but not wiring yet: the touch goes nowhere
+    if (stage != (popup == 1 ? Stage::UpperPlugWiring : Stage::LowerPlugWiring))
+        return; // open, but not wiring yet: the touch goes nowhere
     kiln::Sprite* pause = popup == 1 ? plug1MenuButton : plug2MenuButton;
     if (touchIn(pause)) {
         if (!idle(pause)) return;
@@ -261,7 +263,7 @@ void Wrenly_Phase1_View4::innerPopupTouch(int popup) {
         if (!area.intersectsCircle(touchPoint, kInnerPickRadius)) continue;
         loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
         hideHint();
-        touchMode = popup == 1 ? Plug1Wire : Plug2Wire;
+        touchMode = popup == 1 ? Drag::Plug1Wire : Drag::Plug2Wire;
         Hide_Setting();
         kiln::ParticleSystem* spark = popup == 1 ? plug1Spark : plug2Spark;
         if (spark) {
@@ -284,7 +286,7 @@ void Wrenly_Phase1_View4::dragInnerEnd(int popup) {
     if (!terminal.intersectsCircle(touchPoint, kTerminalRadius)) return;
     WireJointSound();
     kiln::audio().stopEffect(loopSoundId);
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     hideHint();
     sparkle(end.sparkleAt);
@@ -305,7 +307,7 @@ void Wrenly_Phase1_View4::dragInnerEnd(int popup) {
 }
 
 void Wrenly_Phase1_View4::releaseInnerEnd(int popup) {
-    touchMode = None;
+    touchMode = Drag::None;
     Show_Setting();
     kiln::ParticleSystem* spark = popup == 1 ? plug1Spark : plug2Spark;
     if (spark) {
@@ -319,14 +321,14 @@ void Wrenly_Phase1_View4::PlugP1_Check_Wire_Done() {
     for (kiln::Sprite* w : plug1Wires)
         if (w->opacity() != OpacityUsed) return;
     Show_Setting();
-    touchMode = None;
+    touchMode = Drag::None;
     DisableTouch();
     innerPlug1->setPicture("Ph1_V4_Plugp_Wire_upside_2.png");
     runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([] {}),
                                      kiln::Delay::create(1.f),
                                      kiln::Callback::create([this] { Hide_PlugP1Popup(); }),
                                      kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                         stage = 9;
+                                         stage = Stage::LowerPlug;
                                          sparkle(kStepPoints.plug1DoneSparkle);
                                          AppreciationVocal();
                                          blinkHint(kStepPoints.lowerPlugHint);
@@ -338,7 +340,7 @@ void Wrenly_Phase1_View4::PlugP2_Check_Wire_Done() {
     for (kiln::Sprite* w : plug2Wires)
         if (w->opacity() != OpacityUsed) return;
     Show_Setting();
-    touchMode = None;
+    touchMode = Drag::None;
     DisableTouch();
     innerPlug2->setPicture("Ph1_V4_Plugp_Wire_downside_2.png");
     runAction(kiln::Sequence::create(
@@ -354,6 +356,6 @@ void Wrenly_Phase1_View4::PlugP2_Check_Wire_Done() {
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
             glideHint(1.f, kStepPoints.coverBackHint.from, kStepPoints.coverBackHint.to, 1);
             EnableTouch();
-            stage = 11;
+            stage = Stage::CoverBack;
         })));
 }

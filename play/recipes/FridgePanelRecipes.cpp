@@ -73,7 +73,8 @@ bool cottonReady(const V::View& v, bool water) {
     const kiln::Layer* popup = water ? v.waterPopup : v.oilPopup;
     const kiln::Sprite* cotton = water ? v.waterCotton : v.oilCotton;
     return (water ? v.waterPopupOpen : v.oilPopupOpen) && popup->scale() == 1.f &&
-           cotton->opacity() == V::OpacityLive && v.stage == (water ? 2 : 4);
+           cotton->opacity() == V::OpacityLive &&
+           v.stage == (water ? V::Stage::WaterPipeOpen : V::Stage::OilPipeOpen);
 }
 
 void wipePipe(play::Harness& h, V* s, bool water) {
@@ -87,7 +88,8 @@ void wipePipe(play::Harness& h, V* s, bool water) {
     // Pick the cotton up where it lies and take it back onto the way.
     h.press(recipe::world(popup, cotton->position()));
     h.tick();
-    if (s->view().drag != (water ? V::WaterCotton : V::OilCotton)) h.fail("the cotton was not picked up");
+    if (s->view().drag != (water ? V::Drag::WaterCotton : V::Drag::OilCotton))
+        h.fail("the cotton was not picked up");
     // Along the way to its end, then back to its start: the finger rubs at every spot still there.
     const auto [segment, start] = nearestOnWay(way, cotton->position());
     std::vector<kiln::Vec2> visit;
@@ -97,7 +99,7 @@ void wipePipe(play::Harness& h, V* s, bool water) {
         visit.push_back(way[i]);
     h.moveTo(fingerFor(start));
     for (kiln::Vec2 p : visit) {
-        if (s->view().drag == V::None) break;
+        if (s->view().drag == V::Drag::None) break;
         h.moveTo(fingerFor(p));
         for (const kiln::Sprite* spot : spots) {
             if (spot->opacity() == 0 || spot->position().distance(p) > 1.f) continue;
@@ -161,7 +163,7 @@ void innerWires(play::Harness& h, V* s, int popup) {
 // asks every frame); only the gestures' own loops read the scene again as they go.
 
 bool boxCalm(const V::View& v) {
-    return v.plugPopupOpen && v.plugPopup->scale() == 1.f && v.drag == V::None && idle(v.driver) &&
+    return v.plugPopupOpen && v.plugPopup->scale() == 1.f && v.drag == V::Drag::None && idle(v.driver) &&
            idle(v.screwDish) && idle(v.driverThumb) && idle(v.spareScrew) && idle(v.plugBoxCover);
 }
 
@@ -193,14 +195,15 @@ void seatDriver(play::Harness& h, V* s, int screw, bool refit) {
     const kiln::Vec2 to{home.x + half, home.y - (refit ? 50.f : 0.f)};
     const kiln::Vec2 from = h.finger();
     constexpr int kSteps = 80;
-    for (int i = 1; i <= kSteps && (s->view().drag == V::DriverOut || s->view().drag == V::DriverIn); ++i)
+    for (int i = 1;
+         i <= kSteps && (s->view().drag == V::Drag::DriverOut || s->view().drag == V::Drag::DriverIn); ++i)
         h.moveTo(from + (recipe::world(s, to) - from) * (static_cast<float>(i) / kSteps));
     h.release();
     h.tick();
 }
 
 // A carried screw sits 70 above the finger: the finger goes so that it meets the point.
-void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to, int mode) {
+void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to, V::Drag mode) {
     h.press(recipe::worldCentre(screw));
     h.tick();
     const kiln::Vec2 from = h.finger();
@@ -217,7 +220,7 @@ bool screwsOut(play::Harness& h, V* s, const V::View& v) {
     if (v.activeScrew >= 0 && v.screwState[static_cast<std::size_t>(v.activeScrew)] == 1) {
         if (v.screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
         carryScrew(h, s, v.plugScrews[static_cast<std::size_t>(v.activeScrew)], v.screwDish->position(),
-                   V::LooseScrew);
+                   V::Drag::LooseScrew);
         return true;
     }
     if (driverOnScrew(v)) {
@@ -252,16 +255,17 @@ bool screwsBack(play::Harness& h, V* s, const V::View& v) {
                              v.plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
             best = static_cast<int>(i);
     if (best < 0) return false;
-    carryScrew(h, s, v.spareScrew, v.plugScrews[static_cast<std::size_t>(best)]->position(), V::SpareScrew);
+    carryScrew(h, s, v.spareScrew, v.plugScrews[static_cast<std::size_t>(best)]->position(),
+               V::Drag::SpareScrew);
     return true;
 }
 
 bool plugBox(play::Harness& h, V* s, const V::View& v) {
     if (!boxCalm(v)) return false;
     switch (v.stage) {
-    case 5:
+    case V::Stage::ScrewsOut:
         return screwsOut(h, s, v);
-    case 6: {
+    case V::Stage::CoverOn: {
         h.step("swiping the cover off");
         const kiln::Vec2 from = designPoint(V::kStepPoints.coverHint.from);
         h.press(recipe::world(s, from));
@@ -271,25 +275,25 @@ bool plugBox(play::Harness& h, V* s, const V::View& v) {
         h.tick();
         return true;
     }
-    case 7:
-    case 9:
+    case V::Stage::UpperPlug:
+    case V::Stage::LowerPlug:
         h.step("tapping an inner plug");
-        h.tap(recipe::worldCentre(v.stage == 7 ? v.innerPlug1 : v.innerPlug2));
+        h.tap(recipe::worldCentre(v.stage == V::Stage::UpperPlug ? v.innerPlug1 : v.innerPlug2));
         h.tick();
         return true;
-    case 11: {
+    case V::Stage::CoverBack: {
         h.step("putting the cover back");
         h.press(recipe::world(s, designPoint(V::kStepPoints.coverBackHint.from)));
         h.tick();
         const kiln::Vec2 from = h.finger(), to = recipe::world(s, designPoint(V::kCoverHome));
         constexpr int kSteps = 60;
-        for (int i = 1; i <= kSteps && s->view().drag == V::CoverBack; ++i)
+        for (int i = 1; i <= kSteps && s->view().drag == V::Drag::CoverBack; ++i)
             h.moveTo(from + (to - from) * (static_cast<float>(i) / kSteps));
         h.release();
         h.tick();
         return true;
     }
-    case 12:
+    case V::Stage::ScrewsBack:
         return screwsBack(h, s, v);
     default:
         return false;
@@ -303,7 +307,7 @@ void vacuum(play::Harness& h, V* s) {
     h.press(recipe::world(s, designPoint(V::kStepPoints.vacuumHint.from)));
     h.tick();
     // The suction area sits above the pipe's box, from its left edge: the finger stays below the mark.
-    for (std::size_t i = 0; i < s->view().machineDust.size() && s->view().drag == V::VacuumPipe; ++i) {
+    for (std::size_t i = 0; i < s->view().machineDust.size() && s->view().drag == V::Drag::VacuumPipe; ++i) {
         const kiln::Sprite* dust = s->view().machineDust[i];
         if (dust->opacity() == 0) continue;
         const float half = s->view().vacuumPipe->boundingBox().size.width / 2;
@@ -321,12 +325,12 @@ void sweep(play::Harness& h, V* s) {
     h.step("sweeping");
     h.press(recipe::worldCentre(s->view().broom));
     h.tick();
-    if (s->view().drag != V::Broom) h.fail("the broom was not picked up");
+    if (s->view().drag != V::Drag::Broom) h.fail("the broom was not picked up");
     // The broom is carried 50 above the finger and works the first mark its box meets: marks 1 to 3
     // under the broom's middle, mark 4 from below, the broom's top under mark 3.
     const float height = s->view().broom->boundingBox().size.height;
     const float below = height * s->view().broom->anchor().y; // of the box, under the broom's position
-    for (std::size_t i = 0; i < 4 && s->view().drag == V::Broom; ++i) {
+    for (std::size_t i = 0; i < 4 && s->view().drag == V::Drag::Broom; ++i) {
         const kiln::Sprite* mark = s->view().broomDirt[i];
         if (mark->opacity() == 0) continue;
         const kiln::Rect box = mark->boundingBox();
@@ -344,20 +348,20 @@ void sweep(play::Harness& h, V* s) {
 // The next gesture of the stage the scene stands in; false when there is none to make yet.
 bool nextGesture(play::Harness& h, V* s, const V::View& v) {
     switch (v.stage) {
-    case 1:
-    case 3:
+    case V::Stage::WaterPipeDirty:
+    case V::Stage::OilPipeDirty:
         if (v.anyPopupOpen) return false;
         h.step("tapping a pipe's dirt");
-        h.tap(recipe::worldCentre(v.stage == 1 ? v.fridgeDirt[0] : v.oilDirtMark));
+        h.tap(recipe::worldCentre(v.stage == V::Stage::WaterPipeDirty ? v.fridgeDirt[0] : v.oilDirtMark));
         h.tick();
         return true;
-    case 2:
-    case 4:
-        if (!cottonReady(v, v.stage == 2)) return false;
-        wipePipe(h, s, v.stage == 2);
+    case V::Stage::WaterPipeOpen:
+    case V::Stage::OilPipeOpen:
+        if (!cottonReady(v, v.stage == V::Stage::WaterPipeOpen)) return false;
+        wipePipe(h, s, v.stage == V::Stage::WaterPipeOpen);
         return true;
-    case 5:
-    case 6:
+    case V::Stage::WiresCut:
+    case V::Stage::PlugBoxBurnt:
         if (v.plugPopupOpen) return plugBox(h, s, v);
         if (v.wirePopupOpen) {
             if (v.wirePopup->scale() != 1.f) return false;
@@ -365,40 +369,40 @@ bool nextGesture(play::Harness& h, V* s, const V::View& v) {
             return true;
         }
         if (v.anyPopupOpen) return false;
-        if (v.stage == 5 && v.crackWireMark->opacity() == V::OpacityLive) {
+        if (v.stage == V::Stage::WiresCut && v.crackWireMark->opacity() == V::OpacityLive) {
             h.step("tapping the cut wires");
             h.tap(recipe::worldCentre(v.crackWireMark));
             h.tick();
             return true;
         }
-        if (v.stage == 6 && v.crackPlugMark->opacity() == V::OpacityLive) {
+        if (v.stage == V::Stage::PlugBoxBurnt && v.crackPlugMark->opacity() == V::OpacityLive) {
             h.step("tapping the plug box");
             h.tap(recipe::world(s, recipe::centreOf(v.crackPlugMark)));
             h.tick();
             return true;
         }
         return false;
-    case 8:
-    case 10: {
-        const int n = v.stage == 8 ? 1 : 2;
+    case V::Stage::UpperPlugWiring:
+    case V::Stage::LowerPlugWiring: {
+        const int n = v.stage == V::Stage::UpperPlugWiring ? 1 : 2;
         if (!(n == 1 ? v.plug1PopupOpen : v.plug2PopupOpen) ||
             (n == 1 ? v.plug1Popup : v.plug2Popup)->scale() != 1.f)
             return false;
         innerWires(h, s, n);
         return true;
     }
-    case 7:
-    case 9:
-    case 11:
-    case 12:
+    case V::Stage::UpperPlug:
+    case V::Stage::LowerPlug:
+    case V::Stage::CoverBack:
+    case V::Stage::ScrewsBack:
         return v.plugPopupOpen && plugBox(h, s, v);
-    case 13:
+    case V::Stage::Vacuum:
         if (!v.vacuumIn || !idle(v.vacuumPipe) || !idle(v.vacuumMachine) ||
             v.vacuumPipe->opacity() != V::OpacityLive)
             return false;
         vacuum(h, s);
         return true;
-    case 14:
+    case V::Stage::Broom:
         if (!v.broomIn || !idle(v.broom) || v.broom->opacity() != V::OpacityLive) return false;
         sweep(h, s);
         return true;
@@ -440,8 +444,9 @@ void playFridgeBackPanelUntil(play::Harness& h, const std::function<bool()>& sto
         if (stop()) return;
         const V::View v = s->view();
         if (h.now() > end)
-            h.fail("the back panel did not come to its end at stage " + std::to_string(v.stage));
-        const bool ready = takesTouches(s) && v.drag == V::None;
+            h.fail("the back panel did not come to its end at stage " +
+                   std::to_string(static_cast<int>(v.stage)));
+        const bool ready = takesTouches(s) && v.drag == V::Drag::None;
         if (!ready || !nextGesture(h, s, v)) h.tick();
     }
 }

@@ -38,7 +38,8 @@ class FridgePanelTest : public JobTest {
         return (water ? s->view().waterPopupOpen : s->view().oilPopupOpen) &&
                (water ? s->view().waterPopup : s->view().oilPopup)->scale() == 1.f &&
                (water ? s->view().waterCotton : s->view().oilCotton)->opacity() == Panel::OpacityLive &&
-               s->view().stage == (water ? 2 : 4) && takesTouches(s);
+               s->view().stage == (water ? Panel::Stage::WaterPipeOpen : Panel::Stage::OilPipeOpen) &&
+               takesTouches(s);
     }
     // The popup open, its cotton free to pick up.
     void toCotton(bool water) {
@@ -102,7 +103,7 @@ TEST_F(FridgePanelTest, ThePausePopupLeavesWithTheWorldOrLetsTheScenePlayOn) {
     for (bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         start();
-        playUntil([&] { return s->view().stage == 1 && takesTouches(s); });
+        playUntil([&] { return s->view().stage == Panel::Stage::WaterPipeDirty && takesTouches(s); });
         h.tap(centre(s->menuButton));
         h.runUntil([&] { return pausePopup() != nullptr; }, 2.0, "the pause popup");
         h.tap(yes ? pausePopup()->yesButton : pausePopup()->noButton);
@@ -205,14 +206,14 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
         kiln::input().touchEnded(second + kiln::Vec2{0, 200}, 1);
         h.tick();
         EXPECT_EQ(s->jointCount(), 1);
-        EXPECT_EQ(s->view().drag, Panel::WaterCotton);
+        EXPECT_EQ(s->view().drag, Panel::Drag::WaterCotton);
 
         if (end == End::Lifted) h.release();
         if (end == End::Cancelled) h.cancel();
         if (end == End::Clean) {
             // The rest of the way, rubbing every spot away with the finger still down.
             for (kiln::Vec2 p : waterCottonWay())
-                for (int i = 0; i < 300 && s->view().drag != Panel::None; ++i) {
+                for (int i = 0; i < 300 && s->view().drag != Panel::Drag::None; ++i) {
                     h.moveTo(finger(p) + kiln::Vec2{i % 2 ? 2.f : -2.f, 0});
                     bool spotHere = false;
                     for (const kiln::Sprite* spot : s->view().waterDirt)
@@ -223,7 +224,7 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
         }
         h.tick();
         EXPECT_EQ(s->jointCount(), 0);
-        EXPECT_EQ(s->view().drag, Panel::None);
+        EXPECT_EQ(s->view().drag, Panel::Drag::None);
         EXPECT_TRUE(s->menuButton->isVisible());
         if (end == End::Clean) {
             EXPECT_EQ(s->view().waterCotton->opacity(), Panel::OpacityUsed); // not to be picked up again
@@ -231,8 +232,9 @@ TEST_F(FridgePanelTest, ADragHoldsOneJointAndNoneOnceItEnds) {
             // The popup stays open 2 s; its close button still works meanwhile.
             h.tap(centre(s->view().waterCloseButton));
             h.advance(0.5);
-            EXPECT_EQ(s->view().stage, 1);
-            h.runUntil([&] { return s->view().stage == 3; }, 3.0, "the pending steps' stage 3");
+            EXPECT_EQ(s->view().stage, Panel::Stage::WaterPipeDirty);
+            h.runUntil([&] { return s->view().stage == Panel::Stage::OilPipeDirty; }, 3.0,
+                       "the pending steps' stage 3");
             continue;
         }
         // The next drag follows its own finger only.
@@ -297,7 +299,7 @@ TEST_F(FridgePanelTest, TheWipeCountsMoveEventsNotDistance) {
 TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) {
     start();
     advanceTo(2.9);
-    EXPECT_EQ(s->view().stage, 1);
+    EXPECT_EQ(s->view().stage, Panel::Stage::WaterPipeDirty);
     h.tap(centre(s->view().fridgeDirt[0]));
     h.tap(centre(s->menuButton));
     EXPECT_FALSE(s->view().waterPopupOpen);
@@ -307,7 +309,8 @@ TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) 
 
     h.tap(centre(s->view().fridgeDirt[1])); // any of the three marks
     EXPECT_TRUE(s->view().waterPopupOpen);
-    h.runUntil([&] { return s->view().stage == 2 && takesTouches(s); }, 1.5, "the water popup's stage");
+    h.runUntil([&] { return s->view().stage == Panel::Stage::WaterPipeOpen && takesTouches(s); }, 1.5,
+               "the water popup's stage");
     h.tap(centre(s->menuButton));
     h.advance(0.5);
     EXPECT_EQ(pausePopup(), nullptr);
@@ -318,12 +321,12 @@ TEST_F(FridgePanelTest, TouchesWaitForThePromptAndPauseWaitsForTheClosedPopups) 
 // at its end; with the plug box open its stage reads 5 again, and the cut wires' mark answers no tap.
 TEST_F(FridgePanelTest, TheScenesOwnRulesWaitTheirTurn) {
     start();
-    playUntil([&] { return s->view().stage == 1 && takesTouches(s); });
+    playUntil([&] { return s->view().stage == Panel::Stage::WaterPipeDirty && takesTouches(s); });
     h.tap(centre(s->view().fridgeDirt[0]));
     h.tap(centre(s->view().waterCloseButton));
     h.advance(1.0);
     EXPECT_TRUE(s->view().waterPopupOpen);
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().stage, Panel::Stage::WaterPipeOpen);
 
     const auto logged = [&] {
         for (const std::string& line : h.logLines())
@@ -333,7 +336,9 @@ TEST_F(FridgePanelTest, TheScenesOwnRulesWaitTheirTurn) {
     h.tap(s->toWorldSpace({600, 40}));
     EXPECT_TRUE(logged());
 
-    playUntil([&] { return s->view().stage == 5 && s->view().plugPopupOpen && takesTouches(s); });
+    playUntil([&] {
+        return s->view().stage == Panel::Stage::ScrewsOut && s->view().plugPopupOpen && takesTouches(s);
+    });
     h.tap(centre(s->view().crackWireMark));
     h.advance(1.0);
     EXPECT_FALSE(s->view().wirePopupOpen);
@@ -348,58 +353,60 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
     };
     const auto boxCalm = [this] {
         return s->view().plugPopupOpen && s->view().plugPopup->scale() == 1.f && takesTouches(s) &&
-               s->view().drag == 0 && idle(s->view().driver) && idle(s->view().screwDish) &&
+               s->view().drag == Panel::Drag::None && idle(s->view().driver) && idle(s->view().screwDish) &&
                idle(s->view().driverThumb) && idle(s->view().plugBoxCover);
     };
     const Row rows[] = {
         {"an inner-plug popup opening takes the plug box's close tap",
          [&] {
-             playUntil([&] { return s->view().stage == 7 && boxCalm(); });
+             playUntil([&] { return s->view().stage == Panel::Stage::UpperPlug && boxCalm(); });
              h.tap(centre(s->view().innerPlug1));
              h.tap(centre(s->view().plugCloseButton));
              EXPECT_TRUE(s->view().plugPopupOpen);
-             h.runUntil([&] { return s->view().stage == 8; }, 1.5, "stage 8");
+             h.runUntil([&] { return s->view().stage == Panel::Stage::UpperPlugWiring; }, 1.5, "stage 8");
              EXPECT_TRUE(s->view().plug1PopupOpen);
              EXPECT_TRUE(s->view().plugPopupOpen);
          }},
         {"an inner-plug popup's ends wait for its wiring stage",
          [&] {
-             playUntil([&] { return s->view().stage == 7 && boxCalm(); });
+             playUntil([&] { return s->view().stage == Panel::Stage::UpperPlug && boxCalm(); });
              h.tap(centre(s->view().innerPlug1));
              h.advance(0.6);
              const kiln::Vec2 end{262 + 40, 239 + 50}; // the red end's pick area
              h.press(s->toWorldSpace(end));
              h.tick();
-             EXPECT_EQ(s->view().drag, Panel::None);
+             EXPECT_EQ(s->view().drag, Panel::Drag::None);
              h.release();
-             h.runUntil([&] { return s->view().stage == 8; }, 1.0, "stage 8");
+             h.runUntil([&] { return s->view().stage == Panel::Stage::UpperPlugWiring; }, 1.0, "stage 8");
              h.press(s->toWorldSpace(end));
              h.tick();
-             EXPECT_EQ(s->view().drag, Panel::Plug1Wire);
+             EXPECT_EQ(s->view().drag, Panel::Drag::Plug1Wire);
              h.release();
          }},
         {"the plug box's close turns touches off until the box takes a tap again",
          [&] {
-             playUntil([&] { return s->view().stage == 5 && boxCalm(); });
+             playUntil([&] { return s->view().stage == Panel::Stage::ScrewsOut && boxCalm(); });
              h.tap(centre(s->view().plugCloseButton));
              EXPECT_FALSE(takesTouches(s));
              h.advance(0.5); // the box is closing; stage still 5
              ASSERT_FALSE(s->view().plugPopupOpen);
              h.tap(centre(s->view().crackWireMark));
              EXPECT_FALSE(s->view().wirePopupOpen);
-             h.runUntil([&] { return s->view().stage == 6 && takesTouches(s); }, 1.0, "stage 6");
+             h.runUntil([&] { return s->view().stage == Panel::Stage::PlugBoxBurnt && takesTouches(s); }, 1.0,
+                        "stage 6");
              // The plug box takes a new tap 2 s after the last one.
              h.runUntil([&] { return s->view().crackPlugMark->opacity() == Panel::OpacityLive; }, 1.0,
                         "the box live");
              h.tap(s->toWorldSpace(s->view().crackPlugMark->boundingBox().center()));
              EXPECT_TRUE(s->view().plugPopupOpen);
-             EXPECT_EQ(s->view().stage, 5);
+             EXPECT_EQ(s->view().stage, Panel::Stage::WiresCut);
          }},
         {"a lifted popup's close button answers on its picture",
          [&] {
              toCotton(true);
              h.tap(centre(s->view().waterCloseButton));
-             h.runUntil([&] { return s->view().stage == 1 && takesTouches(s); }, 1.0, "stage 1");
+             h.runUntil([&] { return s->view().stage == Panel::Stage::WaterPipeDirty && takesTouches(s); },
+                        1.0, "stage 1");
              EXPECT_FALSE(s->view().waterPopupOpen);
          }},
         {"...and not 50 below it",
@@ -408,7 +415,7 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
              h.tap(centre(s->view().waterCloseButton) - kiln::Vec2{0, 50});
              h.advance(1.0);
              EXPECT_TRUE(s->view().waterPopupOpen);
-             EXPECT_EQ(s->view().stage, 2);
+             EXPECT_EQ(s->view().stage, Panel::Stage::WaterPipeOpen);
          }},
         {"a reopened pipe popup runs one hand loop",
          [&] {
@@ -425,10 +432,15 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
              h.runUntil([&] { return takesTouches(s) && s->view().waterCotton->opacity() == 255; }, 1.0,
                         "the cotton");
              h.tap(centre(s->view().waterCloseButton));
-             h.runUntil([&] { return s->view().stage == 1 && takesTouches(s); }, 1.0, "stage 1");
+             h.runUntil([&] { return s->view().stage == Panel::Stage::WaterPipeDirty && takesTouches(s); },
+                        1.0, "stage 1");
              h.tap(centre(s->view().fridgeDirt[2]));
-             h.runUntil([&] { return s->view().stage == 2 && s->view().waterPopup->scale() == 1.f; }, 1.5,
-                        "reopened");
+             h.runUntil(
+                 [&] {
+                     return s->view().stage == Panel::Stage::WaterPipeOpen &&
+                            s->view().waterPopup->scale() == 1.f;
+                 },
+                 1.5, "reopened");
              h.advance(0.6);
              EXPECT_EQ(s->view().waterHand->runningActionCount(), 1u);
              for (std::size_t i = 0; i < s->view().waterDirt.size(); ++i)
@@ -438,8 +450,9 @@ TEST_F(FridgePanelTest, MendedFaultsAndTheNarrowPauseButtons) {
         {"the broom brushes with one animation however long it sweeps",
          [&] {
              playUntil([&] {
-                 return s->view().stage == 14 && s->view().broomIn && idle(s->view().broom) &&
-                        takesTouches(s) && s->view().broom->opacity() == Panel::OpacityLive;
+                 return s->view().stage == Panel::Stage::Broom && s->view().broomIn &&
+                        idle(s->view().broom) && takesTouches(s) &&
+                        s->view().broom->opacity() == Panel::OpacityLive;
              });
              h.press(centre(s->view().broom));
              h.tick();
@@ -485,7 +498,7 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
              h.advance(0.12);
              h.press(s->toWorldSpace({844, 183}), 2);
              h.tick();
-             EXPECT_EQ(s->view().drag, Panel::None);
+             EXPECT_EQ(s->view().drag, Panel::Drag::None);
              h.advance(0.8);
              h.release(2);
              h.release();
@@ -493,8 +506,8 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
              EXPECT_EQ(s->view().screwState[0], 2);
              EXPECT_EQ(s->view().activeScrew, -1);
              playUntil([&] {
-                 return s->view().stage == 9 && s->view().plugPopupOpen && takesTouches(s) &&
-                        s->view().innerPlug2->opacity() == Panel::OpacityLive;
+                 return s->view().stage == Panel::Stage::LowerPlug && s->view().plugPopupOpen &&
+                        takesTouches(s) && s->view().innerPlug2->opacity() == Panel::OpacityLive;
              });
              h.tap(s->toWorldSpace({690, 414}));
              EXPECT_TRUE(s->view().plug2PopupOpen);
@@ -511,7 +524,7 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
              h.advance(1.0);
              EXPECT_FALSE(s->view().wirePopupOpen);
              EXPECT_FALSE(s->view().plugPopupOpen);
-             EXPECT_EQ(s->view().stage, 6);
+             EXPECT_EQ(s->view().stage, Panel::Stage::PlugBoxBurnt);
              EXPECT_TRUE(takesTouches(s));
          }},
     };
@@ -525,11 +538,11 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
         });
         h.press(s->toWorldSpace({542, 466}));
         h.tick();
-        ASSERT_EQ(s->view().drag, Panel::LooseScrew);
+        ASSERT_EQ(s->view().drag, Panel::Drag::LooseScrew);
         const kiln::Vec2 from = h.finger(), to = s->toWorldSpace({894, 133 - 70});
-        for (int k = 1; k <= 100 && s->view().drag == Panel::LooseScrew; ++k)
+        for (int k = 1; k <= 100 && s->view().drag == Panel::Drag::LooseScrew; ++k)
             h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
-        ASSERT_EQ(s->view().drag, Panel::None) << "the screw never reached the dish";
+        ASSERT_EQ(s->view().drag, Panel::Drag::None) << "the screw never reached the dish";
         row.afterDrop();
     }
 }
@@ -540,19 +553,19 @@ TEST_F(FridgePanelTest, AScrewOnItsWayIntoTheDishIsTakenNoMore) {
 TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
     const auto boxCalm = [this] {
         return s->view().plugPopupOpen && s->view().plugPopup->scale() == 1.f && takesTouches(s) &&
-               s->view().drag == Panel::None && idle(s->view().driver) && idle(s->view().screwDish) &&
+               s->view().drag == Panel::Drag::None && idle(s->view().driver) && idle(s->view().screwDish) &&
                idle(s->view().driverThumb) && idle(s->view().plugBoxCover) && idle(s->view().spareScrew);
     };
     const auto innerOpen = [this](int n) {
         const kiln::Layer* popup = n == 1 ? s->view().plug1Popup : s->view().plug2Popup;
-        return s->view().stage == (n == 1 ? 8 : 10) && popup->scale() == 1.f && takesTouches(s) &&
-               s->view().drag == Panel::None;
+        return s->view().stage == (n == 1 ? Panel::Stage::UpperPlugWiring : Panel::Stage::LowerPlugWiring) &&
+               popup->scale() == 1.f && takesTouches(s) && s->view().drag == Panel::Drag::None;
     };
     struct Row {
         const char* name;
         std::function<bool()> ready;
         std::function<kiln::Vec2()> grab; // on the screen
-        int drag;
+        Panel::Drag drag;
         kiln::Vec2 by; // the finger's way before it lets go, short of any place
         bool crackles; // the drag plays the wire's looping crackle
     };
@@ -562,7 +575,7 @@ TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
          [&] {
              return popup(true)->toWorldSpace({735, 601});
          },
-         Panel::WaterCotton,
+         Panel::Drag::WaterCotton,
          {0, 4},
          false},
         {"the oil pipe's cotton",
@@ -570,18 +583,18 @@ TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
          [&] {
              return popup(false)->toWorldSpace({202, 608});
          },
-         Panel::OilCotton,
+         Panel::Drag::OilCotton,
          {4, 0},
          false},
         {"a cut wire's end",
          [&] {
              return s->view().wirePopupOpen && s->view().wirePopup->scale() == 1.f && takesTouches(s) &&
-                    s->view().drag == Panel::None;
+                    s->view().drag == Panel::Drag::None;
          },
          [&] {
              return s->toWorldSpace({264 + 30, 459 + 40});
          },
-         Panel::WireEndDrag,
+         Panel::Drag::WireEndDrag,
          {60, 0},
          true},
         {"an upper inner plug's end",
@@ -589,7 +602,7 @@ TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
          [&] {
              return s->toWorldSpace({668 + 40, 267 + 50});
          },
-         Panel::Plug1Wire,
+         Panel::Drag::Plug1Wire,
          {0, 60},
          true},
         {"a lower inner plug's end",
@@ -597,19 +610,19 @@ TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
          [&] {
              return s->toWorldSpace({266 + 40, 479 + 50});
          },
-         Panel::Plug2Wire,
+         Panel::Drag::Plug2Wire,
          {0, -60},
          true},
         {"the screwdriver on its way to a screw",
-         [&] { return s->view().stage == 5 && boxCalm() && s->view().activeScrew < 0; },
+         [&] { return s->view().stage == Panel::Stage::ScrewsOut && boxCalm() && s->view().activeScrew < 0; },
          [&] { return centre(s->view().driverThumb); },
-         Panel::DriverOut,
+         Panel::Drag::DriverOut,
          {0, 100},
          false},
         {"a screw turned less than 20",
-         [&] { return s->view().stage == 5 && boxCalm() && s->view().driverSeated; },
+         [&] { return s->view().stage == Panel::Stage::ScrewsOut && boxCalm() && s->view().driverSeated; },
          [&] { return centre(s->view().driver); },
-         Panel::TurnOut,
+         Panel::Drag::TurnOut,
          {0, -20},
          false},
         {"a loosened screw",
@@ -620,43 +633,43 @@ TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
          [&] {
              return s->toWorldSpace({542, 466});
          },
-         Panel::LooseScrew,
+         Panel::Drag::LooseScrew,
          {0, 60},
          false},
         {"the cover swiped 50",
-         [&] { return s->view().stage == 6 && boxCalm(); },
+         [&] { return s->view().stage == Panel::Stage::CoverOn && boxCalm(); },
          [&] {
              return s->toWorldSpace({458, 392});
          },
-         Panel::CoverSwipe,
+         Panel::Drag::CoverSwipe,
          {50, 0},
          false},
         {"the cover on its way back",
-         [&] { return s->view().stage == 11 && boxCalm(); },
+         [&] { return s->view().stage == Panel::Stage::CoverBack && boxCalm(); },
          [&] {
              return s->toWorldSpace({1029, 344});
          },
-         Panel::CoverBack,
+         Panel::Drag::CoverBack,
          {-100, 0},
          false},
         {"the spare screw",
          [&] {
-             return s->view().stage == 12 && boxCalm() &&
+             return s->view().stage == Panel::Stage::ScrewsBack && boxCalm() &&
                     s->view().spareScrew->opacity() == Panel::OpacityLive;
          },
          [&] {
              return s->toWorldSpace({844, 183});
          },
-         Panel::SpareScrew,
+         Panel::Drag::SpareScrew,
          {0, -30},
          false},
         {"the screwdriver on its way to a screw put back",
          [&] {
-             return s->view().stage == 12 && boxCalm() && s->view().refitPending && !s->view().driverSeated &&
-                    s->view().driverThumb->opacity() == Panel::OpacityLive;
+             return s->view().stage == Panel::Stage::ScrewsBack && boxCalm() && s->view().refitPending &&
+                    !s->view().driverSeated && s->view().driverThumb->opacity() == Panel::OpacityLive;
          },
          [&] { return centre(s->view().driverThumb); },
-         Panel::DriverIn,
+         Panel::Drag::DriverIn,
          {0, 100},
          false},
     };
@@ -673,7 +686,7 @@ TEST_F(FridgePanelTest, APartLetGoEarlyIsTakenAgain) {
         h.moveTo(at + row.by);
         h.release();
         h.tick();
-        EXPECT_EQ(s->view().drag, Panel::None);
+        EXPECT_EQ(s->view().drag, Panel::Drag::None);
         EXPECT_EQ(s->jointCount(), 0);
         if (row.crackles) {
             bool stopped = false;
@@ -700,7 +713,7 @@ TEST_F(FridgePanelTest, APopupClosedHalfDoneOpensAgainFromItsMark) {
         std::function<const kiln::Layer*()> popup;
         kiln::Vec2 close; // in the popup's own space
         kiln::Vec2 mark;
-        int stageClosed, stageOpen;
+        Panel::Stage stageClosed, stageOpen;
     };
     const Row rows[] = {
         {"the water pipe",
@@ -708,25 +721,25 @@ TEST_F(FridgePanelTest, APopupClosedHalfDoneOpensAgainFromItsMark) {
          [&] { return s->view().waterPopup; },
          {889, 643},
          {238, 627},
-         1,
-         2},
+         Panel::Stage::WaterPipeDirty,
+         Panel::Stage::WaterPipeOpen},
         {"the oil pipe",
          [&] { return cottonFree(false); },
          [&] { return s->view().oilPopup; },
          {889, 643},
          {805, 561},
-         3,
-         4},
+         Panel::Stage::OilPipeDirty,
+         Panel::Stage::OilPipeOpen},
         {"the cut wires",
          [&] {
              return s->view().wirePopupOpen && s->view().wirePopup->scale() == 1.f && takesTouches(s) &&
-                    s->view().drag == Panel::None;
+                    s->view().drag == Panel::Drag::None;
          },
          [&] { return s->view().wirePopup; },
          {850, 607},
          {508, 355},
-         5,
-         5},
+         Panel::Stage::WiresCut,
+         Panel::Stage::WiresCut},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -749,20 +762,20 @@ TEST_F(FridgePanelTest, APopupClosedHalfDoneOpensAgainFromItsMark) {
 TEST_F(FridgePanelTest, TheSpareScrewComesBackAfterTheBoxIsReopened) {
     start();
     playUntil([&] {
-        return s->view().stage == 12 && s->view().refitPending && takesTouches(s) &&
-               s->view().plugCloseButton->opacity() == Panel::OpacityLive && s->view().drag == Panel::None &&
-               idle(s->view().plugCloseButton);
+        return s->view().stage == Panel::Stage::ScrewsBack && s->view().refitPending && takesTouches(s) &&
+               s->view().plugCloseButton->opacity() == Panel::OpacityLive &&
+               s->view().drag == Panel::Drag::None && idle(s->view().plugCloseButton);
     });
     ASSERT_FALSE(s->view().spareScrew->isVisible());
     h.tap(s->toWorldSpace({170, 703}));
     playUntil([&] {
-        return s->view().stage == 12 && takesTouches(s) && idle(s->view().spareScrew) &&
-               s->view().spareScrew->opacity() == Panel::OpacityLive && s->view().drag == Panel::None;
+        return s->view().stage == Panel::Stage::ScrewsBack && takesTouches(s) && idle(s->view().spareScrew) &&
+               s->view().spareScrew->opacity() == Panel::OpacityLive && s->view().drag == Panel::Drag::None;
     });
     EXPECT_TRUE(s->view().spareScrew->isVisible());
     h.press(s->toWorldSpace({844, 183}));
     h.tick();
-    EXPECT_EQ(s->view().drag, Panel::SpareScrew);
+    EXPECT_EQ(s->view().drag, Panel::Drag::SpareScrew);
     h.release();
     playBackToBase();
     EXPECT_EQ(h.runningClassName(), "Base");
@@ -775,7 +788,7 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     start();
     const auto open = [&] {
         return s->view().wirePopupOpen && s->view().wirePopup->scale() == 1.f && takesTouches(s) &&
-               s->view().drag == 0;
+               s->view().drag == Panel::Drag::None;
     };
     playUntil(open);
     const auto press = [&](kiln::Vec2 p) {
@@ -784,10 +797,10 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     };
     press({300, 467}); // within 8 of end 1's rectangle and of end 2's
     EXPECT_EQ(s->view().pickedEnd, 1);
-    EXPECT_EQ(s->view().drag, Panel::WireEndDrag);
+    EXPECT_EQ(s->view().drag, Panel::Drag::WireEndDrag);
     h.release();
     h.tick();
-    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::Drag::None);
 
     // Each end's 60 x 80 rectangle and its target's 50 x 50 one, by their lower-left corners.
     struct End {
@@ -817,7 +830,7 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
             return !s->view().wirePopupOpen && takesTouches(s) && s->view().crackWireMark->opacity() == 255;
         },
         3.0, "the wire mark live again");
-    EXPECT_EQ(s->view().stage, 5);
+    EXPECT_EQ(s->view().stage, Panel::Stage::WiresCut);
     h.tap(centre(s->view().crackWireMark));
     h.runUntil(open, 2.0, "the popup open again");
     for (const kiln::Sprite* w : s->view().wires)
@@ -826,15 +839,15 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     // A touch picks an end within 8 of its rectangle: 9 left of end 1 nothing, 7 left of it end 1;
     // its target is reached within 6: 7 left of it not yet, 5 left of it joined.
     press({264 - 9, 459 + 40});
-    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::Drag::None);
     h.release();
     press({264 - 7, 459 + 40});
-    EXPECT_EQ(s->view().drag, Panel::WireEndDrag);
+    EXPECT_EQ(s->view().drag, Panel::Drag::WireEndDrag);
     EXPECT_EQ(s->view().pickedEnd, 1);
     h.moveTo(s->toWorldSpace({710 - 7, 324 + 25}));
-    EXPECT_EQ(s->view().drag, Panel::WireEndDrag);
+    EXPECT_EQ(s->view().drag, Panel::Drag::WireEndDrag);
     h.moveTo(s->toWorldSpace({710 - 5, 324 + 25}));
-    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::Drag::None);
     EXPECT_EQ(s->view().wires[0]->opacity(), Panel::OpacityUsed);
     h.release();
     h.tick();
@@ -843,14 +856,14 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
     for (std::size_t i = 1; i < 3; ++i) {
         press(endAt(ends[i]));
         const kiln::Vec2 from = h.finger(), to = s->toWorldSpace(targetAt(ends[i]));
-        for (int k = 1; k <= 100 && s->view().drag == Panel::WireEndDrag; ++k)
+        for (int k = 1; k <= 100 && s->view().drag == Panel::Drag::WireEndDrag; ++k)
             h.moveTo(from + (to - from) * (static_cast<float>(k) / 100.f));
         joined = h.now();
         h.release();
         h.tick();
     }
     EXPECT_FALSE(takesTouches(s));
-    h.runUntil([&] { return s->view().stage == 6; }, 4.0, "stage 6");
+    h.runUntil([&] { return s->view().stage == Panel::Stage::PlugBoxBurnt; }, 4.0, "stage 6");
     EXPECT_NEAR(h.now() - joined, 3.0, 0.05);
     EXPECT_TRUE(takesTouches(s));
     EXPECT_FALSE(s->view().wirePopupOpen);
@@ -861,14 +874,15 @@ TEST_F(FridgePanelTest, WiresJoinEndToEndAndOnlyTheirOwn) {
 TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
     start();
     playUntil([&] {
-        return s->view().stage == 5 && s->view().plugPopupOpen && s->view().plugPopup->scale() == 1.f &&
-               takesTouches(s) && idle(s->view().driverThumb) && s->view().activeScrew < 0;
+        return s->view().stage == Panel::Stage::ScrewsOut && s->view().plugPopupOpen &&
+               s->view().plugPopup->scale() == 1.f && takesTouches(s) && idle(s->view().driverThumb) &&
+               s->view().activeScrew < 0;
     });
     const kiln::Vec2 home = s->view().plugScrews[0]->position();
     h.press(centre(s->view().driverThumb));
     h.tick();
     h.moveTo(s->toWorldSpace(home)); // the finger on the screw: the corner is still far from it
-    EXPECT_EQ(s->view().drag, Panel::DriverOut);
+    EXPECT_EQ(s->view().drag, Panel::Drag::DriverOut);
     EXPECT_FALSE(s->view().driverSeated);
     h.moveTo(s->toWorldSpace(home + kiln::Vec2{83, 0}));
     EXPECT_TRUE(s->view().driverSeated);
@@ -910,13 +924,13 @@ TEST_F(FridgePanelTest, ScrewsTurnOutOnSwipesOfTheSeatedScrewdriver) {
 TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
     start();
     playUntil([&] {
-        return s->view().stage == 13 && s->view().vacuumIn && idle(s->view().vacuumPipe) &&
+        return s->view().stage == Panel::Stage::Vacuum && s->view().vacuumIn && idle(s->view().vacuumPipe) &&
                idle(s->view().vacuumMachine) && takesTouches(s) &&
                s->view().vacuumPipe->opacity() == Panel::OpacityLive;
     });
     h.press(s->toWorldSpace(designPoint({188, 87})));
     h.tick();
-    ASSERT_EQ(s->view().drag, Panel::VacuumPipe);
+    ASSERT_EQ(s->view().drag, Panel::Drag::VacuumPipe);
     h.moveTo(s->toWorldSpace({300, 590}));
     kiln::input().touchMoved(s->toWorldSpace({320, 700})); // one jump far above the ceiling
     h.tick();
@@ -961,8 +975,8 @@ TEST_F(FridgePanelTest, TheVacuumSucksAboveItsPipe) {
 TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
     start();
     const auto wiring = [&] {
-        return s->view().stage == 8 && s->view().plug1PopupOpen && s->view().plug1Popup->scale() == 1.f &&
-               takesTouches(s) && s->view().drag == 0;
+        return s->view().stage == Panel::Stage::UpperPlugWiring && s->view().plug1PopupOpen &&
+               s->view().plug1Popup->scale() == 1.f && takesTouches(s) && s->view().drag == Panel::Drag::None;
     };
     playUntil(wiring);
     // Each end's 80 x 100 pick area and its 100 x 100 terminal, by their lower-left corners.
@@ -991,11 +1005,11 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
     // within 7 of its terminal (8 left of it not yet, 6 left of it joined).
     h.press(s->toWorldSpace({668 - 6, 267 + 50}));
     h.tick();
-    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::Drag::None);
     h.release();
     h.press(s->toWorldSpace({668 - 4, 267 + 50}));
     h.tick();
-    EXPECT_EQ(s->view().drag, Panel::Plug1Wire);
+    EXPECT_EQ(s->view().drag, Panel::Drag::Plug1Wire);
     h.moveTo(s->toWorldSpace({840 - 8, 645 + 50}));
     EXPECT_EQ(s->view().plug1Wires[0]->opacity(), Panel::OpacityLive);
     h.moveTo(s->toWorldSpace({840 - 6, 645 + 50}));
@@ -1018,7 +1032,7 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
 
     drag(ends[1], ends[1].terminal);
     drag(ends[2], ends[2].terminal);
-    h.runUntil([&] { return s->view().stage == 9 && takesTouches(s); }, 4.0, "stage 9");
+    h.runUntil([&] { return s->view().stage == Panel::Stage::LowerPlug && takesTouches(s); }, 4.0, "stage 9");
     EXPECT_FALSE(s->view().plug1PopupOpen);
     EXPECT_EQ(s->view().innerPlug1->pictureName(), "Ph1_V4_Plugp_Wire_upside_2.png");
 
@@ -1030,7 +1044,7 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
     for (const kiln::Sprite* w : s->view().plug1Wires)
         EXPECT_EQ(w->opacity(), Panel::OpacityUsed);
     drag(ends[2], ends[2].terminal);
-    h.runUntil([&] { return s->view().stage == 9; }, 4.0, "stage 9 after one join");
+    h.runUntil([&] { return s->view().stage == Panel::Stage::LowerPlug; }, 4.0, "stage 9 after one join");
 }
 
 // The cover comes off on a swipe of more than 50 to the right from where the finger went down, and
@@ -1039,40 +1053,42 @@ TEST_F(FridgePanelTest, InnerPlugWiresJoinTheirOwnTerminalAndStayJoined) {
 TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
     start();
     playUntil([&] {
-        return s->view().stage == 6 && s->view().plugPopupOpen && takesTouches(s) &&
-               idle(s->view().driverThumb) && s->view().drag == 0;
+        return s->view().stage == Panel::Stage::CoverOn && s->view().plugPopupOpen && takesTouches(s) &&
+               idle(s->view().driverThumb) && s->view().drag == Panel::Drag::None;
     });
     const kiln::Vec2 down = s->toWorldSpace(designPoint({458, 392}));
     h.press(down);
     h.tick();
     h.moveTo(down + kiln::Vec2{50, 0});
-    EXPECT_EQ(s->view().drag, Panel::CoverSwipe);
+    EXPECT_EQ(s->view().drag, Panel::Drag::CoverSwipe);
     h.release();
     h.tick();
     h.press(down);
     h.tick();
     h.moveTo(down + kiln::Vec2{51, 0});
-    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::Drag::None);
     h.release();
     const double swiped = h.now();
-    h.runUntil([&] { return s->view().stage == 7; }, 4.0, "stage 7");
+    h.runUntil([&] { return s->view().stage == Panel::Stage::UpperPlug; }, 4.0, "stage 7");
     EXPECT_NEAR(h.now() - swiped, 3.5, 0.05);
 
-    playUntil([&] { return s->view().stage == 11 && takesTouches(s) && idle(s->view().plugBoxCover); });
+    playUntil([&] {
+        return s->view().stage == Panel::Stage::CoverBack && takesTouches(s) && idle(s->view().plugBoxCover);
+    });
     h.press(s->toWorldSpace(designPoint({885, 272})));
     h.tick();
     const kiln::Vec2 home = s->toWorldSpace(designPoint({522, 455}));
     h.moveTo(home + kiln::Vec2{80, 0});
-    EXPECT_EQ(s->view().drag, Panel::CoverBack);
+    EXPECT_EQ(s->view().drag, Panel::Drag::CoverBack);
     h.moveTo(home + kiln::Vec2{49, 0}); // snaps before the finger is there
-    EXPECT_EQ(s->view().drag, Panel::None);
+    EXPECT_EQ(s->view().drag, Panel::Drag::None);
     h.release();
     h.advance(0.25);
     EXPECT_EQ(s->view().plugBoxCover->position(), designPoint({522, 455}));
     EXPECT_EQ(s->view().plugBoxCover->localZ(), 5);
 
     EXPECT_TRUE(s->view().plugFire->isActive());
-    playUntil([&] { return s->view().stage == 13; });
+    playUntil([&] { return s->view().stage == Panel::Stage::Vacuum; });
     EXPECT_FALSE(s->view().plugFire->isVisible());
     EXPECT_FALSE(s->view().plugFire->isActive());
     EXPECT_FALSE(s->view().crackPlugMark->isVisible());
@@ -1083,8 +1099,8 @@ TEST_F(FridgePanelTest, TheCoverComesOffAndSnapsBackAndTheDoneBoxStopsTheFire) {
 TEST_F(FridgePanelTest, TheBroomWorksTheFirstMarkItMeets) {
     start();
     playUntil([&] {
-        return s->view().stage == 14 && s->view().broomIn && idle(s->view().broom) && takesTouches(s) &&
-               s->view().broom->opacity() == Panel::OpacityLive;
+        return s->view().stage == Panel::Stage::Broom && s->view().broomIn && idle(s->view().broom) &&
+               takesTouches(s) && s->view().broom->opacity() == Panel::OpacityLive;
     });
     h.press(centre(s->view().broom));
     h.tick();
@@ -1110,7 +1126,7 @@ TEST_F(FridgePanelTest, TheBroomWorksTheFirstMarkItMeets) {
     EXPECT_EQ(effectCount("Brush clean.mp3"), 0);
 
     h.release();
-    playUntil([&] { return s->view().stage == 15; });
+    playUntil([&] { return s->view().stage == Panel::Stage::Done; });
     EXPECT_EQ(s->view().broomDirt[4]->opacity(), 0); // the fifth goes with the others
 }
 
