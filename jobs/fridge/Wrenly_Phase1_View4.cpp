@@ -14,6 +14,8 @@
 #include "kiln/log.hpp"
 #include "kiln/sprite.hpp"
 
+#include <algorithm>
+
 namespace {
 
 int liveWorlds = 0;
@@ -65,18 +67,18 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .oilDirtMark = oilDirtMark,
         .crackWireMark = crackWireMark,
         .crackPlugMark = crackPlugMark,
-        .waterPopupOpen = waterPopupOpen,
+        .waterPopupOpen = isOpen(Popup::Water),
         .waterPopup = waterPopup,
         .waterCotton = waterCotton,
         .waterDirt = readOnly(waterDirt),
-        .oilPopupOpen = oilPopupOpen,
+        .oilPopupOpen = isOpen(Popup::Oil),
         .oilPopup = oilPopup,
         .oilCotton = oilCotton,
         .oilDirt = readOnly(oilDirt),
-        .wirePopupOpen = wirePopupOpen,
+        .wirePopupOpen = isOpen(Popup::Wires),
         .wirePopup = wirePopup,
         .wires = readOnly(wires),
-        .plugPopupOpen = plugPopupOpen,
+        .plugPopupOpen = isOpen(Popup::PlugBox),
         .plugPopup = plugPopup,
         .plugBoxCover = plugBoxCover,
         .innerPlug1 = innerPlug1,
@@ -90,10 +92,10 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .activeScrew = activeScrew,
         .driverSeated = driverSeated,
         .refitPending = refitPending,
-        .plug1PopupOpen = plug1PopupOpen,
+        .plug1PopupOpen = isOpen(Popup::UpperPlug),
         .plug1Popup = plug1Popup,
         .plug1Wires = readOnly(plug1Wires),
-        .plug2PopupOpen = plug2PopupOpen,
+        .plug2PopupOpen = isOpen(Popup::LowerPlug),
         .plug2Popup = plug2Popup,
         .plug2Wires = readOnly(plug2Wires),
         .vacuumIn = vacuumIn,
@@ -220,21 +222,29 @@ void Wrenly_Phase1_View4::BlackScreen_OUT() {
 
 // ---- Popups -------------------------------------------------------------------------------------
 
-void Wrenly_Phase1_View4::openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint) {
+bool Wrenly_Phase1_View4::isOpen(Popup popup) const {
+    return std::find(openPopups.begin(), openPopups.end(), popup) != openPopups.end();
+}
+
+void Wrenly_Phase1_View4::forget(Popup popup) {
+    std::erase(openPopups, popup);
+}
+
+void Wrenly_Phase1_View4::openPopup(kiln::Layer* layer, Popup popup, std::function<void()> firstHint) {
     PopupOpenSound();
     BlackScreen_IN();
-    openFlag = true;
-    popup->stopAllActions();
-    popup->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 1.f), kiln::Delay::create(0.5f),
+    if (!isOpen(popup)) openPopups.push_back(popup);
+    layer->stopAllActions();
+    layer->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 1.f), kiln::Delay::create(0.5f),
                                             kiln::Callback::create(std::move(firstHint))));
 }
 
-void Wrenly_Phase1_View4::closePopup(kiln::Layer* popup, bool& openFlag) {
+void Wrenly_Phase1_View4::closePopup(kiln::Layer* layer, Popup popup) {
     PopupCloseSound();
     BlackScreen_OUT();
-    openFlag = false;
-    popup->stopAllActions();
-    popup->runAction(kiln::ScaleTo::create(0.5f, 0.f));
+    forget(popup);
+    layer->stopAllActions();
+    layer->runAction(kiln::ScaleTo::create(0.5f, 0.f));
 }
 
 kiln::Vec2 Wrenly_Phase1_View4::inPopup(const kiln::Layer* popup) const {
@@ -257,8 +267,7 @@ bool Wrenly_Phase1_View4::tapCloseButton(kiln::Sprite* button, kiln::Layer* popu
 }
 
 bool Wrenly_Phase1_View4::anyPopupOpen() const {
-    return waterPopupOpen || oilPopupOpen || wirePopupOpen || plugPopupOpen || plug1PopupOpen ||
-           plug2PopupOpen;
+    return !openPopups.empty();
 }
 
 // ---- Touch dispatch -----------------------------------------------------------------------------
@@ -278,29 +287,28 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
         vacuumTouch();
         return true;
     }
-    // An open inner-plug popup takes every touch; it acts only in its wiring stage.
-    if (plug2PopupOpen) {
-        innerPopupTouch(2);
-        return true;
-    }
-    if (plug1PopupOpen) {
-        innerPopupTouch(1);
-        return true;
-    }
-    if (plugPopupOpen) {
-        plugPopupTouch();
-        return true;
-    }
-    if (wirePopupOpen) {
-        wirePopupTouch();
-        return true;
-    }
-    if (waterPopupOpen) {
-        pipePopupTouch(true);
-        return true;
-    }
-    if (oilPopupOpen) {
-        pipePopupTouch(false);
+    // The top popup takes every touch; an inner-plug popup acts only in its wiring stage.
+    if (!openPopups.empty()) {
+        switch (openPopups.back()) {
+        case Popup::LowerPlug:
+            innerPopupTouch(2);
+            break;
+        case Popup::UpperPlug:
+            innerPopupTouch(1);
+            break;
+        case Popup::PlugBox:
+            plugPopupTouch();
+            break;
+        case Popup::Wires:
+            wirePopupTouch();
+            break;
+        case Popup::Water:
+            pipePopupTouch(true);
+            break;
+        case Popup::Oil:
+            pipePopupTouch(false);
+            break;
+        }
         return true;
     }
 

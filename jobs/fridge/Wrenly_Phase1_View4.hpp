@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kiln {
 class Layer;
@@ -377,7 +378,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     kiln::Sprite* crackPlugMark = nullptr;
     kiln::ParticleSystem* plugFire = nullptr;
 
-    bool waterPopupOpen = false;
     kiln::Layer* waterPopup = nullptr;
     kiln::Sprite* waterPopupBg = nullptr;
     kiln::Sprite* waterPipe = nullptr;
@@ -396,7 +396,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     b2Fixture* waterCottonFixture = nullptr;
     b2MouseJoint* waterMouseJoint = nullptr;
 
-    bool oilPopupOpen = false;
     kiln::Layer* oilPopup = nullptr;
     kiln::Sprite* oilPopupBg = nullptr;
     kiln::Sprite* oilPipe = nullptr;
@@ -414,14 +413,12 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     b2Fixture* oilCottonFixture = nullptr;
     b2MouseJoint* oilMouseJoint = nullptr;
 
-    bool wirePopupOpen = false;
     kiln::Layer* wirePopup = nullptr;
     kiln::Sprite* wirePopupBg = nullptr;
     kiln::Sprite* wirePopupFrame = nullptr;
     kiln::Sprite* wireCloseButton = nullptr;
     std::array<kiln::Sprite*, 3> wires{};
 
-    bool plugPopupOpen = false;
     kiln::Layer* plugPopup = nullptr;
     kiln::Sprite* plugPopupBg = nullptr;
     kiln::Sprite* plugPopupFrame = nullptr;
@@ -444,13 +441,11 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     int screwToDish = -1;    // the screw the dish carries away, -1 when it carries none
     bool boxClosing = false; // from the close button's tap until the box is closed
 
-    bool plug1PopupOpen = false;
     kiln::Layer* plug1Popup = nullptr;
     kiln::Sprite* plug1PopupBg = nullptr;
     std::array<kiln::Sprite*, 3> plug1Wires{};
     kiln::ParticleSystem* plug1Spark = nullptr;
     kiln::Sprite* plug1MenuButton = nullptr;
-    bool plug2PopupOpen = false;
     kiln::Layer* plug2Popup = nullptr;
     kiln::Sprite* plug2PopupBg = nullptr;
     std::array<kiln::Sprite*, 3> plug2Wires{};
@@ -471,9 +466,15 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // The screwdriver's seat test: a circle of 3 around the bottom-left corner of its box.
     int seatedScrew(int wantedState) const;
 
+    // The popups open over the fridge's back, the first opened at the bottom: the top one takes every
+    // touch (the inner plugs open over the plug box; the others one at a time).
+    enum class Popup { Water, Oil, Wires, PlugBox, UpperPlug, LowerPlug };
+    std::vector<Popup> openPopups;
+    bool isOpen(Popup popup) const;
+    void forget(Popup popup); // off the stack, wherever it stands
     // The popup frame's opening and closing.
-    void openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint);
-    void closePopup(kiln::Layer* popup, bool& openFlag);
+    void openPopup(kiln::Layer* layer, Popup popup, std::function<void()> firstHint);
+    void closePopup(kiln::Layer* layer, Popup popup);
     // A close button's tap (its box in its popup's own space): the press, then `close`.
     bool tapCloseButton(kiln::Sprite* button, kiln::Layer* popup, bool open, std::function<void()> close);
     kiln::Vec2 inPopup(const kiln::Layer* popup) const;

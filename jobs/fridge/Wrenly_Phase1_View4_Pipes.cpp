@@ -137,10 +137,10 @@ void Wrenly_Phase1_View4::Show_OilPopup() {
     showPipePopup(false);
 }
 void Wrenly_Phase1_View4::Hide_WaterPopup() {
-    closePopup(waterPopup, waterPopupOpen);
+    closePopup(waterPopup, Popup::Water);
 }
 void Wrenly_Phase1_View4::Hide_OilPopup() {
-    closePopup(oilPopup, oilPopupOpen);
+    closePopup(oilPopup, Popup::Oil);
 }
 
 void Wrenly_Phase1_View4::showPipePopup(bool water) {
@@ -161,7 +161,7 @@ void Wrenly_Phase1_View4::showPipePopup(bool water) {
     body->SetTransform(b2Vec2(start.x / kPtm, start.y / kPtm), body->GetAngle());
 
     kiln::Layer* popup = water ? waterPopup : oilPopup;
-    openPopup(popup, water ? waterPopupOpen : oilPopupOpen, [this, water] {
+    openPopup(popup, water ? Popup::Water : Popup::Oil, [this, water] {
         kiln::Sprite* hand = water ? waterHand : oilHand;
         const HandPath& path = water ? kStepPoints.waterHand : kStepPoints.oilHand;
         const kiln::Vec2 a = designPoint(path.start), m = designPoint(path.middle), b = designPoint(path.end);
@@ -217,7 +217,7 @@ void Wrenly_Phase1_View4::pipePopupTouch(bool water) {
         return;
     }
     kiln::Sprite* button = water ? waterCloseButton : oilCloseButton;
-    if (tapCloseButton(button, popup, water ? waterPopupOpen : oilPopupOpen, [this, water, button] {
+    if (tapCloseButton(button, popup, isOpen(water ? Popup::Water : Popup::Oil), [this, water, button] {
             if (water) {
                 Hide_WaterPopup();
                 blinkHint(kStepPoints.waterDirtHint);

@@ -122,7 +122,7 @@ void Wrenly_Phase1_View4::Show_PlugPopup() {
     plugBoxCover->setLocalZ(5);
     plugBoxCover->setVisible(true);
 
-    openPopup(plugPopup, plugPopupOpen, [this] {
+    openPopup(plugPopup, Popup::PlugBox, [this] {
         screwHint(0);
         screwDish->setVisible(true);
         voice("Remove the screws.mp3");
@@ -131,7 +131,7 @@ void Wrenly_Phase1_View4::Show_PlugPopup() {
 
 void Wrenly_Phase1_View4::Hide_PlugPopup() {
     screwDish->setVisible(false);
-    closePopup(plugPopup, plugPopupOpen);
+    closePopup(plugPopup, Popup::PlugBox);
 }
 
 // The hint from the tray to the first screw in the state, when there is one.

@@ -90,14 +90,14 @@ void Wrenly_Phase1_View4::Show_WirePopup() {
         wires[i]->setPicture(wirePicture(i, 1));
         wires[i]->setScaleY(1.25f * POSY());
     }
-    openPopup(wirePopup, wirePopupOpen, [this] {
+    openPopup(wirePopup, Popup::Wires, [this] {
         glideHint(0.5f, kStepPoints.wireHint.from, kStepPoints.wireHint.to, 1);
         voice("Match the wires.mp3");
     });
 }
 
 void Wrenly_Phase1_View4::Hide_WirePopup() {
-    closePopup(wirePopup, wirePopupOpen);
+    closePopup(wirePopup, Popup::Wires);
 }
 
 void Wrenly_Phase1_View4::wirePopupTouch() {
@@ -118,7 +118,7 @@ void Wrenly_Phase1_View4::wirePopupTouch() {
         pickedEnd = static_cast<int>(i) + 1;
         return;
     }
-    if (tapCloseButton(wireCloseButton, wirePopup, wirePopupOpen, [this] {
+    if (tapCloseButton(wireCloseButton, wirePopup, isOpen(Popup::Wires), [this] {
             Hide_WirePopup();
             wireCloseButton->runAction(
                 kiln::Sequence::create(kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
@@ -221,24 +221,24 @@ void Wrenly_Phase1_View4::buildInnerPopup(int n) {
 }
 
 void Wrenly_Phase1_View4::Show_PlugP1Popup() {
-    openPopup(plug1Popup, plug1PopupOpen,
+    openPopup(plug1Popup, Popup::UpperPlug,
               [this] { glideHint(0.5f, kStepPoints.plug1Hint.from, kStepPoints.plug1Hint.to, 1); });
 }
 void Wrenly_Phase1_View4::Show_PlugP2Popup() {
-    openPopup(plug2Popup, plug2PopupOpen,
+    openPopup(plug2Popup, Popup::LowerPlug,
               [this] { glideHint(0.5f, kStepPoints.plug2Hint.from, kStepPoints.plug2Hint.to, 1); });
 }
 
 // The plug box stays open under an inner popup, so its shade stays too.
 void Wrenly_Phase1_View4::Hide_PlugP1Popup() {
     PopupCloseSound();
-    plug1PopupOpen = false;
+    forget(Popup::UpperPlug);
     plug1Popup->stopAllActions();
     plug1Popup->runAction(kiln::ScaleTo::create(0.5f, 0.f));
 }
 void Wrenly_Phase1_View4::Hide_PlugP2Popup() {
     PopupCloseSound();
-    plug2PopupOpen = false;
+    forget(Popup::LowerPlug);
     plug2Popup->stopAllActions();
     plug2Popup->runAction(kiln::ScaleTo::create(0.5f, 0.f));
 }
