@@ -2,6 +2,7 @@
 
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -100,8 +101,7 @@ void Wrenly_Phase1_View3::createPlayArea() {
 void Wrenly_Phase1_View3::Start_Vocal(float) {
     voice("Tap on the button to rotate the fridge.mp3");
     // No hand for the arrows: their pulse is the prompt.
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(4.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(4.f, [this] { EnableTouch(); }));
 }
 
 bool Wrenly_Phase1_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {

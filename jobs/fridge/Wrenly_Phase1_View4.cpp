@@ -5,6 +5,7 @@
 #include "shell/Globals.hpp"
 #include "toolkit/GB2ShapeCache.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -187,8 +188,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
 
 void Wrenly_Phase1_View4::Start_Vocal(float) {
     voice("Tap on the pipe.mp3");
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(2.f, [this] { EnableTouch(); }));
 }
 
 // One physics step a frame with the frame's time; every body that shows a node puts it where the

@@ -5,6 +5,7 @@
 
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -176,12 +177,12 @@ void Wrenly_Phase1_View4::vacuumDone(int mark) {
         vacuumDust->runAction(
             kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt.x + 4, kVacuumPipeAt.y + 128)));
     const kiln::Vec2 at = machineDust[static_cast<std::size_t>(mark)]->position();
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, at] {
-                                         sparkleAt(at);
-                                         AppreciationVocal();
-                                         stage = Stage::Broom;
-                                         SkrubView_In();
-                                     })));
+    runAction(after(1.f, [this, at] {
+        sparkleAt(at);
+        AppreciationVocal();
+        stage = Stage::Broom;
+        SkrubView_In();
+    }));
 }
 
 void Wrenly_Phase1_View4::releaseVacuum() {
@@ -296,11 +297,11 @@ void Wrenly_Phase1_View4::broomDone(int mark) {
                                                 EnableTouch();
                                             })));
     const kiln::Vec2 at = broomDirt[static_cast<std::size_t>(mark)]->position();
-    runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, at] {
-                                         sparkleAt(at);
-                                         AppreciationVocal();
-                                         stage = Stage::Done;
-                                     })));
+    runAction(after(1.f, [this, at] {
+        sparkleAt(at);
+        AppreciationVocal();
+        stage = Stage::Done;
+    }));
 }
 
 void Wrenly_Phase1_View4::releaseBroom() {

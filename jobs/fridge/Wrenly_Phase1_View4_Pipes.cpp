@@ -6,6 +6,7 @@
 #include "shell/Globals.hpp"
 #include "toolkit/GB2ShapeCache.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -201,10 +202,10 @@ bool Wrenly_Phase1_View4::pipeDirtTap() {
     DisableTouch();
     showPipePopup(water);
     tapped->stopAllActions();
-    tapped->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this, water] {
-                                                 EnableTouch();
-                                                 stage = water ? Stage::WaterPipeOpen : Stage::OilPipeOpen;
-                                             })));
+    tapped->runAction(after(1.f, [this, water] {
+        EnableTouch();
+        stage = water ? Stage::WaterPipeOpen : Stage::OilPipeOpen;
+    }));
     return true;
 }
 

@@ -409,9 +409,7 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
     kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
     const int before = driverTurns;
     screw->stopAllActions();
-    screw->runAction(kiln::Sequence::create(
-        kiln::Delay::create(0.1f),
-        kiln::Callback::create([screw, before] { screw->setPicture(screwPicture(before)); })));
+    screw->runAction(after(0.1f, [screw, before] { screw->setPicture(screwPicture(before)); }));
     PlaySFX("screw driver.mp3");
     driver->stopAllActions();
     const float step = before == 2 ? 8.f : 20.f;
