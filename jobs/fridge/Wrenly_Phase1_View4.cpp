@@ -77,8 +77,8 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .oilCotton = oilCotton,
         .oilDirt = readOnly(oilDirt),
         .wirePopupOpen = isOpen(Popup::Wires),
-        .wirePopup = wirePopup,
-        .wires = readOnly(wires),
+        .wirePopup = wirePopup->layer(),
+        .wires = readOnly(wirePopup->wires()),
         .plugPopupOpen = isOpen(Popup::PlugBox),
         .plugPopup = plugPopup,
         .plugBoxCover = plugBoxCover,
@@ -108,7 +108,7 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .broomDirt = readOnly(broomDirt),
         .waterCloseButton = waterCloseButton,
         .oilCloseButton = oilCloseButton,
-        .wireCloseButton = wireCloseButton,
+        .wireCloseButton = wirePopup->closeButton(),
         .plugCloseButton = plugCloseButton,
         .plug1MenuButton = plug1MenuButton,
         .plug2MenuButton = plug2MenuButton,
@@ -119,7 +119,7 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .plug2Spark = plug2Spark,
         .vacuumDust = vacuumDust,
         .broomDust = broomDust,
-        .pickedEnd = pickedEnd,
+        .pickedEnd = wirePopup->pickedEnd(),
         .driverTurns = driverTurns,
     };
 }
@@ -173,7 +173,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
 
     Create_WaterPopup();
     Create_OilPopup();
-    Create_WirePopup();
+    wirePopup = std::make_unique<FridgeWirePopup>(this);
     Create_PlugPopup();
     Create_PlugP1Popup();
     Create_PlugP2Popup();
@@ -300,7 +300,7 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
             plugPopupTouch();
             break;
         case Popup::Wires:
-            wirePopupTouch();
+            wirePopup->touchBegan();
             break;
         case Popup::Water:
             pipePopupTouch(true);
@@ -314,7 +314,7 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
 
     if (pressMenuButton(true)) return true;
     if (pipeDirtTap()) return true;
-    if (crackWireTap()) return true;
+    if (wirePopup->markTap()) return true;
     if (plugBoxTap()) return true;
     return true;
 }
@@ -327,7 +327,7 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
         dragCotton(touchMode == Drag::WaterCotton, touch);
         break;
     case Drag::WireEndDrag:
-        dragWireEnd();
+        wirePopup->drag();
         break;
     case Drag::Plug1Wire:
     case Drag::Plug2Wire:
@@ -355,7 +355,7 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
         releaseCotton(touchMode == Drag::WaterCotton);
         break;
     case Drag::WireEndDrag:
-        releaseWireEnd();
+        wirePopup->release();
         break;
     case Drag::Plug1Wire:
     case Drag::Plug2Wire:

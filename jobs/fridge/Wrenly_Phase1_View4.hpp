@@ -11,6 +11,7 @@
 #pragma once
 
 #include "jobs/fridge/FridgeScene.hpp"
+#include "jobs/fridge/FridgeWirePopup.hpp"
 
 #include "kiln/geometry.hpp"
 #include "kiln/particles.hpp"
@@ -134,30 +135,10 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static constexpr float kJointDampingRatio = 0.1f;
     static constexpr std::uint8_t kSpotGone = 51; // a spot below this is wiped away
 
-    // Wires: each end's pick rectangle (60 x 80 from its corner), its wire and the target at the
-    // wire's other end (50 x 50), in the scene layer's space.
-    struct WireEnd {
-        kiln::Vec2 corner;
-        kiln::ParticleColor colour;
-        int wire; // 0..2
-        kiln::Vec2 target;
-    };
-    static constexpr kiln::ParticleColor kBlue{0, 0, 1, 1};
-    static constexpr kiln::ParticleColor kYellow{1, 1, 0, 1};
+    // The inner plugs' spark colours.
     static constexpr kiln::ParticleColor kRed{1, 0, 0, 1};
     static constexpr kiln::ParticleColor kGreen{0, 1, 0, 1};
     static constexpr kiln::ParticleColor kDark{10, 10, 10, 150}; // as the inner plugs' files give it
-    static constexpr std::array<WireEnd, 6> kWireEnds{{{{264, 459}, kBlue, 0, {710, 324}},
-                                                       {{274, 395}, kYellow, 2, {674, 372}},
-                                                       {{276, 338}, kRed, 1, {682, 435}},
-                                                       {{703, 449}, kRed, 1, {273, 328}},
-                                                       {{688, 386}, kYellow, 2, {274, 379}},
-                                                       {{735, 336}, kBlue, 0, {271, 451}}}};
-    static constexpr kiln::Size kWireEndSize{60, 80};
-    static constexpr float kWirePickRadius = 8.f;
-    static constexpr kiln::Size kWireTargetSize{50, 50};
-    static constexpr float kWireTargetRadius = 6.f;
-    static constexpr kiln::Vec2 kWireCloseAt{850, 607};
 
     // Plug box (popup space = scene space: this popup is not lifted).
     static constexpr std::array<kiln::Vec2, 5> kScrewHome{
@@ -328,10 +309,11 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static kiln::Vec2 dishPlace(bool away);
 
   private:
+    friend class FridgeWirePopup;
+
     // ---- Builders (init runs them in this order) ------------------------------------------------
     void Create_WaterPopup();
     void Create_OilPopup();
-    void Create_WirePopup();
     void Create_PlugPopup();
     void Create_PlugP1Popup();
     void Create_PlugP2Popup();
@@ -343,9 +325,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void Hide_WaterPopup();
     void Show_OilPopup();
     void Hide_OilPopup();
-    void Show_WirePopup();
-    void Hide_WirePopup();
-    void Check_Wire_Done();
     void Show_PlugPopup();
     void Hide_PlugPopup();
     void Show_PlugP1Popup();
@@ -369,7 +348,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     kiln::Vec2 swipeStart;
     Drag touchMode = Drag::None;
     Stage stage = Stage::Starting;
-    int pickedEnd = 0;
+    int pickedEnd = 0; // the inner plug's end the finger holds, 1 to 3
     kiln::Sprite* background = nullptr;
     kiln::Sprite* popupShade = nullptr;
     std::array<kiln::Sprite*, 3> fridgeDirt{};
@@ -403,7 +382,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     std::array<kiln::Sprite*, 6> oilDirt{};
     kiln::Sprite* oilCloseButton = nullptr;
     kiln::Sprite* oilCotton = nullptr;
-    kiln::ParticleSystem* wireSpark = nullptr;
     kiln::Sprite* oilHand = nullptr;
     b2Body* oilPipeBody = nullptr;
     b2Body* oilCottonBody = nullptr;
@@ -413,11 +391,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     b2Fixture* oilCottonFixture = nullptr;
     b2MouseJoint* oilMouseJoint = nullptr;
 
-    kiln::Layer* wirePopup = nullptr;
-    kiln::Sprite* wirePopupBg = nullptr;
-    kiln::Sprite* wirePopupFrame = nullptr;
-    kiln::Sprite* wireCloseButton = nullptr;
-    std::array<kiln::Sprite*, 3> wires{};
+    std::unique_ptr<FridgeWirePopup> wirePopup;
 
     kiln::Layer* plugPopup = nullptr;
     kiln::Sprite* plugPopupBg = nullptr;
@@ -494,12 +468,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void pipeClean(bool water);
     void dropJoint(bool water);
     void pulseCotton(bool water);
-
-    // Wires.
-    bool crackWireTap();
-    void wirePopupTouch();
-    void dragWireEnd();
-    void releaseWireEnd();
 
     // Plug box.
     bool plugBoxTap();

@@ -1,6 +1,5 @@
-// The back panel's wiring: the three cut wires on the fridge's back (stage 5), joined end to end in
-// their popup, and the two inner plugs of the plug box (stages 8 and 10), each rewired in a popup of
-// its own. A spark of the wire's colour follows the finger and a crackle loops while it is down.
+// The two inner plugs of the plug box (stages 8 and 10), each rewired in a popup of its own. A spark
+// of the wire's colour follows the finger and a crackle loops while it is down.
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 
 #include "shell/Globals.hpp"
@@ -17,8 +16,6 @@
 
 namespace {
 
-constexpr kiln::Vec2 kWirePopupAt{512, 404};
-constexpr std::array<kiln::Vec2, 3> kWireAt{{{510, 392}, {506, 388}, {510, 419}}};
 constexpr std::array<kiln::Vec2, 3> kPlug1WireAt{{{762, 353}, {523, 334}, {287, 353}}};
 constexpr std::array<kiln::Vec2, 3> kPlug2WireAt{{{289, 418}, {523, 434}, {763, 415}}};
 constexpr kiln::Size kInnerPickSize{80, 100};
@@ -26,9 +23,6 @@ constexpr float kInnerPickRadius = 5.f;
 constexpr kiln::Size kTerminalSize{100, 100};
 constexpr float kTerminalRadius = 7.f;
 
-std::string wirePicture(int wire, int state) {
-    return "Ph1_V4_WireP_Wire_" + std::to_string(wire + 1) + "_" + std::to_string(state) + ".png";
-}
 std::string innerWirePicture(int popup, int wire, int state) {
     return "Ph1_V4_Plug_Popup_" + std::to_string(popup) + "_Wire_" + std::to_string(wire + 1) + "_" +
            std::to_string(state) + ".png";
@@ -42,145 +36,6 @@ void colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor c) {
 }
 
 } // namespace
-
-// ---- The wire popup -----------------------------------------------------------------------------
-
-void Wrenly_Phase1_View4::Create_WirePopup() {
-    wirePopup = kiln::Layer::create();
-    addChild(wirePopup, kPopupZ);
-    wirePopup->setScale(0.f);
-    wirePopup->setPositionY(kPopupLift);
-    const auto put = [this](const std::string& picture, kiln::Vec2 at, int z) {
-        kiln::Sprite* s = sprite(wirePopup, picture, at, z);
-        s->setScale(POSX(), POSY());
-        return s;
-    };
-    wirePopupBg = put("Ph1_V4_BG.png", kWirePopupAt, 1);
-    wirePopupFrame = put("Ph1_V4_BG_Frame.png", kWirePopupAt, 5);
-    wireCloseButton = put("RingPopup_close.png", kWireCloseAt, 10);
-    for (int i = 0; i < 3; ++i) {
-        wires[i] = put(wirePicture(i, 1), kWireAt[i], 2);
-        wires[i]->setScaleY(1.25f * POSY());
-        wires[i]->setOpacity(OpacityLive);
-    }
-    wireSpark = kiln::ParticleSystem::create("BlueWire.plist");
-    if (wireSpark) {
-        wireSpark->setPosition(kParked);
-        wirePopup->addChild(wireSpark, 10);
-        wireSpark->stopSystem();
-    }
-}
-
-bool Wrenly_Phase1_View4::crackWireTap() {
-    if (stage != Stage::WiresCut || crackWireMark->opacity() != OpacityLive || !touchIn(crackWireMark))
-        return false;
-    hideHint();
-    TapSound();
-    crackWireMark->stopAllActions();
-    crackWireMark->setOpacity(OpacityUsed);
-    crackWireMark->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::FadeIn::create(1.f)));
-    Show_WirePopup();
-    return true;
-}
-
-void Wrenly_Phase1_View4::Show_WirePopup() {
-    for (int i = 0; i < 3; ++i) {
-        wires[i]->stopAllActions();
-        wires[i]->setOpacity(OpacityLive);
-        wires[i]->setPicture(wirePicture(i, 1));
-        wires[i]->setScaleY(1.25f * POSY());
-    }
-    openPopup(wirePopup, Popup::Wires, [this] {
-        glideHint(0.5f, kStepPoints.wireHint.from, kStepPoints.wireHint.to, 1);
-        voice("Match the wires.mp3");
-    });
-}
-
-void Wrenly_Phase1_View4::Hide_WirePopup() {
-    closePopup(wirePopup, Popup::Wires);
-}
-
-void Wrenly_Phase1_View4::wirePopupTouch() {
-    for (std::size_t i = 0; i < kWireEnds.size(); ++i) {
-        const WireEnd& end = kWireEnds[i];
-        const kiln::Rect box(end.corner.x, end.corner.y, kWireEndSize.width, kWireEndSize.height);
-        if (!box.intersectsCircle(touchPoint, kWirePickRadius) || wires[end.wire]->opacity() != OpacityLive)
-            continue;
-        loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
-        hideHint();
-        touchMode = Drag::WireEndDrag;
-        Hide_Setting();
-        if (wireSpark) {
-            wireSpark->resetSystem();
-            colourSpark(wireSpark, end.colour);
-            wireSpark->setPosition(touchPoint);
-        }
-        pickedEnd = static_cast<int>(i) + 1;
-        return;
-    }
-    if (tapCloseButton(wireCloseButton, wirePopup, isOpen(Popup::Wires), [this] {
-            Hide_WirePopup();
-            wireCloseButton->runAction(
-                kiln::Sequence::create(kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
-                                           blinkHint(kStepPoints.crackWireHint);
-                                           EnableTouch();
-                                       })));
-        })) {
-        DisableTouch();
-        kiln::audio().stopEffect(loopSoundId);
-    }
-}
-
-void Wrenly_Phase1_View4::dragWireEnd() {
-    if (wireSpark) wireSpark->setPosition(touchPoint);
-    if (pickedEnd < 1 || pickedEnd > 6) return;
-    const WireEnd& end = kWireEnds[static_cast<std::size_t>(pickedEnd - 1)];
-    const kiln::Rect target(end.target.x, end.target.y, kWireTargetSize.width, kWireTargetSize.height);
-    if (!target.intersectsCircle(touchPoint, kWireTargetRadius)) return;
-    touchMode = Drag::None;
-    Show_Setting();
-    hideHint();
-    if (wireSpark) {
-        wireSpark->stopAllActions();
-        wireSpark->setPosition(kParked);
-    }
-    kiln::Sprite* wire = wires[end.wire];
-    wire->stopAllActions();
-    wire->setPicture(wirePicture(end.wire, 2));
-    wire->setOpacity(OpacityUsed);
-    AppreciationVocal();
-    kiln::audio().stopEffect(loopSoundId);
-    WireJointSound();
-    Check_Wire_Done();
-}
-
-void Wrenly_Phase1_View4::releaseWireEnd() {
-    Show_Setting();
-    touchMode = Drag::None;
-    if (wireSpark) {
-        wireSpark->stopAllActions();
-        wireSpark->setPosition(kParked);
-    }
-    kiln::audio().stopEffect(loopSoundId);
-}
-
-void Wrenly_Phase1_View4::Check_Wire_Done() {
-    for (kiln::Sprite* wire : wires)
-        if (wire->opacity() != OpacityUsed) return;
-    touchMode = Drag::None;
-    Show_Setting();
-    DisableTouch();
-    crackWireMark->setPicture("Ph1_V4_Fridge_joint_Wire.png");
-    runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.f), kiln::Callback::create([this] { sparkle(kStepPoints.wiresJoinedSparkle); }),
-        kiln::Delay::create(1.f), kiln::Callback::create([this] { Hide_WirePopup(); }),
-        kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            stage = Stage::PlugBoxBurnt;
-            blinkHint(kStepPoints.plugBoxHint);
-            EnableTouch();
-            voice("Tap on the box.mp3");
-        })));
-}
 
 // ---- The inner plugs' popups --------------------------------------------------------------------
 

@@ -117,12 +117,12 @@ void wipePipe(play::Harness& h, V* s, bool water) {
 void joinWires(play::Harness& h, V* s) {
     // From each cut wire's left-hand end to its target.
     for (std::size_t i = 0; i < 3 && s->view().wirePopupOpen; ++i) {
-        const V::WireEnd& end = V::kWireEnds[i];
+        const FridgeWirePopup::WireEnd& end = FridgeWirePopup::kWireEnds[i];
         if (s->view().wires[static_cast<std::size_t>(end.wire)]->opacity() != V::OpacityLive) continue;
-        const kiln::Vec2 from{end.corner.x + V::kWireEndSize.width / 2,
-                              end.corner.y + V::kWireEndSize.height / 2};
-        const kiln::Vec2 to{end.target.x + V::kWireTargetSize.width / 2,
-                            end.target.y + V::kWireTargetSize.height / 2};
+        const kiln::Vec2 from{end.corner.x + FridgeWirePopup::kWireEndSize.width / 2,
+                              end.corner.y + FridgeWirePopup::kWireEndSize.height / 2};
+        const kiln::Vec2 to{end.target.x + FridgeWirePopup::kWireTargetSize.width / 2,
+                            end.target.y + FridgeWirePopup::kWireTargetSize.height / 2};
         h.step("joining wire " + std::to_string(end.wire + 1));
         h.press(recipe::world(s, from));
         h.tick();
