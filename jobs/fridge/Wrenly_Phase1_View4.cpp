@@ -94,11 +94,11 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .driverSeated = driverSeated,
         .refitPending = refitPending,
         .plug1PopupOpen = isOpen(Popup::UpperPlug),
-        .plug1Popup = plug1Popup,
-        .plug1Wires = readOnly(plug1Wires),
+        .plug1Popup = upperPlugPopup->layer(),
+        .plug1Wires = readOnly(upperPlugPopup->wires()),
         .plug2PopupOpen = isOpen(Popup::LowerPlug),
-        .plug2Popup = plug2Popup,
-        .plug2Wires = readOnly(plug2Wires),
+        .plug2Popup = lowerPlugPopup->layer(),
+        .plug2Wires = readOnly(lowerPlugPopup->wires()),
         .vacuumIn = vacuumIn,
         .vacuumMachine = vacuumMachine,
         .vacuumPipe = vacuumPipe,
@@ -110,13 +110,13 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .oilCloseButton = oilCloseButton,
         .wireCloseButton = wirePopup->closeButton(),
         .plugCloseButton = plugCloseButton,
-        .plug1MenuButton = plug1MenuButton,
-        .plug2MenuButton = plug2MenuButton,
+        .plug1MenuButton = upperPlugPopup->menuButton(),
+        .plug2MenuButton = lowerPlugPopup->menuButton(),
         .waterHand = waterHand,
         .oilHand = oilHand,
         .plugFire = plugFire,
-        .plug1Spark = plug1Spark,
-        .plug2Spark = plug2Spark,
+        .plug1Spark = upperPlugPopup->spark(),
+        .plug2Spark = lowerPlugPopup->spark(),
         .vacuumDust = vacuumDust,
         .broomDust = broomDust,
         .pickedEnd = wirePopup->pickedEnd(),
@@ -175,8 +175,8 @@ void Wrenly_Phase1_View4::createPlayArea() {
     Create_OilPopup();
     wirePopup = std::make_unique<FridgeWirePopup>(this);
     Create_PlugPopup();
-    Create_PlugP1Popup();
-    Create_PlugP2Popup();
+    upperPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 1);
+    lowerPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 2);
     Create_Vaccum();
     Create_SkrubView();
 
@@ -291,10 +291,10 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     if (!openPopups.empty()) {
         switch (openPopups.back()) {
         case Popup::LowerPlug:
-            innerPopupTouch(2);
+            lowerPlugPopup->touchBegan();
             break;
         case Popup::UpperPlug:
-            innerPopupTouch(1);
+            upperPlugPopup->touchBegan();
             break;
         case Popup::PlugBox:
             plugPopupTouch();
@@ -331,7 +331,7 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
         break;
     case Drag::Plug1Wire:
     case Drag::Plug2Wire:
-        dragInnerEnd(touchMode == Drag::Plug1Wire ? 1 : 2);
+        (touchMode == Drag::Plug1Wire ? upperPlugPopup : lowerPlugPopup)->drag();
         break;
     case Drag::VacuumPipe:
         dragVacuum();
@@ -359,7 +359,7 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
         break;
     case Drag::Plug1Wire:
     case Drag::Plug2Wire:
-        releaseInnerEnd(touchMode == Drag::Plug1Wire ? 1 : 2);
+        (touchMode == Drag::Plug1Wire ? upperPlugPopup : lowerPlugPopup)->release();
         break;
     case Drag::VacuumPipe:
         releaseVacuum();

@@ -10,6 +10,7 @@
 // like a lifted one.
 #pragma once
 
+#include "jobs/fridge/FridgeInnerPlugPopup.hpp"
 #include "jobs/fridge/FridgeScene.hpp"
 #include "jobs/fridge/FridgeWirePopup.hpp"
 
@@ -135,11 +136,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static constexpr float kJointDampingRatio = 0.1f;
     static constexpr std::uint8_t kSpotGone = 51; // a spot below this is wiped away
 
-    // The inner plugs' spark colours.
-    static constexpr kiln::ParticleColor kRed{1, 0, 0, 1};
-    static constexpr kiln::ParticleColor kGreen{0, 1, 0, 1};
-    static constexpr kiln::ParticleColor kDark{10, 10, 10, 150}; // as the inner plugs' files give it
-
     // Plug box (popup space = scene space: this popup is not lifted).
     static constexpr std::array<kiln::Vec2, 5> kScrewHome{
         {{542, 466}, {282, 616}, {792, 616}, {285, 299}, {788, 303}}};
@@ -154,20 +150,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static constexpr float kTurnSwipe = 20.f;  // a turn is a downward swipe longer than this
     static constexpr float kCoverSwipe = 50.f; // the cover comes off past this, to the right
     static constexpr float kSeatRadius = 3.f;
-
-    // Inner plugs: each end's pick area (80 x 100, within 5), its terminal (100 x 100, within 7).
-    struct InnerEnd {
-        kiln::Vec2 pick;
-        kiln::ParticleColor colour;
-        kiln::Vec2 terminal;
-        kiln::Vec2 sparkleAt;
-    };
-    static constexpr std::array<InnerEnd, 3> kPlug1Ends{{{{668, 267}, kDark, {840, 645}, {840, 645}},
-                                                         {{495, 270}, kGreen, {524, 645}, {524, 645}},
-                                                         {{262, 239}, kRed, {198, 644}, {198, 644}}}};
-    static constexpr std::array<InnerEnd, 3> kPlug2Ends{{{{266, 479}, kRed, {198, 117}, {192, 114}},
-                                                         {{498, 441}, kGreen, {515, 113}, {510, 117}},
-                                                         {{672, 448}, kDark, {848, 118}, {840, 111}}}};
 
     // Vacuum and broom (scene space).
     static constexpr kiln::Vec2 kMachineAt{862, 85};
@@ -309,14 +291,13 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static kiln::Vec2 dishPlace(bool away);
 
   private:
+    friend class FridgeInnerPlugPopup;
     friend class FridgeWirePopup;
 
     // ---- Builders (init runs them in this order) ------------------------------------------------
     void Create_WaterPopup();
     void Create_OilPopup();
     void Create_PlugPopup();
-    void Create_PlugP1Popup();
-    void Create_PlugP2Popup();
     void Create_Vaccum();
     void Create_SkrubView();
 
@@ -327,12 +308,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void Hide_OilPopup();
     void Show_PlugPopup();
     void Hide_PlugPopup();
-    void Show_PlugP1Popup();
-    void Hide_PlugP1Popup();
-    void Show_PlugP2Popup();
-    void Hide_PlugP2Popup();
-    void PlugP1_Check_Wire_Done();
-    void PlugP2_Check_Wire_Done();
     void Vaccum_In();
     void Vaccum_Out();
     void SkrubView_In();
@@ -348,7 +323,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     kiln::Vec2 swipeStart;
     Drag touchMode = Drag::None;
     Stage stage = Stage::Starting;
-    int pickedEnd = 0; // the inner plug's end the finger holds, 1 to 3
     kiln::Sprite* background = nullptr;
     kiln::Sprite* popupShade = nullptr;
     std::array<kiln::Sprite*, 3> fridgeDirt{};
@@ -415,16 +389,8 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     int screwToDish = -1;    // the screw the dish carries away, -1 when it carries none
     bool boxClosing = false; // from the close button's tap until the box is closed
 
-    kiln::Layer* plug1Popup = nullptr;
-    kiln::Sprite* plug1PopupBg = nullptr;
-    std::array<kiln::Sprite*, 3> plug1Wires{};
-    kiln::ParticleSystem* plug1Spark = nullptr;
-    kiln::Sprite* plug1MenuButton = nullptr;
-    kiln::Layer* plug2Popup = nullptr;
-    kiln::Sprite* plug2PopupBg = nullptr;
-    std::array<kiln::Sprite*, 3> plug2Wires{};
-    kiln::ParticleSystem* plug2Spark = nullptr;
-    kiln::Sprite* plug2MenuButton = nullptr;
+    std::unique_ptr<FridgeInnerPlugPopup> upperPlugPopup;
+    std::unique_ptr<FridgeInnerPlugPopup> lowerPlugPopup;
 
     bool vacuumIn = false;
     kiln::Sprite* vacuumMachine = nullptr;
@@ -484,10 +450,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void enableBoxTouch();
 
     // Inner plugs.
-    void buildInnerPopup(int n);
-    void innerPopupTouch(int popup);
-    void dragInnerEnd(int popup);
-    void releaseInnerEnd(int popup);
 
     // Vacuum and broom.
     void broomPickUp();

@@ -241,9 +241,9 @@ void Wrenly_Phase1_View4::plugPopupTouch() {
         plug->stopAllActions();
         plug->setOpacity(OpacityUsed);
         if (n == 1)
-            Show_PlugP1Popup();
+            upperPlugPopup->show();
         else
-            Show_PlugP2Popup();
+            lowerPlugPopup->show();
         plug->runAction(kiln::Sequence::create(
             kiln::Delay::create(1.f), kiln::FadeIn::create(0.f), kiln::Callback::create([this, n] {
                 stage = n == 1 ? Stage::UpperPlugWiring : Stage::LowerPlugWiring;

@@ -134,7 +134,7 @@ void joinWires(play::Harness& h, V* s) {
 
 // Each end to its own terminal; a popup reopened with its wires joined takes one join again.
 void innerWires(play::Harness& h, V* s, int popup) {
-    const auto& ends = popup == 1 ? V::kPlug1Ends : V::kPlug2Ends;
+    const auto& ends = popup == 1 ? FridgeInnerPlugPopup::kPlug1Ends : FridgeInnerPlugPopup::kPlug2Ends;
     const V::Pictures<3> wires = popup == 1 ? s->view().plug1Wires : s->view().plug2Wires;
     bool joinedAny = false;
     for (std::size_t k = 0; k < ends.size() + 1; ++k) {
