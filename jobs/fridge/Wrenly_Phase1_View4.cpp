@@ -16,6 +16,7 @@
 #include "kiln/sprite.hpp"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -36,9 +37,8 @@ Wrenly_Phase1_View4::Wrenly_Phase1_View4() {
 // The joint and the bodies belong to the world: forget them first, then let the world go with the
 // layer, however the scene leaves (its own pop, or dropped under the pause popup's way out).
 Wrenly_Phase1_View4::~Wrenly_Phase1_View4() {
-    waterMouseJoint = oilMouseJoint = nullptr;
-    waterPipeBody = waterCottonBody = oilPipeBody = oilCottonBody = nullptr;
-    waterCottonFixture = oilCottonFixture = nullptr;
+    for (FridgePipePopup* pipe : {waterPipe.get(), oilPipe.get()})
+        if (pipe) pipe->forgetBodies();
     if (world) {
         world.reset();
         --liveWorlds;
@@ -50,12 +50,15 @@ int Wrenly_Phase1_View4::worldsAlive() {
 }
 
 namespace {
-template <std::size_t N>
-Wrenly_Phase1_View4::Pictures<N> readOnly(const std::array<kiln::Sprite*, N>& sprites) {
+template <std::size_t N> Wrenly_Phase1_View4::Pictures<N> readOnly(std::span<kiln::Sprite* const> sprites) {
     Wrenly_Phase1_View4::Pictures<N> out{};
     for (std::size_t i = 0; i < N; ++i)
         out[i] = sprites[i];
     return out;
+}
+template <std::size_t N>
+Wrenly_Phase1_View4::Pictures<N> readOnly(const std::array<kiln::Sprite*, N>& sprites) {
+    return readOnly<N>(std::span<kiln::Sprite* const>(sprites));
 }
 } // namespace
 
@@ -69,13 +72,13 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .crackWireMark = crackWireMark,
         .crackPlugMark = crackPlugMark,
         .waterPopupOpen = isOpen(Popup::Water),
-        .waterPopup = waterPopup,
-        .waterCotton = waterCotton,
-        .waterDirt = readOnly(waterDirt),
+        .waterPopup = waterPipe->layer(),
+        .waterCotton = waterPipe->cotton(),
+        .waterDirt = readOnly<4>(waterPipe->spots()),
         .oilPopupOpen = isOpen(Popup::Oil),
-        .oilPopup = oilPopup,
-        .oilCotton = oilCotton,
-        .oilDirt = readOnly(oilDirt),
+        .oilPopup = oilPipe->layer(),
+        .oilCotton = oilPipe->cotton(),
+        .oilDirt = readOnly<6>(oilPipe->spots()),
         .wirePopupOpen = isOpen(Popup::Wires),
         .wirePopup = wirePopup->layer(),
         .wires = readOnly(wirePopup->wires()),
@@ -106,14 +109,14 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .broomIn = broomIn,
         .broom = broom,
         .broomDirt = readOnly(broomDirt),
-        .waterCloseButton = waterCloseButton,
-        .oilCloseButton = oilCloseButton,
+        .waterCloseButton = waterPipe->closeButton(),
+        .oilCloseButton = oilPipe->closeButton(),
         .wireCloseButton = wirePopup->closeButton(),
         .plugCloseButton = plugCloseButton,
         .plug1MenuButton = upperPlugPopup->menuButton(),
         .plug2MenuButton = lowerPlugPopup->menuButton(),
-        .waterHand = waterHand,
-        .oilHand = oilHand,
+        .waterHand = waterPipe->hand(),
+        .oilHand = oilPipe->hand(),
         .plugFire = plugFire,
         .plug1Spark = upperPlugPopup->spark(),
         .plug2Spark = lowerPlugPopup->spark(),
@@ -171,8 +174,8 @@ void Wrenly_Phase1_View4::createPlayArea() {
     createHintLayer();
     createParticleLayer();
 
-    Create_WaterPopup();
-    Create_OilPopup();
+    waterPipe = std::make_unique<FridgePipePopup>(this, true);
+    oilPipe = std::make_unique<FridgePipePopup>(this, false);
     wirePopup = std::make_unique<FridgeWirePopup>(this);
     Create_PlugPopup();
     upperPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 1);
@@ -303,10 +306,10 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
             wirePopup->touchBegan();
             break;
         case Popup::Water:
-            pipePopupTouch(true);
+            waterPipe->touchBegan();
             break;
         case Popup::Oil:
-            pipePopupTouch(false);
+            oilPipe->touchBegan();
             break;
         }
         return true;
@@ -324,7 +327,7 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
     switch (touchMode) {
     case Drag::WaterCotton:
     case Drag::OilCotton:
-        dragCotton(touchMode == Drag::WaterCotton, touch);
+        (touchMode == Drag::WaterCotton ? waterPipe : oilPipe)->drag(touch);
         break;
     case Drag::WireEndDrag:
         wirePopup->drag();
@@ -352,7 +355,7 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
     switch (touchMode) {
     case Drag::WaterCotton:
     case Drag::OilCotton:
-        releaseCotton(touchMode == Drag::WaterCotton);
+        (touchMode == Drag::WaterCotton ? waterPipe : oilPipe)->release();
         break;
     case Drag::WireEndDrag:
         wirePopup->release();
@@ -378,4 +381,33 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
 
 void Wrenly_Phase1_View4::onTouchesCancelled(kiln::Touch* touch, kiln::TouchEvent* event) {
     onTouchesEnded(touch, event);
+}
+
+// ---- Pipes --------------------------------------------------------------------------------------
+
+// Stage 1: any of the three dirt marks opens the water popup; stage 3: the oil mark, the oil popup.
+bool Wrenly_Phase1_View4::pipeDirtTap() {
+    kiln::Sprite* tapped = nullptr;
+    if (stage == Stage::OilPipeDirty && oilDirtMark->isVisible() && touchIn(oilDirtMark))
+        tapped = oilDirtMark;
+    if (stage == Stage::WaterPipeDirty)
+        for (kiln::Sprite* mark : fridgeDirt)
+            if (!tapped && mark->isVisible() && touchIn(mark)) tapped = mark;
+    if (!tapped) return false;
+    const bool water = stage == Stage::WaterPipeDirty;
+    TapSound();
+    hideHint();
+    DisableTouch();
+    (water ? waterPipe : oilPipe)->show();
+    tapped->stopAllActions();
+    tapped->runAction(after(1.f, [this, water] {
+        EnableTouch();
+        stage = water ? Stage::WaterPipeOpen : Stage::OilPipeOpen;
+    }));
+    return true;
+}
+
+void Wrenly_Phase1_View4::pipeWallsFor(bool water) {
+    waterPipe->enableWalls(water);
+    oilPipe->enableWalls(!water);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "jobs/fridge/FridgeInnerPlugPopup.hpp"
+#include "jobs/fridge/FridgePipePopup.hpp"
 #include "jobs/fridge/FridgeScene.hpp"
 #include "jobs/fridge/FridgeWirePopup.hpp"
 
@@ -282,30 +283,25 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     };
     View view() const;
     // For tests: a pipe's walls in the physics world, and the looping sound of the vacuum or broom.
-    const b2Body* pipeWalls(bool water) const { return water ? waterPipeBody : oilPipeBody; }
+    const b2Body* pipeWalls(bool water) const { return (water ? waterPipe : oilPipe)->walls(); }
     unsigned loopSound() const { return loopSoundId; }
     // For tests that lay a water spot where they need it.
-    kiln::Sprite* pipeSpotForTest(std::size_t i) { return waterDirt.at(i); }
+    kiln::Sprite* pipeSpotForTest(std::size_t i) { return waterPipe->spot(i); }
 
     // The dish's place: its working place, or 500 to the right of it.
     static kiln::Vec2 dishPlace(bool away);
 
   private:
     friend class FridgeInnerPlugPopup;
+    friend class FridgePipePopup;
     friend class FridgeWirePopup;
 
     // ---- Builders (init runs them in this order) ------------------------------------------------
-    void Create_WaterPopup();
-    void Create_OilPopup();
     void Create_PlugPopup();
     void Create_Vaccum();
     void Create_SkrubView();
 
     // ---- Popups ---------------------------------------------------------------------------------
-    void Show_WaterPopup();
-    void Hide_WaterPopup();
-    void Show_OilPopup();
-    void Hide_OilPopup();
     void Show_PlugPopup();
     void Hide_PlugPopup();
     void Vaccum_In();
@@ -331,39 +327,9 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     kiln::Sprite* crackPlugMark = nullptr;
     kiln::ParticleSystem* plugFire = nullptr;
 
-    kiln::Layer* waterPopup = nullptr;
-    kiln::Sprite* waterPopupBg = nullptr;
-    kiln::Sprite* waterPipe = nullptr;
-    kiln::Sprite* waterPopupFrame = nullptr;
-    std::array<kiln::Sprite*, 4> waterDirt{};
-    kiln::Sprite* waterCloseButton = nullptr;
-    kiln::Sprite* waterCotton = nullptr;
-    kiln::Sprite* waterHand = nullptr;
-    kiln::ParticleSystem* waterDust = nullptr;
     std::unique_ptr<b2World> world;
-    b2Body* waterPipeBody = nullptr;
-    b2Body* waterCottonBody = nullptr;
-    b2BodyDef waterCottonBodyDef;
-    b2CircleShape waterCottonShape;
-    b2FixtureDef waterCottonFixtureDef;
-    b2Fixture* waterCottonFixture = nullptr;
-    b2MouseJoint* waterMouseJoint = nullptr;
-
-    kiln::Layer* oilPopup = nullptr;
-    kiln::Sprite* oilPopupBg = nullptr;
-    kiln::Sprite* oilPipe = nullptr;
-    kiln::Sprite* oilPopupFrame = nullptr;
-    std::array<kiln::Sprite*, 6> oilDirt{};
-    kiln::Sprite* oilCloseButton = nullptr;
-    kiln::Sprite* oilCotton = nullptr;
-    kiln::Sprite* oilHand = nullptr;
-    b2Body* oilPipeBody = nullptr;
-    b2Body* oilCottonBody = nullptr;
-    b2BodyDef oilCottonBodyDef;
-    b2CircleShape oilCottonShape;
-    b2FixtureDef oilCottonFixtureDef;
-    b2Fixture* oilCottonFixture = nullptr;
-    b2MouseJoint* oilMouseJoint = nullptr;
+    std::unique_ptr<FridgePipePopup> waterPipe;
+    std::unique_ptr<FridgePipePopup> oilPipe;
 
     std::unique_ptr<FridgeWirePopup> wirePopup;
 
@@ -423,17 +389,9 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // The cancel handler: a cancelled touch ends its drag as a lifted one does.
     void onTouchesCancelled(kiln::Touch* touch, kiln::TouchEvent* event);
 
-    // Pipes.
-    void buildPipePopup(bool water);
-    void showPipePopup(bool water);
+    // Pipes: the dirt on the fridge's back opens its popup, whose walls are then the only ones on.
     bool pipeDirtTap();
-    void pipePopupTouch(bool water);
-    void pickCotton(bool water);
-    void dragCotton(bool water, kiln::Touch* touch);
-    void releaseCotton(bool water);
-    void pipeClean(bool water);
-    void dropJoint(bool water);
-    void pulseCotton(bool water);
+    void pipeWallsFor(bool water);
 
     // Plug box.
     bool plugBoxTap();
