@@ -154,7 +154,7 @@ void FridgeInnerPlugPopup::checkDone() {
     scene_->touchMode = Frame::Drag::None;
     scene_->DisableTouch();
     if (number_ == 1) {
-        scene_->innerPlug1->setPicture("Ph1_V4_Plugp_Wire_upside_2.png");
+        scene_->plugBox->innerPlug(1)->setPicture("Ph1_V4_Plugp_Wire_upside_2.png");
         scene_->runAction(kiln::Sequence::create(kiln::Delay::create(0.5f), kiln::Callback::create([] {}),
                                                  kiln::Delay::create(1.f),
                                                  kiln::Callback::create([this] { hide(); }),
@@ -167,13 +167,13 @@ void FridgeInnerPlugPopup::checkDone() {
                                                  })));
         return;
     }
-    scene_->innerPlug2->setPicture("Ph1_V4_Plugp_Wire_downside_2.png");
+    scene_->plugBox->innerPlug(2)->setPicture("Ph1_V4_Plugp_Wire_downside_2.png");
     scene_->runAction(kiln::Sequence::create(
         kiln::Delay::create(1.f), kiln::Callback::create([] {}), kiln::Delay::create(1.f),
         kiln::Callback::create([this] { hide(); }), kiln::Delay::create(1.f), kiln::Callback::create([this] {
             scene_->sparkle(Frame::kStepPoints.plug2DoneSparkle);
             AppreciationVocal();
-            kiln::Sprite* cover = scene_->plugBoxCover;
+            kiln::Sprite* cover = scene_->plugBox->cover();
             cover->stopAllActions();
             cover->setLocalZ(12);
             cover->runAction(kiln::MoveTo::create(0.2f, designPoint(Frame::kCoverAside)));

@@ -83,19 +83,19 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .wirePopup = wirePopup->layer(),
         .wires = readOnly(wirePopup->wires()),
         .plugPopupOpen = isOpen(Popup::PlugBox),
-        .plugPopup = plugPopup,
-        .plugBoxCover = plugBoxCover,
-        .innerPlug1 = innerPlug1,
-        .innerPlug2 = innerPlug2,
-        .plugScrews = readOnly(plugScrews),
-        .screwState = screwState,
-        .driver = driver,
-        .driverThumb = driverThumb,
-        .screwDish = screwDish,
-        .spareScrew = spareScrew,
-        .activeScrew = activeScrew,
-        .driverSeated = driverSeated,
-        .refitPending = refitPending,
+        .plugPopup = plugBox->layer(),
+        .plugBoxCover = plugBox->cover(),
+        .innerPlug1 = plugBox->innerPlug(1),
+        .innerPlug2 = plugBox->innerPlug(2),
+        .plugScrews = readOnly(plugBox->screws()),
+        .screwState = plugBox->states(),
+        .driver = plugBox->screwdriver(),
+        .driverThumb = plugBox->screwdriverThumb(),
+        .screwDish = plugBox->dish(),
+        .spareScrew = plugBox->spare(),
+        .activeScrew = plugBox->screwWorked(),
+        .driverSeated = plugBox->seated(),
+        .refitPending = plugBox->refitting(),
         .plug1PopupOpen = isOpen(Popup::UpperPlug),
         .plug1Popup = upperPlugPopup->layer(),
         .plug1Wires = readOnly(upperPlugPopup->wires()),
@@ -112,7 +112,7 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .waterCloseButton = waterPipe->closeButton(),
         .oilCloseButton = oilPipe->closeButton(),
         .wireCloseButton = wirePopup->closeButton(),
-        .plugCloseButton = plugCloseButton,
+        .plugCloseButton = plugBox->closeButton(),
         .plug1MenuButton = upperPlugPopup->menuButton(),
         .plug2MenuButton = lowerPlugPopup->menuButton(),
         .waterHand = waterPipe->hand(),
@@ -123,7 +123,7 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .vacuumDust = vacuumDust,
         .broomDust = broomDust,
         .pickedEnd = wirePopup->pickedEnd(),
-        .driverTurns = driverTurns,
+        .driverTurns = plugBox->turns(),
     };
 }
 
@@ -177,7 +177,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
     waterPipe = std::make_unique<FridgePipePopup>(this, true);
     oilPipe = std::make_unique<FridgePipePopup>(this, false);
     wirePopup = std::make_unique<FridgeWirePopup>(this);
-    Create_PlugPopup();
+    plugBox = std::make_unique<FridgePlugBoxPopup>(this);
     upperPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 1);
     lowerPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 2);
     Create_Vaccum();
@@ -300,7 +300,7 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
             upperPlugPopup->touchBegan();
             break;
         case Popup::PlugBox:
-            plugPopupTouch();
+            plugBox->touchBegan();
             break;
         case Popup::Wires:
             wirePopup->touchBegan();
@@ -318,7 +318,7 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     if (pressMenuButton(true)) return true;
     if (pipeDirtTap()) return true;
     if (wirePopup->markTap()) return true;
-    if (plugBoxTap()) return true;
+    if (plugBox->markTap()) return true;
     return true;
 }
 
@@ -345,7 +345,7 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
     case Drag::None:
         break;
     default:
-        movePlugBox();
+        plugBox->drag();
         break;
     }
 }
@@ -373,7 +373,7 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
     case Drag::None:
         break;
     default:
-        releasePlugBox();
+        plugBox->release();
         break;
     }
     JobScene::onTouchesEnded(touch, event); // logs the point, whatever the touch did
@@ -410,4 +410,9 @@ bool Wrenly_Phase1_View4::pipeDirtTap() {
 void Wrenly_Phase1_View4::pipeWallsFor(bool water) {
     waterPipe->enableWalls(water);
     oilPipe->enableWalls(!water);
+}
+
+kiln::Vec2 Wrenly_Phase1_View4::dishPlace(bool away) {
+    return {(kDishAt.x + (away ? kDishAway : 0.f)) * POSX() + static_cast<float>(I5_Width),
+            kDishAt.y * POSY()};
 }

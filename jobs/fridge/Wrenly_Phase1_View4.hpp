@@ -12,6 +12,7 @@
 
 #include "jobs/fridge/FridgeInnerPlugPopup.hpp"
 #include "jobs/fridge/FridgePipePopup.hpp"
+#include "jobs/fridge/FridgePlugBoxPopup.hpp"
 #include "jobs/fridge/FridgeScene.hpp"
 #include "jobs/fridge/FridgeWirePopup.hpp"
 
@@ -294,16 +295,14 @@ class Wrenly_Phase1_View4 : public FridgeScene {
   private:
     friend class FridgeInnerPlugPopup;
     friend class FridgePipePopup;
+    friend class FridgePlugBoxPopup;
     friend class FridgeWirePopup;
 
     // ---- Builders (init runs them in this order) ------------------------------------------------
-    void Create_PlugPopup();
     void Create_Vaccum();
     void Create_SkrubView();
 
     // ---- Popups ---------------------------------------------------------------------------------
-    void Show_PlugPopup();
-    void Hide_PlugPopup();
     void Vaccum_In();
     void Vaccum_Out();
     void SkrubView_In();
@@ -315,8 +314,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void BlackScreen_OUT();
 
     // ---- Members, in the frame's order ----------------------------------------------------------
-    kiln::Vec2 savedPosition;
-    kiln::Vec2 swipeStart;
     Drag touchMode = Drag::None;
     Stage stage = Stage::Starting;
     kiln::Sprite* background = nullptr;
@@ -333,27 +330,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
 
     std::unique_ptr<FridgeWirePopup> wirePopup;
 
-    kiln::Layer* plugPopup = nullptr;
-    kiln::Sprite* plugPopupBg = nullptr;
-    kiln::Sprite* plugPopupFrame = nullptr;
-    kiln::Sprite* plugCloseButton = nullptr;
-    kiln::Sprite* plugBoxBase = nullptr;
-    kiln::Sprite* plugBoxCover = nullptr;
-    kiln::Sprite* innerPlug1 = nullptr;
-    kiln::Sprite* innerPlug2 = nullptr;
-    std::array<kiln::Sprite*, 5> plugScrews{};
-    std::array<int, 5> screwState{};
-    kiln::Sprite* bottomPanel = nullptr;
-    kiln::Sprite* driverThumb = nullptr;
-    kiln::Sprite* driver = nullptr;
-    kiln::Sprite* screwDish = nullptr;
-    kiln::Sprite* spareScrew = nullptr;
-    int activeScrew = -1;
-    int driverTurns = 0;
-    bool driverSeated = false;
-    bool refitPending = false;
-    int screwToDish = -1;    // the screw the dish carries away, -1 when it carries none
-    bool boxClosing = false; // from the close button's tap until the box is closed
+    std::unique_ptr<FridgePlugBoxPopup> plugBox;
 
     std::unique_ptr<FridgeInnerPlugPopup> upperPlugPopup;
     std::unique_ptr<FridgeInnerPlugPopup> lowerPlugPopup;
@@ -368,9 +345,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     std::array<kiln::Sprite*, 5> broomDirt{};
     kiln::ParticleSystem* broomDust = nullptr;
     unsigned loopSoundId = 0;
-
-    // The screwdriver's seat test: a circle of 3 around the bottom-left corner of its box.
-    int seatedScrew(int wantedState) const;
 
     // The popups open over the fridge's back, the first opened at the bottom: the top one takes every
     // touch (the inner plugs open over the plug box; the others one at a time).
@@ -392,22 +366,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // Pipes: the dirt on the fridge's back opens its popup, whose walls are then the only ones on.
     bool pipeDirtTap();
     void pipeWallsFor(bool water);
-
-    // Plug box.
-    bool plugBoxTap();
-    void plugPopupTouch();
-    void movePlugBox();
-    void releasePlugBox();
-    void screwHint(int wantedState);
-    void turnScrew(bool out);
-    void screwsBackStart();
-    void nextSpareScrew();
-    void spareScrewHint();
-    void plugBoxDone();
-    void pressPlugClose();
-    void enableBoxTouch();
-
-    // Inner plugs.
 
     // Vacuum and broom.
     void broomPickUp();

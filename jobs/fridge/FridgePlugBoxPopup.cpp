@@ -1,7 +1,5 @@
-// The burnt plug box (stages 6 to 12): five screws out with the screwdriver (three downward swipes
-// each) and into the dish, the cover swiped off, the two inner plugs rewired, the cover dragged back
-// and the five screws put back (spare screw into a hole, two swipes in). The popup's pictures lie in
-// the scene's own space: this popup is not lifted.
+#include "jobs/fridge/FridgePlugBoxPopup.hpp"
+
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 
 #include "shell/Globals.hpp"
@@ -19,6 +17,8 @@
 
 namespace {
 
+using Frame = Wrenly_Phase1_View4;
+
 constexpr kiln::Rect kCoverSeat{497, 430, 50, 50}; // as written, like every hit rectangle
 constexpr float kCarryLift = 70.f;                 // a carried screw sits this far above the finger
 constexpr float kDriverLift = 50.f;                // the refitting screwdriver, this far
@@ -31,17 +31,12 @@ std::string screwPicture(int n) {
 
 } // namespace
 
-kiln::Vec2 Wrenly_Phase1_View4::dishPlace(bool away) {
-    return {(kDishAt.x + (away ? kDishAway : 0.f)) * POSX() + static_cast<float>(I5_Width),
-            kDishAt.y * POSY()};
-}
-
-void Wrenly_Phase1_View4::Create_PlugPopup() {
+FridgePlugBoxPopup::FridgePlugBoxPopup(Wrenly_Phase1_View4* scene) : scene_(scene) {
     plugPopup = kiln::Layer::create();
-    addChild(plugPopup, kPopupZ);
+    scene_->addChild(plugPopup, Frame::kPopupZ);
     plugPopup->setScale(0.f);
     const auto put = [this](const std::string& picture, kiln::Vec2 at, int z, kiln::Vec2 anchor) {
-        kiln::Sprite* s = sprite(plugPopup, picture, at, z);
+        kiln::Sprite* s = Frame::sprite(plugPopup, picture, at, z);
         s->setScale(POSX(), POSY());
         s->setAnchor(anchor);
         return s;
@@ -49,42 +44,44 @@ void Wrenly_Phase1_View4::Create_PlugPopup() {
     constexpr kiln::Vec2 centre{0.5f, 0.5f}, bottom{0.5f, 0.f};
     plugPopupBg = put("Ph1_V4_popup_BG.png", {520, 453}, 1, centre);
     plugPopupFrame = put("Ph1_V4_popup_Frame.png", {520, 453}, 9, centre);
-    plugCloseButton = put("RingPopup_close.png", kPlugCloseAt, 10, centre);
-    plugCloseButton->setOpacity(OpacityLive);
-    plugBoxBase = put("Ph1_V4_popup_Box_1.png", kCoverHome, 1, centre);
-    plugBoxCover = put("Ph1_V4_popup_Box_2.png", kCoverHome, 5, centre);
-    innerPlug1 = put("Ph1_V4_Plugp_Wire_upside_1.png", kInnerPlug1At, 2, centre);
-    innerPlug2 = put("Ph1_V4_Plugp_Wire_downside_1.png", kInnerPlug2At, 2, centre);
+    plugCloseButton = put("RingPopup_close.png", Frame::kPlugCloseAt, 10, centre);
+    plugCloseButton->setOpacity(Frame::OpacityLive);
+    plugBoxBase = put("Ph1_V4_popup_Box_1.png", Frame::kCoverHome, 1, centre);
+    plugBoxCover = put("Ph1_V4_popup_Box_2.png", Frame::kCoverHome, 5, centre);
+    innerPlug1 = put("Ph1_V4_Plugp_Wire_upside_1.png", Frame::kInnerPlug1At, 2, centre);
+    innerPlug2 = put("Ph1_V4_Plugp_Wire_downside_1.png", Frame::kInnerPlug2At, 2, centre);
     for (std::size_t i = 0; i < plugScrews.size(); ++i) {
-        plugScrews[i] = put(screwPicture(1), kScrewHome[i], static_cast<int>(kScrewZ), centre);
+        plugScrews[i] = put(screwPicture(1), Frame::kScrewHome[i], static_cast<int>(kScrewZ), centre);
         screwState[i] = 0;
     }
     bottomPanel = put("Ph1_V4_Bottompanel.png", {512, 0}, 2, bottom);
-    driverThumb = put("Ph1_V4_Thumb_Skrudriver.png", kDriverThumbAt, 2, bottom);
+    driverThumb = put("Ph1_V4_Thumb_Skrudriver.png", Frame::kDriverThumbAt, 2, bottom);
     driver = put("Ph1_V4_Move_Skrudriver_1.png", {0, 0}, 15, bottom);
-    driver->setPosition(kParked);
+    driver->setPosition(Frame::kParked);
     screwDish = put("Ph1_V4_dish.png", {0, 0}, 10, centre);
-    screwDish->setPosition(dishPlace(true));
+    screwDish->setPosition(Frame::dishPlace(true));
     spareScrew = put(screwPicture(4), {0, 0}, 11, centre);
-    spareScrew->setPosition(kParked);
-    spareScrew->setOpacity(OpacityUsed);
+    spareScrew->setPosition(Frame::kParked);
+    spareScrew->setOpacity(Frame::OpacityUsed);
     activeScrew = -1;
 }
 
-bool Wrenly_Phase1_View4::plugBoxTap() {
-    if (stage != Stage::PlugBoxBurnt || crackPlugMark->opacity() != OpacityLive || !touchIn(crackPlugMark))
+bool FridgePlugBoxPopup::markTap() {
+    if (scene_->stage != Frame::Stage::PlugBoxBurnt ||
+        scene_->crackPlugMark->opacity() != Frame::OpacityLive || !scene_->touchIn(scene_->crackPlugMark))
         return false;
-    hideHint();
+    scene_->hideHint();
     TapSound();
-    crackPlugMark->stopAllActions();
-    crackPlugMark->setOpacity(OpacityUsed);
-    crackPlugMark->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::FadeIn::create(1.f)));
-    stage = Stage::ScrewsOut;
-    Show_PlugPopup();
+    scene_->crackPlugMark->stopAllActions();
+    scene_->crackPlugMark->setOpacity(Frame::OpacityUsed);
+    scene_->crackPlugMark->runAction(
+        kiln::Sequence::create(kiln::Delay::create(1.f), kiln::FadeIn::create(1.f)));
+    scene_->stage = Frame::Stage::ScrewsOut;
+    show();
     return true;
 }
 
-void Wrenly_Phase1_View4::Show_PlugPopup() {
+void FridgePlugBoxPopup::show() {
     activeScrew = screwToDish = -1;
     driverSeated = refitPending = false;
     innerPlug1->setPicture("Ph1_V4_Plugp_Wire_upside_1.png");
@@ -92,54 +89,56 @@ void Wrenly_Phase1_View4::Show_PlugPopup() {
     for (std::size_t i = 0; i < plugScrews.size(); ++i) {
         kiln::Sprite* screw = plugScrews[i];
         screw->stopAllActions();
-        screw->setOpacity(OpacityLive);
+        screw->setOpacity(Frame::OpacityLive);
         screw->setPicture(screwPicture(1));
         screw->setLocalZ(static_cast<int>(kScrewZ));
         screwState[i] = 0;
         screw->setVisible(true);
-        screw->setPosition(designPoint(kScrewHome[i]));
+        screw->setPosition(designPoint(Frame::kScrewHome[i]));
     }
     driverThumb->stopAllActions();
-    driverThumb->setPosition(designPoint(kDriverThumbAt));
-    driverThumb->setOpacity(OpacityLive);
+    driverThumb->setPosition(designPoint(Frame::kDriverThumbAt));
+    driverThumb->setOpacity(Frame::OpacityLive);
     driverThumb->setVisible(true);
     driver->stopAllActions();
     driver->setVisible(true);
-    driver->setPosition(kParked);
+    driver->setPosition(Frame::kParked);
     screwDish->stopAllActions();
     screwDish->setVisible(false);
-    screwDish->setPosition(dishPlace(true));
+    screwDish->setPosition(Frame::dishPlace(true));
     spareScrew->stopAllActions();
-    spareScrew->setOpacity(OpacityUsed);
-    spareScrew->setPosition(kParked);
+    spareScrew->setOpacity(Frame::OpacityUsed);
+    spareScrew->setPosition(Frame::kParked);
     for (kiln::Sprite* plug : {innerPlug1, innerPlug2}) {
         plug->stopAllActions();
-        plug->setOpacity(OpacityLive);
+        plug->setOpacity(Frame::OpacityLive);
     }
     plugBoxCover->stopAllActions();
-    plugBoxCover->setOpacity(OpacityLive);
-    plugBoxCover->setPosition(designPoint(kCoverHome));
+    plugBoxCover->setOpacity(Frame::OpacityLive);
+    plugBoxCover->setPosition(designPoint(Frame::kCoverHome));
     plugBoxCover->setLocalZ(5);
     plugBoxCover->setVisible(true);
 
-    openPopup(plugPopup, Popup::PlugBox, [this] {
+    scene_->openPopup(plugPopup, Frame::Popup::PlugBox, [this] {
         screwHint(0);
         screwDish->setVisible(true);
-        voice("Remove the screws.mp3");
+        scene_->voice("Remove the screws.mp3");
     });
 }
 
-void Wrenly_Phase1_View4::Hide_PlugPopup() {
+void FridgePlugBoxPopup::hide() {
     screwDish->setVisible(false);
-    closePopup(plugPopup, Popup::PlugBox);
+    scene_->closePopup(plugPopup, Frame::Popup::PlugBox);
 }
 
 // The hint from the tray to the first screw in the state, when there is one.
-void Wrenly_Phase1_View4::screwHint(int wantedState) {
+void FridgePlugBoxPopup::screwHint(int wantedState) {
     for (std::size_t i = 0; i < plugScrews.size(); ++i)
         if (screwState[i] == wantedState) {
-            const kiln::Vec2 from = designPoint(kStepPoints.trayHintFrom), to = plugScrews[i]->position();
-            if (hintOverlay) hintOverlay->OneWayHintAnimation(0.5f, from.x, from.y, to.x, to.y, -1, 1);
+            const kiln::Vec2 from = designPoint(Frame::kStepPoints.trayHintFrom),
+                             to = plugScrews[i]->position();
+            if (scene_->hintOverlay)
+                scene_->hintOverlay->OneWayHintAnimation(0.5f, from.x, from.y, to.x, to.y, -1, 1);
             return;
         }
 }
@@ -155,167 +154,175 @@ void swipeHint(HintAnimation* hint, const kiln::Sprite* driver, float delay) {
 }
 } // namespace
 
-int Wrenly_Phase1_View4::seatedScrew(int wantedState) const {
+int FridgePlugBoxPopup::seatedScrew(int wantedState) const {
     const kiln::Rect box = driver->boundingBox();
     const kiln::Vec2 corner{box.minX(), box.minY()};
     for (std::size_t i = 0; i < plugScrews.size(); ++i)
         if (screwState[i] == wantedState &&
-            plugScrews[i]->boundingBox().intersectsCircle(corner, kSeatRadius))
+            plugScrews[i]->boundingBox().intersectsCircle(corner, Frame::kSeatRadius))
             return static_cast<int>(i);
     return -1;
 }
 
-void Wrenly_Phase1_View4::pressPlugClose() {
+void FridgePlugBoxPopup::pressPlugClose() {
     TapSound();
-    kiln::audio().stopEffect(loopSoundId);
-    hideHint();
+    kiln::audio().stopEffect(scene_->loopSoundId);
+    scene_->hideHint();
     // No touch until the box is closed and the plug box takes a tap again: the scene's own rules
     // would otherwise run meanwhile with the box's stage.
-    DisableTouch();
+    scene_->DisableTouch();
     boxClosing = true;
     plugCloseButton->stopAllActions();
-    plugCloseButton->setOpacity(OpacityUsed);
+    plugCloseButton->setOpacity(Frame::OpacityUsed);
     plugCloseButton->runAction(
         kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.f),
-                               kiln::Callback::create([this] { Hide_PlugPopup(); }),
-                               kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
-                                   blinkHint(kStepPoints.plugBoxHint);
-                                   stage = Stage::PlugBoxBurnt;
+                               kiln::Callback::create([this] { hide(); }), kiln::FadeIn::create(0.5f),
+                               kiln::Callback::create([this] {
+                                   scene_->blinkHint(Frame::kStepPoints.plugBoxHint);
+                                   scene_->stage = Frame::Stage::PlugBoxBurnt;
                                    boxClosing = false;
-                                   EnableTouch();
+                                   scene_->EnableTouch();
                                })));
 }
 
-void Wrenly_Phase1_View4::plugPopupTouch() {
-    const auto grab = [this](Drag mode, bool hideMenu) {
-        hideHint();
-        touchMode = mode;
-        swipeStart = touchPoint;
-        if (hideMenu) Hide_Setting();
+void FridgePlugBoxPopup::touchBegan() {
+    const auto grab = [this](Frame::Drag mode, bool hideMenu) {
+        scene_->hideHint();
+        scene_->touchMode = mode;
+        swipeStart = scene_->touchPoint;
+        if (hideMenu) scene_->Hide_Setting();
     };
-    if (touchIn(driver) && refitPending && driverTurns <= 4) return grab(Drag::TurnIn, true);
-    if (touchIn(driver) && driverSeated && driverTurns <= 4) return grab(Drag::TurnOut, false);
-    if (touchIn(plugCloseButton) && plugCloseButton->opacity() == OpacityLive) return pressPlugClose();
-    if (activeScrew >= 0 && stage == Stage::ScrewsOut && touchMode == Drag::None) {
+    if (scene_->touchIn(driver) && refitPending && driverTurns <= 4) return grab(Frame::Drag::TurnIn, true);
+    if (scene_->touchIn(driver) && driverSeated && driverTurns <= 4) return grab(Frame::Drag::TurnOut, false);
+    if (scene_->touchIn(plugCloseButton) && plugCloseButton->opacity() == Frame::OpacityLive)
+        return pressPlugClose();
+    if (activeScrew >= 0 && scene_->stage == Frame::Stage::ScrewsOut &&
+        scene_->touchMode == Frame::Drag::None) {
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
         // A screw on its way into the dish is the dish's now: another finger cannot take it back.
-        if (activeScrew == screwToDish || !touchIn(screw)) return;
+        if (activeScrew == screwToDish || !scene_->touchIn(screw)) return;
         PickSound();
-        touchMode = Drag::LooseScrew;
-        Hide_Setting();
-        hideHint();
+        scene_->touchMode = Frame::Drag::LooseScrew;
+        scene_->Hide_Setting();
+        scene_->hideHint();
         screw->stopAllActions();
         screw->setLocalZ(20);
         savedPosition = screw->position();
-        screw->setPosition(touchPoint);
+        screw->setPosition(scene_->touchPoint);
         return;
     }
-    const auto takeDriver = [this](Drag mode) {
+    const auto takeDriver = [this](Frame::Drag mode) {
         PickSound();
-        hideHint();
+        scene_->hideHint();
         driverThumb->stopAllActions();
-        driverThumb->setOpacity(OpacityUsed);
+        driverThumb->setOpacity(Frame::OpacityUsed);
         driverThumb->setVisible(false);
         driver->stopAllActions();
         driver->setVisible(true);
-        driver->setPosition(touchPoint);
-        touchMode = mode;
-        Hide_Setting();
+        driver->setPosition(scene_->touchPoint);
+        scene_->touchMode = mode;
+        scene_->Hide_Setting();
     };
-    if (touchIn(driverThumb) && driverThumb->opacity() == OpacityLive && stage == Stage::ScrewsOut)
-        return takeDriver(Drag::DriverOut);
-    if (stage == Stage::CoverOn && touchIn(plugBoxCover)) {
-        touchMode = Drag::CoverSwipe;
-        Hide_Setting();
-        savedPosition = touchPoint;
-        hideHint();
+    if (scene_->touchIn(driverThumb) && driverThumb->opacity() == Frame::OpacityLive &&
+        scene_->stage == Frame::Stage::ScrewsOut)
+        return takeDriver(Frame::Drag::DriverOut);
+    if (scene_->stage == Frame::Stage::CoverOn && scene_->touchIn(plugBoxCover)) {
+        scene_->touchMode = Frame::Drag::CoverSwipe;
+        scene_->Hide_Setting();
+        savedPosition = scene_->touchPoint;
+        scene_->hideHint();
         return;
     }
     for (int n = 1; n <= 2; ++n) {
         kiln::Sprite* plug = n == 1 ? innerPlug1 : innerPlug2;
-        if (!touchIn(plug) || stage != (n == 1 ? Stage::UpperPlug : Stage::LowerPlug) ||
-            plug->opacity() != OpacityLive)
+        if (!scene_->touchIn(plug) ||
+            scene_->stage != (n == 1 ? Frame::Stage::UpperPlug : Frame::Stage::LowerPlug) ||
+            plug->opacity() != Frame::OpacityLive)
             continue;
         TapSound();
-        hideHint();
+        scene_->hideHint();
         plug->stopAllActions();
-        plug->setOpacity(OpacityUsed);
+        plug->setOpacity(Frame::OpacityUsed);
         if (n == 1)
-            upperPlugPopup->show();
+            scene_->upperPlugPopup->show();
         else
-            lowerPlugPopup->show();
+            scene_->lowerPlugPopup->show();
         plug->runAction(kiln::Sequence::create(
             kiln::Delay::create(1.f), kiln::FadeIn::create(0.f), kiln::Callback::create([this, n] {
-                stage = n == 1 ? Stage::UpperPlugWiring : Stage::LowerPlugWiring;
-                voice("Fix the wires.mp3");
+                scene_->stage = n == 1 ? Frame::Stage::UpperPlugWiring : Frame::Stage::LowerPlugWiring;
+                scene_->voice("Fix the wires.mp3");
             })));
         return;
     }
-    if (stage == Stage::CoverBack && touchIn(plugBoxCover) && plugBoxCover->opacity() == OpacityLive) {
-        hideHint();
+    if (scene_->stage == Frame::Stage::CoverBack && scene_->touchIn(plugBoxCover) &&
+        plugBoxCover->opacity() == Frame::OpacityLive) {
+        scene_->hideHint();
         TapSound();
         plugBoxCover->stopAllActions();
-        plugBoxCover->setOpacity(OpacityUsed);
-        plugBoxCover->setPosition(touchPoint);
-        touchMode = Drag::CoverBack;
-        Hide_Setting();
+        plugBoxCover->setOpacity(Frame::OpacityUsed);
+        plugBoxCover->setPosition(scene_->touchPoint);
+        scene_->touchMode = Frame::Drag::CoverBack;
+        scene_->Hide_Setting();
         return;
     }
-    if (touchIn(spareScrew) && stage == Stage::ScrewsBack && spareScrew->opacity() == OpacityLive) {
+    if (scene_->touchIn(spareScrew) && scene_->stage == Frame::Stage::ScrewsBack &&
+        spareScrew->opacity() == Frame::OpacityLive) {
         PickSound();
-        hideHint();
+        scene_->hideHint();
         spareScrew->stopAllActions();
-        spareScrew->setOpacity(OpacityUsed);
-        spareScrew->setPosition(touchPoint);
-        touchMode = Drag::SpareScrew;
-        Hide_Setting();
+        spareScrew->setOpacity(Frame::OpacityUsed);
+        spareScrew->setPosition(scene_->touchPoint);
+        scene_->touchMode = Frame::Drag::SpareScrew;
+        scene_->Hide_Setting();
         return;
     }
-    if (activeScrew >= 0 && touchIn(driverThumb) && driverThumb->opacity() == OpacityLive)
-        takeDriver(Drag::DriverIn);
+    if (activeScrew >= 0 && scene_->touchIn(driverThumb) && driverThumb->opacity() == Frame::OpacityLive)
+        takeDriver(Frame::Drag::DriverIn);
 }
 
-void Wrenly_Phase1_View4::movePlugBox() {
-    switch (touchMode) {
-    case Drag::DriverOut:
-    case Drag::DriverIn: {
-        const bool out = touchMode == Drag::DriverOut;
-        driver->setPosition(out ? touchPoint : kiln::Vec2{touchPoint.x, touchPoint.y + kDriverLift});
+void FridgePlugBoxPopup::drag() {
+    switch (scene_->touchMode) {
+    case Frame::Drag::DriverOut:
+    case Frame::Drag::DriverIn: {
+        const bool out = scene_->touchMode == Frame::Drag::DriverOut;
+        driver->setPosition(out ? scene_->touchPoint
+                                : kiln::Vec2{scene_->touchPoint.x, scene_->touchPoint.y + kDriverLift});
         const int i = seatedScrew(out ? 0 : 3);
         if (i < 0) return;
-        hideHint();
+        scene_->hideHint();
         driverTurns = out ? 2 : 3;
-        touchMode = Drag::None;
-        Show_Setting();
+        scene_->touchMode = Frame::Drag::None;
+        scene_->Show_Setting();
         activeScrew = i;
         driverSeated = true;
         driver->stopAllActions();
         const kiln::Vec2 screw = plugScrews[static_cast<std::size_t>(i)]->position();
         driver->setPosition(screw + designPoint(out ? 83.f : 83.f + 40.f, -8.f));
-        swipeHint(hintOverlay, driver, 0.5f);
+        swipeHint(scene_->hintOverlay, driver, 0.5f);
         return;
     }
-    case Drag::TurnOut:
-    case Drag::TurnIn:
-        if (swipeStart.y - touchPoint.y > kTurnSwipe) turnScrew(touchMode == Drag::TurnOut);
+    case Frame::Drag::TurnOut:
+    case Frame::Drag::TurnIn:
+        if (swipeStart.y - scene_->touchPoint.y > Frame::kTurnSwipe)
+            turnScrew(scene_->touchMode == Frame::Drag::TurnOut);
         return;
-    case Drag::LooseScrew: {
+    case Frame::Drag::LooseScrew: {
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
-        screw->setPosition(touchPoint.x, touchPoint.y + kCarryLift);
+        screw->setPosition(scene_->touchPoint.x, scene_->touchPoint.y + kCarryLift);
         if (!screw->boundingBox().intersectsRect(screwDish->boundingBox())) return;
-        touchMode = Drag::None;
-        Show_Setting();
+        scene_->touchMode = Frame::Drag::None;
+        scene_->Show_Setting();
         const kiln::Vec2 drop = screwDish->position() + designPoint(-50.f, 50.f);
-        sparkleAt(drop);
+        scene_->sparkleAt(drop);
         AppreciationVocal();
         screw->stopAllActions();
         screw->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.1f, drop), kiln::Callback::create([] { PutSound(); }),
-            kiln::Delay::create(0.2f), kiln::MoveBy::create(0.3f, {kDishAway, 0})));
+            kiln::Delay::create(0.2f), kiln::MoveBy::create(0.3f, {Frame::kDishAway, 0})));
         screwToDish = activeScrew;
         screwDish->stopAllActions();
         screwDish->runAction(kiln::Sequence::create(
-            kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {kDishAway, 0}),
+            kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {Frame::kDishAway, 0}),
             kiln::Callback::create([this, carried = static_cast<std::size_t>(activeScrew)] {
                 enableBoxTouch();
                 screwState[carried] = 2;
@@ -324,75 +331,76 @@ void Wrenly_Phase1_View4::movePlugBox() {
                 for (int s : screwState)
                     if (s == 0) return screwHint(0);
                 kiln::log("DOne");
-                hintBetween(hintOverlay, 0.5f, designPoint(kStepPoints.coverHint.from),
-                            designPoint(kStepPoints.coverHint.to), 1);
+                hintBetween(scene_->hintOverlay, 0.5f, designPoint(Frame::kStepPoints.coverHint.from),
+                            designPoint(Frame::kStepPoints.coverHint.to), 1);
                 driverThumb->stopAllActions();
                 driverThumb->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {0, -500}),
                                                               kiln::Callback::create([this] {
-                                                                  voice("Remove the cap.mp3");
-                                                                  stage = Stage::CoverOn;
+                                                                  scene_->voice("Remove the cap.mp3");
+                                                                  scene_->stage = Frame::Stage::CoverOn;
                                                               })));
                 for (std::size_t k = 0; k < plugScrews.size(); ++k) {
                     plugScrews[k]->setVisible(false);
-                    plugScrews[k]->setPosition(designPoint(kScrewHome[k]));
+                    plugScrews[k]->setPosition(designPoint(Frame::kScrewHome[k]));
                 }
             })));
         return;
     }
-    case Drag::CoverSwipe:
-        if (touchPoint.x - savedPosition.x <= kCoverSwipe) return;
-        touchMode = Drag::None;
-        Show_Setting();
-        DisableTouch();
-        sparkle(kStepPoints.coverOffSparkle);
+    case Frame::Drag::CoverSwipe:
+        if (scene_->touchPoint.x - savedPosition.x <= Frame::kCoverSwipe) return;
+        scene_->touchMode = Frame::Drag::None;
+        scene_->Show_Setting();
+        scene_->DisableTouch();
+        scene_->sparkle(Frame::kStepPoints.coverOffSparkle);
         AppreciationVocal();
         CoverOpenTapSound();
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(kiln::Sequence::create(
             kiln::MoveBy::create(0.5f, {1000, 0}), kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                blinkHint(kStepPoints.upperPlugHint);
-                voice("Tap on the wires.mp3");
+                scene_->blinkHint(Frame::kStepPoints.upperPlugHint);
+                scene_->voice("Tap on the wires.mp3");
             }),
             kiln::Delay::create(2.f), kiln::Callback::create([this] {
                 enableBoxTouch();
-                stage = Stage::UpperPlug;
+                scene_->stage = Frame::Stage::UpperPlug;
             })));
         return;
-    case Drag::CoverBack: {
-        plugBoxCover->setPosition(touchPoint);
+    case Frame::Drag::CoverBack: {
+        plugBoxCover->setPosition(scene_->touchPoint);
         const kiln::Vec2 c = plugBoxCover->position();
         if (!kiln::Rect(c.x - 25.f, c.y - 25.f, 50.f, 50.f).intersectsRect(kCoverSeat)) return;
-        touchMode = Drag::None;
-        Show_Setting();
-        DisableTouch();
+        scene_->touchMode = Frame::Drag::None;
+        scene_->Show_Setting();
+        scene_->DisableTouch();
         CoverCloseTapSound();
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(0.2f, designPoint(kCoverHome)), CCZorderLocal::create(5u),
-            kiln::Callback::create([this] { sparkle(kStepPoints.coverBackSparkle); }),
+            kiln::MoveTo::create(0.2f, designPoint(Frame::kCoverHome)), CCZorderLocal::create(5u),
+            kiln::Callback::create([this] { scene_->sparkle(Frame::kStepPoints.coverBackSparkle); }),
             kiln::Delay::create(1.f), kiln::Callback::create([this] { screwsBackStart(); })));
         return;
     }
-    case Drag::SpareScrew: {
-        spareScrew->setPosition(touchPoint.x, touchPoint.y + kCarryLift);
+    case Frame::Drag::SpareScrew: {
+        spareScrew->setPosition(scene_->touchPoint.x, scene_->touchPoint.y + kCarryLift);
         for (std::size_t i = 0; i < plugScrews.size(); ++i) {
             kiln::Sprite* hole = plugScrews[i];
             if (screwState[i] != 2 || !hole->boundingBox().intersectsRect(spareScrew->boundingBox()))
                 continue;
-            hideHint();
+            scene_->hideHint();
             refitPending = true;
             PutSound();
-            touchMode = Drag::None;
-            Show_Setting();
+            scene_->touchMode = Frame::Drag::None;
+            scene_->Show_Setting();
             spareScrew->stopAllActions();
             spareScrew->setVisible(false);
-            spareScrew->setPosition(kParked);
+            spareScrew->setPosition(Frame::kParked);
             hole->stopAllActions();
             hole->setLocalZ(10);
             hole->setVisible(true);
             activeScrew = static_cast<int>(i);
             screwState[i] = 3;
-            hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.refitHintFrom), hole->position(), 2);
+            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.refitHintFrom),
+                        hole->position(), 2);
             return;
         }
         return;
@@ -402,10 +410,10 @@ void Wrenly_Phase1_View4::movePlugBox() {
     }
 }
 
-void Wrenly_Phase1_View4::turnScrew(bool out) {
-    hideHint();
-    touchMode = Drag::None;
-    Show_Setting();
+void FridgePlugBoxPopup::turnScrew(bool out) {
+    scene_->hideHint();
+    scene_->touchMode = Frame::Drag::None;
+    scene_->Show_Setting();
     kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
     const int before = driverTurns;
     screw->stopAllActions();
@@ -423,27 +431,27 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
 
     const bool done = out ? before >= 4 : before <= 2;
     if (!done) {
-        swipeHint(hintOverlay, driver, 1.f);
+        swipeHint(scene_->hintOverlay, driver, 1.f);
         return;
     }
     // Out: loose, to be carried to the dish. In: tight again.
-    sparkleAt(screw->position());
+    scene_->sparkleAt(screw->position());
     AppreciationVocal();
-    hideHint();
-    DisableTouch();
+    scene_->hideHint();
+    scene_->DisableTouch();
     const std::size_t i = static_cast<std::size_t>(activeScrew);
     if (out) {
         driverSeated = false;
         screwState[i] = 1;
     } else {
         refitPending = false;
-        touchMode = Drag::None;
-        Show_Setting();
+        scene_->touchMode = Frame::Drag::None;
+        scene_->Show_Setting();
         screwState[i] = 4;
     }
     driver->runAction(kiln::Sequence::create(
         kiln::Delay::create(0.5f), kiln::MoveTo::create(0.2f, driverThumb->position()), kiln::Hide::create(),
-        kiln::Place::create(kParked), kiln::Callback::create([this, out, i] {
+        kiln::Place::create(Frame::kParked), kiln::Callback::create([this, out, i] {
             driverThumb->stopAllActions();
             if (!out) {
                 driverThumb->runAction(
@@ -455,52 +463,53 @@ void Wrenly_Phase1_View4::turnScrew(bool out) {
                 kiln::Show::create(), kiln::FadeIn::create(0.1f), kiln::Callback::create([this, i] {
                     screwDish->stopAllActions();
                     screwDish->runAction(kiln::Sequence::create(
-                        kiln::MoveTo::create(0.2f, dishPlace(false)), kiln::Callback::create([this, i] {
-                            hintBetween(hintOverlay, 0.5f, plugScrews[i]->position(), screwDish->position(),
-                                        1);
+                        kiln::MoveTo::create(0.2f, Frame::dishPlace(false)),
+                        kiln::Callback::create([this, i] {
+                            hintBetween(scene_->hintOverlay, 0.5f, plugScrews[i]->position(),
+                                        screwDish->position(), 1);
                             enableBoxTouch();
                         })));
                 })));
         })));
 }
 
-void Wrenly_Phase1_View4::screwsBackStart() {
-    stage = Stage::ScrewsBack;
+void FridgePlugBoxPopup::screwsBackStart() {
+    scene_->stage = Frame::Stage::ScrewsBack;
     enableBoxTouch();
-    voice("Fix the screw back.mp3");
+    scene_->voice("Fix the screw back.mp3");
     screwDish->stopAllActions();
-    screwDish->setPosition(dishPlace(true));
-    screwDish->runAction(kiln::MoveBy::create(0.3f, {-kDishAway, 0}));
+    screwDish->setPosition(Frame::dishPlace(true));
+    screwDish->runAction(kiln::MoveBy::create(0.3f, {-Frame::kDishAway, 0}));
     spareScrew->stopAllActions();
-    spareScrew->setOpacity(OpacityLive);
+    spareScrew->setOpacity(Frame::OpacityLive);
     spareScrew->setVisible(true); // hidden by an earlier round's refit when the box was reopened since
     spareScrew->setPosition(screwDish->position() + designPoint(-50.f, 50.f));
-    spareScrew->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.3f, {-kDishAway, 0}),
+    spareScrew->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.3f, {-Frame::kDishAway, 0}),
                                                  kiln::Callback::create([this] { spareScrewHint(); })));
     driverThumb->stopAllActions();
     driverThumb->runAction(kiln::MoveBy::create(0.2f, {0, 500}));
 }
 
-void Wrenly_Phase1_View4::spareScrewHint() {
+void FridgePlugBoxPopup::spareScrewHint() {
     for (std::size_t i = 0; i < plugScrews.size(); ++i)
         if (screwState[i] == 2) {
-            hintBetween(hintOverlay, 0.5f, spareScrew->position(), plugScrews[i]->position(), 1);
+            hintBetween(scene_->hintOverlay, 0.5f, spareScrew->position(), plugScrews[i]->position(), 1);
             return;
         }
 }
 
-void Wrenly_Phase1_View4::nextSpareScrew() {
+void FridgePlugBoxPopup::nextSpareScrew() {
     bool left = false;
     for (int s : screwState)
         left = left || s == 2;
     if (!left) return plugBoxDone();
     screwDish->stopAllActions();
-    screwDish->setPosition(dishPlace(true));
-    screwDish->runAction(kiln::MoveBy::create(0.3f, {-kDishAway, 0}));
+    screwDish->setPosition(Frame::dishPlace(true));
+    screwDish->runAction(kiln::MoveBy::create(0.3f, {-Frame::kDishAway, 0}));
     spareScrew->stopAllActions();
     spareScrew->setPosition(screwDish->position() + designPoint(-50.f, 50.f));
     spareScrew->runAction(kiln::Sequence::create(kiln::Show::create(),
-                                                 kiln::MoveBy::create(0.3f, {-kDishAway, 0}),
+                                                 kiln::MoveBy::create(0.3f, {-Frame::kDishAway, 0}),
                                                  kiln::Delay::create(1.f), kiln::Callback::create([this] {
                                                      enableBoxTouch();
                                                      spareScrewHint();
@@ -508,46 +517,47 @@ void Wrenly_Phase1_View4::nextSpareScrew() {
                                                  kiln::FadeIn::create(0.1f)));
 }
 
-void Wrenly_Phase1_View4::plugBoxDone() {
+void FridgePlugBoxPopup::plugBoxDone() {
     kiln::log("Done");
-    crackPlugMark->stopAllActions();
-    crackPlugMark->setVisible(false);
-    if (plugFire) {
-        plugFire->setVisible(false);
-        plugFire->stopSystem();
+    scene_->crackPlugMark->stopAllActions();
+    scene_->crackPlugMark->setVisible(false);
+    if (scene_->plugFire) {
+        scene_->plugFire->setVisible(false);
+        scene_->plugFire->stopSystem();
     }
     driverThumb->stopAllActions();
     driverThumb->runAction(kiln::MoveBy::create(0.2f, {0, -500}));
     screwDish->stopAllActions();
-    screwDish->runAction(kiln::Sequence::create(
-        kiln::MoveBy::create(0.2f, {kDishAway, 0}), kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            sparkleAt(crackPlugMark->position());
-            AppreciationVocal();
-            EnableTouch();
-            stage = Stage::Vacuum;
-        }),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this] { Vaccum_In(); })));
+    screwDish->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {Frame::kDishAway, 0}),
+                                                kiln::Delay::create(1.f), kiln::Callback::create([this] {
+                                                    scene_->sparkleAt(scene_->crackPlugMark->position());
+                                                    AppreciationVocal();
+                                                    scene_->EnableTouch();
+                                                    scene_->stage = Frame::Stage::Vacuum;
+                                                }),
+                                                kiln::Delay::create(0.5f),
+                                                kiln::Callback::create([this] { scene_->Vaccum_In(); })));
     screwDish->setVisible(false); // its actions still run
-    Hide_PlugPopup();
+    hide();
 }
 
-void Wrenly_Phase1_View4::releasePlugBox() {
-    const Drag mode = touchMode;
-    touchMode = Drag::None;
-    Show_Setting();
+void FridgePlugBoxPopup::release() {
+    const Frame::Drag mode = scene_->touchMode;
+    scene_->touchMode = Frame::Drag::None;
+    scene_->Show_Setting();
     switch (mode) {
-    case Drag::DriverOut:
-    case Drag::DriverIn:
+    case Frame::Drag::DriverOut:
+    case Frame::Drag::DriverIn:
         driver->stopAllActions();
         driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, driverThumb->position()),
-                                                 kiln::Hide::create(), kiln::Place::create(kParked)));
+                                                 kiln::Hide::create(), kiln::Place::create(Frame::kParked)));
         driverThumb->stopAllActions();
         driverThumb->runAction(kiln::Sequence::create(
             kiln::Delay::create(0.3f), kiln::Show::create(), kiln::FadeIn::create(0.1f),
-            kiln::Callback::create([this, mode] { screwHint(mode == Drag::DriverOut ? 0 : 3); })));
+            kiln::Callback::create([this, mode] { screwHint(mode == Frame::Drag::DriverOut ? 0 : 3); })));
         return;
-    case Drag::LooseScrew: {
-        DisableTouch();
+    case Frame::Drag::LooseScrew: {
+        scene_->DisableTouch();
         kiln::Sprite* screw = plugScrews[static_cast<std::size_t>(activeScrew)];
         screw->stopAllActions();
         screw->runAction(kiln::Sequence::create(
@@ -555,27 +565,28 @@ void Wrenly_Phase1_View4::releasePlugBox() {
             kiln::Callback::create([this] {
                 for (std::size_t i = 0; i < plugScrews.size(); ++i)
                     if (screwState[i] == 1) {
-                        hintBetween(hintOverlay, 1.f, plugScrews[i]->position(), screwDish->position(), 1);
+                        hintBetween(scene_->hintOverlay, 1.f, plugScrews[i]->position(),
+                                    screwDish->position(), 1);
                         break;
                     }
                 enableBoxTouch();
             })));
         return;
     }
-    case Drag::CoverSwipe:
-        hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.coverHint.from),
-                    designPoint(kStepPoints.coverHint.to), 1);
+    case Frame::Drag::CoverSwipe:
+        hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.coverHint.from),
+                    designPoint(Frame::kStepPoints.coverHint.to), 1);
         return;
-    case Drag::CoverBack:
+    case Frame::Drag::CoverBack:
         plugBoxCover->stopAllActions();
         plugBoxCover->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(0.2f, designPoint(kCoverAside)), kiln::FadeIn::create(0.1f),
+            kiln::MoveTo::create(0.2f, designPoint(Frame::kCoverAside)), kiln::FadeIn::create(0.1f),
             kiln::Callback::create([this] {
-                hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.coverBackHint.from),
-                            designPoint(kStepPoints.coverBackHint.to), 1);
+                hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.coverBackHint.from),
+                            designPoint(Frame::kStepPoints.coverBackHint.to), 1);
             })));
         return;
-    case Drag::SpareScrew:
+    case Frame::Drag::SpareScrew:
         spareScrew->stopAllActions();
         spareScrew->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.3f, screwDish->position() + designPoint(-50.f, 50.f)),
@@ -588,6 +599,6 @@ void Wrenly_Phase1_View4::releasePlugBox() {
 
 // The box's pending steps give touch back only while the box stays open: a close under way keeps it
 // off until the close itself has finished.
-void Wrenly_Phase1_View4::enableBoxTouch() {
-    if (!boxClosing) EnableTouch();
+void FridgePlugBoxPopup::enableBoxTouch() {
+    if (!boxClosing) scene_->EnableTouch();
 }
