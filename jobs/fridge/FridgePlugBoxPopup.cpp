@@ -528,15 +528,15 @@ void FridgePlugBoxPopup::plugBoxDone() {
     driverThumb->stopAllActions();
     driverThumb->runAction(kiln::MoveBy::create(0.2f, {0, -500}));
     screwDish->stopAllActions();
-    screwDish->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {Frame::kDishAway, 0}),
-                                                kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                                    scene_->sparkleAt(scene_->crackPlugMark->position());
-                                                    AppreciationVocal();
-                                                    scene_->EnableTouch();
-                                                    scene_->stage = Frame::Stage::Vacuum;
-                                                }),
-                                                kiln::Delay::create(0.5f),
-                                                kiln::Callback::create([this] { scene_->Vaccum_In(); })));
+    screwDish->runAction(kiln::Sequence::create(
+        kiln::MoveBy::create(0.2f, {Frame::kDishAway, 0}), kiln::Delay::create(1.f),
+        kiln::Callback::create([this] {
+            scene_->sparkleAt(scene_->crackPlugMark->position());
+            AppreciationVocal();
+            scene_->EnableTouch();
+            scene_->stage = Frame::Stage::Vacuum;
+        }),
+        kiln::Delay::create(0.5f), kiln::Callback::create([this] { scene_->cleaning->Vaccum_In(); })));
     screwDish->setVisible(false); // its actions still run
     hide();
 }

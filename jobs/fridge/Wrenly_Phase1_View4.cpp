@@ -102,13 +102,13 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .plug2PopupOpen = isOpen(Popup::LowerPlug),
         .plug2Popup = lowerPlugPopup->layer(),
         .plug2Wires = readOnly(lowerPlugPopup->wires()),
-        .vacuumIn = vacuumIn,
-        .vacuumMachine = vacuumMachine,
-        .vacuumPipe = vacuumPipe,
-        .machineDust = readOnly(machineDust),
-        .broomIn = broomIn,
-        .broom = broom,
-        .broomDirt = readOnly(broomDirt),
+        .vacuumIn = cleaning->vacuumShown(),
+        .vacuumMachine = cleaning->machine(),
+        .vacuumPipe = cleaning->pipe(),
+        .machineDust = readOnly(cleaning->machineMarks()),
+        .broomIn = cleaning->broomShown(),
+        .broom = cleaning->brush(),
+        .broomDirt = readOnly(cleaning->floorMarks()),
         .waterCloseButton = waterPipe->closeButton(),
         .oilCloseButton = oilPipe->closeButton(),
         .wireCloseButton = wirePopup->closeButton(),
@@ -120,8 +120,8 @@ Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
         .plugFire = plugFire,
         .plug1Spark = upperPlugPopup->spark(),
         .plug2Spark = lowerPlugPopup->spark(),
-        .vacuumDust = vacuumDust,
-        .broomDust = broomDust,
+        .vacuumDust = cleaning->suction(),
+        .broomDust = cleaning->brushDust(),
         .pickedEnd = wirePopup->pickedEnd(),
         .driverTurns = plugBox->turns(),
     };
@@ -180,8 +180,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
     plugBox = std::make_unique<FridgePlugBoxPopup>(this);
     upperPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 1);
     lowerPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 2);
-    Create_Vaccum();
-    Create_SkrubView();
+    cleaning = std::make_unique<FridgeCleaning>(this);
 
     Black_Transition_OUT();
     runAction(kiln::Sequence::create(
@@ -285,9 +284,10 @@ bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     if (touchMode != Drag::None) return false;
     rememberTouch(touch);
 
-    if (broomIn && stage == Stage::Broom) broomPickUp(); // the broom leaves the touch to the rules below
-    if (vacuumIn && stage == Stage::Vacuum) {
-        vacuumTouch();
+    if (cleaning->broomShown() && stage == Stage::Broom)
+        cleaning->broomPickUp(); // the broom leaves the touch to the rules below
+    if (cleaning->vacuumShown() && stage == Stage::Vacuum) {
+        cleaning->vacuumTouch();
         return true;
     }
     // The top popup takes every touch; an inner-plug popup acts only in its wiring stage.
@@ -337,10 +337,10 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
         (touchMode == Drag::Plug1Wire ? upperPlugPopup : lowerPlugPopup)->drag();
         break;
     case Drag::VacuumPipe:
-        dragVacuum();
+        cleaning->dragVacuum();
         break;
     case Drag::Broom:
-        dragBroom();
+        cleaning->dragBroom();
         break;
     case Drag::None:
         break;
@@ -365,10 +365,10 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
         (touchMode == Drag::Plug1Wire ? upperPlugPopup : lowerPlugPopup)->release();
         break;
     case Drag::VacuumPipe:
-        releaseVacuum();
+        cleaning->releaseVacuum();
         break;
     case Drag::Broom:
-        releaseBroom();
+        cleaning->releaseBroom();
         break;
     case Drag::None:
         break;

@@ -10,6 +10,7 @@
 // like a lifted one.
 #pragma once
 
+#include "jobs/fridge/FridgeCleaning.hpp"
 #include "jobs/fridge/FridgeInnerPlugPopup.hpp"
 #include "jobs/fridge/FridgePipePopup.hpp"
 #include "jobs/fridge/FridgePlugBoxPopup.hpp"
@@ -293,20 +294,15 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static kiln::Vec2 dishPlace(bool away);
 
   private:
+    friend class FridgeCleaning;
     friend class FridgeInnerPlugPopup;
     friend class FridgePipePopup;
     friend class FridgePlugBoxPopup;
     friend class FridgeWirePopup;
 
     // ---- Builders (init runs them in this order) ------------------------------------------------
-    void Create_Vaccum();
-    void Create_SkrubView();
 
     // ---- Popups ---------------------------------------------------------------------------------
-    void Vaccum_In();
-    void Vaccum_Out();
-    void SkrubView_In();
-    void SkrubView_Out();
 
     void Black_Transition_OUT();
     void Black_Transition_IN();
@@ -335,15 +331,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     std::unique_ptr<FridgeInnerPlugPopup> upperPlugPopup;
     std::unique_ptr<FridgeInnerPlugPopup> lowerPlugPopup;
 
-    bool vacuumIn = false;
-    kiln::Sprite* vacuumMachine = nullptr;
-    kiln::Sprite* vacuumPipe = nullptr;
-    std::array<kiln::Sprite*, 2> machineDust{};
-    kiln::ParticleSystem* vacuumDust = nullptr;
-    bool broomIn = false;
-    kiln::Sprite* broom = nullptr;
-    std::array<kiln::Sprite*, 5> broomDirt{};
-    kiln::ParticleSystem* broomDust = nullptr;
+    std::unique_ptr<FridgeCleaning> cleaning;
     unsigned loopSoundId = 0;
 
     // The popups open over the fridge's back, the first opened at the bottom: the top one takes every
@@ -368,16 +356,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void pipeWallsFor(bool water);
 
     // Vacuum and broom.
-    void broomPickUp();
-    void vacuumTouch();
-    void dragVacuum();
-    void releaseVacuum();
-    void dragBroom();
-    void releaseBroom();
-    void vacuumDone(int mark);
-    void broomDone(int mark);
-    void placeVacuumDust();
-    kiln::Rect suctionArea() const;
 
     kiln::Vec2 touchWorld_; // the last touch in the engine's coordinates
 };

@@ -1,6 +1,5 @@
-// The back panel's last two steps: the vacuum cleaner's pipe drawn over two dust marks (stage 13),
-// then the broom over five dirt marks (stage 14). Each working move takes 5 from a mark; the broom's
-// exit fades the scene to black and pops it.
+#include "jobs/fridge/FridgeCleaning.hpp"
+
 #include "jobs/fridge/Wrenly_Phase1_View4.hpp"
 
 #include "shell/Globals.hpp"
@@ -16,6 +15,8 @@
 #include <string>
 
 namespace {
+
+using Frame = Wrenly_Phase1_View4;
 
 constexpr float kMachineAway = 1000.f;
 constexpr float kPipeAway = 500.f;
@@ -33,31 +34,39 @@ void hintBetween(HintAnimation* hint, float delay, kiln::Vec2 from, kiln::Vec2 t
 
 } // namespace
 
-void Wrenly_Phase1_View4::Create_Vaccum() {
-    vacuumMachine = sprite(this, "Ph1_V4_Vaccum_Machine.png", {kMachineAt.x + kMachineAway, kMachineAt.y}, 5);
+FridgeCleaning::FridgeCleaning(Wrenly_Phase1_View4* scene) : scene_(scene) {
+    createVacuum();
+    createBroom();
+}
+
+void FridgeCleaning::createVacuum() {
+    vacuumMachine = Frame::sprite(scene_, "Ph1_V4_Vaccum_Machine.png",
+                                  {Frame::kMachineAt.x + kMachineAway, Frame::kMachineAt.y}, 5);
     vacuumMachine->setScale(POSX(), POSY());
-    vacuumPipe = sprite(this, "Ph1_V4_Vaccum_Pipe.png", {kVacuumPipeAt.x, kVacuumPipeAt.y - kPipeAway}, 10);
+    vacuumPipe = Frame::sprite(scene_, "Ph1_V4_Vaccum_Pipe.png",
+                               {Frame::kVacuumPipeAt.x, Frame::kVacuumPipeAt.y - kPipeAway}, 10);
     vacuumPipe->setScale(POSX(), POSY());
     vacuumPipe->setAnchor({0.5f, 0.85f});
-    vacuumPipe->setOpacity(OpacityLive);
+    vacuumPipe->setOpacity(Frame::OpacityLive);
     for (std::size_t i = 0; i < machineDust.size(); ++i) {
-        machineDust[i] =
-            sprite(this, "Ph1_V4_Vacum_Dust_" + std::to_string(i + 1) + ".png", kMachineDustAt[i], 1);
+        machineDust[i] = Frame::sprite(scene_, "Ph1_V4_Vacum_Dust_" + std::to_string(i + 1) + ".png",
+                                       Frame::kMachineDustAt[i], 1);
         machineDust[i]->setScale(POSX(), POSY());
-        machineDust[i]->setOpacity(OpacityLive);
+        machineDust[i]->setOpacity(Frame::OpacityLive);
     }
     vacuumDust = kiln::ParticleSystem::create("VaccumParticle1.plist");
     if (vacuumDust) {
         vacuumDust->setPosition(designPoint(kVacuumDustAt.x, kVacuumDustAt.y - kPipeAway));
-        addChild(vacuumDust, 7);
+        scene_->addChild(vacuumDust, 7);
     }
 }
 
-void Wrenly_Phase1_View4::Create_SkrubView() {
-    broom = sprite(this, "Ph1_V4_Skrub.png", {kBroomAt.x - kBroomAway, kBroomAt.y}, 10);
+void FridgeCleaning::createBroom() {
+    broom =
+        Frame::sprite(scene_, "Ph1_V4_Skrub.png", {Frame::kBroomAt.x - kBroomAway, Frame::kBroomAt.y}, 10);
     broom->setScale(POSX(), POSY());
     broom->setAnchor({0.5f, 0.2f});
-    broom->setOpacity(OpacityLive);
+    broom->setOpacity(Frame::OpacityLive);
     broomDust = kiln::ParticleSystem::create("groomDustParticle.plist");
     if (broomDust) {
         broomDust->setPosition(broom->contentSize().width / 2, 250.f);
@@ -65,26 +74,27 @@ void Wrenly_Phase1_View4::Create_SkrubView() {
         broomDust->stopSystem();
     }
     for (std::size_t i = 0; i < broomDirt.size(); ++i) {
-        broomDirt[i] = sprite(this, i < 2 ? "Ph1_V4_Vaccume_Skrub_2.png" : "Ph1_V4_Vaccume_Skrub_1.png",
-                              kBroomDirtAt[i], 2);
+        broomDirt[i] =
+            Frame::sprite(scene_, i < 2 ? "Ph1_V4_Vaccume_Skrub_2.png" : "Ph1_V4_Vaccume_Skrub_1.png",
+                          Frame::kBroomDirtAt[i], 2);
         broomDirt[i]->setScale(POSX(), POSY());
-        broomDirt[i]->setOpacity(OpacityLive);
+        broomDirt[i]->setOpacity(Frame::OpacityLive);
     }
 }
 
 // ---- Vacuum ------------------------------------------------------------------------------------
 
-void Wrenly_Phase1_View4::Vaccum_In() {
+void FridgeCleaning::Vaccum_In() {
     vacuumIn = true;
     vacuumMachine->stopAllActions();
-    vacuumMachine->setPosition(designPoint(kMachineAt.x + kMachineAway, kMachineAt.y));
+    vacuumMachine->setPosition(designPoint(Frame::kMachineAt.x + kMachineAway, Frame::kMachineAt.y));
     vacuumMachine->runAction(kiln::MoveBy::create(0.3f, {-kMachineAway, 0}));
     vacuumPipe->stopAllActions();
     vacuumPipe->runAction(kiln::Sequence::create(
         kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {0, kPipeAway}), kiln::Callback::create([this] {
-            hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.vacuumHint.from),
-                        designPoint(kStepPoints.vacuumHint.to), 2);
-            voice("Use the vaccume clener to remove the dust settled on the machines.mp3");
+            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.vacuumHint.from),
+                        designPoint(Frame::kStepPoints.vacuumHint.to), 2);
+            scene_->voice("Use the vaccume clener to remove the dust settled on the machines.mp3");
         })));
     if (vacuumDust) {
         vacuumDust->stopAllActions();
@@ -94,9 +104,9 @@ void Wrenly_Phase1_View4::Vaccum_In() {
     }
 }
 
-void Wrenly_Phase1_View4::Vaccum_Out() {
+void FridgeCleaning::Vaccum_Out() {
     vacuumIn = false;
-    kiln::audio().stopEffect(loopSoundId);
+    kiln::audio().stopEffect(scene_->loopSoundId);
     vacuumMachine->stopAllActions();
     vacuumMachine->runAction(
         kiln::Sequence::create(kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {kMachineAway, 0})));
@@ -109,40 +119,40 @@ void Wrenly_Phase1_View4::Vaccum_Out() {
     }
 }
 
-void Wrenly_Phase1_View4::placeVacuumDust() {
+void FridgeCleaning::placeVacuumDust() {
     if (vacuumDust)
         vacuumDust->setPosition(vacuumPipe->positionX() + 4.f * POSX(),
                                 vacuumPipe->positionY() + 128.f * POSY());
 }
 
 // The pipe's mouth: 100 x 80 above the top-left corner of the pipe's box.
-kiln::Rect Wrenly_Phase1_View4::suctionArea() const {
+kiln::Rect FridgeCleaning::suctionArea() const {
     const kiln::Rect box = vacuumPipe->boundingBox();
     return {box.minX(), box.maxY(), kSuction.width, kSuction.height};
 }
 
-void Wrenly_Phase1_View4::vacuumTouch() {
-    if (!touchIn(vacuumPipe) || vacuumPipe->opacity() != OpacityLive) return;
+void FridgeCleaning::vacuumTouch() {
+    if (!scene_->touchIn(vacuumPipe) || vacuumPipe->opacity() != Frame::OpacityLive) return;
     PickSound();
-    hideHint();
+    scene_->hideHint();
     vacuumMachine->stopAllActions();
-    vacuumMachine->setPosition(designPoint(kMachineAt));
+    vacuumMachine->setPosition(designPoint(Frame::kMachineAt));
     vacuumMachine->runAction(kiln::Repeat::create(
         kiln::Sequence::create(kiln::MoveBy::create(0.1f, {-2, -2}), kiln::MoveBy::create(0.1f, {2, 2})),
         4294967295u));
     vacuumPipe->stopAllActions();
-    vacuumPipe->setOpacity(OpacityUsed);
-    vacuumPipe->setPosition(touchPoint);
+    vacuumPipe->setOpacity(Frame::OpacityUsed);
+    vacuumPipe->setPosition(scene_->touchPoint);
     if (vacuumDust) vacuumDust->resetSystem();
     placeVacuumDust();
-    loopSoundId = kiln::audio().playEffect("vaccume cleaner.mp3", true);
-    touchMode = Drag::VacuumPipe;
-    Hide_Setting();
+    scene_->loopSoundId = kiln::audio().playEffect("vaccume cleaner.mp3", true);
+    scene_->touchMode = Frame::Drag::VacuumPipe;
+    scene_->Hide_Setting();
 }
 
-void Wrenly_Phase1_View4::dragVacuum() {
-    if (touchPoint.y < kPipeCeiling * POSY()) vacuumPipe->setPositionY(touchPoint.y);
-    vacuumPipe->setPositionX(touchPoint.x);
+void FridgeCleaning::dragVacuum() {
+    if (scene_->touchPoint.y < Frame::kPipeCeiling * POSY()) vacuumPipe->setPositionY(scene_->touchPoint.y);
+    vacuumPipe->setPositionX(scene_->touchPoint.x);
     placeVacuumDust();
     const kiln::Rect area = suctionArea();
     int worked = -1;
@@ -162,85 +172,85 @@ void Wrenly_Phase1_View4::dragVacuum() {
     vacuumDone(worked);
 }
 
-void Wrenly_Phase1_View4::vacuumDone(int mark) {
-    touchMode = Drag::None;
-    Show_Setting();
-    DisableTouch();
-    kiln::audio().stopEffect(loopSoundId);
+void FridgeCleaning::vacuumDone(int mark) {
+    scene_->touchMode = Frame::Drag::None;
+    scene_->Show_Setting();
+    scene_->DisableTouch();
+    kiln::audio().stopEffect(scene_->loopSoundId);
     vacuumPipe->stopAllActions();
-    vacuumPipe->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt)),
-                                                 kiln::Callback::create([this] {
-                                                     Vaccum_Out();
-                                                     EnableTouch();
-                                                 })));
+    vacuumPipe->runAction(kiln::Sequence::create(
+        kiln::MoveTo::create(0.3f, designPoint(Frame::kVacuumPipeAt)), kiln::Callback::create([this] {
+            Vaccum_Out();
+            scene_->EnableTouch();
+        })));
     if (vacuumDust)
-        vacuumDust->runAction(
-            kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt.x + 4, kVacuumPipeAt.y + 128)));
+        vacuumDust->runAction(kiln::MoveTo::create(
+            0.3f, designPoint(Frame::kVacuumPipeAt.x + 4, Frame::kVacuumPipeAt.y + 128)));
     const kiln::Vec2 at = machineDust[static_cast<std::size_t>(mark)]->position();
-    runAction(after(1.f, [this, at] {
-        sparkleAt(at);
+    scene_->runAction(after(1.f, [this, at] {
+        scene_->sparkleAt(at);
         AppreciationVocal();
-        stage = Stage::Broom;
+        scene_->stage = Frame::Stage::Broom;
         SkrubView_In();
     }));
 }
 
-void Wrenly_Phase1_View4::releaseVacuum() {
-    touchMode = Drag::None;
-    Show_Setting();
-    kiln::audio().stopEffect(loopSoundId);
+void FridgeCleaning::releaseVacuum() {
+    scene_->touchMode = Frame::Drag::None;
+    scene_->Show_Setting();
+    kiln::audio().stopEffect(scene_->loopSoundId);
     vacuumPipe->stopAllActions();
     vacuumPipe->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt)), kiln::Callback::create([this] {
-            hintBetween(hintOverlay, 1.f, designPoint(kStepPoints.vacuumHint.from),
-                        designPoint(kStepPoints.vacuumHint.to), 2);
+        kiln::MoveTo::create(0.3f, designPoint(Frame::kVacuumPipeAt)), kiln::Callback::create([this] {
+            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.vacuumHint.from),
+                        designPoint(Frame::kStepPoints.vacuumHint.to), 2);
         }),
         kiln::FadeIn::create(0.1f)));
     if (vacuumDust) {
         vacuumDust->stopSystem();
-        vacuumDust->runAction(
-            kiln::MoveTo::create(0.3f, designPoint(kVacuumPipeAt.x + 4, kVacuumPipeAt.y + 128)));
+        vacuumDust->runAction(kiln::MoveTo::create(
+            0.3f, designPoint(Frame::kVacuumPipeAt.x + 4, Frame::kVacuumPipeAt.y + 128)));
     }
     vacuumMachine->stopAllActions();
-    vacuumMachine->setPosition(designPoint(kMachineAt));
+    vacuumMachine->setPosition(designPoint(Frame::kMachineAt));
 }
 
 // ---- Broom ---------------------------------------------------------------------------------------
 
-void Wrenly_Phase1_View4::SkrubView_In() {
+void FridgeCleaning::SkrubView_In() {
     broomIn = true;
     broom->stopAllActions();
     broom->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.3f, {kBroomAway, 0}),
                                             kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                                hintBetween(hintOverlay, 0.5f,
-                                                            designPoint(kStepPoints.broomHint.from),
-                                                            designPoint(kStepPoints.broomHint.to), 2);
-                                                voice("With the help of broom  wipe the dirt.mp3");
+                                                hintBetween(scene_->hintOverlay, 0.5f,
+                                                            designPoint(Frame::kStepPoints.broomHint.from),
+                                                            designPoint(Frame::kStepPoints.broomHint.to), 2);
+                                                scene_->voice("With the help of broom  wipe the dirt.mp3");
                                             })));
 }
 
-void Wrenly_Phase1_View4::SkrubView_Out() {
+void FridgeCleaning::SkrubView_Out() {
     broomIn = false;
     broom->stopAllActions();
     broom->runAction(
         kiln::Sequence::create(kiln::MoveBy::create(0.3f, {-kBroomAway, 0}), kiln::Delay::create(2.f),
-                               kiln::Callback::create([this] { Black_Transition_IN(); }),
-                               kiln::Delay::create(0.5f), kiln::Callback::create([] { popPlain(); })));
+                               kiln::Callback::create([this] { scene_->Black_Transition_IN(); }),
+                               kiln::Delay::create(0.5f), kiln::Callback::create([] { Frame::popPlain(); })));
 }
 
-void Wrenly_Phase1_View4::broomPickUp() {
-    if (!touchIn(broom) || broom->opacity() != OpacityLive) return;
+void FridgeCleaning::broomPickUp() {
+    if (!scene_->touchIn(broom) || broom->opacity() != Frame::OpacityLive) return;
     PickSound();
-    hideHint();
+    scene_->hideHint();
     broom->stopAllActions();
-    broom->setOpacity(OpacityUsed);
-    broom->setPosition(touchPoint.x, touchPoint.y + kBroomLift);
-    touchMode = Drag::Broom;
-    Hide_Setting();
+    broom->setOpacity(Frame::OpacityUsed);
+    broom->setPosition(scene_->touchPoint.x, scene_->touchPoint.y + kBroomLift);
+    scene_->touchMode = Frame::Drag::Broom;
+    scene_->Hide_Setting();
 }
 
-void Wrenly_Phase1_View4::dragBroom() {
-    broom->setPosition(touchPoint.x, touchPoint.y + kBroomLift);
+void FridgeCleaning::dragBroom() {
+    broom->setPosition(scene_->touchPoint.x, scene_->touchPoint.y + kBroomLift);
     const kiln::Rect box = broom->boundingBox();
     int worked = -1;
     for (std::size_t i = 0; i < broomDirt.size() && worked < 0; ++i)
@@ -248,7 +258,7 @@ void Wrenly_Phase1_View4::dragBroom() {
     const bool brushing = broomDust && broomDust->isActive();
     const auto stopBrushing = [this] {
         if (broomDust) broomDust->stopSystem();
-        broom->stopActionByTag(kBrushTag);
+        broom->stopActionByTag(Frame::kBrushTag);
     };
     if (worked < 0) {
         if (brushing) stopBrushing();
@@ -258,19 +268,19 @@ void Wrenly_Phase1_View4::dragBroom() {
     // The brushing starts with the dust; a second one beside a running one would only stack up.
     if (!brushing) {
         if (broomDust) broomDust->resetSystem();
-        if (!broom->getActionByTag(kBrushTag)) {
+        if (!broom->getActionByTag(Frame::kBrushTag)) {
             kiln::Action* brush = kiln::RepeatForever::create(kiln::Animate::create(
                 kiln::Animation::create({"Ph1_V4_Skrub_2.png", "Ph1_V4_Skrub.png"}, 0.1f)));
-            brush->setTag(kBrushTag);
+            brush->setTag(Frame::kBrushTag);
             broom->runAction(brush);
         }
     }
     if (mark->opacity() >= kMarkNearlyClean) {
         mark->setOpacity(static_cast<std::uint8_t>(mark->opacity() - kMarkStep));
-        if (idle(background)) {
-            background->runAction(kiln::Delay::create(1.f));
-            kiln::audio().stopEffect(loopSoundId);
-            loopSoundId = PlaySFX("Brush clean.mp3");
+        if (Frame::idle(scene_->background)) {
+            scene_->background->runAction(kiln::Delay::create(1.f));
+            kiln::audio().stopEffect(scene_->loopSoundId);
+            scene_->loopSoundId = PlaySFX("Brush clean.mp3");
         }
         return;
     }
@@ -282,37 +292,37 @@ void Wrenly_Phase1_View4::dragBroom() {
     broomDone(worked);
 }
 
-void Wrenly_Phase1_View4::broomDone(int mark) {
+void FridgeCleaning::broomDone(int mark) {
     for (kiln::Sprite* d : broomDirt)
         d->setOpacity(0);
-    touchMode = Drag::None;
-    Show_Setting();
-    DisableTouch();
-    kiln::audio().stopEffect(loopSoundId);
+    scene_->touchMode = Frame::Drag::None;
+    scene_->Show_Setting();
+    scene_->DisableTouch();
+    kiln::audio().stopEffect(scene_->loopSoundId);
     if (broomDust) broomDust->stopSystem();
     broom->stopAllActions();
-    broom->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(kBroomAt)),
+    broom->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(Frame::kBroomAt)),
                                             kiln::Callback::create([this] {
                                                 SkrubView_Out();
-                                                EnableTouch();
+                                                scene_->EnableTouch();
                                             })));
     const kiln::Vec2 at = broomDirt[static_cast<std::size_t>(mark)]->position();
-    runAction(after(1.f, [this, at] {
-        sparkleAt(at);
+    scene_->runAction(after(1.f, [this, at] {
+        scene_->sparkleAt(at);
         AppreciationVocal();
-        stage = Stage::Done;
+        scene_->stage = Frame::Stage::Done;
     }));
 }
 
-void Wrenly_Phase1_View4::releaseBroom() {
-    touchMode = Drag::None;
-    Show_Setting();
+void FridgeCleaning::releaseBroom() {
+    scene_->touchMode = Frame::Drag::None;
+    scene_->Show_Setting();
     if (broomDust) broomDust->stopSystem();
     broom->stopAllActions();
-    broom->runAction(
-        kiln::Sequence::create(kiln::MoveTo::create(0.3f, designPoint(kBroomAt)), kiln::FadeIn::create(0.1f),
-                               kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                   hintBetween(hintOverlay, 0.5f, designPoint(kStepPoints.broomHint.from),
-                                               designPoint(kStepPoints.broomHint.to), 2);
-                               })));
+    broom->runAction(kiln::Sequence::create(
+        kiln::MoveTo::create(0.3f, designPoint(Frame::kBroomAt)), kiln::FadeIn::create(0.1f),
+        kiln::Delay::create(0.5f), kiln::Callback::create([this] {
+            hintBetween(scene_->hintOverlay, 0.5f, designPoint(Frame::kStepPoints.broomHint.from),
+                        designPoint(Frame::kStepPoints.broomHint.to), 2);
+        })));
 }
