@@ -67,7 +67,7 @@ class FridgeHubTest : public JobTest {
     // scene came back from each and how long the script ran in the meantime.
     void playChain() {
         const double end = h.now() + 200.0;
-        while (!(onTop() && hub->view().stage == Hub::FridgePrompted && takesTouches(hub))) {
+        while (!(onTop() && hub->view().stage == Hub::Stage::FridgePrompted && takesTouches(hub))) {
             ASSERT_LT(h.now(), end) << "the chain did not come back to the fridge";
             const bool wasOnTop = onTop();
             if (!wasOnTop) {
@@ -79,7 +79,7 @@ class FridgeHubTest : public JobTest {
             }
             if (wasOnTop && !story->dialogueNode->isSuspended()) scriptRan += h.frameDelta();
             // Until the fridge is prompted the plug is neither taken nor pointed at again.
-            if (wasOnTop && hub->view().stage != Hub::FridgePrompted &&
+            if (wasOnTop && hub->view().stage != Hub::Stage::FridgePrompted &&
                 (takesTouches(hub) || handAt({393, 440})))
                 ++chainBreaches;
             h.tick();
@@ -115,19 +115,19 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
          {EarlyTap{0.5, true}, EarlyTap{0.6, false}, EarlyTap{5.0, true}, EarlyTap{5.1, false}}) {
         advanceTo(tap.at);
         h.tap(tap.plug ? plugPoint() : centre(hub->view().fridge));
-        EXPECT_EQ(hub->view().stage, Hub::Arrival) << tap.at;
+        EXPECT_EQ(hub->view().stage, Hub::Stage::Arrival) << tap.at;
         EXPECT_FALSE(hub->view().chainStarted) << tap.at;
     }
     EXPECT_EQ(effectCount("common pick.mp3"), 0);
 
     waitHandOver();
     EXPECT_NEAR(handOver, 15.08, 0.05);
-    h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted; }, 1.0, "the plug prompted");
+    h.runUntil([&] { return hub->view().stage == Hub::Stage::PlugPrompted; }, 1.0, "the plug prompted");
     EXPECT_NEAR(since() - handOver, 0.5, 0.05);
     EXPECT_TRUE(handAt({393, 440}));
     // The fridge is not taken before the chain; the plug starts it, and a second tap does nothing.
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::PlugPrompted);
     // The plug's circle, radius 5 around (393, 440), meets the touch's 100 x 100 square up to 55
     // beside it: 56 misses, 54 starts the chain.
     h.tap(at(hub, {393 + 56, 440}));
@@ -155,7 +155,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_TRUE(handAt({186, 281}));
 
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::FridgeOpen);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::FridgeOpen);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge_1.png");
     ASSERT_NE(hub->view().fridgeInside, nullptr);
     EXPECT_EQ(hub->getChildByTag(1234), hub->view().fridgeInside);
@@ -165,7 +165,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
 
     const double closed = since();
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::Done);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::Done);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge.png");
     EXPECT_FALSE(hub->view().fridgeInside->isVisible());
     EXPECT_FALSE(hub->hintOverlay->isVisible());
@@ -173,7 +173,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     // A third tap opens nothing and plays nothing.
     const int picks = effectCount("common pick.mp3");
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::Done);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::Done);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge.png");
     EXPECT_EQ(effectCount("common pick.mp3"), picks);
     // The closing lines keep the 1 s lead, less what ran in the gaps.
@@ -199,7 +199,8 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     }
 
     waitHandOver();
-    h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted && takesTouches(hub); }, 1.0, "the plug");
+    h.runUntil([&] { return hub->view().stage == Hub::Stage::PlugPrompted && takesTouches(hub); }, 1.0,
+               "the plug");
     h.tap(plugPoint());
     playChain();
     ASSERT_NE(openPausePopup(h), nullptr);
@@ -209,7 +210,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     h.advance(3.0);
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_LT(effectAt("Alright this works perfectly now.mp3"), 0);
-    EXPECT_EQ(hub->view().stage, Hub::FridgePrompted);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::FridgePrompted);
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
@@ -260,10 +261,10 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         // The fallback prompts the plug at 17 s, and takes it at 17.5 s.
         advanceTo(17.2);
         EXPECT_NE(story->dialogueState, 3);
-        EXPECT_EQ(hub->view().stage, Hub::Arrival);
+        EXPECT_EQ(hub->view().stage, Hub::Stage::Arrival);
         EXPECT_TRUE(handAt({393, 440}));
         advanceTo(17.55);
-        EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
+        EXPECT_EQ(hub->view().stage, Hub::Stage::PlugPrompted);
         EXPECT_TRUE(takesTouches(hub));
     }
     if (c.plugAt >= 0) {
@@ -280,7 +281,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         h.tick();
         if (c.promptedAgain) {
             EXPECT_TRUE(handAt({393, 440}));
-            EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
+            EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::Stage::PlugPrompted : Hub::Stage::Arrival);
             // That was the last prompt: a hand hidden now stays hidden up to the tap.
             hub->hintOverlay->Hide_All_Hint();
         }

@@ -70,7 +70,7 @@ TEST_F(FridgeSearchTest, NothingAnswersForFiveSeconds) {
     EXPECT_TRUE(takesTouches(s));
     // The spot before the fire shows: nothing; the lamp: off and on again.
     h.tap(at(s, {485, 161}));
-    EXPECT_EQ(s->view().searchStage, Search::Turning);
+    EXPECT_EQ(s->view().searchStage, Search::Step::Turning);
     EXPECT_EQ(effectCount("particleSound.mp3"), 0);
     h.tap(s->view().lamp);
     EXPECT_FALSE(s->view().lampOn);
@@ -165,7 +165,7 @@ TEST_P(FridgeFaultTest, FourTurnsShowTheFireThenTheSpotTakesOneTap) {
     EXPECT_NEAR(h.now() - shown, 1.0, 0.05);
     h.runUntil([&] { return takesTouches(s); }, 5.0, "the spot live");
     EXPECT_NEAR(h.now() - shown, 1.0 + c.hintAfterVoice, 0.05);
-    EXPECT_EQ(s->view().searchStage, Search::FaultLive);
+    EXPECT_EQ(s->view().searchStage, Search::Step::FaultLive);
     EXPECT_TRUE(hinting(s));
     // Dead arrows fall through: the fridge stays on picture 5.
     h.tap(button);
