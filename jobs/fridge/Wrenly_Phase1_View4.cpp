@@ -16,7 +16,6 @@
 #include "kiln/sprite.hpp"
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -50,80 +49,40 @@ int Wrenly_Phase1_View4::worldsAlive() {
 }
 
 namespace {
-template <std::size_t N> Wrenly_Phase1_View4::Pictures<N> readOnly(std::span<kiln::Sprite* const> sprites) {
+template <std::size_t N>
+Wrenly_Phase1_View4::Pictures<N> readOnly(const std::array<kiln::Sprite*, N>& sprites) {
     Wrenly_Phase1_View4::Pictures<N> out{};
     for (std::size_t i = 0; i < N; ++i)
         out[i] = sprites[i];
     return out;
 }
-template <std::size_t N>
-Wrenly_Phase1_View4::Pictures<N> readOnly(const std::array<kiln::Sprite*, N>& sprites) {
-    return readOnly<N>(std::span<kiln::Sprite* const>(sprites));
+
+bool listed(const std::vector<Wrenly_Phase1_View4::Popup>& popups, Wrenly_Phase1_View4::Popup popup) {
+    return std::find(popups.begin(), popups.end(), popup) != popups.end();
 }
 } // namespace
+
+bool Wrenly_Phase1_View4::View::isOpen(Popup popup) const {
+    return listed(openPopups, popup);
+}
 
 Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
     return {
         .stage = stage,
         .drag = touchMode,
-        .anyPopupOpen = anyPopupOpen(),
+        .openPopups = openPopups,
         .fridgeDirt = readOnly(fridgeDirt),
         .oilDirtMark = oilDirtMark,
         .crackWireMark = crackWireMark,
         .crackPlugMark = crackPlugMark,
-        .waterPopupOpen = isOpen(Popup::Water),
-        .waterPopup = waterPipe->layer(),
-        .waterCotton = waterPipe->cotton(),
-        .waterDirt = readOnly<4>(waterPipe->spots()),
-        .oilPopupOpen = isOpen(Popup::Oil),
-        .oilPopup = oilPipe->layer(),
-        .oilCotton = oilPipe->cotton(),
-        .oilDirt = readOnly<6>(oilPipe->spots()),
-        .wirePopupOpen = isOpen(Popup::Wires),
-        .wirePopup = wirePopup->layer(),
-        .wires = readOnly(wirePopup->wires()),
-        .plugPopupOpen = isOpen(Popup::PlugBox),
-        .plugPopup = plugBox->layer(),
-        .plugBoxCover = plugBox->cover(),
-        .innerPlug1 = plugBox->innerPlug(1),
-        .innerPlug2 = plugBox->innerPlug(2),
-        .plugScrews = readOnly(plugBox->screws()),
-        .screwState = plugBox->states(),
-        .driver = plugBox->screwdriver(),
-        .driverThumb = plugBox->screwdriverThumb(),
-        .screwDish = plugBox->dish(),
-        .spareScrew = plugBox->spare(),
-        .activeScrew = plugBox->screwWorked(),
-        .driverSeated = plugBox->seated(),
-        .refitPending = plugBox->refitting(),
-        .plug1PopupOpen = isOpen(Popup::UpperPlug),
-        .plug1Popup = upperPlugPopup->layer(),
-        .plug1Wires = readOnly(upperPlugPopup->wires()),
-        .plug2PopupOpen = isOpen(Popup::LowerPlug),
-        .plug2Popup = lowerPlugPopup->layer(),
-        .plug2Wires = readOnly(lowerPlugPopup->wires()),
-        .vacuumIn = cleaning->vacuumShown(),
-        .vacuumMachine = cleaning->machine(),
-        .vacuumPipe = cleaning->pipe(),
-        .machineDust = readOnly(cleaning->machineMarks()),
-        .broomIn = cleaning->broomShown(),
-        .broom = cleaning->brush(),
-        .broomDirt = readOnly(cleaning->floorMarks()),
-        .waterCloseButton = waterPipe->closeButton(),
-        .oilCloseButton = oilPipe->closeButton(),
-        .wireCloseButton = wirePopup->closeButton(),
-        .plugCloseButton = plugBox->closeButton(),
-        .plug1MenuButton = upperPlugPopup->menuButton(),
-        .plug2MenuButton = lowerPlugPopup->menuButton(),
-        .waterHand = waterPipe->hand(),
-        .oilHand = oilPipe->hand(),
         .plugFire = plugFire,
-        .plug1Spark = upperPlugPopup->spark(),
-        .plug2Spark = lowerPlugPopup->spark(),
-        .vacuumDust = cleaning->suction(),
-        .broomDust = cleaning->brushDust(),
-        .pickedEnd = wirePopup->pickedEnd(),
-        .driverTurns = plugBox->turns(),
+        .water = waterPipe.get(),
+        .oil = oilPipe.get(),
+        .wiring = wirePopup.get(),
+        .box = plugBox.get(),
+        .upperPlug = upperPlugPopup.get(),
+        .lowerPlug = lowerPlugPopup.get(),
+        .cleaning = cleaning.get(),
     };
 }
 
@@ -225,7 +184,7 @@ void Wrenly_Phase1_View4::BlackScreen_OUT() {
 // ---- Popups -------------------------------------------------------------------------------------
 
 bool Wrenly_Phase1_View4::isOpen(Popup popup) const {
-    return std::find(openPopups.begin(), openPopups.end(), popup) != openPopups.end();
+    return listed(openPopups, popup);
 }
 
 void Wrenly_Phase1_View4::forget(Popup popup) {

@@ -208,80 +208,35 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         TurnIn = 111,
     };
 
+    // The popups open over the fridge's back, the first opened at the bottom: the top one takes every
+    // touch (the inner plugs open over the plug box; the others one at a time).
+    enum class Popup { Water, Oil, Wires, PlugBox, UpperPlug, LowerPlug };
+
     // ---- What a player can see ------------------------------------------------------------------
-    // The scene's stage (1 to 14) and the drag the finger holds, which popup is open, and every
-    // picture a step is played on, read-only.
+    // The scene's stage and the drag the finger holds, the popups open, the marks on the fridge's
+    // back, and each step's parts, read-only.
     template <std::size_t N> using Pictures = std::array<const kiln::Sprite*, N>;
     struct View {
         Stage stage;
         Drag drag;
-        bool anyPopupOpen;
-        // The fridge's back.
+        std::vector<Popup> openPopups; // the first opened first
+        bool isOpen(Popup popup) const;
+        bool anyPopupOpen() const { return !openPopups.empty(); }
+        // The fridge's back: the dirt over the water pipe, the oil pipe's mark, the cut wires' and the
+        // plug box's tap areas, and the burning plug.
         Pictures<3> fridgeDirt;
         const kiln::Sprite* oilDirtMark;
         const kiln::Sprite* crackWireMark;
         const kiln::Sprite* crackPlugMark;
-        // The pipes.
-        bool waterPopupOpen;
-        const kiln::Layer* waterPopup;
-        const kiln::Sprite* waterCotton;
-        Pictures<4> waterDirt;
-        bool oilPopupOpen;
-        const kiln::Layer* oilPopup;
-        const kiln::Sprite* oilCotton;
-        Pictures<6> oilDirt;
-        // The cut wires.
-        bool wirePopupOpen;
-        const kiln::Layer* wirePopup;
-        Pictures<3> wires;
-        // The plug box: each screw's state (0 in, 1 loose, 2 in the dish, 3 back), the screw being
-        // worked on, and whether the screwdriver sits on it.
-        bool plugPopupOpen;
-        const kiln::Layer* plugPopup;
-        const kiln::Sprite* plugBoxCover;
-        const kiln::Sprite* innerPlug1;
-        const kiln::Sprite* innerPlug2;
-        Pictures<5> plugScrews;
-        std::array<int, 5> screwState;
-        const kiln::Sprite* driver;
-        const kiln::Sprite* driverThumb;
-        const kiln::Sprite* screwDish;
-        const kiln::Sprite* spareScrew;
-        int activeScrew;
-        bool driverSeated;
-        bool refitPending;
-        // The inner plugs.
-        bool plug1PopupOpen;
-        const kiln::Layer* plug1Popup;
-        Pictures<3> plug1Wires;
-        bool plug2PopupOpen;
-        const kiln::Layer* plug2Popup;
-        Pictures<3> plug2Wires;
-        // The vacuum and the broom.
-        bool vacuumIn;
-        const kiln::Sprite* vacuumMachine;
-        const kiln::Sprite* vacuumPipe;
-        Pictures<2> machineDust;
-        bool broomIn;
-        const kiln::Sprite* broom;
-        Pictures<5> broomDirt;
-        // The popups' close buttons (the inner plugs' menu buttons close theirs).
-        const kiln::Sprite* waterCloseButton;
-        const kiln::Sprite* oilCloseButton;
-        const kiln::Sprite* wireCloseButton;
-        const kiln::Sprite* plugCloseButton;
-        const kiln::Sprite* plug1MenuButton;
-        const kiln::Sprite* plug2MenuButton;
-        // The pipe popups' own hands, the fire and the sparks and dust the steps show.
-        const kiln::Sprite* waterHand;
-        const kiln::Sprite* oilHand;
         const kiln::ParticleSystem* plugFire;
-        const kiln::ParticleSystem* plug1Spark;
-        const kiln::ParticleSystem* plug2Spark;
-        const kiln::ParticleSystem* vacuumDust;
-        const kiln::ParticleSystem* broomDust;
-        int pickedEnd;   // the cut wire's end the finger holds
-        int driverTurns; // the swipes given to the screw under the screwdriver
+        // The steps.
+        const FridgePipePopup* water;
+        const FridgePipePopup* oil;
+        const FridgeWirePopup* wiring;
+        const FridgePlugBoxPopup* box;
+        const FridgeInnerPlugPopup* upperPlug;
+        const FridgeInnerPlugPopup* lowerPlug;
+        const FridgeCleaning* cleaning;
     };
     View view() const;
     // For tests: a pipe's walls in the physics world, and the looping sound of the vacuum or broom.
@@ -334,9 +289,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     std::unique_ptr<FridgeCleaning> cleaning;
     unsigned loopSoundId = 0;
 
-    // The popups open over the fridge's back, the first opened at the bottom: the top one takes every
-    // touch (the inner plugs open over the plug box; the others one at a time).
-    enum class Popup { Water, Oil, Wires, PlugBox, UpperPlug, LowerPlug };
     std::vector<Popup> openPopups;
     bool isOpen(Popup popup) const;
     void forget(Popup popup); // off the stack, wherever it stands
