@@ -27,35 +27,19 @@ std::string innerWirePicture(int popup, int wire, int state) {
            std::to_string(state) + ".png";
 }
 
-void colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor c) {
-    spark->setStartColor(c);
-    spark->setStartColorVariance(c);
-    spark->setEndColor(c);
-    spark->setEndColorVariance(c);
-}
-
 } // namespace
 
 FridgeInnerPlugPopup::FridgeInnerPlugPopup(Wrenly_Phase1_View4* scene, int number)
     : scene_(scene), number_(number) {
-    layer_ = kiln::Layer::create();
-    scene_->addChild(layer_, Frame::kInnerPopupZ);
-    layer_->setScale(0.f);
-    background_ =
-        Frame::sprite(layer_, "Ph1_V4_Plug_Popup_" + std::to_string(number_) + "_bg.png", {512, 384}, 1);
-    background_->setScale(POSX(), POSY());
+    layer_ = scene_->addPopupLayer(Frame::kInnerPopupZ, false);
+    background_ = Frame::popupPicture(layer_, "Ph1_V4_Plug_Popup_" + std::to_string(number_) + "_bg.png",
+                                      {512, 384}, 1);
     const auto& at = number_ == 1 ? kPlug1WireAt : kPlug2WireAt;
     for (std::size_t i = 0; i < wires_.size(); ++i) {
-        wires_[i] = Frame::sprite(layer_, innerWirePicture(number_, static_cast<int>(i), 1), at[i], 1);
-        wires_[i]->setScale(POSX(), POSY());
+        wires_[i] = Frame::popupPicture(layer_, innerWirePicture(number_, static_cast<int>(i), 1), at[i], 1);
         wires_[i]->setOpacity(Frame::OpacityLive);
     }
-    spark_ = kiln::ParticleSystem::create("BlueWire.plist");
-    if (spark_) {
-        spark_->setPosition(Frame::kParked);
-        layer_->addChild(spark_, 10);
-        spark_->stopSystem();
-    }
+    spark_ = Frame::addWireSpark(layer_);
     // The popup's own pause button, where the scene's is (off screen on the narrow layout, as there).
     menuButton_ = Frame::spriteAt(layer_, Frame::kMenuPicture,
                                   {69.f * POSX() - static_cast<float>(I5_Width), 705.f * POSY()}, 20);
@@ -94,13 +78,10 @@ void FridgeInnerPlugPopup::touchBegan() {
         const kiln::Rect area(ends()[i].pick.x, ends()[i].pick.y, kInnerPickSize.width,
                               kInnerPickSize.height);
         if (!area.intersectsCircle(touch, kInnerPickRadius)) continue;
-        scene_->loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
-        scene_->hideHint();
-        scene_->touchMode = number_ == 1 ? Frame::Drag::Plug1Wire : Frame::Drag::Plug2Wire;
-        scene_->Hide_Setting();
+        scene_->takeWireEnd(number_ == 1 ? Frame::Drag::Plug1Wire : Frame::Drag::Plug2Wire);
         if (spark_) {
             spark_->stopAllActions();
-            colourSpark(spark_, ends()[i].colour);
+            Frame::colourSpark(spark_, ends()[i].colour);
             spark_->resetSystem();
             spark_->setPosition(touch);
         }
@@ -123,10 +104,7 @@ void FridgeInnerPlugPopup::drag() {
     scene_->hideHint();
     scene_->sparkle(end.sparkleAt);
     AppreciationVocal();
-    if (spark_) {
-        spark_->stopAllActions();
-        spark_->setPosition(Frame::kParked);
-    }
+    Frame::parkSpark(spark_);
     const int wire = pickedEnd_ - 1;
     kiln::Sprite* w = wires_[static_cast<std::size_t>(wire)];
     w->stopAllActions();
@@ -136,13 +114,7 @@ void FridgeInnerPlugPopup::drag() {
 }
 
 void FridgeInnerPlugPopup::release() {
-    scene_->touchMode = Frame::Drag::None;
-    scene_->Show_Setting();
-    if (spark_) {
-        spark_->stopAllActions();
-        spark_->setPosition(Frame::kParked);
-    }
-    kiln::audio().stopEffect(scene_->loopSoundId);
+    scene_->letGoWireEnd(spark_);
 }
 
 // All three joined: the popup closes; after the upper plug the lower one is next, after the lower

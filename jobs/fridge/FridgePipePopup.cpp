@@ -25,14 +25,9 @@ kiln::Vec2 spotHome(bool water, std::size_t i) {
 } // namespace
 
 FridgePipePopup::FridgePipePopup(Wrenly_Phase1_View4* scene, bool water) : scene_(scene), water_(water) {
-    layer_ = kiln::Layer::create();
-    scene_->addChild(layer_, Frame::kPopupZ);
-    layer_->setScale(0.f);
-    layer_->setPositionY(Frame::kPopupLift);
+    layer_ = scene_->addPopupLayer(Frame::kPopupZ, true);
     const auto put = [this](const std::string& picture, kiln::Vec2 at, int z) {
-        kiln::Sprite* s = Frame::sprite(layer_, picture, at, z);
-        s->setScale(POSX(), POSY());
-        return s;
+        return Frame::popupPicture(layer_, picture, at, z);
     };
     const kiln::Vec2 pipeAt = water ? Frame::kWaterPipeAt : Frame::kOilPipeAt;
     const kiln::Vec2 cottonAt = water ? Frame::kWaterCottonAt : Frame::kOilCottonAt;

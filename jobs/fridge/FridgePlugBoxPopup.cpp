@@ -32,12 +32,9 @@ std::string screwPicture(int n) {
 } // namespace
 
 FridgePlugBoxPopup::FridgePlugBoxPopup(Wrenly_Phase1_View4* scene) : scene_(scene) {
-    plugPopup = kiln::Layer::create();
-    scene_->addChild(plugPopup, Frame::kPopupZ);
-    plugPopup->setScale(0.f);
+    plugPopup = scene_->addPopupLayer(Frame::kPopupZ, false);
     const auto put = [this](const std::string& picture, kiln::Vec2 at, int z, kiln::Vec2 anchor) {
-        kiln::Sprite* s = Frame::sprite(plugPopup, picture, at, z);
-        s->setScale(POSX(), POSY());
+        kiln::Sprite* s = Frame::popupPicture(plugPopup, picture, at, z);
         s->setAnchor(anchor);
         return s;
     };

@@ -24,14 +24,9 @@ std::string wirePicture(int wire, int state) {
 } // namespace
 
 FridgeWirePopup::FridgeWirePopup(Wrenly_Phase1_View4* scene) : scene_(scene) {
-    layer_ = kiln::Layer::create();
-    scene_->addChild(layer_, Frame::kPopupZ);
-    layer_->setScale(0.f);
-    layer_->setPositionY(Frame::kPopupLift);
+    layer_ = scene_->addPopupLayer(Frame::kPopupZ, true);
     const auto put = [this](const std::string& picture, kiln::Vec2 at, int z) {
-        kiln::Sprite* s = Frame::sprite(layer_, picture, at, z);
-        s->setScale(POSX(), POSY());
-        return s;
+        return Frame::popupPicture(layer_, picture, at, z);
     };
     background_ = put("Ph1_V4_BG.png", kWirePopupAt, 1);
     frame_ = put("Ph1_V4_BG_Frame.png", kWirePopupAt, 5);
@@ -41,12 +36,7 @@ FridgeWirePopup::FridgeWirePopup(Wrenly_Phase1_View4* scene) : scene_(scene) {
         wires_[i]->setScaleY(1.25f * POSY());
         wires_[i]->setOpacity(Frame::OpacityLive);
     }
-    spark_ = kiln::ParticleSystem::create("BlueWire.plist");
-    if (spark_) {
-        spark_->setPosition(Frame::kParked);
-        layer_->addChild(spark_, 10);
-        spark_->stopSystem();
-    }
+    spark_ = Frame::addWireSpark(layer_);
 }
 
 bool FridgeWirePopup::markTap() {
@@ -80,15 +70,6 @@ void FridgeWirePopup::hide() {
     scene_->closePopup(layer_, Frame::Popup::Wires);
 }
 
-namespace {
-void colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor c) {
-    spark->setStartColor(c);
-    spark->setStartColorVariance(c);
-    spark->setEndColor(c);
-    spark->setEndColorVariance(c);
-}
-} // namespace
-
 void FridgeWirePopup::touchBegan() {
     const kiln::Vec2 touch = scene_->touchPoint;
     for (std::size_t i = 0; i < kWireEnds.size(); ++i) {
@@ -97,13 +78,10 @@ void FridgeWirePopup::touchBegan() {
         if (!box.intersectsCircle(touch, kWirePickRadius) ||
             wires_[end.wire]->opacity() != Frame::OpacityLive)
             continue;
-        scene_->loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
-        scene_->hideHint();
-        scene_->touchMode = Frame::Drag::WireEndDrag;
-        scene_->Hide_Setting();
+        scene_->takeWireEnd(Frame::Drag::WireEndDrag);
         if (spark_) {
             spark_->resetSystem();
-            colourSpark(spark_, end.colour);
+            Frame::colourSpark(spark_, end.colour);
             spark_->setPosition(touch);
         }
         pickedEnd_ = static_cast<int>(i) + 1;
@@ -132,10 +110,7 @@ void FridgeWirePopup::drag() {
     scene_->touchMode = Frame::Drag::None;
     scene_->Show_Setting();
     scene_->hideHint();
-    if (spark_) {
-        spark_->stopAllActions();
-        spark_->setPosition(Frame::kParked);
-    }
+    Frame::parkSpark(spark_);
     kiln::Sprite* wire = wires_[end.wire];
     wire->stopAllActions();
     wire->setPicture(wirePicture(end.wire, 2));
@@ -147,13 +122,7 @@ void FridgeWirePopup::drag() {
 }
 
 void FridgeWirePopup::release() {
-    scene_->Show_Setting();
-    scene_->touchMode = Frame::Drag::None;
-    if (spark_) {
-        spark_->stopAllActions();
-        spark_->setPosition(Frame::kParked);
-    }
-    kiln::audio().stopEffect(scene_->loopSoundId);
+    scene_->letGoWireEnd(spark_);
 }
 
 // All three joined: the popup closes and the plug box is next.

@@ -10,6 +10,7 @@
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
+#include "kiln/audio.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/log.hpp"
@@ -225,6 +226,58 @@ bool Wrenly_Phase1_View4::tapCloseButton(kiln::Sprite* button, kiln::Layer* popu
                                              kiln::ScaleTo::create(0.2f, 1.f),
                                              kiln::Callback::create(std::move(close))));
     return true;
+}
+
+kiln::Layer* Wrenly_Phase1_View4::addPopupLayer(int z, bool lifted) {
+    kiln::Layer* layer = kiln::Layer::create();
+    addChild(layer, z);
+    layer->setScale(0.f);
+    if (lifted) layer->setPositionY(kPopupLift);
+    return layer;
+}
+
+kiln::Sprite* Wrenly_Phase1_View4::popupPicture(kiln::Layer* layer, const std::string& picture, kiln::Vec2 at,
+                                                int z) {
+    kiln::Sprite* s = sprite(layer, picture, at, z);
+    s->setScale(POSX(), POSY());
+    return s;
+}
+
+void Wrenly_Phase1_View4::takeWireEnd(Drag mode) {
+    loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
+    hideHint();
+    touchMode = mode;
+    Hide_Setting();
+}
+
+void Wrenly_Phase1_View4::letGoWireEnd(kiln::ParticleSystem* spark) {
+    touchMode = Drag::None;
+    Show_Setting();
+    parkSpark(spark);
+    kiln::audio().stopEffect(loopSoundId);
+}
+
+void Wrenly_Phase1_View4::colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor c) {
+    spark->setStartColor(c);
+    spark->setStartColorVariance(c);
+    spark->setEndColor(c);
+    spark->setEndColorVariance(c);
+}
+
+kiln::ParticleSystem* Wrenly_Phase1_View4::addWireSpark(kiln::Layer* layer) {
+    kiln::ParticleSystem* spark = kiln::ParticleSystem::create("BlueWire.plist");
+    if (spark) {
+        spark->setPosition(kParked);
+        layer->addChild(spark, 10);
+        spark->stopSystem();
+    }
+    return spark;
+}
+
+void Wrenly_Phase1_View4::parkSpark(kiln::ParticleSystem* spark) {
+    if (!spark) return;
+    spark->stopAllActions();
+    spark->setPosition(kParked);
 }
 
 bool Wrenly_Phase1_View4::anyPopupOpen() const {

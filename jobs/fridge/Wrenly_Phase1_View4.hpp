@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiln {
@@ -292,6 +293,18 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     std::vector<Popup> openPopups;
     bool isOpen(Popup popup) const;
     void forget(Popup popup); // off the stack, wherever it stands
+    // A popup's layer on the scene at z, shrunk to nothing until it opens, 50 higher when lifted; a
+    // picture on it at a design point, scaled to the window.
+    kiln::Layer* addPopupLayer(int z, bool lifted);
+    static kiln::Sprite* popupPicture(kiln::Layer* layer, const std::string& picture, kiln::Vec2 at, int z);
+    // A wire end taken up, with its crackle looping and the pause button hidden; and let go: the
+    // spark parked, the crackle stopped.
+    void takeWireEnd(Drag mode);
+    void letGoWireEnd(kiln::ParticleSystem* spark);
+    static void colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor colour);
+    static void parkSpark(kiln::ParticleSystem* spark);
+    // A wire's spark on the popup, parked and still: null when its file is missing.
+    static kiln::ParticleSystem* addWireSpark(kiln::Layer* layer);
     // The popup frame's opening and closing.
     void openPopup(kiln::Layer* layer, Popup popup, std::function<void()> firstHint);
     void closePopup(kiln::Layer* layer, Popup popup);
