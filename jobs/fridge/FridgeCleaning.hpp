@@ -20,15 +20,15 @@ class FridgeCleaning {
     explicit FridgeCleaning(Wrenly_Phase1_View4* scene);
 
     // What a player can see.
-    bool vacuumShown() const { return vacuumIn; }
-    const kiln::Sprite* machine() const { return vacuumMachine; }
-    const kiln::Sprite* pipe() const { return vacuumPipe; }
-    const std::array<kiln::Sprite*, 2>& machineMarks() const { return machineDust; }
-    const kiln::ParticleSystem* suction() const { return vacuumDust; }
-    bool broomShown() const { return broomIn; }
-    const kiln::Sprite* brush() const { return broom; }
-    const std::array<kiln::Sprite*, 5>& floorMarks() const { return broomDirt; }
-    const kiln::ParticleSystem* brushDust() const { return broomDust; }
+    bool vacuumShown() const { return vacuumIn_; }
+    const kiln::Sprite* machine() const { return vacuumMachine_; }
+    const kiln::Sprite* pipe() const { return vacuumPipe_; }
+    const std::array<kiln::Sprite*, 2>& machineMarks() const { return machineDust_; }
+    const kiln::ParticleSystem* suction() const { return vacuumDust_; }
+    bool broomShown() const { return broomIn_; }
+    const kiln::Sprite* brush() const { return broom_; }
+    const std::array<kiln::Sprite*, 5>& floorMarks() const { return broomDirt_; }
+    const kiln::ParticleSystem* brushDust() const { return broomDust_; }
 
     // The vacuum comes in once the plug box is done.
     void Vaccum_In();
@@ -53,13 +53,13 @@ class FridgeCleaning {
     kiln::Rect suctionArea() const;
 
     Wrenly_Phase1_View4* scene_;
-    bool vacuumIn = false;
-    kiln::Sprite* vacuumMachine = nullptr;
-    kiln::Sprite* vacuumPipe = nullptr;
-    std::array<kiln::Sprite*, 2> machineDust{};
-    kiln::ParticleSystem* vacuumDust = nullptr;
-    bool broomIn = false;
-    kiln::Sprite* broom = nullptr;
-    std::array<kiln::Sprite*, 5> broomDirt{};
-    kiln::ParticleSystem* broomDust = nullptr;
+    bool vacuumIn_ = false;
+    kiln::Sprite* vacuumMachine_ = nullptr;
+    kiln::Sprite* vacuumPipe_ = nullptr;
+    std::array<kiln::Sprite*, 2> machineDust_{};
+    kiln::ParticleSystem* vacuumDust_ = nullptr;
+    bool broomIn_ = false;
+    kiln::Sprite* broom_ = nullptr;
+    std::array<kiln::Sprite*, 5> broomDirt_{};
+    kiln::ParticleSystem* broomDust_ = nullptr;
 };

@@ -22,20 +22,20 @@ class FridgePlugBoxPopup {
     explicit FridgePlugBoxPopup(Wrenly_Phase1_View4* scene);
 
     // What a player can see. Each screw's state: 0 in, 1 loose, 2 in the dish, 3 back, 4 tight again.
-    const kiln::Layer* layer() const { return plugPopup; }
-    kiln::Sprite* cover() const { return plugBoxCover; }
-    kiln::Sprite* innerPlug(int n) const { return n == 1 ? innerPlug1 : innerPlug2; }
-    const std::array<kiln::Sprite*, 5>& screws() const { return plugScrews; }
-    const std::array<int, 5>& states() const { return screwState; }
-    const kiln::Sprite* screwdriver() const { return driver; }
-    const kiln::Sprite* screwdriverThumb() const { return driverThumb; }
-    const kiln::Sprite* dish() const { return screwDish; }
-    const kiln::Sprite* spare() const { return spareScrew; }
-    const kiln::Sprite* closeButton() const { return plugCloseButton; }
-    int screwWorked() const { return activeScrew; }
-    bool seated() const { return driverSeated; }
-    bool refitting() const { return refitPending; }
-    int turns() const { return driverTurns; }
+    const kiln::Layer* layer() const { return plugPopup_; }
+    kiln::Sprite* cover() const { return plugBoxCover_; }
+    kiln::Sprite* innerPlug(int n) const { return n == 1 ? innerPlug1_ : innerPlug2_; }
+    const std::array<kiln::Sprite*, 5>& screws() const { return plugScrews_; }
+    const std::array<int, 5>& states() const { return screwState_; }
+    const kiln::Sprite* screwdriver() const { return driver_; }
+    const kiln::Sprite* screwdriverThumb() const { return driverThumb_; }
+    const kiln::Sprite* dish() const { return screwDish_; }
+    const kiln::Sprite* spare() const { return spareScrew_; }
+    const kiln::Sprite* closeButton() const { return plugCloseButton_; }
+    int screwWorked() const { return activeScrew_; }
+    bool seated() const { return driverSeated_; }
+    bool refitting() const { return refitPending_; }
+    int turns() const { return driverTurns_; }
 
     // The plug box on the fridge's back: the rule of the scene's own touches that opens it.
     bool markTap();
@@ -59,27 +59,27 @@ class FridgePlugBoxPopup {
     void enableBoxTouch();
 
     Wrenly_Phase1_View4* scene_;
-    kiln::Vec2 savedPosition;
-    kiln::Vec2 swipeStart;
-    kiln::Layer* plugPopup = nullptr;
-    kiln::Sprite* plugPopupBg = nullptr;
-    kiln::Sprite* plugPopupFrame = nullptr;
-    kiln::Sprite* plugCloseButton = nullptr;
-    kiln::Sprite* plugBoxBase = nullptr;
-    kiln::Sprite* plugBoxCover = nullptr;
-    kiln::Sprite* innerPlug1 = nullptr;
-    kiln::Sprite* innerPlug2 = nullptr;
-    std::array<kiln::Sprite*, 5> plugScrews{};
-    std::array<int, 5> screwState{};
-    kiln::Sprite* bottomPanel = nullptr;
-    kiln::Sprite* driverThumb = nullptr;
-    kiln::Sprite* driver = nullptr;
-    kiln::Sprite* screwDish = nullptr;
-    kiln::Sprite* spareScrew = nullptr;
-    int activeScrew = -1;
-    int driverTurns = 0;
-    bool driverSeated = false;
-    bool refitPending = false;
-    int screwToDish = -1;    // the screw the dish carries away, -1 when it carries none
-    bool boxClosing = false; // from the close button's tap until the box is closed
+    kiln::Vec2 savedPosition_;
+    kiln::Vec2 swipeStart_;
+    kiln::Layer* plugPopup_ = nullptr;
+    kiln::Sprite* plugPopupBg_ = nullptr;
+    kiln::Sprite* plugPopupFrame_ = nullptr;
+    kiln::Sprite* plugCloseButton_ = nullptr;
+    kiln::Sprite* plugBoxBase_ = nullptr;
+    kiln::Sprite* plugBoxCover_ = nullptr;
+    kiln::Sprite* innerPlug1_ = nullptr;
+    kiln::Sprite* innerPlug2_ = nullptr;
+    std::array<kiln::Sprite*, 5> plugScrews_{};
+    std::array<int, 5> screwState_{};
+    kiln::Sprite* bottomPanel_ = nullptr;
+    kiln::Sprite* driverThumb_ = nullptr;
+    kiln::Sprite* driver_ = nullptr;
+    kiln::Sprite* screwDish_ = nullptr;
+    kiln::Sprite* spareScrew_ = nullptr;
+    int activeScrew_ = -1;
+    int driverTurns_ = 0;
+    bool driverSeated_ = false;
+    bool refitPending_ = false;
+    int screwToDish_ = -1;    // the screw the dish carries away, -1 when it carries none
+    bool boxClosing_ = false; // from the close button's tap until the box is closed
 };
