@@ -40,7 +40,8 @@ FridgeInnerPlugPopup::FridgeInnerPlugPopup(Wrenly_Phase1_View4* scene, int numbe
         wires_[i]->setOpacity(Frame::OpacityLive);
     }
     spark_ = Frame::addWireSpark(layer_);
-    // The popup's own pause button, where the scene's is (off screen on the narrow layout, as there).
+    // The popup's own pause button, where the scene's is (off screen on the narrow layout, as the scene's
+    // is).
     menuButton_ = Frame::spriteAt(layer_, Frame::kMenuPicture,
                                   {69.f * POSX() - static_cast<float>(I5_Width), 705.f * POSY()}, 20);
     menuButton_->setScale(POSX(), POSY());

@@ -19,7 +19,7 @@ namespace {
 
 using Frame = Wrenly_Phase1_View4;
 
-constexpr kiln::Rect kCoverSeat{497, 430, 50, 50}; // as written, like every hit rectangle
+constexpr kiln::Rect kCoverSeat{497, 430, 50, 50}; // unscaled, like every hit rectangle
 constexpr float kCarryLift = 70.f;                 // a carried screw sits this far above the finger
 constexpr float kDriverLift = 50.f;                // the refitting screwdriver, this far
 constexpr unsigned kScrewZ = 6;

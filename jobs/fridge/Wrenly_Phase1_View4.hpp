@@ -5,6 +5,12 @@
 // rewired, the cover and the screws back), then vacuums and sweeps the dust. Most steps open a popup
 // layer over the fridge's back; the scene pops itself after the broom.
 //
+// This is the frame: the layout of the fridge's back, the physics world, the stack of open popups
+// and the dispatch of every touch to the step it belongs to. Each step keeps its parts in a class of
+// its own: the pipes (FridgePipePopup, built for water and for oil), the cut wires (FridgeWirePopup),
+// the plug box (FridgePlugBoxPopup), its two inner plugs (FridgeInnerPlugPopup, built twice) and the
+// vacuum and broom (FridgeCleaning).
+//
 // The scene owns its physics world: the world, its four bodies and the one mouse joint a drag may
 // hold live exactly as long as the layer. One finger drags at a time; a cancelled touch is released
 // like a lifted one.
