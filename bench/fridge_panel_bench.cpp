@@ -52,11 +52,11 @@ void BackPanelFrameWhileTheCottonIsDragged(benchmark::State& state) {
         return;
     }
     playFridgeBackPanelUntil(h, [&] {
-        return s->view().stage == 2 && s->view().waterPopup->scale() == 1.f &&
-               s->view().waterCotton->opacity() == Panel::OpacityLive && s->touchListener->isEnabled();
+        return s->view().stage == Panel::Stage::WaterPipeOpen && s->view().water->layer()->scale() == 1.f &&
+               s->view().water->cotton()->opacity() == Panel::OpacityLive && s->touchListener->isEnabled();
     });
     // Taken at its on-screen centre, then led into the free middle of the channel's first corridor.
-    h.press(s->view().waterPopup->toWorldSpace(s->view().waterCotton->position()));
+    h.press(s->view().water->layer()->toWorldSpace(s->view().water->cotton()->position()));
     h.tick();
     h.moveTo(waterCottonWay()[1]);
     const kiln::Vec2 middle{580, 590};
@@ -78,7 +78,7 @@ void BackPanelFrameWhileTheCottonIsDragged(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    if (s->jointCount() != 1 || s->view().waterDirt[0]->opacity() != Panel::OpacityLive) {
+    if (s->jointCount() != 1 || s->view().water->spots()[0]->opacity() != Panel::OpacityLive) {
         state.SkipWithError("the cotton left the corridor's free middle");
         return;
     }

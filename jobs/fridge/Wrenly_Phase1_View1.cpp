@@ -34,7 +34,7 @@ kiln::Scene* Wrenly_Phase1_View1::createScene() {
 bool Wrenly_Phase1_View1::init() {
     // The dialogue layer reads the level while it is built.
     whichLevel = 4;
-    stage = Arrival;
+    stage = Stage::Arrival;
     chainStarted = false;
     wantsUpdate_ = true;
     return JobScene::init(); // the touch listener stays on from the start
@@ -78,7 +78,7 @@ void Wrenly_Phase1_View1::promptPlug(float delay) {
                                                               designPoint(kStepPoints.plug), kHintAngle);
                                                   }),
                                                   kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-                                                      stage = PlugPrompted;
+                                                      stage = Stage::PlugPrompted;
                                                       EnableTouch();
                                                   }));
     prompt->setTag(kPromptTag);
@@ -98,19 +98,19 @@ bool Wrenly_Phase1_View1::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     takeTouch(touch);
     if (pressMenuButton(false)) return true;
     if (!idle(menuButton)) return true; // the first 3 s, or the button's press
-    if (stage == PlugPrompted && !chainStarted && tapOn(kStepPoints.plug, kPlugRadius)) {
+    if (stage == Stage::PlugPrompted && !chainStarted && tapOn(kStepPoints.plug, kPlugRadius)) {
         startChain();
         return true;
     }
     if (touchIn(fridge)) {
-        if (stage == FridgePrompted) {
+        if (stage == Stage::FridgePrompted) {
             TapSound();
             fridgeOpen();
-            stage = FridgeOpen;
-        } else if (stage == FridgeOpen) {
+            stage = Stage::FridgeOpen;
+        } else if (stage == Stage::FridgeOpen) {
             TapSound();
             fridgeClose();
-            stage = Done;
+            stage = Stage::Done;
         }
     }
     return true;
@@ -141,7 +141,7 @@ void Wrenly_Phase1_View1::startChain() {
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
             EnableTouch();
             TapSound();
-            stage = FridgePrompted;
+            stage = Stage::FridgePrompted;
             if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kStepPoints.fridge), kHintAngle);
         })));
 }

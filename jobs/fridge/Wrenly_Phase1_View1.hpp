@@ -25,7 +25,7 @@ class Wrenly_ClassStoryView;
 
 class Wrenly_Phase1_View1 : public FridgeScene {
   public:
-    enum Stage { Arrival = 0, PlugPrompted = 1, FridgePrompted = 2, FridgeOpen = 3, Done = 4 };
+    enum class Stage { Arrival = 0, PlugPrompted = 1, FridgePrompted = 2, FridgeOpen = 3, Done = 4 };
 
     static constexpr const char* kClassName = "Wrenly_Phase1_View1";
     static kiln::Scene* createScene();
@@ -73,7 +73,7 @@ class Wrenly_Phase1_View1 : public FridgeScene {
     void fridgeOpen();
     void fridgeClose();
 
-    Stage stage = Arrival;
+    Stage stage = Stage::Arrival;
     bool chainStarted = false;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* plug = nullptr;

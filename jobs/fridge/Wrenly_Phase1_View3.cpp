@@ -2,6 +2,7 @@
 
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -61,7 +62,7 @@ bool Wrenly_Phase1_View3::init() {
 
 void Wrenly_Phase1_View3::createPlayArea() {
     fridgeFrame = 1;
-    searchStage = Turning;
+    searchStage = Step::Turning;
     lampOn = true;
 
     const auto place = [this](const Placement& p) {
@@ -100,22 +101,21 @@ void Wrenly_Phase1_View3::createPlayArea() {
 void Wrenly_Phase1_View3::Start_Vocal(float) {
     voice("Tap on the button to rotate the fridge.mp3");
     // No hand for the arrows: their pulse is the prompt.
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(4.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(4.f, [this] { EnableTouch(); }));
 }
 
 bool Wrenly_Phase1_View3::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (pressMenuButton(true)) return true;
-    if (searchStage == Turning && leftButton->opacity() == OpacityLive && touchIn(leftButton)) {
+    if (searchStage == Step::Turning && leftButton->opacity() == OpacityLive && touchIn(leftButton)) {
         turn(leftButton, fridgeFrame < kFrames ? fridgeFrame + 1 : 1, true);
         return true;
     }
-    if (searchStage == Turning && rightButton->opacity() == OpacityLive && touchIn(rightButton)) {
+    if (searchStage == Step::Turning && rightButton->opacity() == OpacityLive && touchIn(rightButton)) {
         turn(rightButton, fridgeFrame >= 2 ? fridgeFrame - 1 : kFrames, false);
         return true;
     }
-    if (searchStage == FaultLive && tapOn(kFaultAt, kFaultRadius)) {
+    if (searchStage == Step::FaultLive && tapOn(kFaultAt, kFaultRadius)) {
         faultTapped();
         return true;
     }
@@ -153,7 +153,7 @@ void Wrenly_Phase1_View3::faultShows(bool byLeft) {
                                      }),
                                      kiln::Delay::create(byLeft ? 4.f : 3.f), kiln::Callback::create([this] {
                                          blinkHint(kFaultAt);
-                                         searchStage = FaultLive;
+                                         searchStage = Step::FaultLive;
                                          EnableTouch();
                                      })));
 }
@@ -164,7 +164,7 @@ void Wrenly_Phase1_View3::faultTapped() {
     DisableTouch();
     // One tap only: input comes back for the pause button and the lamp, but a second tap on the spot
     // must not praise again nor queue a second pop.
-    searchStage = Leaving;
+    searchStage = Step::Leaving;
     sparkle(kFaultAt);
     AppreciationVocal();
     runAction(kiln::Sequence::create(kiln::Delay::create(0.2f), kiln::Callback::create([this] {

@@ -34,14 +34,12 @@ class Wrenly_Phase1_View3 : public FridgeScene {
 
     // searchStage: the arrows turn the fridge; the fault shows and its spot takes a tap; the spot was
     // tapped and the scene is leaving.
-    static constexpr int Turning = 1;
-    static constexpr int FaultLive = 2;
-    static constexpr int Leaving = 3;
+    enum class Step { Turning = 1, FaultLive = 2, Leaving = 3 };
 
     // What a player can see of the search: its stage, the fridge's picture (1 to 8), the lamp, and
     // the pictures it is played on.
     struct View {
-        int searchStage;
+        Step searchStage;
         int fridgeFrame;
         bool lampOn;
         const kiln::Sprite* leftButton;
@@ -55,7 +53,7 @@ class Wrenly_Phase1_View3 : public FridgeScene {
 
   private:
     int fridgeFrame = 1;
-    int searchStage = Turning;
+    Step searchStage = Step::Turning;
     bool lampOn = true;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* leftButton = nullptr;

@@ -5,14 +5,18 @@
 #include "shell/Globals.hpp"
 #include "toolkit/GB2ShapeCache.hpp"
 #include "toolkit/HintAnimation.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/ParticleSetup.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
+#include "kiln/audio.hpp"
 #include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/log.hpp"
 #include "kiln/sprite.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -33,9 +37,8 @@ Wrenly_Phase1_View4::Wrenly_Phase1_View4() {
 // The joint and the bodies belong to the world: forget them first, then let the world go with the
 // layer, however the scene leaves (its own pop, or dropped under the pause popup's way out).
 Wrenly_Phase1_View4::~Wrenly_Phase1_View4() {
-    waterMouseJoint = oilMouseJoint = nullptr;
-    waterPipeBody = waterCottonBody = oilPipeBody = oilCottonBody = nullptr;
-    waterCottonFixture = oilCottonFixture = nullptr;
+    for (FridgePipePopup* pipe : {waterPipe.get(), oilPipe.get()})
+        if (pipe) pipe->forgetBodies();
     if (world) {
         world.reset();
         --liveWorlds;
@@ -54,70 +57,33 @@ Wrenly_Phase1_View4::Pictures<N> readOnly(const std::array<kiln::Sprite*, N>& sp
         out[i] = sprites[i];
     return out;
 }
+
+bool listed(const std::vector<Wrenly_Phase1_View4::Popup>& popups, Wrenly_Phase1_View4::Popup popup) {
+    return std::find(popups.begin(), popups.end(), popup) != popups.end();
+}
 } // namespace
+
+bool Wrenly_Phase1_View4::View::isOpen(Popup popup) const {
+    return listed(openPopups, popup);
+}
 
 Wrenly_Phase1_View4::View Wrenly_Phase1_View4::view() const {
     return {
         .stage = stage,
         .drag = touchMode,
-        .anyPopupOpen = anyPopupOpen(),
+        .openPopups = openPopups,
         .fridgeDirt = readOnly(fridgeDirt),
         .oilDirtMark = oilDirtMark,
         .crackWireMark = crackWireMark,
         .crackPlugMark = crackPlugMark,
-        .waterPopupOpen = waterPopupOpen,
-        .waterPopup = waterPopup,
-        .waterCotton = waterCotton,
-        .waterDirt = readOnly(waterDirt),
-        .oilPopupOpen = oilPopupOpen,
-        .oilPopup = oilPopup,
-        .oilCotton = oilCotton,
-        .oilDirt = readOnly(oilDirt),
-        .wirePopupOpen = wirePopupOpen,
-        .wirePopup = wirePopup,
-        .wires = readOnly(wires),
-        .plugPopupOpen = plugPopupOpen,
-        .plugPopup = plugPopup,
-        .plugBoxCover = plugBoxCover,
-        .innerPlug1 = innerPlug1,
-        .innerPlug2 = innerPlug2,
-        .plugScrews = readOnly(plugScrews),
-        .screwState = screwState,
-        .driver = driver,
-        .driverThumb = driverThumb,
-        .screwDish = screwDish,
-        .spareScrew = spareScrew,
-        .activeScrew = activeScrew,
-        .driverSeated = driverSeated,
-        .refitPending = refitPending,
-        .plug1PopupOpen = plug1PopupOpen,
-        .plug1Popup = plug1Popup,
-        .plug1Wires = readOnly(plug1Wires),
-        .plug2PopupOpen = plug2PopupOpen,
-        .plug2Popup = plug2Popup,
-        .plug2Wires = readOnly(plug2Wires),
-        .vacuumIn = vacuumIn,
-        .vacuumMachine = vacuumMachine,
-        .vacuumPipe = vacuumPipe,
-        .machineDust = readOnly(machineDust),
-        .broomIn = broomIn,
-        .broom = broom,
-        .broomDirt = readOnly(broomDirt),
-        .waterCloseButton = waterCloseButton,
-        .oilCloseButton = oilCloseButton,
-        .wireCloseButton = wireCloseButton,
-        .plugCloseButton = plugCloseButton,
-        .plug1MenuButton = plug1MenuButton,
-        .plug2MenuButton = plug2MenuButton,
-        .waterHand = waterHand,
-        .oilHand = oilHand,
         .plugFire = plugFire,
-        .plug1Spark = plug1Spark,
-        .plug2Spark = plug2Spark,
-        .vacuumDust = vacuumDust,
-        .broomDust = broomDust,
-        .pickedEnd = pickedEnd,
-        .driverTurns = driverTurns,
+        .water = waterPipe.get(),
+        .oil = oilPipe.get(),
+        .wiring = wirePopup.get(),
+        .box = plugBox.get(),
+        .upperPlug = upperPlugPopup.get(),
+        .lowerPlug = lowerPlugPopup.get(),
+        .cleaning = cleaning.get(),
     };
 }
 
@@ -142,7 +108,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
     AddGB2ShapeFile("WaterPopupPhysics.plist");
     world = std::make_unique<b2World>(b2Vec2(0.f, 0.f)); // nothing falls
     ++liveWorlds;
-    stage = 0;
+    stage = Stage::Starting;
 
     const kiln::Size window = kiln::director().windowSize();
     createBlackOverlay(OpacityLive, 49);
@@ -170,25 +136,23 @@ void Wrenly_Phase1_View4::createPlayArea() {
     createHintLayer();
     createParticleLayer();
 
-    Create_WaterPopup();
-    Create_OilPopup();
-    Create_WirePopup();
-    Create_PlugPopup();
-    Create_PlugP1Popup();
-    Create_PlugP2Popup();
-    Create_Vaccum();
-    Create_SkrubView();
+    waterPipe = std::make_unique<FridgePipePopup>(this, true);
+    oilPipe = std::make_unique<FridgePipePopup>(this, false);
+    wirePopup = std::make_unique<FridgeWirePopup>(this);
+    plugBox = std::make_unique<FridgePlugBoxPopup>(this);
+    upperPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 1);
+    lowerPlugPopup = std::make_unique<FridgeInnerPlugPopup>(this, 2);
+    cleaning = std::make_unique<FridgeCleaning>(this);
 
     Black_Transition_OUT();
     runAction(kiln::Sequence::create(
         kiln::Delay::create(1.f), kiln::Callback::create([this] { blinkHint(kStepPoints.waterDirtHint); }),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this] { stage = 1; })));
+        kiln::Delay::create(0.5f), kiln::Callback::create([this] { stage = Stage::WaterPipeDirty; })));
 }
 
 void Wrenly_Phase1_View4::Start_Vocal(float) {
     voice("Tap on the pipe.mp3");
-    runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { EnableTouch(); })));
+    runAction(after(2.f, [this] { EnableTouch(); }));
 }
 
 // One physics step a frame with the frame's time; every body that shows a node puts it where the
@@ -222,21 +186,29 @@ void Wrenly_Phase1_View4::BlackScreen_OUT() {
 
 // ---- Popups -------------------------------------------------------------------------------------
 
-void Wrenly_Phase1_View4::openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint) {
+bool Wrenly_Phase1_View4::isOpen(Popup popup) const {
+    return listed(openPopups, popup);
+}
+
+void Wrenly_Phase1_View4::forget(Popup popup) {
+    std::erase(openPopups, popup);
+}
+
+void Wrenly_Phase1_View4::openPopup(kiln::Layer* layer, Popup popup, std::function<void()> firstHint) {
     PopupOpenSound();
     BlackScreen_IN();
-    openFlag = true;
-    popup->stopAllActions();
-    popup->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 1.f), kiln::Delay::create(0.5f),
+    if (!isOpen(popup)) openPopups.push_back(popup);
+    layer->stopAllActions();
+    layer->runAction(kiln::Sequence::create(kiln::ScaleTo::create(0.5f, 1.f), kiln::Delay::create(0.5f),
                                             kiln::Callback::create(std::move(firstHint))));
 }
 
-void Wrenly_Phase1_View4::closePopup(kiln::Layer* popup, bool& openFlag) {
+void Wrenly_Phase1_View4::closePopup(kiln::Layer* layer, Popup popup) {
     PopupCloseSound();
     BlackScreen_OUT();
-    openFlag = false;
-    popup->stopAllActions();
-    popup->runAction(kiln::ScaleTo::create(0.5f, 0.f));
+    forget(popup);
+    layer->stopAllActions();
+    layer->runAction(kiln::ScaleTo::create(0.5f, 0.f));
 }
 
 kiln::Vec2 Wrenly_Phase1_View4::inPopup(const kiln::Layer* popup) const {
@@ -258,9 +230,60 @@ bool Wrenly_Phase1_View4::tapCloseButton(kiln::Sprite* button, kiln::Layer* popu
     return true;
 }
 
+kiln::Layer* Wrenly_Phase1_View4::addPopupLayer(int z, bool lifted) {
+    kiln::Layer* layer = kiln::Layer::create();
+    addChild(layer, z);
+    layer->setScale(0.f);
+    if (lifted) layer->setPositionY(kPopupLift);
+    return layer;
+}
+
+kiln::Sprite* Wrenly_Phase1_View4::popupPicture(kiln::Layer* layer, const std::string& picture, kiln::Vec2 at,
+                                                int z) {
+    kiln::Sprite* s = sprite(layer, picture, at, z);
+    s->setScale(POSX(), POSY());
+    return s;
+}
+
+void Wrenly_Phase1_View4::takeWireEnd(Drag mode) {
+    loopSoundId = kiln::audio().playEffect("common wire tap.mp3", true);
+    hideHint();
+    touchMode = mode;
+    Hide_Setting();
+}
+
+void Wrenly_Phase1_View4::letGoWireEnd(kiln::ParticleSystem* spark) {
+    touchMode = Drag::None;
+    Show_Setting();
+    parkSpark(spark);
+    kiln::audio().stopEffect(loopSoundId);
+}
+
+void Wrenly_Phase1_View4::colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor c) {
+    spark->setStartColor(c);
+    spark->setStartColorVariance(c);
+    spark->setEndColor(c);
+    spark->setEndColorVariance(c);
+}
+
+kiln::ParticleSystem* Wrenly_Phase1_View4::addWireSpark(kiln::Layer* layer) {
+    kiln::ParticleSystem* spark = kiln::ParticleSystem::create("BlueWire.plist");
+    if (spark) {
+        spark->setPosition(kParked);
+        layer->addChild(spark, 10);
+        spark->stopSystem();
+    }
+    return spark;
+}
+
+void Wrenly_Phase1_View4::parkSpark(kiln::ParticleSystem* spark) {
+    if (!spark) return;
+    spark->stopAllActions();
+    spark->setPosition(kParked);
+}
+
 bool Wrenly_Phase1_View4::anyPopupOpen() const {
-    return waterPopupOpen || oilPopupOpen || wirePopupOpen || plugPopupOpen || plug1PopupOpen ||
-           plug2PopupOpen;
+    return !openPopups.empty();
 }
 
 // ---- Touch dispatch -----------------------------------------------------------------------------
@@ -272,71 +295,71 @@ void Wrenly_Phase1_View4::rememberTouch(kiln::Touch* touch) {
 
 bool Wrenly_Phase1_View4::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     // One drag at a time: a second finger is refused while one drags, and never hears its moves.
-    if (touchMode != None) return false;
+    if (touchMode != Drag::None) return false;
     rememberTouch(touch);
 
-    if (broomIn && stage == 14) broomPickUp(); // the broom leaves the touch to the rules below
-    if (vacuumIn && stage == 13) {
-        vacuumTouch();
+    if (cleaning->broomShown() && stage == Stage::Broom)
+        cleaning->broomPickUp(); // the broom leaves the touch to the rules below
+    if (cleaning->vacuumShown() && stage == Stage::Vacuum) {
+        cleaning->vacuumTouch();
         return true;
     }
-    // An open inner-plug popup takes every touch; it acts only in its wiring stage.
-    if (plug2PopupOpen) {
-        innerPopupTouch(2);
-        return true;
-    }
-    if (plug1PopupOpen) {
-        innerPopupTouch(1);
-        return true;
-    }
-    if (plugPopupOpen) {
-        plugPopupTouch();
-        return true;
-    }
-    if (wirePopupOpen) {
-        wirePopupTouch();
-        return true;
-    }
-    if (waterPopupOpen) {
-        pipePopupTouch(true);
-        return true;
-    }
-    if (oilPopupOpen) {
-        pipePopupTouch(false);
+    // The top popup takes every touch; an inner-plug popup acts only in its wiring stage.
+    if (!openPopups.empty()) {
+        switch (openPopups.back()) {
+        case Popup::LowerPlug:
+            lowerPlugPopup->touchBegan();
+            break;
+        case Popup::UpperPlug:
+            upperPlugPopup->touchBegan();
+            break;
+        case Popup::PlugBox:
+            plugBox->touchBegan();
+            break;
+        case Popup::Wires:
+            wirePopup->touchBegan();
+            break;
+        case Popup::Water:
+            waterPipe->touchBegan();
+            break;
+        case Popup::Oil:
+            oilPipe->touchBegan();
+            break;
+        }
         return true;
     }
 
     if (pressMenuButton(true)) return true;
     if (pipeDirtTap()) return true;
-    if (crackWireTap()) return true;
-    if (plugBoxTap()) return true;
+    if (wirePopup->markTap()) return true;
+    if (plugBox->markTap()) return true;
     return true;
 }
 
 void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     rememberTouch(touch);
     switch (touchMode) {
-    case WaterCotton:
-    case OilCotton:
-        dragCotton(touchMode == WaterCotton, touch);
+    case Drag::WaterCotton:
+    case Drag::OilCotton:
+        (touchMode == Drag::WaterCotton ? waterPipe : oilPipe)->drag(touch);
         break;
-    case WireEndDrag:
-        dragWireEnd();
+    case Drag::WireEndDrag:
+        wirePopup->drag();
         break;
-    case Plug1Wire:
-    case Plug2Wire:
-        dragInnerEnd(touchMode == Plug1Wire ? 1 : 2);
+    case Drag::Plug1Wire:
+    case Drag::Plug2Wire:
+        (touchMode == Drag::Plug1Wire ? upperPlugPopup : lowerPlugPopup)->drag();
         break;
-    case VacuumPipe:
-        dragVacuum();
+    case Drag::VacuumPipe:
+        cleaning->dragVacuum();
         break;
-    case Broom:
-        dragBroom();
+    case Drag::Broom:
+        cleaning->dragBroom();
         break;
-    case None:
+    case Drag::None:
         break;
     default:
-        movePlugBox();
+        plugBox->drag();
         break;
     }
 }
@@ -344,27 +367,27 @@ void Wrenly_Phase1_View4::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) 
 void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     rememberTouch(touch);
     switch (touchMode) {
-    case WaterCotton:
-    case OilCotton:
-        releaseCotton(touchMode == WaterCotton);
+    case Drag::WaterCotton:
+    case Drag::OilCotton:
+        (touchMode == Drag::WaterCotton ? waterPipe : oilPipe)->release();
         break;
-    case WireEndDrag:
-        releaseWireEnd();
+    case Drag::WireEndDrag:
+        wirePopup->release();
         break;
-    case Plug1Wire:
-    case Plug2Wire:
-        releaseInnerEnd(touchMode == Plug1Wire ? 1 : 2);
+    case Drag::Plug1Wire:
+    case Drag::Plug2Wire:
+        (touchMode == Drag::Plug1Wire ? upperPlugPopup : lowerPlugPopup)->release();
         break;
-    case VacuumPipe:
-        releaseVacuum();
+    case Drag::VacuumPipe:
+        cleaning->releaseVacuum();
         break;
-    case Broom:
-        releaseBroom();
+    case Drag::Broom:
+        cleaning->releaseBroom();
         break;
-    case None:
+    case Drag::None:
         break;
     default:
-        releasePlugBox();
+        plugBox->release();
         break;
     }
     JobScene::onTouchesEnded(touch, event); // logs the point, whatever the touch did
@@ -372,4 +395,38 @@ void Wrenly_Phase1_View4::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* e
 
 void Wrenly_Phase1_View4::onTouchesCancelled(kiln::Touch* touch, kiln::TouchEvent* event) {
     onTouchesEnded(touch, event);
+}
+
+// ---- Pipes --------------------------------------------------------------------------------------
+
+// Stage 1: any of the three dirt marks opens the water popup; stage 3: the oil mark, the oil popup.
+bool Wrenly_Phase1_View4::pipeDirtTap() {
+    kiln::Sprite* tapped = nullptr;
+    if (stage == Stage::OilPipeDirty && oilDirtMark->isVisible() && touchIn(oilDirtMark))
+        tapped = oilDirtMark;
+    if (stage == Stage::WaterPipeDirty)
+        for (kiln::Sprite* mark : fridgeDirt)
+            if (!tapped && mark->isVisible() && touchIn(mark)) tapped = mark;
+    if (!tapped) return false;
+    const bool water = stage == Stage::WaterPipeDirty;
+    TapSound();
+    hideHint();
+    DisableTouch();
+    (water ? waterPipe : oilPipe)->show();
+    tapped->stopAllActions();
+    tapped->runAction(after(1.f, [this, water] {
+        EnableTouch();
+        stage = water ? Stage::WaterPipeOpen : Stage::OilPipeOpen;
+    }));
+    return true;
+}
+
+void Wrenly_Phase1_View4::pipeWallsFor(bool water) {
+    waterPipe->enableWalls(water);
+    oilPipe->enableWalls(!water);
+}
+
+kiln::Vec2 Wrenly_Phase1_View4::dishPlace(bool away) {
+    return {(kDishAt.x + (away ? kDishAway : 0.f)) * POSX() + static_cast<float>(I5_Width),
+            kDishAt.y * POSY()};
 }

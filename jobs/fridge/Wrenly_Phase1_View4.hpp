@@ -5,12 +5,23 @@
 // rewired, the cover and the screws back), then vacuums and sweeps the dust. Most steps open a popup
 // layer over the fridge's back; the scene pops itself after the broom.
 //
+// This is the frame: the layout of the fridge's back, the physics world, the stack of open popups
+// and the dispatch of every touch to the step it belongs to. Each step keeps its parts in a class of
+// its own: the pipes (FridgePipePopup, built for water and for oil), the cut wires (FridgeWirePopup),
+// the plug box (FridgePlugBoxPopup), its two inner plugs (FridgeInnerPlugPopup, built twice) and the
+// vacuum and broom (FridgeCleaning).
+//
 // The scene owns its physics world: the world, its four bodies and the one mouse joint a drag may
 // hold live exactly as long as the layer. One finger drags at a time; a cancelled touch is released
 // like a lifted one.
 #pragma once
 
+#include "jobs/fridge/FridgeCleaning.hpp"
+#include "jobs/fridge/FridgeInnerPlugPopup.hpp"
+#include "jobs/fridge/FridgePipePopup.hpp"
+#include "jobs/fridge/FridgePlugBoxPopup.hpp"
 #include "jobs/fridge/FridgeScene.hpp"
+#include "jobs/fridge/FridgeWirePopup.hpp"
 
 #include "kiln/geometry.hpp"
 #include "kiln/particles.hpp"
@@ -21,6 +32,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kiln {
 class Layer;
@@ -133,31 +146,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static constexpr float kJointDampingRatio = 0.1f;
     static constexpr std::uint8_t kSpotGone = 51; // a spot below this is wiped away
 
-    // Wires: each end's pick rectangle (60 x 80 from its corner), its wire and the target at the
-    // wire's other end (50 x 50), in the scene layer's space.
-    struct WireEnd {
-        kiln::Vec2 corner;
-        kiln::ParticleColor colour;
-        int wire; // 0..2
-        kiln::Vec2 target;
-    };
-    static constexpr kiln::ParticleColor kBlue{0, 0, 1, 1};
-    static constexpr kiln::ParticleColor kYellow{1, 1, 0, 1};
-    static constexpr kiln::ParticleColor kRed{1, 0, 0, 1};
-    static constexpr kiln::ParticleColor kGreen{0, 1, 0, 1};
-    static constexpr kiln::ParticleColor kDark{10, 10, 10, 150}; // as the inner plugs' files give it
-    static constexpr std::array<WireEnd, 6> kWireEnds{{{{264, 459}, kBlue, 0, {710, 324}},
-                                                       {{274, 395}, kYellow, 2, {674, 372}},
-                                                       {{276, 338}, kRed, 1, {682, 435}},
-                                                       {{703, 449}, kRed, 1, {273, 328}},
-                                                       {{688, 386}, kYellow, 2, {274, 379}},
-                                                       {{735, 336}, kBlue, 0, {271, 451}}}};
-    static constexpr kiln::Size kWireEndSize{60, 80};
-    static constexpr float kWirePickRadius = 8.f;
-    static constexpr kiln::Size kWireTargetSize{50, 50};
-    static constexpr float kWireTargetRadius = 6.f;
-    static constexpr kiln::Vec2 kWireCloseAt{850, 607};
-
     // Plug box (popup space = scene space: this popup is not lifted).
     static constexpr std::array<kiln::Vec2, 5> kScrewHome{
         {{542, 466}, {282, 616}, {792, 616}, {285, 299}, {788, 303}}};
@@ -173,20 +161,6 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static constexpr float kCoverSwipe = 50.f; // the cover comes off past this, to the right
     static constexpr float kSeatRadius = 3.f;
 
-    // Inner plugs: each end's pick area (80 x 100, within 5), its terminal (100 x 100, within 7).
-    struct InnerEnd {
-        kiln::Vec2 pick;
-        kiln::ParticleColor colour;
-        kiln::Vec2 terminal;
-        kiln::Vec2 sparkleAt;
-    };
-    static constexpr std::array<InnerEnd, 3> kPlug1Ends{{{{668, 267}, kDark, {840, 645}, {840, 645}},
-                                                         {{495, 270}, kGreen, {524, 645}, {524, 645}},
-                                                         {{262, 239}, kRed, {198, 644}, {198, 644}}}};
-    static constexpr std::array<InnerEnd, 3> kPlug2Ends{{{{266, 479}, kRed, {198, 117}, {192, 114}},
-                                                         {{498, 441}, kGreen, {515, 113}, {510, 117}},
-                                                         {{672, 448}, kDark, {848, 118}, {840, 111}}}};
-
     // Vacuum and broom (scene space).
     static constexpr kiln::Vec2 kMachineAt{862, 85};
     static constexpr kiln::Vec2 kVacuumPipeAt{168, 85};
@@ -197,8 +171,32 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         {{845, 475}, {201, 472}, {501, 669}, {501, 529}, {479, 367}}};
     static constexpr int kBrushTag = 4711; // the broom's brushing animation
 
-    // touchMode values.
-    enum Drag {
+    // The scene's stages, in the order the steps come. The plug box's popup plays its first steps
+    // on the numbers of the fridge's back: its screws come out at the cut wires' stage and its cover
+    // comes off at the plug box's.
+    enum class Stage {
+        Starting = 0,
+        WaterPipeDirty = 1, // the dirt over the water pipe takes a tap
+        WaterPipeOpen = 2,
+        OilPipeDirty = 3,
+        OilPipeOpen = 4,
+        WiresCut = 5, // the cut wires' mark takes a tap
+        ScrewsOut = WiresCut,
+        PlugBoxBurnt = 6, // the plug box takes a tap
+        CoverOn = PlugBoxBurnt,
+        UpperPlug = 7,
+        UpperPlugWiring = 8,
+        LowerPlug = 9,
+        LowerPlugWiring = 10,
+        CoverBack = 11,
+        ScrewsBack = 12,
+        Vacuum = 13,
+        Broom = 14,
+        Done = 15,
+    };
+
+    // What the finger drags (touchMode).
+    enum class Drag {
         None = 0,
         WaterCotton = 1,
         OilCotton = 2,
@@ -217,123 +215,57 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         TurnIn = 111,
     };
 
+    // The popups open over the fridge's back, the first opened at the bottom: the top one takes every
+    // touch (the inner plugs open over the plug box; the others one at a time).
+    enum class Popup { Water, Oil, Wires, PlugBox, UpperPlug, LowerPlug };
+
     // ---- What a player can see ------------------------------------------------------------------
-    // The scene's stage (1 to 14) and the drag the finger holds, which popup is open, and every
-    // picture a step is played on, read-only.
+    // The scene's stage and the drag the finger holds, the popups open, the marks on the fridge's
+    // back, and each step's parts, read-only.
     template <std::size_t N> using Pictures = std::array<const kiln::Sprite*, N>;
     struct View {
-        int stage;
-        int drag; // a Drag value
-        bool anyPopupOpen;
-        // The fridge's back.
+        Stage stage;
+        Drag drag;
+        std::vector<Popup> openPopups; // the first opened first
+        bool isOpen(Popup popup) const;
+        bool anyPopupOpen() const { return !openPopups.empty(); }
+        // The fridge's back: the dirt over the water pipe, the oil pipe's mark, the cut wires' and the
+        // plug box's tap areas, and the burning plug.
         Pictures<3> fridgeDirt;
         const kiln::Sprite* oilDirtMark;
         const kiln::Sprite* crackWireMark;
         const kiln::Sprite* crackPlugMark;
-        // The pipes.
-        bool waterPopupOpen;
-        const kiln::Layer* waterPopup;
-        const kiln::Sprite* waterCotton;
-        Pictures<4> waterDirt;
-        bool oilPopupOpen;
-        const kiln::Layer* oilPopup;
-        const kiln::Sprite* oilCotton;
-        Pictures<6> oilDirt;
-        // The cut wires.
-        bool wirePopupOpen;
-        const kiln::Layer* wirePopup;
-        Pictures<3> wires;
-        // The plug box: each screw's state (0 in, 1 loose, 2 in the dish, 3 back), the screw being
-        // worked on, and whether the screwdriver sits on it.
-        bool plugPopupOpen;
-        const kiln::Layer* plugPopup;
-        const kiln::Sprite* plugBoxCover;
-        const kiln::Sprite* innerPlug1;
-        const kiln::Sprite* innerPlug2;
-        Pictures<5> plugScrews;
-        std::array<int, 5> screwState;
-        const kiln::Sprite* driver;
-        const kiln::Sprite* driverThumb;
-        const kiln::Sprite* screwDish;
-        const kiln::Sprite* spareScrew;
-        int activeScrew;
-        bool driverSeated;
-        bool refitPending;
-        // The inner plugs.
-        bool plug1PopupOpen;
-        const kiln::Layer* plug1Popup;
-        Pictures<3> plug1Wires;
-        bool plug2PopupOpen;
-        const kiln::Layer* plug2Popup;
-        Pictures<3> plug2Wires;
-        // The vacuum and the broom.
-        bool vacuumIn;
-        const kiln::Sprite* vacuumMachine;
-        const kiln::Sprite* vacuumPipe;
-        Pictures<2> machineDust;
-        bool broomIn;
-        const kiln::Sprite* broom;
-        Pictures<5> broomDirt;
-        // The popups' close buttons (the inner plugs' menu buttons close theirs).
-        const kiln::Sprite* waterCloseButton;
-        const kiln::Sprite* oilCloseButton;
-        const kiln::Sprite* wireCloseButton;
-        const kiln::Sprite* plugCloseButton;
-        const kiln::Sprite* plug1MenuButton;
-        const kiln::Sprite* plug2MenuButton;
-        // The pipe popups' own hands, the fire and the sparks and dust the steps show.
-        const kiln::Sprite* waterHand;
-        const kiln::Sprite* oilHand;
         const kiln::ParticleSystem* plugFire;
-        const kiln::ParticleSystem* plug1Spark;
-        const kiln::ParticleSystem* plug2Spark;
-        const kiln::ParticleSystem* vacuumDust;
-        const kiln::ParticleSystem* broomDust;
-        int pickedEnd;   // the cut wire's end the finger holds
-        int driverTurns; // the swipes given to the screw under the screwdriver
+        // The steps.
+        const FridgePipePopup* water;
+        const FridgePipePopup* oil;
+        const FridgeWirePopup* wiring;
+        const FridgePlugBoxPopup* box;
+        const FridgeInnerPlugPopup* upperPlug;
+        const FridgeInnerPlugPopup* lowerPlug;
+        const FridgeCleaning* cleaning;
     };
     View view() const;
     // For tests: a pipe's walls in the physics world, and the looping sound of the vacuum or broom.
-    const b2Body* pipeWalls(bool water) const { return water ? waterPipeBody : oilPipeBody; }
+    const b2Body* pipeWalls(bool water) const { return (water ? waterPipe : oilPipe)->walls(); }
     unsigned loopSound() const { return loopSoundId; }
     // For tests that lay a water spot where they need it.
-    kiln::Sprite* pipeSpotForTest(std::size_t i) { return waterDirt.at(i); }
+    kiln::Sprite* pipeSpotForTest(std::size_t i) { return waterPipe->spot(i); }
 
     // The dish's place: its working place, or 500 to the right of it.
     static kiln::Vec2 dishPlace(bool away);
 
   private:
-    bool holdsPart() const override { return touchMode != None; } // a drag is the finger's that began it
+    bool holdsPart() const override { return touchMode != Drag::None; } // a drag is the finger's that began it
+    friend class FridgeCleaning;
+    friend class FridgeInnerPlugPopup;
+    friend class FridgePipePopup;
+    friend class FridgePlugBoxPopup;
+    friend class FridgeWirePopup;
+
     // ---- Builders (init runs them in this order) ------------------------------------------------
-    void Create_WaterPopup();
-    void Create_OilPopup();
-    void Create_WirePopup();
-    void Create_PlugPopup();
-    void Create_PlugP1Popup();
-    void Create_PlugP2Popup();
-    void Create_Vaccum();
-    void Create_SkrubView();
 
     // ---- Popups ---------------------------------------------------------------------------------
-    void Show_WaterPopup();
-    void Hide_WaterPopup();
-    void Show_OilPopup();
-    void Hide_OilPopup();
-    void Show_WirePopup();
-    void Hide_WirePopup();
-    void Check_Wire_Done();
-    void Show_PlugPopup();
-    void Hide_PlugPopup();
-    void Show_PlugP1Popup();
-    void Hide_PlugP1Popup();
-    void Show_PlugP2Popup();
-    void Hide_PlugP2Popup();
-    void PlugP1_Check_Wire_Done();
-    void PlugP2_Check_Wire_Done();
-    void Vaccum_In();
-    void Vaccum_Out();
-    void SkrubView_In();
-    void SkrubView_Out();
 
     void Black_Transition_OUT();
     void Black_Transition_IN();
@@ -341,11 +273,8 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     void BlackScreen_OUT();
 
     // ---- Members, in the frame's order ----------------------------------------------------------
-    kiln::Vec2 savedPosition;
-    kiln::Vec2 swipeStart;
-    int touchMode = None;
-    int stage = 0;
-    int pickedEnd = 0;
+    Drag touchMode = Drag::None;
+    Stage stage = Stage::Starting;
     kiln::Sprite* background = nullptr;
     kiln::Sprite* popupShade = nullptr;
     std::array<kiln::Sprite*, 3> fridgeDirt{};
@@ -354,101 +283,38 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     kiln::Sprite* crackPlugMark = nullptr;
     kiln::ParticleSystem* plugFire = nullptr;
 
-    bool waterPopupOpen = false;
-    kiln::Layer* waterPopup = nullptr;
-    kiln::Sprite* waterPopupBg = nullptr;
-    kiln::Sprite* waterPipe = nullptr;
-    kiln::Sprite* waterPopupFrame = nullptr;
-    std::array<kiln::Sprite*, 4> waterDirt{};
-    kiln::Sprite* waterCloseButton = nullptr;
-    kiln::Sprite* waterCotton = nullptr;
-    kiln::Sprite* waterHand = nullptr;
-    kiln::ParticleSystem* waterDust = nullptr;
     std::unique_ptr<b2World> world;
-    b2Body* waterPipeBody = nullptr;
-    b2Body* waterCottonBody = nullptr;
-    b2BodyDef waterCottonBodyDef;
-    b2CircleShape waterCottonShape;
-    b2FixtureDef waterCottonFixtureDef;
-    b2Fixture* waterCottonFixture = nullptr;
-    b2MouseJoint* waterMouseJoint = nullptr;
+    std::unique_ptr<FridgePipePopup> waterPipe;
+    std::unique_ptr<FridgePipePopup> oilPipe;
 
-    bool oilPopupOpen = false;
-    kiln::Layer* oilPopup = nullptr;
-    kiln::Sprite* oilPopupBg = nullptr;
-    kiln::Sprite* oilPipe = nullptr;
-    kiln::Sprite* oilPopupFrame = nullptr;
-    std::array<kiln::Sprite*, 6> oilDirt{};
-    kiln::Sprite* oilCloseButton = nullptr;
-    kiln::Sprite* oilCotton = nullptr;
-    kiln::ParticleSystem* wireSpark = nullptr;
-    kiln::Sprite* oilHand = nullptr;
-    b2Body* oilPipeBody = nullptr;
-    b2Body* oilCottonBody = nullptr;
-    b2BodyDef oilCottonBodyDef;
-    b2CircleShape oilCottonShape;
-    b2FixtureDef oilCottonFixtureDef;
-    b2Fixture* oilCottonFixture = nullptr;
-    b2MouseJoint* oilMouseJoint = nullptr;
+    std::unique_ptr<FridgeWirePopup> wirePopup;
 
-    bool wirePopupOpen = false;
-    kiln::Layer* wirePopup = nullptr;
-    kiln::Sprite* wirePopupBg = nullptr;
-    kiln::Sprite* wirePopupFrame = nullptr;
-    kiln::Sprite* wireCloseButton = nullptr;
-    std::array<kiln::Sprite*, 3> wires{};
+    std::unique_ptr<FridgePlugBoxPopup> plugBox;
 
-    bool plugPopupOpen = false;
-    kiln::Layer* plugPopup = nullptr;
-    kiln::Sprite* plugPopupBg = nullptr;
-    kiln::Sprite* plugPopupFrame = nullptr;
-    kiln::Sprite* plugCloseButton = nullptr;
-    kiln::Sprite* plugBoxBase = nullptr;
-    kiln::Sprite* plugBoxCover = nullptr;
-    kiln::Sprite* innerPlug1 = nullptr;
-    kiln::Sprite* innerPlug2 = nullptr;
-    std::array<kiln::Sprite*, 5> plugScrews{};
-    std::array<int, 5> screwState{};
-    kiln::Sprite* bottomPanel = nullptr;
-    kiln::Sprite* driverThumb = nullptr;
-    kiln::Sprite* driver = nullptr;
-    kiln::Sprite* screwDish = nullptr;
-    kiln::Sprite* spareScrew = nullptr;
-    int activeScrew = -1;
-    int driverTurns = 0;
-    bool driverSeated = false;
-    bool refitPending = false;
+    std::unique_ptr<FridgeInnerPlugPopup> upperPlugPopup;
+    std::unique_ptr<FridgeInnerPlugPopup> lowerPlugPopup;
 
-    bool plug1PopupOpen = false;
-    kiln::Layer* plug1Popup = nullptr;
-    kiln::Sprite* plug1PopupBg = nullptr;
-    std::array<kiln::Sprite*, 3> plug1Wires{};
-    kiln::ParticleSystem* plug1Spark = nullptr;
-    kiln::Sprite* plug1MenuButton = nullptr;
-    bool plug2PopupOpen = false;
-    kiln::Layer* plug2Popup = nullptr;
-    kiln::Sprite* plug2PopupBg = nullptr;
-    std::array<kiln::Sprite*, 3> plug2Wires{};
-    kiln::ParticleSystem* plug2Spark = nullptr;
-    kiln::Sprite* plug2MenuButton = nullptr;
-
-    bool vacuumIn = false;
-    kiln::Sprite* vacuumMachine = nullptr;
-    kiln::Sprite* vacuumPipe = nullptr;
-    std::array<kiln::Sprite*, 2> machineDust{};
-    kiln::ParticleSystem* vacuumDust = nullptr;
-    bool broomIn = false;
-    kiln::Sprite* broom = nullptr;
-    std::array<kiln::Sprite*, 5> broomDirt{};
-    kiln::ParticleSystem* broomDust = nullptr;
+    std::unique_ptr<FridgeCleaning> cleaning;
     unsigned loopSoundId = 0;
 
-    // The screwdriver's seat test: a circle of 3 around the bottom-left corner of its box.
-    int seatedScrew(int wantedState) const;
-
+    std::vector<Popup> openPopups;
+    bool isOpen(Popup popup) const;
+    void forget(Popup popup); // off the stack, wherever it stands
+    // A popup's layer on the scene at z, shrunk to nothing until it opens, 50 higher when lifted; a
+    // picture on it at a design point, scaled to the window.
+    kiln::Layer* addPopupLayer(int z, bool lifted);
+    static kiln::Sprite* popupPicture(kiln::Layer* layer, const std::string& picture, kiln::Vec2 at, int z);
+    // A wire end taken up, with its crackle looping and the pause button hidden; and let go: the
+    // spark parked, the crackle stopped.
+    void takeWireEnd(Drag mode);
+    void letGoWireEnd(kiln::ParticleSystem* spark);
+    static void colourSpark(kiln::ParticleSystem* spark, kiln::ParticleColor colour);
+    static void parkSpark(kiln::ParticleSystem* spark);
+    // A wire's spark on the popup, parked and still: null when its file is missing.
+    static kiln::ParticleSystem* addWireSpark(kiln::Layer* layer);
     // The popup frame's opening and closing.
-    void openPopup(kiln::Layer* popup, bool& openFlag, std::function<void()> firstHint);
-    void closePopup(kiln::Layer* popup, bool& openFlag);
+    void openPopup(kiln::Layer* layer, Popup popup, std::function<void()> firstHint);
+    void closePopup(kiln::Layer* layer, Popup popup);
     // A close button's tap (its box in its popup's own space): the press, then `close`.
     bool tapCloseButton(kiln::Sprite* button, kiln::Layer* popup, bool open, std::function<void()> close);
     kiln::Vec2 inPopup(const kiln::Layer* popup) const;
@@ -457,54 +323,11 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     // The cancel handler: a cancelled touch ends its drag as a lifted one does.
     void onTouchesCancelled(kiln::Touch* touch, kiln::TouchEvent* event);
 
-    // Pipes.
-    void buildPipePopup(bool water);
-    void showPipePopup(bool water);
+    // Pipes: the dirt on the fridge's back opens its popup, whose walls are then the only ones on.
     bool pipeDirtTap();
-    void pipePopupTouch(bool water);
-    void pickCotton(bool water);
-    void dragCotton(bool water, kiln::Touch* touch);
-    void releaseCotton(bool water);
-    void pipeClean(bool water);
-    void dropJoint(bool water);
-    void pulseCotton(bool water);
-
-    // Wires.
-    bool crackWireTap();
-    void wirePopupTouch();
-    void dragWireEnd();
-    void releaseWireEnd();
-
-    // Plug box.
-    bool plugBoxTap();
-    void plugPopupTouch();
-    void movePlugBox();
-    void releasePlugBox();
-    void screwHint(int wantedState);
-    void turnScrew(bool out);
-    void screwsBackStart();
-    void nextSpareScrew();
-    void spareScrewHint();
-    void plugBoxDone();
-    void pressPlugClose();
-
-    // Inner plugs.
-    void buildInnerPopup(int n);
-    void innerPopupTouch(int popup);
-    void dragInnerEnd(int popup);
-    void releaseInnerEnd(int popup);
+    void pipeWallsFor(bool water);
 
     // Vacuum and broom.
-    void broomPickUp();
-    void vacuumTouch();
-    void dragVacuum();
-    void releaseVacuum();
-    void dragBroom();
-    void releaseBroom();
-    void vacuumDone(int mark);
-    void broomDone(int mark);
-    void placeVacuumDust();
-    kiln::Rect suctionArea() const;
 
     kiln::Vec2 touchWorld_; // the last touch in the engine's coordinates
 };

@@ -45,37 +45,39 @@ void playFridgeHub(play::Harness& h) {
     if (!s->view().chainStarted) {
         s = waitHub(
             h,
-            [](Hub* l) { return l->view().stage == Hub::PlugPrompted && hinting(l) && l->view().menuIdle; },
+            [](Hub* l) {
+                return l->view().stage == Hub::Stage::PlugPrompted && hinting(l) && l->view().menuIdle;
+            },
             "the hand at the plug", kPlugBudget);
         recipe::tapAt(h, s, designPoint(Hub::kStepPoints.plug));
         if (!s->view().chainStarted) h.fail("the plug did not answer");
         waitCovered(h, "the unplug scene pushed");
         return;
     }
-    if (s->view().stage == Hub::PlugPrompted) {
+    if (s->view().stage == Hub::Stage::PlugPrompted) {
         // Between two sub-scenes, or back from the last: the next push, or the fridge prompted.
         h.step("the repair's next scene");
         h.runUntil(
             [&] {
                 Hub* l = sceneLayer<Hub>(h, kHub);
-                return !l || (l->view().stage == Hub::FridgePrompted && takesTouches(l));
+                return !l || (l->view().stage == Hub::Stage::FridgePrompted && takesTouches(l));
             },
             kStepBudget, "the repair's next scene");
         if (!sceneLayer<Hub>(h, kHub)) return;
     }
-    if (s->view().stage == Hub::FridgePrompted) {
+    if (s->view().stage == Hub::Stage::FridgePrompted) {
         s = waitHub(
-            h, [](Hub* l) { return l->view().stage == Hub::FridgePrompted && hinting(l); },
+            h, [](Hub* l) { return l->view().stage == Hub::Stage::FridgePrompted && hinting(l); },
             "the hand at the fridge", kStepBudget);
         h.tap(s->view().fridge);
-        if (s->view().stage != Hub::FridgeOpen) h.fail("the fridge did not open");
+        if (s->view().stage != Hub::Stage::FridgeOpen) h.fail("the fridge did not open");
     }
-    if (s->view().stage == Hub::FridgeOpen) {
+    if (s->view().stage == Hub::Stage::FridgeOpen) {
         s = waitHub(
-            h, [](Hub* l) { return l->view().stage == Hub::FridgeOpen && hinting(l); },
+            h, [](Hub* l) { return l->view().stage == Hub::Stage::FridgeOpen && hinting(l); },
             "the hand inside the fridge", kStepBudget);
         h.tap(s->view().fridge);
-        if (s->view().stage != Hub::Done) h.fail("the fridge did not close");
+        if (s->view().stage != Hub::Stage::Done) h.fail("the fridge did not close");
     }
     giveHighFive(h);
 }

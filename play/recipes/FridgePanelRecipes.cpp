@@ -70,24 +70,27 @@ kiln::Vec2 fingerFor(kiln::Vec2 popupPoint) {
 }
 
 bool cottonReady(const V::View& v, bool water) {
-    const kiln::Layer* popup = water ? v.waterPopup : v.oilPopup;
-    const kiln::Sprite* cotton = water ? v.waterCotton : v.oilCotton;
-    return (water ? v.waterPopupOpen : v.oilPopupOpen) && popup->scale() == 1.f &&
-           cotton->opacity() == V::OpacityLive && v.stage == (water ? 2 : 4);
+    const kiln::Layer* popup = water ? v.water->layer() : v.oil->layer();
+    const kiln::Sprite* cotton = water ? v.water->cotton() : v.oil->cotton();
+    return (water ? v.isOpen(V::Popup::Water) : v.isOpen(V::Popup::Oil)) && popup->scale() == 1.f &&
+           cotton->opacity() == V::OpacityLive &&
+           v.stage == (water ? V::Stage::WaterPipeOpen : V::Stage::OilPipeOpen);
 }
 
 void wipePipe(play::Harness& h, V* s, bool water) {
-    const kiln::Layer* popup = water ? s->view().waterPopup : s->view().oilPopup;
-    const kiln::Sprite* cotton = water ? s->view().waterCotton : s->view().oilCotton;
+    const kiln::Layer* popup = water ? s->view().water->layer() : s->view().oil->layer();
+    const kiln::Sprite* cotton = water ? s->view().water->cotton() : s->view().oil->cotton();
     const V::View v = s->view();
-    const auto spots = water ? std::vector<const kiln::Sprite*>(v.waterDirt.begin(), v.waterDirt.end())
-                             : std::vector<const kiln::Sprite*>(v.oilDirt.begin(), v.oilDirt.end());
+    const auto spots =
+        water ? std::vector<const kiln::Sprite*>(v.water->spots().begin(), v.water->spots().end())
+              : std::vector<const kiln::Sprite*>(v.oil->spots().begin(), v.oil->spots().end());
     const std::vector<kiln::Vec2>& way = water ? waterCottonWay() : oilCottonWay();
 
     // Pick the cotton up where it lies and take it back onto the way.
     h.press(recipe::world(popup, cotton->position()));
     h.tick();
-    if (s->view().drag != (water ? V::WaterCotton : V::OilCotton)) h.fail("the cotton was not picked up");
+    if (s->view().drag != (water ? V::Drag::WaterCotton : V::Drag::OilCotton))
+        h.fail("the cotton was not picked up");
     // Along the way to its end, then back to its start: the finger rubs at every spot still there.
     const auto [segment, start] = nearestOnWay(way, cotton->position());
     std::vector<kiln::Vec2> visit;
@@ -97,7 +100,7 @@ void wipePipe(play::Harness& h, V* s, bool water) {
         visit.push_back(way[i]);
     h.moveTo(fingerFor(start));
     for (kiln::Vec2 p : visit) {
-        if (s->view().drag == V::None) break;
+        if (s->view().drag == V::Drag::None) break;
         h.moveTo(fingerFor(p));
         for (const kiln::Sprite* spot : spots) {
             if (spot->opacity() == 0 || spot->position().distance(p) > 1.f) continue;
@@ -114,13 +117,14 @@ void wipePipe(play::Harness& h, V* s, bool water) {
 
 void joinWires(play::Harness& h, V* s) {
     // From each cut wire's left-hand end to its target.
-    for (std::size_t i = 0; i < 3 && s->view().wirePopupOpen; ++i) {
-        const V::WireEnd& end = V::kWireEnds[i];
-        if (s->view().wires[static_cast<std::size_t>(end.wire)]->opacity() != V::OpacityLive) continue;
-        const kiln::Vec2 from{end.corner.x + V::kWireEndSize.width / 2,
-                              end.corner.y + V::kWireEndSize.height / 2};
-        const kiln::Vec2 to{end.target.x + V::kWireTargetSize.width / 2,
-                            end.target.y + V::kWireTargetSize.height / 2};
+    for (std::size_t i = 0; i < 3 && s->view().isOpen(V::Popup::Wires); ++i) {
+        const FridgeWirePopup::WireEnd& end = FridgeWirePopup::kWireEnds[i];
+        if (s->view().wiring->wires()[static_cast<std::size_t>(end.wire)]->opacity() != V::OpacityLive)
+            continue;
+        const kiln::Vec2 from{end.corner.x + FridgeWirePopup::kWireEndSize.width / 2,
+                              end.corner.y + FridgeWirePopup::kWireEndSize.height / 2};
+        const kiln::Vec2 to{end.target.x + FridgeWirePopup::kWireTargetSize.width / 2,
+                            end.target.y + FridgeWirePopup::kWireTargetSize.height / 2};
         h.step("joining wire " + std::to_string(end.wire + 1));
         h.press(recipe::world(s, from));
         h.tick();
@@ -132,11 +136,13 @@ void joinWires(play::Harness& h, V* s) {
 
 // Each end to its own terminal; a popup reopened with its wires joined takes one join again.
 void innerWires(play::Harness& h, V* s, int popup) {
-    const auto& ends = popup == 1 ? V::kPlug1Ends : V::kPlug2Ends;
-    const V::Pictures<3> wires = popup == 1 ? s->view().plug1Wires : s->view().plug2Wires;
+    const auto& ends = popup == 1 ? FridgeInnerPlugPopup::kPlug1Ends : FridgeInnerPlugPopup::kPlug2Ends;
+    const std::array<kiln::Sprite*, 3>& wires =
+        popup == 1 ? s->view().upperPlug->wires() : s->view().lowerPlug->wires();
     bool joinedAny = false;
     for (std::size_t k = 0; k < ends.size() + 1; ++k) {
-        const bool open = popup == 1 ? s->view().plug1PopupOpen : s->view().plug2PopupOpen;
+        const bool open =
+            popup == 1 ? s->view().isOpen(V::Popup::UpperPlug) : s->view().isOpen(V::Popup::LowerPlug);
         if (!open || !takesTouches(s)) return;
         std::size_t i = ends.size();
         for (std::size_t j = 0; j < ends.size(); ++j)
@@ -161,21 +167,22 @@ void innerWires(play::Harness& h, V* s, int popup) {
 // asks every frame); only the gestures' own loops read the scene again as they go.
 
 bool boxCalm(const V::View& v) {
-    return v.plugPopupOpen && v.plugPopup->scale() == 1.f && v.drag == V::None && idle(v.driver) &&
-           idle(v.screwDish) && idle(v.driverThumb) && idle(v.spareScrew) && idle(v.plugBoxCover);
+    return v.isOpen(V::Popup::PlugBox) && v.box->layer()->scale() == 1.f && v.drag == V::Drag::None &&
+           idle(v.box->screwdriver()) && idle(v.box->dish()) && idle(v.box->screwdriverThumb()) &&
+           idle(v.box->spare()) && idle(v.box->cover());
 }
 
 // The screwdriver stands on a screw (it is parked far off screen otherwise, seated or not).
 bool driverOnScrew(const V::View& v) {
-    return v.driverSeated && v.activeScrew >= 0 && v.driver->isVisible() &&
-           v.driver->position().distance(v.plugScrews[static_cast<std::size_t>(v.activeScrew)]->position()) <
-               200.f;
+    return v.box->seated() && v.box->screwWorked() >= 0 && v.box->screwdriver()->isVisible() &&
+           v.box->screwdriver()->position().distance(
+               v.box->screws()[static_cast<std::size_t>(v.box->screwWorked())]->position()) < 200.f;
 }
 
 // Swipes down on the seated screwdriver, a new touch each time, until it is no longer seated for
 // this screw's turn.
 void swipeDriver(play::Harness& h, V* s) {
-    const kiln::Vec2 at = s->view().driver->position();
+    const kiln::Vec2 at = s->view().box->screwdriver()->position();
     h.press(recipe::world(s, {at.x, at.y + 50.f}));
     h.tick();
     h.moveTo(recipe::world(s, {at.x, at.y + 20.f}));
@@ -186,21 +193,22 @@ void swipeDriver(play::Harness& h, V* s) {
 // The tray's screwdriver carried until its bottom-left corner meets the screw (the refitting one is
 // drawn 50 above the finger).
 void seatDriver(play::Harness& h, V* s, int screw, bool refit) {
-    const kiln::Vec2 home = s->view().plugScrews[static_cast<std::size_t>(screw)]->position();
-    const float half = s->view().driver->boundingBox().size.width / 2;
-    h.press(recipe::worldCentre(s->view().driverThumb));
+    const kiln::Vec2 home = s->view().box->screws()[static_cast<std::size_t>(screw)]->position();
+    const float half = s->view().box->screwdriver()->boundingBox().size.width / 2;
+    h.press(recipe::worldCentre(s->view().box->screwdriverThumb()));
     h.tick();
     const kiln::Vec2 to{home.x + half, home.y - (refit ? 50.f : 0.f)};
     const kiln::Vec2 from = h.finger();
     constexpr int kSteps = 80;
-    for (int i = 1; i <= kSteps && (s->view().drag == V::DriverOut || s->view().drag == V::DriverIn); ++i)
+    for (int i = 1;
+         i <= kSteps && (s->view().drag == V::Drag::DriverOut || s->view().drag == V::Drag::DriverIn); ++i)
         h.moveTo(from + (recipe::world(s, to) - from) * (static_cast<float>(i) / kSteps));
     h.release();
     h.tick();
 }
 
 // A carried screw sits 70 above the finger: the finger goes so that it meets the point.
-void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to, int mode) {
+void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to, V::Drag mode) {
     h.press(recipe::worldCentre(screw));
     h.tick();
     const kiln::Vec2 from = h.finger();
@@ -214,18 +222,18 @@ void carryScrew(play::Harness& h, V* s, const kiln::Sprite* screw, kiln::Vec2 to
 
 // One gesture of the screws' way out; false while the box is busy.
 bool screwsOut(play::Harness& h, V* s, const V::View& v) {
-    if (v.activeScrew >= 0 && v.screwState[static_cast<std::size_t>(v.activeScrew)] == 1) {
-        if (v.screwDish->position().distance(V::dishPlace(false)) > 1.f) return false;
-        carryScrew(h, s, v.plugScrews[static_cast<std::size_t>(v.activeScrew)], v.screwDish->position(),
-                   V::LooseScrew);
+    if (v.box->screwWorked() >= 0 && v.box->states()[static_cast<std::size_t>(v.box->screwWorked())] == 1) {
+        if (v.box->dish()->position().distance(V::dishPlace(false)) > 1.f) return false;
+        carryScrew(h, s, v.box->screws()[static_cast<std::size_t>(v.box->screwWorked())],
+                   v.box->dish()->position(), V::Drag::LooseScrew);
         return true;
     }
     if (driverOnScrew(v)) {
         swipeDriver(h, s);
         return true;
     }
-    for (std::size_t i = 0; i < v.plugScrews.size(); ++i)
-        if (v.screwState[i] == 0 && v.driverThumb->opacity() == V::OpacityLive) {
+    for (std::size_t i = 0; i < v.box->screws().size(); ++i)
+        if (v.box->states()[i] == 0 && v.box->screwdriverThumb()->opacity() == V::OpacityLive) {
             seatDriver(h, s, static_cast<int>(i), false);
             return true;
         }
@@ -233,35 +241,36 @@ bool screwsOut(play::Harness& h, V* s, const V::View& v) {
 }
 
 bool screwsBack(play::Harness& h, V* s, const V::View& v) {
-    if (v.refitPending && driverOnScrew(v)) {
+    if (v.box->refitting() && driverOnScrew(v)) {
         swipeDriver(h, s);
         return true;
     }
-    if (v.refitPending) {
-        if (v.driverThumb->opacity() != V::OpacityLive) return false;
-        seatDriver(h, s, v.activeScrew, true);
+    if (v.box->refitting()) {
+        if (v.box->screwdriverThumb()->opacity() != V::OpacityLive) return false;
+        seatDriver(h, s, v.box->screwWorked(), true);
         return true;
     }
-    if (v.spareScrew->opacity() != V::OpacityLive) return false;
+    if (v.box->spare()->opacity() != V::OpacityLive) return false;
     // The nearest open hole, so that the way there crosses no other.
-    const kiln::Vec2 spare = v.spareScrew->position();
+    const kiln::Vec2 spare = v.box->spare()->position();
     int best = -1;
-    for (std::size_t i = 0; i < v.plugScrews.size(); ++i)
-        if (v.screwState[i] == 2 &&
-            (best < 0 || v.plugScrews[i]->position().distance(spare) <
-                             v.plugScrews[static_cast<std::size_t>(best)]->position().distance(spare)))
+    for (std::size_t i = 0; i < v.box->screws().size(); ++i)
+        if (v.box->states()[i] == 2 &&
+            (best < 0 || v.box->screws()[i]->position().distance(spare) <
+                             v.box->screws()[static_cast<std::size_t>(best)]->position().distance(spare)))
             best = static_cast<int>(i);
     if (best < 0) return false;
-    carryScrew(h, s, v.spareScrew, v.plugScrews[static_cast<std::size_t>(best)]->position(), V::SpareScrew);
+    carryScrew(h, s, v.box->spare(), v.box->screws()[static_cast<std::size_t>(best)]->position(),
+               V::Drag::SpareScrew);
     return true;
 }
 
 bool plugBox(play::Harness& h, V* s, const V::View& v) {
     if (!boxCalm(v)) return false;
     switch (v.stage) {
-    case 5:
+    case V::Stage::ScrewsOut:
         return screwsOut(h, s, v);
-    case 6: {
+    case V::Stage::CoverOn: {
         h.step("swiping the cover off");
         const kiln::Vec2 from = designPoint(V::kStepPoints.coverHint.from);
         h.press(recipe::world(s, from));
@@ -271,25 +280,26 @@ bool plugBox(play::Harness& h, V* s, const V::View& v) {
         h.tick();
         return true;
     }
-    case 7:
-    case 9:
+    case V::Stage::UpperPlug:
+    case V::Stage::LowerPlug:
         h.step("tapping an inner plug");
-        h.tap(recipe::worldCentre(v.stage == 7 ? v.innerPlug1 : v.innerPlug2));
+        h.tap(
+            recipe::worldCentre(v.stage == V::Stage::UpperPlug ? v.box->innerPlug(1) : v.box->innerPlug(2)));
         h.tick();
         return true;
-    case 11: {
+    case V::Stage::CoverBack: {
         h.step("putting the cover back");
         h.press(recipe::world(s, designPoint(V::kStepPoints.coverBackHint.from)));
         h.tick();
         const kiln::Vec2 from = h.finger(), to = recipe::world(s, designPoint(V::kCoverHome));
         constexpr int kSteps = 60;
-        for (int i = 1; i <= kSteps && s->view().drag == V::CoverBack; ++i)
+        for (int i = 1; i <= kSteps && s->view().drag == V::Drag::CoverBack; ++i)
             h.moveTo(from + (to - from) * (static_cast<float>(i) / kSteps));
         h.release();
         h.tick();
         return true;
     }
-    case 12:
+    case V::Stage::ScrewsBack:
         return screwsBack(h, s, v);
     default:
         return false;
@@ -303,10 +313,11 @@ void vacuum(play::Harness& h, V* s) {
     h.press(recipe::world(s, designPoint(V::kStepPoints.vacuumHint.from)));
     h.tick();
     // The suction area sits above the pipe's box, from its left edge: the finger stays below the mark.
-    for (std::size_t i = 0; i < s->view().machineDust.size() && s->view().drag == V::VacuumPipe; ++i) {
-        const kiln::Sprite* dust = s->view().machineDust[i];
+    for (std::size_t i = 0;
+         i < s->view().cleaning->machineMarks().size() && s->view().drag == V::Drag::VacuumPipe; ++i) {
+        const kiln::Sprite* dust = s->view().cleaning->machineMarks()[i];
         if (dust->opacity() == 0) continue;
-        const float half = s->view().vacuumPipe->boundingBox().size.width / 2;
+        const float half = s->view().cleaning->pipe()->boundingBox().size.width / 2;
         const kiln::Vec2 at = dust->position();
         const kiln::Vec2 finger = recipe::world(s, {at.x + half - 50.f, at.y - 128.f - 40.f});
         h.moveTo(finger);
@@ -319,15 +330,16 @@ void vacuum(play::Harness& h, V* s) {
 
 void sweep(play::Harness& h, V* s) {
     h.step("sweeping");
-    h.press(recipe::worldCentre(s->view().broom));
+    h.press(recipe::worldCentre(s->view().cleaning->brush()));
     h.tick();
-    if (s->view().drag != V::Broom) h.fail("the broom was not picked up");
+    if (s->view().drag != V::Drag::Broom) h.fail("the broom was not picked up");
     // The broom is carried 50 above the finger and works the first mark its box meets: marks 1 to 3
     // under the broom's middle, mark 4 from below, the broom's top under mark 3.
-    const float height = s->view().broom->boundingBox().size.height;
-    const float below = height * s->view().broom->anchor().y; // of the box, under the broom's position
-    for (std::size_t i = 0; i < 4 && s->view().drag == V::Broom; ++i) {
-        const kiln::Sprite* mark = s->view().broomDirt[i];
+    const float height = s->view().cleaning->brush()->boundingBox().size.height;
+    const float below =
+        height * s->view().cleaning->brush()->anchor().y; // of the box, under the broom's position
+    for (std::size_t i = 0; i < 4 && s->view().drag == V::Drag::Broom; ++i) {
+        const kiln::Sprite* mark = s->view().cleaning->floorMarks()[i];
         if (mark->opacity() == 0) continue;
         const kiln::Rect box = mark->boundingBox();
         float y = box.midY() - 50.f - (height / 2 - below);
@@ -344,62 +356,64 @@ void sweep(play::Harness& h, V* s) {
 // The next gesture of the stage the scene stands in; false when there is none to make yet.
 bool nextGesture(play::Harness& h, V* s, const V::View& v) {
     switch (v.stage) {
-    case 1:
-    case 3:
-        if (v.anyPopupOpen) return false;
+    case V::Stage::WaterPipeDirty:
+    case V::Stage::OilPipeDirty:
+        if (v.anyPopupOpen()) return false;
         h.step("tapping a pipe's dirt");
-        h.tap(recipe::worldCentre(v.stage == 1 ? v.fridgeDirt[0] : v.oilDirtMark));
+        h.tap(recipe::worldCentre(v.stage == V::Stage::WaterPipeDirty ? v.fridgeDirt[0] : v.oilDirtMark));
         h.tick();
         return true;
-    case 2:
-    case 4:
-        if (!cottonReady(v, v.stage == 2)) return false;
-        wipePipe(h, s, v.stage == 2);
+    case V::Stage::WaterPipeOpen:
+    case V::Stage::OilPipeOpen:
+        if (!cottonReady(v, v.stage == V::Stage::WaterPipeOpen)) return false;
+        wipePipe(h, s, v.stage == V::Stage::WaterPipeOpen);
         return true;
-    case 5:
-    case 6:
-        if (v.plugPopupOpen) return plugBox(h, s, v);
-        if (v.wirePopupOpen) {
-            if (v.wirePopup->scale() != 1.f) return false;
+    case V::Stage::WiresCut:
+    case V::Stage::PlugBoxBurnt:
+        if (v.isOpen(V::Popup::PlugBox)) return plugBox(h, s, v);
+        if (v.isOpen(V::Popup::Wires)) {
+            if (v.wiring->layer()->scale() != 1.f) return false;
             joinWires(h, s);
             return true;
         }
-        if (v.anyPopupOpen) return false;
-        if (v.stage == 5 && v.crackWireMark->opacity() == V::OpacityLive) {
+        if (v.anyPopupOpen()) return false;
+        if (v.stage == V::Stage::WiresCut && v.crackWireMark->opacity() == V::OpacityLive) {
             h.step("tapping the cut wires");
             h.tap(recipe::worldCentre(v.crackWireMark));
             h.tick();
             return true;
         }
-        if (v.stage == 6 && v.crackPlugMark->opacity() == V::OpacityLive) {
+        if (v.stage == V::Stage::PlugBoxBurnt && v.crackPlugMark->opacity() == V::OpacityLive) {
             h.step("tapping the plug box");
             h.tap(recipe::world(s, recipe::centreOf(v.crackPlugMark)));
             h.tick();
             return true;
         }
         return false;
-    case 8:
-    case 10: {
-        const int n = v.stage == 8 ? 1 : 2;
-        if (!(n == 1 ? v.plug1PopupOpen : v.plug2PopupOpen) ||
-            (n == 1 ? v.plug1Popup : v.plug2Popup)->scale() != 1.f)
+    case V::Stage::UpperPlugWiring:
+    case V::Stage::LowerPlugWiring: {
+        const int n = v.stage == V::Stage::UpperPlugWiring ? 1 : 2;
+        if (!(n == 1 ? v.isOpen(V::Popup::UpperPlug) : v.isOpen(V::Popup::LowerPlug)) ||
+            (n == 1 ? v.upperPlug->layer() : v.lowerPlug->layer())->scale() != 1.f)
             return false;
         innerWires(h, s, n);
         return true;
     }
-    case 7:
-    case 9:
-    case 11:
-    case 12:
-        return v.plugPopupOpen && plugBox(h, s, v);
-    case 13:
-        if (!v.vacuumIn || !idle(v.vacuumPipe) || !idle(v.vacuumMachine) ||
-            v.vacuumPipe->opacity() != V::OpacityLive)
+    case V::Stage::UpperPlug:
+    case V::Stage::LowerPlug:
+    case V::Stage::CoverBack:
+    case V::Stage::ScrewsBack:
+        return v.isOpen(V::Popup::PlugBox) && plugBox(h, s, v);
+    case V::Stage::Vacuum:
+        if (!v.cleaning->vacuumShown() || !idle(v.cleaning->pipe()) || !idle(v.cleaning->machine()) ||
+            v.cleaning->pipe()->opacity() != V::OpacityLive)
             return false;
         vacuum(h, s);
         return true;
-    case 14:
-        if (!v.broomIn || !idle(v.broom) || v.broom->opacity() != V::OpacityLive) return false;
+    case V::Stage::Broom:
+        if (!v.cleaning->broomShown() || !idle(v.cleaning->brush()) ||
+            v.cleaning->brush()->opacity() != V::OpacityLive)
+            return false;
         sweep(h, s);
         return true;
     default:
@@ -440,8 +454,9 @@ void playFridgeBackPanelUntil(play::Harness& h, const std::function<bool()>& sto
         if (stop()) return;
         const V::View v = s->view();
         if (h.now() > end)
-            h.fail("the back panel did not come to its end at stage " + std::to_string(v.stage));
-        const bool ready = takesTouches(s) && v.drag == V::None;
+            h.fail("the back panel did not come to its end at stage " +
+                   std::to_string(static_cast<int>(v.stage)));
+        const bool ready = takesTouches(s) && v.drag == V::Drag::None;
         if (!ready || !nextGesture(h, s, v)) h.tick();
     }
 }

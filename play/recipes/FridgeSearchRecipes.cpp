@@ -32,15 +32,16 @@ void playFridgeFaultSearch(play::Harness& h) {
         Search* s = waitReady(
             h,
             [](Search* l) {
-                return l->view().searchStage != Search::Turning ||
+                return l->view().searchStage != Search::Step::Turning ||
                        l->view().leftButton->opacity() == Search::OpacityLive;
             },
             "the left arrow live");
-        if (s->view().searchStage != Search::Turning || s->view().fridgeFrame == Search::kFaultFrame) break;
+        if (s->view().searchStage != Search::Step::Turning || s->view().fridgeFrame == Search::kFaultFrame)
+            break;
         h.tap(s->view().leftButton);
     }
     Search* s = waitReady(
-        h, [](Search* l) { return l->view().searchStage == Search::FaultLive; },
+        h, [](Search* l) { return l->view().searchStage == Search::Step::FaultLive; },
         "the hand at the burning spot");
     recipe::tapAt(h, s, designPoint(Search::kFaultAt));
     recipe::waitGone(h, kSearch, "the fault search popped", kStepBudget);

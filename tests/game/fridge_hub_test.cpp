@@ -53,11 +53,11 @@ class FridgeHubTest : public JobTest {
     }
     double since() const { return h.now() - t0; }
     bool onTop() const { return layer<Hub>(Wrenly_Phase1_View1::kClassName) == hub; }
-    kiln::Vec2 plugPoint() const { return at(hub, Hub::kStepPoints.plug); }
+    kiln::Vec2 plugPoint() const { return at(hub, {393, 440}); }
     // The hand blinks, turned, at a design point of the hub.
     bool handAt(kiln::Vec2 design) const {
         const kiln::Sprite* hand = hub->hintOverlay->hand();
-        return hinting(hub) && hand->position() == designPoint(design) && hand->rotation() == Hub::kHintAngle;
+        return hinting(hub) && hand->position() == designPoint(design) && hand->rotation() == -120.f;
     }
     void waitHandOver(double budget = 25.0) {
         h.runUntil([&] { return story->dialogueState == 3; }, budget, "the hand-over");
@@ -67,7 +67,7 @@ class FridgeHubTest : public JobTest {
     // scene came back from each and how long the script ran in the meantime.
     void playChain() {
         const double end = h.now() + 200.0;
-        while (!(onTop() && hub->view().stage == Hub::FridgePrompted && takesTouches(hub))) {
+        while (!(onTop() && hub->view().stage == Hub::Stage::FridgePrompted && takesTouches(hub))) {
             ASSERT_LT(h.now(), end) << "the chain did not come back to the fridge";
             const bool wasOnTop = onTop();
             if (!wasOnTop) {
@@ -79,8 +79,8 @@ class FridgeHubTest : public JobTest {
             }
             if (wasOnTop && !story->dialogueNode->isSuspended()) scriptRan += h.frameDelta();
             // Until the fridge is prompted the plug is neither taken nor pointed at again.
-            if (wasOnTop && hub->view().stage != Hub::FridgePrompted &&
-                (takesTouches(hub) || handAt(Hub::kStepPoints.plug)))
+            if (wasOnTop && hub->view().stage != Hub::Stage::FridgePrompted &&
+                (takesTouches(hub) || handAt({393, 440})))
                 ++chainBreaches;
             h.tick();
         }
@@ -102,7 +102,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     open();
     EXPECT_EQ(whichLevel, 4);
     EXPECT_EQ(story->parent(), hub);
-    EXPECT_EQ(story->localZ(), Hub::kDialogueZ);
+    EXPECT_EQ(story->localZ(), 0);
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
     EXPECT_TRUE(takesTouches(hub));
 
@@ -115,21 +115,26 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
          {EarlyTap{0.5, true}, EarlyTap{0.6, false}, EarlyTap{5.0, true}, EarlyTap{5.1, false}}) {
         advanceTo(tap.at);
         h.tap(tap.plug ? plugPoint() : centre(hub->view().fridge));
-        EXPECT_EQ(hub->view().stage, Hub::Arrival) << tap.at;
+        EXPECT_EQ(hub->view().stage, Hub::Stage::Arrival) << tap.at;
         EXPECT_FALSE(hub->view().chainStarted) << tap.at;
     }
     EXPECT_EQ(effectCount("common pick.mp3"), 0);
 
     waitHandOver();
     EXPECT_NEAR(handOver, 15.08, 0.05);
-    h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted; }, 1.0, "the plug prompted");
+    h.runUntil([&] { return hub->view().stage == Hub::Stage::PlugPrompted; }, 1.0, "the plug prompted");
     EXPECT_NEAR(since() - handOver, 0.5, 0.05);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
+    EXPECT_TRUE(handAt({393, 440}));
     // The fridge is not taken before the chain; the plug starts it, and a second tap does nothing.
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::PlugPrompted);
+    // The plug's circle, radius 5 around (393, 440), meets the touch's 100 x 100 square up to 55
+    // beside it: 56 misses, 54 starts the chain.
+    h.tap(at(hub, {393 + 56, 440}));
+    h.tap(at(hub, {393, 440 - 56}));
+    EXPECT_FALSE(hub->view().chainStarted);
     const double tapped = since();
-    h.tap(plugPoint());
+    h.tap(at(hub, {393 - 54, 440}));
     ASSERT_TRUE(hub->view().chainStarted);
     EXPECT_FALSE(takesTouches(hub));
     EXPECT_FALSE(hinting(hub));
@@ -147,20 +152,20 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     EXPECT_NEAR(h.now() - lastReturn, 1.1, 0.05);
     EXPECT_TRUE(story->dialogueNode->isPaused());
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
+    EXPECT_TRUE(handAt({186, 281}));
 
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::FridgeOpen);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::FridgeOpen);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge_1.png");
     ASSERT_NE(hub->view().fridgeInside, nullptr);
-    EXPECT_EQ(hub->getChildByTag(Hub::kInsideTag), hub->view().fridgeInside);
+    EXPECT_EQ(hub->getChildByTag(1234), hub->view().fridgeInside);
     EXPECT_EQ(hub->view().fridgeInside->localZ(), 1);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.inside));
+    EXPECT_TRUE(handAt({341, 245}));
     EXPECT_TRUE(story->dialogueNode->isPaused());
 
     const double closed = since();
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::Done);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::Done);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge.png");
     EXPECT_FALSE(hub->view().fridgeInside->isVisible());
     EXPECT_FALSE(hub->hintOverlay->isVisible());
@@ -168,7 +173,7 @@ TEST_F(FridgeHubTest, TapsOutOfTurnTheChainAndTheDoor) {
     // A third tap opens nothing and plays nothing.
     const int picks = effectCount("common pick.mp3");
     h.tap(centre(hub->view().fridge));
-    EXPECT_EQ(hub->view().stage, Hub::Done);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::Done);
     EXPECT_EQ(hub->view().fridge->pictureName(), "Ph1_V1_Fridge.png");
     EXPECT_EQ(effectCount("common pick.mp3"), picks);
     // The closing lines keep the 1 s lead, less what ran in the gaps.
@@ -194,7 +199,8 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     }
 
     waitHandOver();
-    h.runUntil([&] { return hub->view().stage == Hub::PlugPrompted && takesTouches(hub); }, 1.0, "the plug");
+    h.runUntil([&] { return hub->view().stage == Hub::Stage::PlugPrompted && takesTouches(hub); }, 1.0,
+               "the plug");
     h.tap(plugPoint());
     playChain();
     ASSERT_NE(openPausePopup(h), nullptr);
@@ -204,7 +210,7 @@ TEST_F(FridgeHubTest, TheMenuButtonWorksFromTheFirstFrameAndNoAtTheFridgeKeepsTh
     h.advance(3.0);
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_LT(effectAt("Alright this works perfectly now.mp3"), 0);
-    EXPECT_EQ(hub->view().stage, Hub::FridgePrompted);
+    EXPECT_EQ(hub->view().stage, Hub::Stage::FridgePrompted);
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);
 }
@@ -255,10 +261,10 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         // The fallback prompts the plug at 17 s, and takes it at 17.5 s.
         advanceTo(17.2);
         EXPECT_NE(story->dialogueState, 3);
-        EXPECT_EQ(hub->view().stage, Hub::Arrival);
-        EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
+        EXPECT_EQ(hub->view().stage, Hub::Stage::Arrival);
+        EXPECT_TRUE(handAt({393, 440}));
         advanceTo(17.55);
-        EXPECT_EQ(hub->view().stage, Hub::PlugPrompted);
+        EXPECT_EQ(hub->view().stage, Hub::Stage::PlugPrompted);
         EXPECT_TRUE(takesTouches(hub));
     }
     if (c.plugAt >= 0) {
@@ -274,8 +280,8 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
         waitHandOver();
         h.tick();
         if (c.promptedAgain) {
-            EXPECT_TRUE(handAt(Hub::kStepPoints.plug));
-            EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::PlugPrompted : Hub::Arrival);
+            EXPECT_TRUE(handAt({393, 440}));
+            EXPECT_EQ(hub->view().stage, c.skipAt >= 0 ? Hub::Stage::PlugPrompted : Hub::Stage::Arrival);
             // That was the last prompt: a hand hidden now stays hidden up to the tap.
             hub->hintOverlay->Hide_All_Hint();
         }
@@ -298,7 +304,7 @@ TEST_P(FridgeHandOverTest, TheChainRunsWholeAndThePlugIsPromptedOnlyWhileItWaits
     EXPECT_EQ(story->dialogueState, 3);
     EXPECT_TRUE(story->dialogueNode->isPaused());
     EXPECT_EQ(hub->blackOverlay->opacity(), 0);
-    EXPECT_TRUE(handAt(Hub::kStepPoints.fridge));
+    EXPECT_TRUE(handAt({186, 281}));
     EXPECT_EQ(hub->runningActionCount(), 0u); // no prompt of the plug left waiting
     (*recipes.find(Wrenly_Phase1_View1::kClassName))(h);
     EXPECT_EQ(h.runningClassName(), LevelScreen::kClassName);

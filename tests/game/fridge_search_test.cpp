@@ -69,8 +69,8 @@ TEST_F(FridgeSearchTest, NothingAnswersForFiveSeconds) {
     advanceTo(5.05);
     EXPECT_TRUE(takesTouches(s));
     // The spot before the fire shows: nothing; the lamp: off and on again.
-    h.tap(at(s, Search::kFaultAt));
-    EXPECT_EQ(s->view().searchStage, Search::Turning);
+    h.tap(at(s, {485, 161}));
+    EXPECT_EQ(s->view().searchStage, Search::Step::Turning);
     EXPECT_EQ(effectCount("particleSound.mp3"), 0);
     h.tap(s->view().lamp);
     EXPECT_FALSE(s->view().lampOn);
@@ -154,7 +154,7 @@ TEST_P(FridgeFaultTest, FourTurnsShowTheFireThenTheSpotTakesOneTap) {
     }
     press(s, button, 1);
     const double shown = h.now();
-    EXPECT_EQ(s->view().fridgeFrame, Search::kFaultFrame);
+    EXPECT_EQ(s->view().fridgeFrame, 5);
     EXPECT_TRUE(s->view().faultParticle->isVisible());
     EXPECT_FALSE(takesTouches(s));
     EXPECT_EQ(s->view().leftButton->opacity(), Search::OpacityDead);
@@ -165,21 +165,26 @@ TEST_P(FridgeFaultTest, FourTurnsShowTheFireThenTheSpotTakesOneTap) {
     EXPECT_NEAR(h.now() - shown, 1.0, 0.05);
     h.runUntil([&] { return takesTouches(s); }, 5.0, "the spot live");
     EXPECT_NEAR(h.now() - shown, 1.0 + c.hintAfterVoice, 0.05);
-    EXPECT_EQ(s->view().searchStage, Search::FaultLive);
+    EXPECT_EQ(s->view().searchStage, Search::Step::FaultLive);
     EXPECT_TRUE(hinting(s));
     // Dead arrows fall through: the fridge stays on picture 5.
     h.tap(button);
-    EXPECT_EQ(s->view().fridgeFrame, Search::kFaultFrame);
+    EXPECT_EQ(s->view().fridgeFrame, 5);
 
-    // A tap 55 units beside the spot still meets it through the 100 x 100 box.
-    h.tap(at(s, Search::kFaultAt + kiln::Vec2{55, 0}));
+    // The spot's circle, radius 10 around (485, 161), meets the touch's 100 x 100 box up to 60
+    // beside it: 61 misses, 59 is taken.
+    h.tap(at(s, {485 + 61, 161}));
+    EXPECT_TRUE(hinting(s));
+    h.tap(at(s, {485, 161 + 61}));
+    EXPECT_TRUE(hinting(s));
+    h.tap(at(s, {485 + 59, 161}));
     const double tapped = h.now();
     EXPECT_FALSE(hinting(s));
     h.runUntil([&] { return takesTouches(s); }, 1.0, "input back before the pop");
     EXPECT_NEAR(h.now() - tapped, 0.2, 0.05);
     // A second tap on the spot plays nothing more.
     const int taps = effectCount("common pick.mp3");
-    h.tap(at(s, Search::kFaultAt));
+    h.tap(at(s, {485, 161}));
     EXPECT_EQ(effectCount("common pick.mp3"), taps);
     h.runUntil([&] { return h.runningClassName() == "Base"; }, 1.0, "the pop");
     EXPECT_NEAR(h.now() - tapped, 0.5, 0.05);

@@ -47,16 +47,21 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
 
     // Until 4 s nothing is taken, the menu button included.
     advanceTo(3.8);
-    h.tap(at(s, Unplug::kSteps.switchAt));
+    h.tap(at(s, {687, 482}));
     h.tap(centre(s->menuButton));
     EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityLive);
     EXPECT_EQ(s->menuButton->runningActionCount(), 0u);
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0), 4.0, 0.05);
 
-    // The plug before the switch: nothing. A tap 55 units beside the switch meets its circle.
-    h.tap(at(s, Unplug::kSteps.plugAt));
+    // The plug before the switch: nothing. The switch's circle (radius 10 around (687, 482)) meets
+    // the 100 x 100 square around a touch up to 60 beside it: 61 misses, 59 switches.
+    h.tap(at(s, {370, 424}));
     EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityLive);
-    h.tap(at(s, Unplug::kSteps.switchAt) + kiln::Vec2{55, 0});
+    h.tap(at(s, {687 + 61, 482}));
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityLive);
+    h.tap(at(s, {687, 482 - 61}));
+    EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityLive);
+    h.tap(at(s, {687 + 59, 482}));
     const double switched = h.now() - t0;
     EXPECT_EQ(s->view().wallSwitch->opacity(), Unplug::OpacityUsed);
     EXPECT_EQ(s->view().wallSwitch->pictureName(), "Ph3_V2_Switch_off.png");
@@ -69,7 +74,10 @@ TEST_F(FridgeSocketTest, UnplugGatesAndTiming) {
     EXPECT_TRUE(hinting(s));
     EXPECT_NEAR(when([&] { return takesTouches(s); }, 1.0) - switched, 1.5, 0.05);
 
-    h.tap(at(s, Unplug::kSteps.plugAt));
+    // The plug's circle: radius 8 around (370, 424), so 59 beside misses and 57 pulls it.
+    h.tap(at(s, {370 - 59, 424}));
+    EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityLive);
+    h.tap(at(s, {370 - 57, 424}));
     const double pulled = h.now() - t0;
     EXPECT_EQ(s->view().plug->opacity(), Unplug::OpacityUsed);
     EXPECT_FALSE(s->touchListener->isEnabled());
@@ -121,39 +129,42 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     EXPECT_NEAR(effectAt("Now plug it again.mp3"), 1.0, 0.05);
 
     // The switch before the plug: nothing.
-    h.tap(at(s, Replug::kSwitchAt));
+    h.tap(at(s, {688, 314}));
     EXPECT_EQ(s->view().wallSwitch->opacity(), Replug::OpacityLive);
 
-    // Right of x = 450 the plug only follows up and down; released, it goes home and is live again.
+    // Left of x = 450 the plug follows the finger; from 450 on it only follows up and down; released,
+    // it goes home and is live again.
     h.press(centre(s->view().plug));
     EXPECT_TRUE(s->view().plugHeld);
     EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityUsed);
     EXPECT_FALSE(hinting(s));
-    h.moveTo(at(s, {700, 150}));
-    const float heldX = s->view().plug->positionX();
-    EXPECT_LT(heldX, designPoint(Replug::kDragLimitX, 0).x);
+    h.moveTo(at(s, {449, 150}));
+    EXPECT_FLOAT_EQ(s->view().plug->positionX(), 449.f);
+    h.jumpTo(at(s, {451, 150}));
+    EXPECT_FLOAT_EQ(s->view().plug->positionX(), 449.f);
+    h.jumpTo(at(s, {450, 155}));
+    EXPECT_FLOAT_EQ(s->view().plug->positionX(), 449.f);
     h.moveTo(at(s, {800, 160}));
-    EXPECT_FLOAT_EQ(s->view().plug->positionX(), heldX);
+    EXPECT_FLOAT_EQ(s->view().plug->positionX(), 449.f);
     EXPECT_NEAR(s->view().plug->positionY(), designPoint(0, 160).y, 0.5f);
     EXPECT_FLOAT_EQ(s->view().plug->rotation(), 20.f);
     h.release();
     EXPECT_FALSE(s->view().plugHeld);
     h.advance(0.32);
-    EXPECT_EQ(s->view().plug->position(), designPoint(Replug::kPlugHome));
+    EXPECT_EQ(s->view().plug->position(), designPoint({526, 140}));
     EXPECT_EQ(s->view().plug->opacity(), Replug::OpacityLive);
     EXPECT_FALSE(hinting(s)); // the drag hint does not come back
 
     // The snap comes as soon as the plug's picture meets the socket, the finger still down.
     h.press(centre(s->view().plug));
-    const kiln::Vec2 from = centre(s->view().plug), to = at(s, Replug::kSocketAt);
+    const kiln::Vec2 from = centre(s->view().plug), to = at(s, {380, 395});
     for (int i = 1; i <= 40 && s->view().plugHeld; ++i) {
         const float k = static_cast<float>(i) / 40.f;
         h.moveTo({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
     }
     ASSERT_FALSE(s->view().plugHeld);
     const double snapped = h.now() - t0;
-    EXPECT_TRUE(s->view().plug->boundingBox().intersectsCircle(designPoint(Replug::kSocketAt),
-                                                               Replug::kSocketRadius));
+    EXPECT_TRUE(s->view().plug->boundingBox().intersectsCircle(designPoint({380, 395}), 3.f));
     EXPECT_FALSE(s->touchListener->isEnabled());
     h.moveTo(at(s, {200, 200}));
     h.release();
@@ -162,11 +173,14 @@ TEST_F(FridgeSocketTest, ReplugDragRulesAndTiming) {
     EXPECT_NEAR(when([&] { return s->view().stage == Replug::SwitchPrompted; }, 2.0) - snapped, 1.2, 0.05);
     EXPECT_TRUE(takesTouches(s));
     EXPECT_TRUE(hinting(s));
-    EXPECT_EQ(s->view().plug->position(), Replug::plugInSocket());
+    EXPECT_EQ(s->view().plug->position(), designPoint({476, 458}));
     EXPECT_FLOAT_EQ(s->view().plug->rotation(), 0.f);
     EXPECT_GE(effectAt("Switch it on.mp3"), 0.0);
 
-    h.tap(at(s, Replug::kSwitchAt));
+    // The switch's circle: radius 8 around (688, 314) against the touch's 100 x 100 square.
+    h.tap(at(s, {688 + 59, 314}));
+    EXPECT_EQ(s->view().stage, Replug::SwitchPrompted);
+    h.tap(at(s, {688 + 57, 314}));
     const double switched = h.now() - t0;
     EXPECT_EQ(s->view().stage, Replug::SwitchedOn);
     EXPECT_EQ(s->view().wallSwitch->opacity(), Replug::OpacityUsed);
@@ -184,7 +198,7 @@ TEST_F(FridgeSocketTest, ReplugNarrowLayoutReleaseRestsAtHome) {
     Replug* s = push<Replug>(Replug::createScene(), Wrenly_Phase1_View5::kClassName);
     ASSERT_NE(s, nullptr);
     const kiln::Vec2 start = s->view().plug->position();
-    EXPECT_FLOAT_EQ(start.x, designPoint(Replug::kPlugHome).x - static_cast<float>(I5_Width / 2));
+    EXPECT_FLOAT_EQ(start.x, designPoint({526, 140}).x - static_cast<float>(I5_Width / 2));
     h.runUntil([&] { return takesTouches(s); }, 4.0, "touches on");
     h.press(centre(s->view().plug));
     h.release();
@@ -258,7 +272,7 @@ TEST_F(FridgeReplugPauseTest, TheNextTouchFindsThePlugHome) {
         h.release();
         h.advance(0.4);
         EXPECT_NE(s->view().plug->position(), hung);
-        EXPECT_EQ(s->view().plug->position(), designPoint(Replug::kPlugHome));
+        EXPECT_EQ(s->view().plug->position(), designPoint({526, 140}));
         EXPECT_TRUE(s->view().plugFree);
     }
 }

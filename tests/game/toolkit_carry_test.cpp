@@ -124,18 +124,18 @@ class CarryTest : public JobTest {
         auto* s = push<P>(P::createScene(), P::kClassName);
         if (!s) return {};
         playFridgeBackPanelUntil(h, [&] {
-            return s->view().waterPopupOpen && s->view().waterPopup->scale() == 1.f &&
-                   s->view().waterCotton->opacity() == P::OpacityLive && s->view().stage == 2 &&
-                   takesTouches(s);
+            return s->view().isOpen(P::Popup::Water) && s->view().water->layer()->scale() == 1.f &&
+                   s->view().water->cotton()->opacity() == P::OpacityLive &&
+                   s->view().stage == P::Stage::WaterPipeOpen && takesTouches(s);
         });
-        const kiln::Sprite* cotton = s->view().waterCotton;
-        const kiln::Layer* popup = s->view().waterPopup;
+        const kiln::Sprite* cotton = s->view().water->cotton();
+        const kiln::Layer* popup = s->view().water->layer();
         // A carry along the cotton's way through its channel: to its first corner, then on.
         return {.grip = popup->toWorldSpace(cotton->position()),
                 .carryTo = popup->toWorldSpace(waterCottonWay()[1]),
                 .carryOn = popup->toWorldSpace(waterCottonWay()[1] + kiln::Vec2{-40, 0}),
                 .ground = onScreen(s, {60, 60}),
-                .held = [s] { return s->view().drag == P::WaterCotton; },
+                .held = [s] { return s->view().drag == P::Drag::WaterCotton; },
                 .part = [cotton, popup] { return popup->toWorldSpace(cotton->position()); },
                 .settle = 4.f};
     }
