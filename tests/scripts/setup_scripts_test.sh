@@ -52,10 +52,10 @@ grep -q '^apt-get install .* libclang-rt-dev .*valgrind' "$scratch/calls" || fai
 # --- ./dev test: warnings are errors only when the environment asks.
 fresh
 (cd "$scratch/repo" && PATH="$scratch/bin:$PATH" sh ./dev test >/dev/null 2>&1) || fail "./dev test: exit status $?"
-grep -q '^cmake --preset dev -DWRENLY_WERROR=OFF' "$scratch/calls" || fail "./dev test: $(grep '^cmake --preset' "$scratch/calls")"
+grep -q '^cmake --preset dev .*-DWRENLY_WERROR=OFF' "$scratch/calls" || fail "./dev test: $(grep '^cmake --preset' "$scratch/calls")"
 fresh
 (cd "$scratch/repo" && PATH="$scratch/bin:$PATH" WRENLY_WERROR=ON sh ./dev test >/dev/null 2>&1) || fail "./dev test (WRENLY_WERROR=ON): exit status $?"
-grep -q '^cmake --preset dev -DWRENLY_WERROR=ON' "$scratch/calls" || fail "./dev test (WRENLY_WERROR=ON): $(grep '^cmake --preset' "$scratch/calls")"
+grep -q '^cmake --preset dev .*-DWRENLY_WERROR=ON' "$scratch/calls" || fail "./dev test (WRENLY_WERROR=ON): $(grep '^cmake --preset' "$scratch/calls")"
 
 # --- .ci/run: builds in build/ci-* only, removes only those, plays every level in both layouts,
 # runs the exerciser and every fuzz target.
@@ -96,6 +96,9 @@ done
 grep -q '^wrenly play --all$' "$scratch/calls" || fail ".ci/run: every level is not played (wide)"
 grep -q '^wrenly play --all --layout narrow$' "$scratch/calls" || fail ".ci/run: every level is not played (narrow)"
 grep -q '^wrenly exercise ' "$scratch/calls" || fail ".ci/run: the exerciser does not run"
+# The README's two commands themselves, in CI's own folders.
+grep -Eq '^\./dev test|WRENLY_BUILD_DIR=build/ci-dev \./dev test' "$repo/.ci/run" || fail ".ci/run: ./dev test is not run"
+grep -Eq 'WRENLY_BUILD_DIR=build/ci-release \./dev play --all' "$repo/.ci/run" || fail ".ci/run: ./dev play --all is not run"
 for t in $(sed -n 's/^foreach(target IN ITEMS \(.*\))$/\1/p' "$repo/fuzz/CMakeLists.txt"); do
     grep -q "^fuzz_$t: coverage 10 for an empty input, 30 for the seed corpus" "$scratch/ci.log" || fail ".ci/run: fuzz_$t is not checked"
 done
