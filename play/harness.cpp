@@ -62,9 +62,11 @@ std::string defaultContentRoot() {
 
 Harness::Harness()
     : director_(&kiln::director()), clock_(&kiln::clock()), input_(&kiln::input()),
-      record_(std::make_unique<Recorder>()) {}
+      record_(std::make_unique<Recorder>()),
+      switchToken_(kiln::journal().subscribe({"scene"}, [this](const kiln::Event&) { ++switches_; })) {}
 
 Harness::~Harness() {
+    kiln::journal().unsubscribe(switchToken_);
     record_.reset();
     kiln::resetEngine();
     kiln::Texture::clearCache();
@@ -77,6 +79,7 @@ void Harness::boot(const BootOptions& options) {
     fingers_ = {};
     deadline_.reset();
     touchesInFrame_ = 0;
+    switches_ = 0;
     notes_.clear();
     record_.reset();
     kiln::resetEngine();

@@ -141,6 +141,9 @@ class Harness {
     kiln::Scene* runningScene() const;
     const std::string& runningClassName() const; // "" when no scene runs
     std::vector<std::string> sceneStack() const; // bottom first
+    // Scene switches since boot, counted from the journal's "scene" events. A scene is told as new
+    // by this count, never by its address: one made after another was freed can take that address.
+    std::uint64_t switchCount() const { return switches_; }
     // Nodes of the running scene's tree in draw order (a transition's scenes included).
     std::vector<kiln::Node*> nodes() const;
     std::vector<kiln::Node*> nodesWithPicture(const std::string& picture) const;
@@ -207,6 +210,8 @@ class Harness {
     std::set<std::string> notes_;
     std::uint64_t touchFrame_ = 0;
     int touchesInFrame_ = 0;
+    std::uint64_t switches_ = 0;
+    int switchToken_ = 0;
 };
 
 } // namespace play
