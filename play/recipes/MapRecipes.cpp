@@ -81,26 +81,44 @@ void dismissMapPopups(play::Harness& h) {
     }
 }
 
-void chooseHouse(play::Harness& h, int level) {
+namespace {
+// The home button at opacity 254 marks the map as being left: a house (or home) was tapped.
+bool leaving(const LevelScreen* map) {
+    return map->homeButton->opacity() == 254;
+}
+} // namespace
+
+bool chooseHouse(play::Harness& h, int level) {
     if (level < 1 || level > LevelScreen::kHouses) h.fail("there is no house " + std::to_string(level));
     h.step("waiting for the map to take touches");
     h.runUntil(
         [&] {
             LevelScreen* map = levelMap(h);
-            return map && map->touchListener->isEnabled() && map->homeButton->opacity() == 255 &&
-                   kiln::input().isEnabled();
+            if (!map) {
+                recipe::stillRunning(h, LevelScreen::kClassName);
+                return false;
+            }
+            return leaving(map) || (map->touchListener->isEnabled() && map->homeButton->opacity() == 255 &&
+                                    kiln::input().isEnabled());
         },
         kGateBudget, "the level map's touch gate");
+    // Another finger chose already: the van drives there (or the title comes back).
+    if (leaving(levelMap(h))) return false;
     h.step("tapping house " + std::to_string(level));
     h.tap(levelMap(h)->houses[static_cast<std::size_t>(level - 1)]);
+    return true;
 }
 
 void installMapRecipes(play::Recipes& recipes) {
     recipes.add(LevelScreen::kClassName, [](play::Harness& h) {
         dismissMapPopups(h);
-        chooseHouse(h, std::clamp(h.wantedLevel, 1, LevelScreen::kHouses));
-        h.step("driving to the house");
-        h.runUntilScene(Wrenly_StoryView::kClassName, kDriveBudget);
+        if (chooseHouse(h, std::clamp(h.wantedLevel, 1, LevelScreen::kHouses))) {
+            h.step("driving to the house");
+            h.runUntilScene(Wrenly_StoryView::kClassName, kDriveBudget);
+            return;
+        }
+        recipe::waitGone(h, LevelScreen::kClassName, "the map left for the house another finger chose",
+                         kDriveBudget);
     });
 
     recipes.add(LoadingScreen::kClassName, [](play::Harness& h) {

@@ -5,6 +5,7 @@
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "shell/Globals.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
@@ -46,9 +47,17 @@ void installMenuRecipes(play::Recipes& recipes) {
 
     recipes.add(Wrenly_MainScreen::kClassName, [](play::Harness& h) {
         h.step("waiting for the play button");
-        h.runUntil([&] { return playButtonReady(h); }, kPlayReadyBudget, "the play button to be ready");
-        h.step("tapping play");
-        h.tap(titleScreen(h)->sprPlay);
+        // A child may have tapped play already: the title then leaves for the level map by itself.
+        h.runUntil(
+            [&] {
+                return isPlayTap || playButtonReady(h) ||
+                       h.runningClassName() != Wrenly_MainScreen::kClassName;
+            },
+            kPlayReadyBudget, "the play button to be ready");
+        if (!isPlayTap && titleScreen(h)) {
+            h.step("tapping play");
+            h.tap(titleScreen(h)->sprPlay);
+        }
         h.step("waiting for the level map");
         h.runUntilScene(LevelScreen::kClassName, kLeaveBudget);
     });
