@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace kiln {
+enum class TouchPhase;
 class Director;
 class InputDispatcher;
 class Node;
@@ -188,7 +189,7 @@ class Harness {
         kiln::Vec2 at;
     };
     Finger& fingerState(int finger);
-    void touch(int phase, kiln::Vec2 p, int finger);
+    void touch(kiln::TouchPhase phase, kiln::Vec2 p, int finger);
     std::string where() const;
     // One frame; false once the director has ended.
     bool frameOnce();

@@ -5,6 +5,7 @@
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/scene_layer.hpp"
 #include "shell/Globals.hpp"
 
 #include "kiln/input.hpp"
@@ -21,11 +22,7 @@ constexpr double kLeaveBudget = 5.0;
 
 // The title screen's layer, when the running scene is the title screen.
 Wrenly_MainScreen* titleScreen(play::Harness& h) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != Wrenly_MainScreen::kClassName) return nullptr;
-    for (kiln::Node* child : scene->children())
-        if (auto* layer = dynamic_cast<Wrenly_MainScreen*>(child)) return layer;
-    return nullptr;
+    return play::sceneLayer<Wrenly_MainScreen>(h, Wrenly_MainScreen::kClassName);
 }
 
 // Shown at its full size (the pop-in ends at scale 1 after overshooting) and taking touches.
