@@ -54,6 +54,7 @@ void dismissMapPopups(play::Harness& h) {
     h.runUntil(
         [&] {
             LevelScreen* map = levelMap(h);
+            if (!map) recipe::stillRunning(h, LevelScreen::kClassName);
             return map && !map->isScheduled(&LevelScreen::Start_Vocal) && kiln::input().isEnabled();
         },
         kEntryBudget, "the level map to decide its entry popups");
@@ -64,18 +65,29 @@ void dismissMapPopups(play::Harness& h) {
         h.runUntil([&] { return levelMap(h) && !child<Wrenly_IntroClass>(levelMap(h)); }, kPopupBudget,
                    "the introduction to close");
     }
-    if (auto* rating = child<RateUsPopup>(levelMap(h))) {
+    // Each popup is looked up again every frame: another finger may have answered it, and then it
+    // goes by itself a moment later.
+    if (child<RateUsPopup>(levelMap(h))) {
         h.step("answering the rating popup with Later");
-        h.runUntil([&] { return grown(rating->laterButton); }, kPopupBudget, "the rating popup's buttons");
-        h.tap(rating->laterButton);
+        h.runUntil(
+            [&] {
+                auto* rating = child<RateUsPopup>(levelMap(h));
+                return !rating || grown(rating->laterButton);
+            },
+            kPopupBudget, "the rating popup's buttons");
+        if (auto* rating = child<RateUsPopup>(levelMap(h))) h.tap(rating->laterButton);
         h.runUntil([&] { return levelMap(h) && !child<RateUsPopup>(levelMap(h)); }, kPopupBudget,
                    "the rating popup to close");
     }
-    if (auto* update = child<UpdateAppPopup>(levelMap(h))) {
+    if (child<UpdateAppPopup>(levelMap(h))) {
         h.step("answering the update popup with No");
-        h.runUntil([&] { return grown(update->noButton) && grown(update->panel); }, kPopupBudget,
-                   "the update popup's buttons");
-        h.tap(update->noButton);
+        h.runUntil(
+            [&] {
+                auto* update = child<UpdateAppPopup>(levelMap(h));
+                return !update || (grown(update->noButton) && grown(update->panel));
+            },
+            kPopupBudget, "the update popup's buttons");
+        if (auto* update = child<UpdateAppPopup>(levelMap(h))) h.tap(update->noButton);
         h.runUntil([&] { return levelMap(h) && !child<UpdateAppPopup>(levelMap(h)); }, kPopupBudget,
                    "the update popup to close");
     }

@@ -6,6 +6,7 @@
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
 #include "menus/ExitPopup.hpp"
 #include "menus/LevelScreen.hpp"
+#include "menus/RateUsPopup.hpp"
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
@@ -16,6 +17,7 @@
 #include "shell/Globals.hpp"
 #include "story/Wrenly_StoryView.hpp"
 
+#include "kiln/director.hpp"
 #include "kiln/input.hpp"
 #include "kiln/journal.hpp"
 #include "kiln/sprite.hpp"
@@ -80,6 +82,29 @@ TEST_F(RecipesTakeOver, FromAHouseTheChildChoseOnTheMap) {
     EXPECT_TRUE(r.complete) << r.message;
     EXPECT_NE(std::find(scenes.begin(), scenes.end(), hubClassName(5)), scenes.end())
         << "level 5 was not played on the way";
+}
+
+// The rating popup (after three jobs) answered "Later" by a child the moment its buttons have grown;
+// it goes 0.3 s after the tap, while the map recipe starts.
+TEST_F(RecipesTakeOver, FromARatingPopupTheChildAnsweredOnTheMap) {
+    h.runUntilScene(Wrenly_MainScreen::kClassName, 3);
+    isFirstTimeIntro = false;
+    HowManyTimePlayLevels = 3;
+    kiln::director().replace(LevelScreen::createScene());
+    h.tick();
+    auto* map = recipe::sceneLayer<LevelScreen>(h, LevelScreen::kClassName);
+    ASSERT_NE(map, nullptr);
+    h.advance(0.7 + 2.5); // the popup opens 0.7 s in; its buttons have grown 2.5 s later
+    RateUsPopup* rating = nullptr;
+    for (kiln::Node* n : map->children())
+        if ((rating = dynamic_cast<RateUsPopup*>(n))) break;
+    ASSERT_NE(rating, nullptr);
+    h.tap(at(rating->laterButton));
+    ASSERT_NE(rating->answer, 0) << "the child's tap did not answer";
+    h.wantedLevel = 2;
+    EXPECT_NO_THROW((*game.recipes.find(LevelScreen::kClassName))(h));
+    EXPECT_EQ(h.runningClassName(), Wrenly_StoryView::kClassName);
+    EXPECT_EQ(whichLevel, 2);
 }
 
 // On the stove hub, with the hand out at the stove: a child opens the pause popup and answers "No";
