@@ -41,6 +41,7 @@ void installWrenly(play::Game& game) {
     installFridgeRecipes(game.recipes);
     installFridgeSearchRecipes(game.recipes);
     installFridgeHubRecipes(game.recipes);
+    letPausePopupGoAtEveryHub(game.recipes);
 
     game.hooks = {};
     // A level is finished when its high five has brought the level map back. The count of high fives

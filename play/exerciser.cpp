@@ -75,22 +75,33 @@ kiln::Vec2 Exerciser::target() {
         if (!boxes.empty()) {
             const kiln::Rect& b =
                 boxes[static_cast<std::size_t>(dice_.below(static_cast<long>(boxes.size())))];
-            return {b.minX() + dice_.between(0.f, 1.f) * b.size.width,
-                    b.minY() + dice_.between(0.f, 1.f) * b.size.height};
+            const float across = dice_.between(0.f, 1.f);
+            const float up = dice_.between(0.f, 1.f);
+            return {b.minX() + across * b.size.width, b.minY() + up * b.size.height};
         }
     } else if (r < 0.78) {
         auto it = recipePoints_.find(h_.runningClassName());
         if (it != recipePoints_.end() && !it->second.empty()) {
             const kiln::Vec2 p =
                 it->second[static_cast<std::size_t>(dice_.below(static_cast<long>(it->second.size())))];
-            return {p.x + dice_.between(-6.f, 6.f), p.y + dice_.between(-6.f, 6.f)};
+            const float dx = dice_.between(-6.f, 6.f);
+            const float dy = dice_.between(-6.f, 6.f);
+            return {p.x + dx, p.y + dy};
         }
     } else if (r > 0.96) {
         // Far off the screen, or just over its edges.
-        if (dice_.chance(0.5)) return {dice_.between(-3000.f, 4000.f), dice_.between(-3000.f, 4000.f)};
-        return {dice_.between(-40.f, 0.f), dice_.between(-40.f, kScreenH + 40.f)};
+        if (dice_.chance(0.5)) {
+            const float x = dice_.between(-3000.f, 4000.f);
+            const float y = dice_.between(-3000.f, 4000.f);
+            return {x, y};
+        }
+        const float x = dice_.between(-40.f, 0.f);
+        const float y = dice_.between(-40.f, kScreenH + 40.f);
+        return {x, y};
     }
-    return {dice_.between(0.f, kScreenW), dice_.between(0.f, kScreenH)};
+    const float x = dice_.between(0.f, kScreenW);
+    const float y = dice_.between(0.f, kScreenH);
+    return {x, y};
 }
 
 void Exerciser::liftFingers() {
@@ -103,20 +114,31 @@ void Exerciser::keepInPlay() {
     if (game_.hooks.dismissPause) game_.hooks.dismissPause(h_);
 }
 
+// Every draw is made into a named value, one statement each, in the order the gesture plays: the
+// order a call's arguments are worked out in is the compiler's choice, so two draws in one call
+// would give another gesture stream for the same seed under another compiler.
 void Exerciser::gesture() {
     const long kind = dice_.below(100);
     if (kind < 34) {
-        h_.tap(target(), dice_.between(0.f, 0.3f));
+        const kiln::Vec2 at = target();
+        const float hold = dice_.between(0.f, 0.3f);
+        h_.tap(at, hold);
     } else if (kind < 48) {
         h_.press(target());
-        for (long moves = 1 + dice_.below(4); moves > 0; --moves)
-            h_.moveTo(target(), dice_.between(0.f, 0.3f));
+        for (long moves = 1 + dice_.below(4); moves > 0; --moves) {
+            const kiln::Vec2 to = target();
+            const float seconds = dice_.between(0.f, 0.3f);
+            h_.moveTo(to, seconds);
+        }
         if (dice_.chance(0.1))
             h_.cancel();
         else
             h_.release();
     } else if (kind < 60) {
-        h_.drag(target(), target(), dice_.between(0.05f, 1.f));
+        const kiln::Vec2 from = target();
+        const kiln::Vec2 to = target();
+        const float seconds = dice_.between(0.05f, 1.f);
+        h_.drag(from, to, seconds);
     } else if (kind < 70) {
         // A quick flick: the finger lands and is elsewhere one frame later.
         h_.press(target());
@@ -128,10 +150,13 @@ void Exerciser::gesture() {
         h_.press(target());
         h_.tick();
         h_.press(target(), 2);
-        if (dice_.chance(0.5))
+        if (dice_.chance(0.5)) {
             h_.jumpTo(target(), 2);
-        else
-            h_.moveTo(target(), dice_.between(0.f, 0.2f), 2);
+        } else {
+            const kiln::Vec2 to = target();
+            const float seconds = dice_.between(0.f, 0.2f);
+            h_.moveTo(to, seconds, 2);
+        }
         if (dice_.chance(0.5)) h_.moveTo(target());
         const int first = dice_.chance(0.5) ? 1 : 2;
         h_.release(first);
@@ -140,7 +165,9 @@ void Exerciser::gesture() {
     } else if (kind < 86) {
         h_.advance(dice_.between(0.05f, 1.5f));
     } else if (kind < 90) {
-        h_.hold(target(), dice_.between(0.5f, 2.f));
+        const kiln::Vec2 at = target();
+        const float seconds = dice_.between(0.5f, 2.f);
+        h_.hold(at, seconds);
     } else if (kind < 96) {
         h_.back();
         h_.tick();
@@ -159,14 +186,9 @@ void Exerciser::burst(long count) {
         ~Done() { flag = false; }
     } done{bursting_};
     // The burst belongs to the scene it started on: once another comes on top, that one gets its own.
-    // A switch is told by the journal, not by the running scene's address alone: a scene made after
-    // one was popped can take the very address the popped one had.
     const kiln::Scene* scene = h_.runningScene();
-    bool switched = false;
-    const Subscription switches{[&switched](const kiln::Event& e) {
-        if (e.kind == "scene") switched = true;
-    }};
-    auto stillOnTop = [&] { return !switched && h_.runningScene() == scene; };
+    const std::uint64_t switches = h_.switchCount();
+    auto stillOnTop = [&] { return h_.switchCount() == switches && h_.runningScene() == scene; };
     for (long i = 0; i < count && stillOnTop(); ++i) {
         gesture();
         ++report_.events;

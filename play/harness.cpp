@@ -62,9 +62,11 @@ std::string defaultContentRoot() {
 
 Harness::Harness()
     : director_(&kiln::director()), clock_(&kiln::clock()), input_(&kiln::input()),
-      record_(std::make_unique<Recorder>()) {}
+      record_(std::make_unique<Recorder>()),
+      switchToken_(kiln::journal().subscribe({"scene"}, [this](const kiln::Event&) { ++switches_; })) {}
 
 Harness::~Harness() {
+    kiln::journal().unsubscribe(switchToken_);
     record_.reset();
     kiln::resetEngine();
     kiln::Texture::clearCache();
@@ -77,6 +79,7 @@ void Harness::boot(const BootOptions& options) {
     fingers_ = {};
     deadline_.reset();
     touchesInFrame_ = 0;
+    switches_ = 0;
     notes_.clear();
     record_.reset();
     kiln::resetEngine();
@@ -178,7 +181,7 @@ kiln::Vec2 Harness::finger(int which) const {
     return which >= 1 && which <= kFingers ? fingers_[static_cast<std::size_t>(which - 1)].at : kiln::Vec2{};
 }
 
-void Harness::touch(int phase, kiln::Vec2 p, int finger) {
+void Harness::touch(kiln::TouchPhase phase, kiln::Vec2 p, int finger) {
     Finger& f = fingerState(finger);
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) fail("a touch at a point that is not finite");
     // A loop that only touches never lets virtual time pass, so no deadline would stop it.
@@ -188,16 +191,16 @@ void Harness::touch(int phase, kiln::Vec2 p, int finger) {
     f.at = p;
     const int slot = finger - 1; // the stand-in counts its finger slots from 0
     switch (phase) {
-    case 0:
+    case kiln::TouchPhase::Began:
         input_->touchBegan(p, slot);
         break;
-    case 1:
+    case kiln::TouchPhase::Moved:
         input_->touchMoved(p, slot);
         break;
-    case 2:
+    case kiln::TouchPhase::Ended:
         input_->touchEnded(p, slot);
         break;
-    default:
+    case kiln::TouchPhase::Cancelled:
         input_->touchCancelled(p, slot);
         break;
     }
@@ -222,7 +225,7 @@ void Harness::tapPicture(const std::string& picture) {
 }
 
 void Harness::press(kiln::Vec2 p, int finger) {
-    touch(0, p, finger);
+    touch(kiln::TouchPhase::Began, p, finger);
     fingerState(finger).down = true;
 }
 
@@ -236,28 +239,28 @@ void Harness::moveTo(kiln::Vec2 p, double seconds, int finger) {
         std::isfinite(bySpace) ? static_cast<int>(std::clamp(std::max(bySpace, byTime), 1.0, 1e6)) : 1;
     for (int i = 1; i <= steps; ++i) {
         float f = static_cast<float>(i) / static_cast<float>(steps);
-        touch(1, i == steps ? p : from + (p - from) * f, finger);
+        touch(kiln::TouchPhase::Moved, i == steps ? p : from + (p - from) * f, finger);
         tick();
     }
 }
 
 void Harness::jumpTo(kiln::Vec2 p, int finger) {
     if (!pressed(finger)) fail("move without a pressed finger");
-    touch(1, p, finger);
+    touch(kiln::TouchPhase::Moved, p, finger);
     tick();
 }
 
 void Harness::release(int finger) {
     if (!pressed(finger)) fail("release without a pressed finger");
     Finger& f = fingerState(finger);
-    touch(2, f.at, finger);
+    touch(kiln::TouchPhase::Ended, f.at, finger);
     f.down = false;
 }
 
 void Harness::cancel(int finger) {
     if (!pressed(finger)) return;
     Finger& f = fingerState(finger);
-    touch(3, f.at, finger);
+    touch(kiln::TouchPhase::Cancelled, f.at, finger);
     f.down = false;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace kiln {
+enum class TouchPhase;
 class Director;
 class InputDispatcher;
 class Node;
@@ -141,6 +142,9 @@ class Harness {
     kiln::Scene* runningScene() const;
     const std::string& runningClassName() const; // "" when no scene runs
     std::vector<std::string> sceneStack() const; // bottom first
+    // Scene switches since boot, counted from the journal's "scene" events. A scene is told as new
+    // by this count, never by its address: one made after another was freed can take that address.
+    std::uint64_t switchCount() const { return switches_; }
     // Nodes of the running scene's tree in draw order (a transition's scenes included).
     std::vector<kiln::Node*> nodes() const;
     std::vector<kiln::Node*> nodesWithPicture(const std::string& picture) const;
@@ -185,7 +189,7 @@ class Harness {
         kiln::Vec2 at;
     };
     Finger& fingerState(int finger);
-    void touch(int phase, kiln::Vec2 p, int finger);
+    void touch(kiln::TouchPhase phase, kiln::Vec2 p, int finger);
     std::string where() const;
     // One frame; false once the director has ended.
     bool frameOnce();
@@ -207,6 +211,8 @@ class Harness {
     std::set<std::string> notes_;
     std::uint64_t touchFrame_ = 0;
     int touchesInFrame_ = 0;
+    std::uint64_t switches_ = 0;
+    int switchToken_ = 0;
 };
 
 } // namespace play

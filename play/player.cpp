@@ -3,6 +3,7 @@
 #include "kiln/transition.hpp"
 
 #include <cstdio>
+#include <optional>
 
 namespace play {
 
@@ -28,7 +29,8 @@ bool Player::walk(int level, const std::function<bool()>& reached, PlayResult& o
         "level " + std::to_string(level) + " is not finished after " + budget + " s of play";
     h_.setDeadline(start + levelBudget, notFinished);
     DeadlineGuard guard{h_};
-    const kiln::Scene* lastScene = nullptr;
+    // The switch count the running scene came on top at; none yet, so the first scene is entered.
+    std::optional<std::uint64_t> enteredAt;
     int runsOnScene = 0;
     try {
         while (!reached()) {
@@ -36,7 +38,9 @@ bool Player::walk(int level, const std::function<bool()>& reached, PlayResult& o
             // A transition belongs to no recipe: it runs its course with input off.
             if (auto* t = dynamic_cast<kiln::Transition*>(h_.runningScene())) {
                 h_.step("");
-                h_.runUntil([&] { return h_.runningScene() != t; }, t->duration() + kTransitionSlack,
+                const std::uint64_t switches = h_.switchCount();
+                h_.runUntil([&] { return h_.switchCount() != switches || h_.runningScene() != t; },
+                            t->duration() + kTransitionSlack,
                             "the transition to " +
                                 (t->incoming() ? t->incoming()->className() : std::string("?")) +
                                 " to finish");
@@ -55,9 +59,8 @@ bool Player::walk(int level, const std::function<bool()>& reached, PlayResult& o
                 out.message = "the game stops at " + name + ": no recipe";
                 return false;
             }
-            const kiln::Scene* scene = h_.runningScene();
-            if (scene != lastScene) {
-                lastScene = scene;
+            if (enteredAt != h_.switchCount()) {
+                enteredAt = h_.switchCount();
                 runsOnScene = 0;
                 if (onSceneEntry) {
                     h_.step("random input on entering " + name);

@@ -105,14 +105,16 @@ void waitForHandOver(play::Harness& h, bool skip) {
 void giveHighFive(play::Harness& h) {
     h.step("waiting for the high five");
     const int before = highFivesGiven();
-    const kiln::Scene* hub = h.runningScene();
+    // The hub is told by the switch count, not by its address: the scene after it may be made where
+    // it was.
+    const std::uint64_t hub = h.switchCount();
     h.runUntil(
         [&] {
             // Read once a frame: the dialogue layer's lookup below changes neither.
             const int given = highFivesGiven();
             const kiln::Scene* running = h.runningScene();
             // The hub went on (its repair was still under way, or the high five is given): so does play.
-            if (given == before && running != hub)
+            if (given == before && h.switchCount() != hub)
                 throw play::SceneMovedOn("the hub gave way before its high five; step: " + h.currentStep());
             Wrenly_ClassStoryView* l = dialogueLayerOf(h);
             return given > before || (l && l->highFiveArmed && running == l->root());

@@ -54,6 +54,7 @@ void dismissMapPopups(play::Harness& h) {
     h.runUntil(
         [&] {
             LevelScreen* map = levelMap(h);
+            if (!map) recipe::stillRunning(h, LevelScreen::kClassName);
             return map && !map->isScheduled(&LevelScreen::Start_Vocal) && kiln::input().isEnabled();
         },
         kEntryBudget, "the level map to decide its entry popups");
@@ -64,43 +65,72 @@ void dismissMapPopups(play::Harness& h) {
         h.runUntil([&] { return levelMap(h) && !child<Wrenly_IntroClass>(levelMap(h)); }, kPopupBudget,
                    "the introduction to close");
     }
-    if (auto* rating = child<RateUsPopup>(levelMap(h))) {
+    // Each popup is looked up again every frame: another finger may have answered it, and then it
+    // goes by itself a moment later.
+    if (child<RateUsPopup>(levelMap(h))) {
         h.step("answering the rating popup with Later");
-        h.runUntil([&] { return grown(rating->laterButton); }, kPopupBudget, "the rating popup's buttons");
-        h.tap(rating->laterButton);
+        h.runUntil(
+            [&] {
+                auto* rating = child<RateUsPopup>(levelMap(h));
+                return !rating || grown(rating->laterButton);
+            },
+            kPopupBudget, "the rating popup's buttons");
+        if (auto* rating = child<RateUsPopup>(levelMap(h))) h.tap(rating->laterButton);
         h.runUntil([&] { return levelMap(h) && !child<RateUsPopup>(levelMap(h)); }, kPopupBudget,
                    "the rating popup to close");
     }
-    if (auto* update = child<UpdateAppPopup>(levelMap(h))) {
+    if (child<UpdateAppPopup>(levelMap(h))) {
         h.step("answering the update popup with No");
-        h.runUntil([&] { return grown(update->noButton) && grown(update->panel); }, kPopupBudget,
-                   "the update popup's buttons");
-        h.tap(update->noButton);
+        h.runUntil(
+            [&] {
+                auto* update = child<UpdateAppPopup>(levelMap(h));
+                return !update || (grown(update->noButton) && grown(update->panel));
+            },
+            kPopupBudget, "the update popup's buttons");
+        if (auto* update = child<UpdateAppPopup>(levelMap(h))) h.tap(update->noButton);
         h.runUntil([&] { return levelMap(h) && !child<UpdateAppPopup>(levelMap(h)); }, kPopupBudget,
                    "the update popup to close");
     }
 }
 
-void chooseHouse(play::Harness& h, int level) {
+namespace {
+// The home button at opacity 254 marks the map as being left: a house (or home) was tapped.
+bool leaving(const LevelScreen* map) {
+    return map->homeButton->opacity() == 254;
+}
+} // namespace
+
+bool chooseHouse(play::Harness& h, int level) {
     if (level < 1 || level > LevelScreen::kHouses) h.fail("there is no house " + std::to_string(level));
     h.step("waiting for the map to take touches");
     h.runUntil(
         [&] {
             LevelScreen* map = levelMap(h);
-            return map && map->touchListener->isEnabled() && map->homeButton->opacity() == 255 &&
-                   kiln::input().isEnabled();
+            if (!map) {
+                recipe::stillRunning(h, LevelScreen::kClassName);
+                return false;
+            }
+            return leaving(map) || (map->touchListener->isEnabled() && map->homeButton->opacity() == 255 &&
+                                    kiln::input().isEnabled());
         },
         kGateBudget, "the level map's touch gate");
+    // Another finger chose already: the van drives there (or the title comes back).
+    if (leaving(levelMap(h))) return false;
     h.step("tapping house " + std::to_string(level));
     h.tap(levelMap(h)->houses[static_cast<std::size_t>(level - 1)]);
+    return true;
 }
 
 void installMapRecipes(play::Recipes& recipes) {
     recipes.add(LevelScreen::kClassName, [](play::Harness& h) {
         dismissMapPopups(h);
-        chooseHouse(h, std::clamp(h.wantedLevel, 1, LevelScreen::kHouses));
-        h.step("driving to the house");
-        h.runUntilScene(Wrenly_StoryView::kClassName, kDriveBudget);
+        if (chooseHouse(h, std::clamp(h.wantedLevel, 1, LevelScreen::kHouses))) {
+            h.step("driving to the house");
+            h.runUntilScene(Wrenly_StoryView::kClassName, kDriveBudget);
+            return;
+        }
+        recipe::waitGone(h, LevelScreen::kClassName, "the map left for the house another finger chose",
+                         kDriveBudget);
     });
 
     recipes.add(LoadingScreen::kClassName, [](play::Harness& h) {

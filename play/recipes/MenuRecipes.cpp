@@ -5,6 +5,8 @@
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/scene_layer.hpp"
+#include "shell/Globals.hpp"
 
 #include "kiln/input.hpp"
 #include "kiln/sprite.hpp"
@@ -20,11 +22,7 @@ constexpr double kLeaveBudget = 5.0;
 
 // The title screen's layer, when the running scene is the title screen.
 Wrenly_MainScreen* titleScreen(play::Harness& h) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != Wrenly_MainScreen::kClassName) return nullptr;
-    for (kiln::Node* child : scene->children())
-        if (auto* layer = dynamic_cast<Wrenly_MainScreen*>(child)) return layer;
-    return nullptr;
+    return play::sceneLayer<Wrenly_MainScreen>(h, Wrenly_MainScreen::kClassName);
 }
 
 // Shown at its full size (the pop-in ends at scale 1 after overshooting) and taking touches.
@@ -46,9 +44,17 @@ void installMenuRecipes(play::Recipes& recipes) {
 
     recipes.add(Wrenly_MainScreen::kClassName, [](play::Harness& h) {
         h.step("waiting for the play button");
-        h.runUntil([&] { return playButtonReady(h); }, kPlayReadyBudget, "the play button to be ready");
-        h.step("tapping play");
-        h.tap(titleScreen(h)->sprPlay);
+        // A child may have tapped play already: the title then leaves for the level map by itself.
+        h.runUntil(
+            [&] {
+                return isPlayTap || playButtonReady(h) ||
+                       h.runningClassName() != Wrenly_MainScreen::kClassName;
+            },
+            kPlayReadyBudget, "the play button to be ready");
+        if (!isPlayTap && titleScreen(h)) {
+            h.step("tapping play");
+            h.tap(titleScreen(h)->sprPlay);
+        }
         h.step("waiting for the level map");
         h.runUntilScene(LevelScreen::kClassName, kLeaveBudget);
     });

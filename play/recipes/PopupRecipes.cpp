@@ -4,6 +4,7 @@
 #include "menus/ExitPopup.hpp"
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/SceneLayer.hpp"
 #include "shell/LevelHubs.hpp"
 
 #include "kiln/node.hpp"
@@ -67,6 +68,30 @@ void answerPausePopupYes(play::Harness& h) {
     h.step("answering Yes");
     h.tap(popup->yesButton);
     h.runUntilScene(LevelScreen::kClassName, kLeaveBudget);
+}
+
+void letPausePopupGo(play::Harness& h) {
+    if (openPausePopupOf(h)) {
+        answerPausePopupNo(h);
+        return;
+    }
+    if (!anyPopup(h)) return;
+    const std::string scene = h.runningClassName();
+    h.step("letting the answered pause popup go");
+    h.runUntil([&] { return !anyPopup(h) || h.runningClassName() != scene; }, kLeaveBudget,
+               "the answered pause popup to go");
+    recipe::stillRunning(h, scene.c_str());
+}
+
+void letPausePopupGoAtEveryHub(play::Recipes& recipes) {
+    for (const LevelHub& levelHub : levelHubs()) {
+        const play::Recipe* found = recipes.find(levelHub.className);
+        if (!found) continue;
+        recipes.add(levelHub.className, [hub = *found](play::Harness& h) {
+            letPausePopupGo(h);
+            hub(h);
+        });
+    }
 }
 
 const char* hubClassName(int level) {

@@ -22,6 +22,14 @@ void answerPausePopupNo(play::Harness& h);
 void liftUnheardUnderThePausePress(play::Harness& h, kiln::Vec2 menuAt);
 // Taps "Yes" on the open popup and waits for the level map.
 void answerPausePopupYes(play::Harness& h);
+// Carries on from a pause popup that other hands left over the running scene: one still asking is
+// answered "No", one answered a moment ago is waited out (it goes 0.4 s after the tap), so that the
+// next tap lands on the scene and not on the closing popup. Ends the recipe (play::SceneMovedOn)
+// when the answer was "Yes" and the scene has gone.
+void letPausePopupGo(play::Harness& h);
+// Has every recipe installed for a job hub first let a pause popup over the hub go: the hub
+// recipes of the jobs start from a hub that takes taps.
+void letPausePopupGoAtEveryHub(play::Recipes& recipes);
 
 // The class of the hub of a level (1..6); "" for any other number.
 const char* hubClassName(int level);

@@ -1,31 +1,20 @@
 // What every recipe starts from: the running scene's layer of a given class, and the wait for a
 // scene to leave.
-// Kept out of namespace play so that calls on a Harness do not also find it by argument lookup
-// beside a recipe family's own sceneLayer.
 #pragma once
 
 #include "play/harness.hpp"
+#include "play/scene_layer.hpp"
 
 #include "kiln/node.hpp"
 
 #include <functional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace recipe {
 
-// The layer of class T when the running scene is `className` (not during a switch), else null.
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    for (kiln::Node* child : scene->children()) {
-        // A scene holds its layer as that very class: the type compare spares the cast's walk.
-        if (typeid(*child) == typeid(T)) return static_cast<T*>(child);
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-}
+// The player side's own lookup, under the name every recipe family reaches it by.
+using play::sceneLayer;
 
 // Throws play::SceneMovedOn once `className` is not the running scene (a transition away counts):
 // every wait of a recipe calls it, so a recipe whose scene has already moved on ends there.

@@ -2,6 +2,7 @@
 
 #include "play/harness.hpp"
 #include "play/recipes.hpp"
+#include "play/recipes/PopupRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "shell/Globals.hpp"
 #include "story/CarMoveView.hpp"
@@ -95,6 +96,7 @@ void solveToolBox(play::Harness& h, const std::function<void(int tool)>& onOffer
 
 void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
     recipes.add(Wrenly_StoryView::kClassName, [pace](play::Harness& h) {
+        letPausePopupGo(h);
         auto* call = sceneLayer<Wrenly_StoryView>(h, Wrenly_StoryView::kClassName);
         if (pace.skipCall && call && call->skipButton && kiln::input().isEnabled()) {
             h.step("skipping the phone call");
@@ -107,6 +109,7 @@ void installStoryRecipes(play::Recipes& recipes, StoryPace pace) {
     });
 
     recipes.add(Wrenly_Phase8_BoxView::kClassName, [pace](play::Harness& h) {
+        letPausePopupGo(h);
         auto* box = sceneLayer<Wrenly_Phase8_BoxView>(h, Wrenly_Phase8_BoxView::kClassName);
         if (pace.skipBox && box && shown(box->view().skipButton)) {
             h.step("skipping the tool box");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "play/harness.hpp"
+#include "play/scene_layer.hpp"
 #include "toolkit/TagStepScene.hpp"
 
 #include "kiln/input.hpp"
@@ -10,12 +11,7 @@
 
 namespace tagstep {
 
-// The layer of class T when the running scene is `className` (not during a transition), else null.
-template <class T> T* sceneLayer(play::Harness& h, const char* className) {
-    kiln::Scene* scene = h.runningScene();
-    if (!scene || h.runningClassName() != className) return nullptr;
-    return TagStepScene::sceneLayer<T>(scene);
-}
+using play::sceneLayer;
 
 // The scene takes touches: it runs (no transition), input is on and its gate is open.
 template <class T> T* ready(play::Harness& h, const char* className) {
