@@ -64,6 +64,8 @@ for t in $(sed -n 's/^foreach(target IN ITEMS \(.*\))$/\1/p' "$repo/fuzz/CMakeLi
 mkdir -p "$scratch/repo/build/dev" "$scratch/repo/build/release" "$scratch/repo/build/asan" "$scratch/repo/build/ubsan-clang"
 for d in dev release asan ubsan-clang; do echo mine >"$scratch/repo/build/$d/keep"; done
 printf '#!/bin/sh\nexit 0\n' >"$scratch/repo/scripts/setup"
+printf '#!/bin/sh\necho "same-run $*" >>"%s"\n' "$scratch/calls" >"$scratch/repo/scripts/same-run-across-builds.sh"
+chmod +x "$scratch/repo/scripts/same-run-across-builds.sh"
 # cmake: -B DIR makes the folder; --build DIR (or --build --preset P) [--target fuzz_T] puts
 # stand-in programs in it: a wrenly that finishes every level, fuzz targets with fixed coverage.
 cat >"$scratch/bin/cmake" <<STUB
@@ -96,6 +98,10 @@ done
 grep -q '^wrenly play --all$' "$scratch/calls" || fail ".ci/run: every level is not played (wide)"
 grep -q '^wrenly play --all --layout narrow$' "$scratch/calls" || fail ".ci/run: every level is not played (narrow)"
 grep -q '^wrenly exercise ' "$scratch/calls" || fail ".ci/run: the exerciser does not run"
+grep -q '^wrenly exercise .*' "$scratch/calls" && [ "$(grep -c '^wrenly exercise ' "$scratch/calls")" -ge 4 ] ||
+    fail ".ci/run: the exerciser does not run on both the release and the asan build"
+grep -q '^same-run .*wrenly-release build/ci-asan/app/wrenly .*wrenly-clang$' "$scratch/calls" ||
+    fail ".ci/run: the same run is not checked across the release, asan and clang builds"
 # The README's two commands themselves, in CI's own folders.
 grep -Eq '^\./dev test|WRENLY_BUILD_DIR=build/ci-dev \./dev test' "$repo/.ci/run" || fail ".ci/run: ./dev test is not run"
 grep -Eq 'WRENLY_BUILD_DIR=build/ci-release \./dev play --all' "$repo/.ci/run" || fail ".ci/run: ./dev play --all is not run"
