@@ -67,11 +67,11 @@ TEST(JournalKinds, LogLinesAreWhatPrintfWrites) {
     std::vector<std::string> texts;
     int token = journal().subscribe({"log"}, [&](const Event& e) { texts.push_back(e.text("text")); });
     std::vector<std::string> want;
-    auto both = [&](auto... args) {
+    auto both = [&](const char* format, auto... args) {
         char buf[4096];
-        std::snprintf(buf, sizeof buf, args...);
+        std::snprintf(buf, sizeof buf, format, args...);
         want.emplace_back(buf);
-        log(args...);
+        log(RuntimeFormat{format}, args...);
     };
     std::vector<double> values{0.0,    -0.0,    0.125,   0.375,   2.5,
                                -2.5,   0.005,   0.015,   1e-300,  -1e-9,

@@ -1,4 +1,5 @@
 // The built `wrenly` command, run as a user would: exit codes, transcript and trace.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -30,8 +31,9 @@ class WrenlyCommand : public ::testing::Test {
     }
 
     // Runs wrenly with the arguments; returns its exit status and keeps what it printed.
-    int run(const std::string& args) {
-        std::string cmd = "'";
+    // `shell` goes before the command, in the same shell (a limit set there holds for it).
+    int run(const std::string& args, const std::string& shell = "") {
+        std::string cmd = shell + "'";
         cmd += kWrenly.string();
         cmd += "' ";
         cmd += args;
@@ -105,6 +107,30 @@ TEST_F(WrenlyCommand, ScriptFailuresExitOneAndBadScriptsTwo) {
     EXPECT_NE(err.find("line 3: unknown command \"fly\""), std::string::npos) << err;
     EXPECT_EQ(run("run --script '" + (dir / "absent.txt").string() + "'"), 2);
     EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
+}
+
+// A trace that cannot be written as the run goes (a full disk, a file-size limit) fails the run
+// with one line naming it, for every command that writes one; a trace named "" is refused.
+TEST_F(WrenlyCommand, ATraceThatCannotBeWrittenFailsTheRun) {
+    const std::string script = file("wait.txt", "wait 2\n");
+    const std::string limited = (dir / "limited.jsonl").string();
+    struct Case {
+        std::string args, shell;
+    };
+    const Case cases[] = {
+        {"run --script '" + script + "' --trace /dev/full", ""},
+        {"run --script '" + script + "' --trace '" + limited + "'", "ulimit -f 1; "},
+        {"play --level 1 --trace /dev/full", ""},
+        {"exercise --level 1 --events 20 --trace /dev/full", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell + c.args);
+        EXPECT_EQ(run(c.args, c.shell), 1) << err;
+        EXPECT_NE(err.find("cannot write the trace file"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(run("run --script '" + script + "' --trace ''"), 2);
+    EXPECT_NE(err.find("--trace"), std::string::npos) << err;
 }
 
 TEST_F(WrenlyCommand, PlayFinishesTheRequestedLevelInBothLayouts) {
