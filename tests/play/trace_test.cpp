@@ -251,6 +251,9 @@ TEST(Trace, LinesWriteEveryValueInItsShortestForm) {
         {0.1f, "0.1"},
         {1.f / 3.f, "0.33333334"},
         {-0.001f, "-0.001"},
+        {40000.0625f, "40000.062"}, // two of three places read back alike: the even one
+        {1e-4f, "1e-04"},
+        {100000.f, "1e+05"},
         {std::int64_t{0}, "0"},
         {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
         {true, "true"},
