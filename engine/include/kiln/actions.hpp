@@ -55,8 +55,6 @@ class Sequence final : public IntervalAction {
         State state;
         bool plain; // its stepsByUpdate()
     };
-    // What a step inside the fast window reads comes first, next to the header's fields, so that
-    // such a step touches as few cache lines as it can.
     bool endless_ = false;
     bool fastPlain_ = false; // the current part's stepsByUpdate() while the window is open
     // The fast window: a seek to a time in [fastFrom_, fastUntil_) only drives the current part.
