@@ -120,11 +120,18 @@ class LineWriter {
     char* at_ = buf_.data();
 };
 
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7f; ++c)
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
 void putString(LineWriter& out, const std::string& s) {
     // Plain printable ASCII needs no escaping; anything else is the JSON library's (a byte that is
     // no UTF-8 becomes U+FFFD).
-    const bool plain =
-        std::ranges::all_of(s, [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    const bool plain = std::ranges::all_of(s, [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
     if (!plain) {
         out.put(nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return;
