@@ -19,7 +19,12 @@ bool logWanted() {
 
 void logLine(const std::string& text) {
     if (echo) std::fprintf(stderr, "%s\n", text.c_str());
-    journal().post("log", {{"text", text}});
+    // One event serves every line, its text's room kept from line to line.
+    postReused(
+        [] {
+            return Event{0.0, 0, "log", {{"text", std::string()}}};
+        },
+        [&](Event& e) { std::get<std::string>(e.fields[0].second) = text; });
 }
 
 std::string formatAtRunTime(const char* format, const fmt::printf_args& args) {
