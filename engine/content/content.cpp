@@ -25,7 +25,6 @@
 #include <unordered_map>
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
 
 namespace kiln {
 
@@ -103,7 +102,7 @@ struct Content::Catalogue {
         it->second = {std::move(value), files.size() - 1};
     }
 
-    // J: the library's document, or a FlatDocument::Value; both answer alike.
+    // J: a FlatDocument::Value (a template so that the merge reads as the JSON it walks).
     template <class J> void merge(const J& doc, const std::string& file);
     template <class J> void pictureSection(const J& section, const std::string& file);
     template <class J> void soundSection(const J& section, const std::string& file);
@@ -351,45 +350,18 @@ void Content::setRoot(std::string root) {
             log("content: %s cannot be read; skipped", file.c_str());
             continue;
         }
-        if (std::unique_ptr<FlatDocument> flat = FlatDocument::read(*text)) {
-            // A section or entry given twice (a hand edit adding a second "pictures") keeps the
-            // entries of both, and says so.
-            for (std::string_view key : flat->repeatedKeys())
-                log("content: %s: \"%s\" is given twice in one object; the entries of both are kept",
-                    file.c_str(), std::string(key).c_str());
-            cat->merge(flat->root(), file);
+        std::string error;
+        const std::unique_ptr<FlatDocument> doc = FlatDocument::read(*text, error);
+        if (!doc) {
+            log("content: %s is broken (%s); skipped", file.c_str(), error.c_str());
             continue;
         }
-        // The library's document keeps only the last of a key given twice: such a file is skipped
-        // as a whole, with a line that names the key, rather than read with the first one's
-        // entries silently gone.
-        std::vector<std::vector<std::string>> keysAt; // the keys seen so far in each open object
-        std::string twice;
-        const auto noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
-            const auto level = static_cast<std::size_t>(depth);
-            if (event == Json::parse_event_t::object_start) {
-                keysAt.resize(level + 1);
-                keysAt[level].clear();
-            } else if (event == Json::parse_event_t::key && level >= 1 && level <= keysAt.size()) {
-                std::vector<std::string>& seen = keysAt[level - 1];
-                const std::string& key = parsed.get_ref<const std::string&>();
-                if (twice.empty() && std::find(seen.begin(), seen.end(), key) != seen.end()) twice = key;
-                seen.push_back(key);
-            }
-            return true;
-        };
-        Json doc;
-        try {
-            doc = Json::parse(*text, noteKeys, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-        } catch (const Json::exception& e) {
-            log("content: %s is broken (%s); skipped", file.c_str(), e.what());
-            continue;
-        }
-        if (!twice.empty()) {
-            log("content: %s: \"%s\" is given twice in one object; skipped", file.c_str(), twice.c_str());
-            continue;
-        }
-        cat->merge(doc, file);
+        // A section or entry given twice (a hand edit adding a second "pictures") keeps the entries
+        // of both, and says so.
+        for (std::string_view key : doc->repeatedKeys())
+            log("content: %s: \"%s\" is given twice in one object; the entries of both are kept",
+                file.c_str(), std::string(key).c_str());
+        cat->merge(doc->root(), file);
     }
 }
 

@@ -1,12 +1,14 @@
-// The reader of a catalogue's text that content.cpp tries before the JSON library: catalogues
-// are plain, and reading them into the library's ordered document is most of a boot's reading.
+// A catalogue's text as the merge reads it: the JSON library reads the text and this keeps what
+// it read in flat lists of values, each object's entries in the text's order, so that a key given
+// twice is kept twice (the library's own document keeps the last). Its values answer as the
+// library's do for what the merge asks.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <deque>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,12 +19,6 @@
 
 namespace kiln {
 
-// A catalogue's text read without the JSON library, for the plain text catalogues are: strings of
-// printable ASCII without escapes, numbers, comments, little nesting.
-// Anything else, and every fault, gives up, and the library reads the text instead (with its own
-// messages). What it reads, it reads as the library does: the same values of the same types,
-// numbers converted by the same calls, so that the merge that follows sees no difference; only a
-// key given twice in one object is kept twice, where the library's document keeps the last.
 class FlatDocument {
     enum class Kind : std::uint8_t { Null, Bool, Integer, Unsigned, Float, String, Array, Object };
     struct Node {
@@ -111,181 +107,103 @@ class FlatDocument {
         std::uint32_t index_;
     };
 
-    // Null when the text is not of the plain kind (or not JSON at all).
-    static std::unique_ptr<FlatDocument> read(std::string_view text) {
+    // Reads the text (comments allowed); null, and the JSON library's message in `error`, when it
+    // is no JSON.
+    static std::unique_ptr<FlatDocument> read(std::string_view text, std::string& error) {
         auto doc = std::make_unique<FlatDocument>();
-        doc->text_ = text;
-        std::uint32_t root = 0;
-        if (!doc->value(root, 0)) return nullptr;
-        if (!doc->skipSpace() || doc->at_ != text.size()) return nullptr;
-        doc->root_ = root;
+        Reader reader(*doc);
+        if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, true, true)) {
+            error = reader.error;
+            return nullptr;
+        }
         return doc;
     }
-    Value root() const { return {this, root_}; }
+    Value root() const { return {this, 0}; }
     // The keys an object of the text gives more than once, each object's first such key.
     const std::vector<std::string_view>& repeatedKeys() const { return repeated_; }
 
   private:
-    static constexpr int kMaxDepth = 32;
+    // Builds the document from the library's reading events: each container's children gather on
+    // top of a shared stack and move into kids_ side by side when it closes.
+    struct Reader final : nlohmann::json_sax<nlohmann::json> {
+        explicit Reader(FlatDocument& d) : doc(d) { doc.nodes_.push_back({}); } // the root's place
+        FlatDocument& doc;
+        std::string error;
+        std::vector<std::size_t> open; // each open container's node and where its children begin
+        std::vector<std::size_t> bases;
+        std::string_view lastKey; // the key of the value read next, in an object
 
-    // Blanks and comments, as the library skips them; false on a comment it would refuse.
-    bool skipSpace() {
-        while (at_ < text_.size()) {
-            const char c = text_[at_];
-            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                ++at_;
-            } else if (c == '/') {
-                if (at_ + 1 >= text_.size()) return false;
-                if (text_[at_ + 1] == '/') {
-                    at_ += 2;
-                    while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') {
-                        if (!plain(text_[at_])) return false;
-                        ++at_;
-                    }
-                } else if (text_[at_ + 1] == '*') {
-                    const std::size_t end = text_.find("*/", at_ + 2);
-                    if (end == std::string_view::npos) return false;
-                    for (std::size_t i = at_ + 2; i < end; ++i)
-                        if (!plain(text_[i])) return false;
-                    at_ = end + 2;
-                } else {
-                    return false;
-                }
-            } else {
-                break;
+        bool leaf(Node n) {
+            if (open.empty()) {
+                doc.nodes_[0] = n;
+                return true;
             }
+            doc.nodes_.push_back(n);
+            doc.pending_.push_back({lastKey, static_cast<std::uint32_t>(doc.nodes_.size() - 1)});
+            return true;
         }
-        return true;
-    }
-    // Printable ASCII or a blank: the library reads such bytes in strings and comments alike.
-    static bool plain(char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u >= 0x20 && u < 0x7f) || c == '\t' || c == '\n' || c == '\r';
-    }
-    bool next(char c) {
-        if (!skipSpace() || at_ >= text_.size() || text_[at_] != c) return false;
-        ++at_;
-        return true;
-    }
-    std::uint32_t add(Node n) {
-        nodes_.push_back(n);
-        return static_cast<std::uint32_t>(nodes_.size() - 1);
-    }
-    bool string(std::string_view& out) {
-        if (at_ >= text_.size() || text_[at_] != '"') return false;
-        const std::size_t start = ++at_;
-        while (at_ < text_.size() && text_[at_] != '"') {
-            const auto u = static_cast<unsigned char>(text_[at_]);
-            if (u < 0x20 || u >= 0x7f || u == '\\') return false;
-            ++at_;
+        static Node node(Kind kind) {
+            Node n;
+            n.kind = kind;
+            return n;
         }
-        if (at_ >= text_.size()) return false;
-        out = text_.substr(start, at_ - start);
-        ++at_;
-        return true;
-    }
-    bool literal(std::string_view word) {
-        if (text_.substr(at_, word.size()) != word) return false;
-        at_ += word.size();
-        return true;
-    }
-    static bool digit(char c) { return c >= '0' && c <= '9'; }
-    bool number(Node& n) {
-        const std::size_t start = at_;
-        const bool negative = text_[at_] == '-';
-        if (negative) ++at_;
-        if (at_ >= text_.size() || !digit(text_[at_])) return false;
-        if (text_[at_] == '0')
-            ++at_;
-        else
-            while (at_ < text_.size() && digit(text_[at_]))
-                ++at_;
-        bool whole = true;
-        if (at_ < text_.size() && text_[at_] == '.') {
-            whole = false;
-            if (++at_ >= text_.size() || !digit(text_[at_])) return false;
-            while (at_ < text_.size() && digit(text_[at_]))
-                ++at_;
+        template <class T> static Node node(Kind kind, T Node::*field, T value) {
+            Node n = node(kind);
+            n.*field = value;
+            return n;
         }
-        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-            whole = false;
-            ++at_;
-            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
-            if (at_ >= text_.size() || !digit(text_[at_])) return false;
-            while (at_ < text_.size() && digit(text_[at_]))
-                ++at_;
+        bool null() override { return leaf({}); }
+        bool boolean(bool b) override { return leaf(node(Kind::Bool, &Node::flag, b)); }
+        bool number_integer(number_integer_t n) override {
+            return leaf(node(Kind::Integer, &Node::integer, n));
         }
-        const std::string_view token = text_.substr(start, at_ - start);
-        if (whole) {
-            // The library keeps a whole number that fits as a whole number; one past 64 bits it
-            // turns into a double, which is left to it.
-            if (negative) {
-                n.kind = Kind::Integer;
-                return std::from_chars(token.data(), token.data() + token.size(), n.integer).ec ==
-                       std::errc();
-            }
-            n.kind = Kind::Unsigned;
-            return std::from_chars(token.data(), token.data() + token.size(), n.whole).ec == std::errc();
+        bool number_unsigned(number_unsigned_t n) override {
+            return leaf(node(Kind::Unsigned, &Node::whole, n));
         }
-        char buffer[64]; // the library's own conversion, strtod, on the same text
-        if (token.size() >= sizeof buffer) return false;
-        token.copy(buffer, token.size());
-        buffer[token.size()] = '\0';
-        n.kind = Kind::Float;
-        n.real = std::strtod(buffer, nullptr);
-        return std::isfinite(n.real); // the library refuses a number past a double's range
-    }
-    bool value(std::uint32_t& out, int depth) {
-        if (!skipSpace() || at_ >= text_.size() || depth > kMaxDepth) return false;
-        Node n;
-        const char c = text_[at_];
-        if (c == '{' || c == '[') {
-            ++at_;
-            const bool object = c == '{';
-            const char close = object ? '}' : ']';
-            // This container's children gather on top of the shared stack (a child container takes
-            // its own off again before they are added), then move into kids_ side by side.
-            const std::size_t base = pending_.size();
-            if (!skipSpace()) return false;
-            if (at_ < text_.size() && text_[at_] == close) {
-                ++at_;
-            } else {
-                do {
-                    Kid kid{{}, 0};
-                    if (object && !(skipSpace() && string(kid.key) && next(':'))) return false;
-                    if (!value(kid.node, depth + 1)) return false;
-                    pending_.push_back(kid);
-                } while (next(','));
-                if (!next(close)) return false;
-            }
-            const auto kids = pending_.begin() + static_cast<std::ptrdiff_t>(base);
-            // A key given twice is kept twice, and named: the library's document would keep only
-            // the last, and with it lose what the first held.
-            if (object)
-                if (const std::string_view twice = repeatedKey(kids, pending_.end()); !twice.empty())
-                    repeated_.push_back(twice);
-            n.kind = object ? Kind::Object : Kind::Array;
-            n.first = static_cast<std::uint32_t>(kids_.size());
-            n.count = static_cast<std::uint32_t>(pending_.size() - base);
-            kids_.insert(kids_.end(), kids, pending_.end());
-            pending_.resize(base);
-        } else if (c == '"') {
-            n.kind = Kind::String;
-            if (!string(n.text)) return false;
-        } else if (c == 't' || c == 'f') {
-            n.kind = Kind::Bool;
-            n.flag = c == 't';
-            if (!literal(n.flag ? "true" : "false")) return false;
-        } else if (c == 'n') {
-            if (!literal("null")) return false;
-        } else if (c == '-' || digit(c)) {
-            if (!number(n)) return false;
-        } else {
+        bool number_float(number_float_t d, const string_t&) override {
+            return leaf(node(Kind::Float, &Node::real, d));
+        }
+        bool string(string_t& text) override { return leaf(node(Kind::String, &Node::text, doc.keep(text))); }
+        bool binary(binary_t&) override { return false; } // never in JSON text
+        bool key(string_t& name) override {
+            lastKey = doc.keep(name);
+            return true;
+        }
+        bool start(Kind kind) {
+            const bool isRoot = open.empty();
+            if (!leaf(node(kind))) return false;
+            open.push_back(isRoot ? 0 : doc.nodes_.size() - 1);
+            bases.push_back(doc.pending_.size());
+            return true;
+        }
+        bool finish() {
+            Node& n = doc.nodes_[open.back()];
+            const auto kids = doc.pending_.begin() + static_cast<std::ptrdiff_t>(bases.back());
+            // A key given twice is kept twice, and named: the library's own document would keep
+            // only the last, and with it lose what the first held.
+            if (n.kind == Kind::Object)
+                if (const std::string_view twice = doc.repeatedKey(kids, doc.pending_.end()); !twice.empty())
+                    doc.repeated_.push_back(twice);
+            n.first = static_cast<std::uint32_t>(doc.kids_.size());
+            n.count = static_cast<std::uint32_t>(doc.pending_.end() - kids);
+            doc.kids_.insert(doc.kids_.end(), kids, doc.pending_.end());
+            doc.pending_.erase(kids, doc.pending_.end());
+            open.pop_back();
+            bases.pop_back();
+            return true;
+        }
+        bool start_object(std::size_t) override { return start(Kind::Object); }
+        bool end_object() override { return finish(); }
+        bool start_array(std::size_t) override { return start(Kind::Array); }
+        bool end_array() override { return finish(); }
+        bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+            error = e.what();
             return false;
         }
-        out = add(n);
-        return true;
-    }
+    };
+
+    // Text the document's views point into, kept in place as more is added.
+    std::string_view keep(const std::string& text) { return texts_.emplace_back(text); }
 
     // A key the object gives more than once ("" when none).
     std::string_view repeatedKey(std::vector<Kid>::const_iterator from, std::vector<Kid>::const_iterator to) {
@@ -303,14 +221,12 @@ class FlatDocument {
         return twice == keys_.end() ? std::string_view() : *twice;
     }
 
-    std::string_view text_;
-    std::size_t at_ = 0;
+    std::deque<std::string> texts_;
     std::vector<Node> nodes_;
     std::vector<Kid> kids_;
     std::vector<Kid> pending_;
     std::vector<std::string_view> keys_;
     std::vector<std::string_view> repeated_;
-    std::uint32_t root_ = 0;
 };
 
 } // namespace kiln

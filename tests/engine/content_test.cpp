@@ -324,9 +324,8 @@ TEST_F(ContentTest, NamesAreFoundAsUnderTheRootsPathWhereverTheyLead) {
 // twice is replaced whole). So no "replaces" line, and a bad value that a good one follows is not
 // named.
 // A hand edit that gives a section (or an entry) a second time keeps the entries of both, the
-// later entry of a name replacing the earlier, and a line names the file and the key. Text that
-// only the JSON library reads (here behind a byte-order mark) keeps only the last of a key, so
-// such a file is skipped as a whole, with the line.
+// later entry of a name replacing the earlier, and a line names the file and the key; the same
+// for text in a form that only a full JSON reader takes (here behind a byte-order mark).
 TEST_F(ContentTest, AKeyGivenTwiceInOneObjectKeepsBothAndIsNamed) {
     const std::string text = R"({
       "pictures": {"B.png": "bad", "A.png": [10, 10], "B.png": [1, 2], "A.png": [20, 30]},
@@ -352,10 +351,11 @@ TEST_F(ContentTest, AKeyGivenTwiceInOneObjectKeepsBothAndIsNamed) {
     logs_.clear();
     put("catalogue-fridge-panel.json", "\xEF\xBB\xBF" + text);
     c_.setRoot(root_.string());
-    EXPECT_FALSE(c_.hasSound("a.mp3"));
-    EXPECT_FALSE(c_.hasPicture("A.png"));
+    EXPECT_EQ(c_.soundLength("a.mp3"), 1.5);
+    EXPECT_EQ(c_.pictureSize("A.png"), Size(20, 30));
     EXPECT_TRUE(
-        logged("content: catalogue-fridge-panel.json: \"B.png\" is given twice in one object; skipped"));
+        logged("content: catalogue-fridge-panel.json: \"sounds\" is given twice in one object; the entries "
+               "of both are kept"));
 }
 
 // Plain catalogue text and the same text in a form only a full JSON reader takes (here behind a
