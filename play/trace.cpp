@@ -225,7 +225,10 @@ void putTime(LineWriter& out, double t) {
         out.done(at);
         return;
     }
-    out.done(std::to_chars(at, at + 48, t, std::chars_format::fixed, 3).ptr);
+    out.done(at);
+    char buf[320]; // room for the largest double with three decimals
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed, 3);
+    out.put(std::string_view(buf, ec == std::errc() ? static_cast<std::size_t>(end - buf) : 0));
 }
 
 } // namespace

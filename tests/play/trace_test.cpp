@@ -323,11 +323,12 @@ TEST(Trace, TouchPointsAreTheirFloatsShortestDigits) {
 // The time keeps printf's three decimals, rounding included, for ties, a clock's own sums of frame
 // intervals and times past the whole milliseconds' reach.
 TEST(Trace, TimesAreWhatPrintfWritesWithThreeDecimals) {
-    std::vector<double> times{0.0005, 0.0015, 1.2345, 2.675, 52.41666666, 1e9 + 0.0625, -0.0, -0.0004, 1e13};
+    std::vector<double> times{0.0005,       0.0015, 1.2345,  2.675, 52.41666666,
+                              1e9 + 0.0625, -0.0,   -0.0004, 1e13,  1e300};
     for (double t = 0; times.size() < 200000;)
         times.push_back(t += static_cast<double>(1.f / 60.f));
     for (double t : times) {
-        char want[128];
+        char want[512];
         std::snprintf(want, sizeof want, "{\"t\":%.3f,\"frame\":18446744073709551615,\"kind\":\"log\"}", t);
         ASSERT_EQ(play::traceLine({t, std::numeric_limits<std::uint64_t>::max(), "log", {}}), want);
     }
