@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -68,7 +69,10 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& o) {
         ->capture_default_str();
     cmd.add_option("--seed", o.seed, "seed of the random source")->check(seedRange())->capture_default_str();
     cmd.add_option("--trace", o.trace, "write every event of the run to FILE as JSON Lines")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check([](const std::string& file) {
+            return file.empty() ? std::string("names no file") : std::string();
+        });
     cmd.add_option("--content", o.content, "content folder (default: the repository's content/)")
         ->type_name("DIR");
     cmd.add_option("--settings", o.settings,
@@ -187,6 +191,9 @@ struct Session {
     bool open(const CommonOptions& o, bool withTranscript = true) {
         installWrenly(game);
         if (!o.trace.empty()) {
+            // Past a file-size limit a write then fails, as on a full disk, and is reported at the
+            // end; the signal's own way would end the process without a word.
+            std::signal(SIGXFSZ, SIG_IGN);
             std::string error;
             trace = play::TraceWriter::toFile(o.trace, error);
             if (!trace) {
@@ -198,6 +205,15 @@ struct Session {
         setConfigFile(o.config);
         harness.boot(bootOptions(o, game));
         return true;
+    }
+    // Closes the trace file: false (after one line naming it) when a write or the close failed.
+    bool closeTrace(const CommonOptions& o) {
+        if (!trace || trace->finish()) return true;
+        fmt::print(stderr,
+                   "wrenly: --trace: cannot write the trace file \"{}\" (a full disk or a "
+                   "file-size limit?); the trace is cut short\n",
+                   o.trace);
+        return false;
     }
     ~Session() {
         transcript.reset();
@@ -227,6 +243,7 @@ int playCommand(const CommonOptions& o, int level, bool all, int rounds) {
     std::cout.flush();
     fmt::print("summary: levels finished {} of {}, {}\n", result.levelsFinished, levels.size(),
                timing(h.now(), wall.seconds()));
+    if (!session.closeTrace(o)) return kStopped;
     return result.complete ? kDone : kStopped;
 }
 
@@ -251,6 +268,7 @@ int runCommand(const CommonOptions& o, const std::string& scriptFile) {
                outcome.ok ? fmt::format("script done ({} commands)", script.steps.size())
                           : fmt::format("script stopped at line {}", outcome.line),
                timing(h.now(), wall.seconds()));
+    if (!session.closeTrace(o)) return kStopped;
     return outcome.ok ? kDone : kStopped;
 }
 
@@ -283,6 +301,7 @@ int exerciseCommand(const CommonOptions& o, const play::ExerciseOptions& x) {
                "checked {}{}, peak memory {:.1f} MB, {}\n",
                r.events, r.bursts, r.scenes.size(), r.levelsFinished, check.lines(),
                check.ok() ? "" : " (bad)", peakMegabytes(), timing(h.now(), wall.seconds()));
+    if (!session.closeTrace(o)) return kStopped;
     return r.ok && check.ok() ? kDone : kStopped;
 }
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The figures of record for one whole headless game (`wrenly play --all`):
-#   - instructions: callgrind's "Collected" total, without and with --trace, and the trace's share;
+#   - instructions: callgrind's "Collected" total without --trace (budget: 300 M), and with it; the
+#     trace's own cost per line, (traced - plain) / lines (budget: 1,500);
 #   - wall ratio: the median of the summary line's "ratio" over RUNS plain runs;
 #   - peak memory: the maximum resident set of one plain run, and of three rounds of the whole game
 #     in one run (`--repeat 3`, over an hour of virtual time), which must stay within 1 MiB of it.
@@ -43,10 +44,13 @@ median=$(awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }' "$tmp/ratios")
 /usr/bin/time -f %M -o "$tmp/rss" "$wrenly" play --all "$@" >/dev/null
 /usr/bin/time -f %M -o "$tmp/rss3" "$wrenly" play --all --repeat 3 "$@" >/dev/null
 
-awk -v p="$plain" -v t="$traced" -v m="$median" -v runs="$runs" -v rss="$(cat "$tmp/rss")" \
+lines=$(wc -l <"$tmp/trace.jsonl")
+
+awk -v p="$plain" -v t="$traced" -v l="$lines" -v m="$median" -v runs="$runs" -v rss="$(cat "$tmp/rss")" \
   -v rss3="$(cat "$tmp/rss3")" -v core="${CORE:+ on core $CORE}" 'BEGIN {
-  printf "instructions           %d (%.1f M)\n", p, p / 1e6
-  printf "instructions --trace   %d (%.1f M), %+.1f %%\n", t, t / 1e6, (t - p) * 100 / p
+  printf "instructions           %d (%.1f M; budget 300 M: %s)\n", p, p / 1e6, p <= 300e6 ? "kept" : "OVER"
+  printf "instructions --trace   %d (%.1f M), %d lines\n", t, t / 1e6, l
+  printf "trace cost per line    %.0f (budget 1,500: %s)\n", (t - p) / l, (t - p) / l <= 1500 ? "kept" : "OVER"
   printf "wall ratio median      %sx over %d runs%s\n", m, runs, core
   printf "peak resident          %.1f MiB\n", rss / 1024
   printf "peak resident, 3 rounds %.1f MiB (%+.2f MiB)\n", rss3 / 1024, (rss3 - rss) / 1024

@@ -6,6 +6,8 @@
 #   BEFORE, AFTER  the two `wrenly` binaries (for instance a release build of main and of the branch)
 #   SEEDS          environment: the seeds to play (default "1 2 7 1234")
 # Exit status: 0 every trace matches, 1 one differs (its first differing line is printed).
+# A build from before touch points were written as their floats' shortest digits differs in those
+# alone: bench/touch_points_diff.py compares two such traces line by line.
 set -eu
 [ $# -eq 2 ] || { echo "usage: bench/trace_compare.sh BEFORE AFTER" >&2; exit 2; }
 before=$1

@@ -23,7 +23,7 @@ std::atomic<bool> queued{false};
 void replaceList(std::vector<std::string>& list, std::vector<std::string> values, const char* format) {
     list.clear();
     for (auto& value : values) {
-        kiln::log(format, value.c_str());
+        kiln::log(kiln::RuntimeFormat{format}, value.c_str());
         list.push_back(std::move(value));
     }
 }

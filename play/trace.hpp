@@ -6,17 +6,15 @@
 
 #include "kiln/journal.hpp"
 
+#include <cstddef>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace play {
-
-struct TraceHead;
 
 struct TraceKind {
     std::string_view kind;
@@ -27,11 +25,15 @@ struct TraceKind {
 std::span<const TraceKind> traceKinds();
 const TraceKind* findTraceKind(std::string_view kind);
 
-// The event as it goes into the trace (fields the kind does not list are dropped); "" when the
-// kind is not a trace kind. An event with a number that is not finite never goes into the trace:
-// its line here carries JSON's null there, for a checker to name.
+// Appends the event's line (without the newline) to `out`, with only the kind's listed fields in
+// the event's order. Returns what in the event is not a finite number, "t" or a field's name ("" when
+// all are): the line then holds JSON's null there, and is no trace line.
+std::string_view appendTraceLine(std::string& out, const kiln::Event& e, const TraceKind& kind);
+// The event's line; "" when its kind is not a trace kind.
 std::string traceLine(const kiln::Event& e);
 
+// Writes every trace event the journal posts while it lives. An event with a number that is not
+// finite is left out and logged.
 class TraceWriter {
   public:
     // Writes to a stream the caller keeps alive.
@@ -45,23 +47,22 @@ class TraceWriter {
     std::size_t lines() const { return lines_; }
     // Events left out because a time or a field was not a finite number (each one logged).
     std::size_t refused() const { return refused_; }
+    // Hands every line so far to the stream.
     void flush();
+    // Flushes and closes a file (a stream of the caller's is only flushed): false when any write
+    // or the close failed (a full disk, a file-size limit), the trace then being cut short.
+    bool finish();
+    // False once a write has failed.
     bool good() const { return out_->good(); }
 
   private:
-    TraceWriter(std::unique_ptr<std::ofstream> file);
+    explicit TraceWriter(std::unique_ptr<std::ofstream> file);
     void write(const kiln::Event& e);
-    void writePending();
 
     std::unique_ptr<std::ofstream> file_;
     std::ostream* out_;
-    std::string line_;
-    // A file's lines not yet handed to the stream (a stream the caller keeps gets each at once).
-    static constexpr std::size_t kChunk = 8192;
-    std::vector<char> pending_; // a chunk and room for one more line
-    std::size_t pendingSize_ = 0;
-    // What the line before wrote for its second and frame (see trace.cpp).
-    std::unique_ptr<TraceHead> head_;
+    // Lines not yet handed to the stream, which gets them a chunk at a time.
+    std::string pending_;
     std::size_t lines_ = 0;
     std::size_t refused_ = 0;
     bool refusing_ = false;

@@ -570,14 +570,3 @@ b2Body* AddWall(b2World* world, float halfWidth, float halfHeight, float x, floa
     body->CreateFixture(&fixture);
     return body;
 }
-
-// Box2D times every phase of every world step for its profile (`b2World::GetProfile`), reading the
-// wall clock some twenty times a step. Nothing here reads that profile, the game's time is the
-// stand-in's virtual clock, and in the fridge's back panel those readings were a twentieth of the
-// whole play's wall time. These definitions take the place of the library's own (which it calls
-// through its symbol table), so the profile reads zero and the step reads no clock.
-b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
-void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const {
-    return 0.f;
-}

@@ -49,11 +49,10 @@ void ActionManager::add(Action* action, Node* target) {
     action->retain();
     action->managed_ = true;
     action->endless_ = std::isinf(action->durationSeconds());
-    action->inside_ = action->keepsToItself();
     action->slot_ = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back({action, target});
     std::vector<Action*>& mine = byTarget_[target];
-    action->mine_ = static_cast<std::uint32_t>(mine.size());
+    action->placeInNode_ = static_cast<std::uint32_t>(mine.size());
     mine.push_back(action);
     ++target->actionCount_;
     action->startWithTarget(target);
@@ -72,11 +71,11 @@ void ActionManager::drop(std::size_t index, bool stopHook) {
         // The node's list keeps a hole too, closed once holes are half of it: dropping all of a
         // node's actions one by one then costs a constant each, however many it has.
         std::vector<Action*>& list = mine->second;
-        list[e.action->mine_] = nullptr;
+        list[e.action->placeInNode_] = nullptr;
         if ((list.size() - e.target->actionCount_) * 2 > list.size()) {
             std::erase(list, nullptr);
             for (std::size_t i = 0; i < list.size(); ++i)
-                list[i]->mine_ = static_cast<std::uint32_t>(i);
+                list[i]->placeInNode_ = static_cast<std::uint32_t>(i);
         }
     }
     e.action->managed_ = false;
@@ -169,12 +168,6 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry e = entries_[i];
         if (!e.action || e.target->isSuspended()) continue;
-        if (e.action->inside_) {
-            // Such a step runs no code that could remove or free the action or its node: nothing
-            // needs holding, and its entry is still its own afterwards.
-            if (e.action->step(dt) && !e.action->endless_) drop(i, true);
-            continue;
-        }
         Retained<Node> keepTarget(e.target);
         Retained<Action> keepAction(e.action);
         if (e.action->step(dt) && !e.action->endless_ && entries_[i].action == e.action) drop(i, true);

@@ -35,10 +35,6 @@ Delay* Delay::create(float seconds) {
     return timed(new (std::nothrow) Delay(), seconds);
 }
 
-bool Delay::keepsToItself() const {
-    return isExactly<Delay>();
-}
-
 MoveBy* MoveBy::create(float seconds, Vec2 delta) {
     auto* a = new (std::nothrow) MoveBy();
     if (a) a->delta_ = delta;
@@ -93,11 +89,6 @@ void ScaleTo::update(float t) {
     target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
 }
 
-// Scale and rotation setters are plain stores, never overridden.
-bool ScaleTo::keepsToItself() const {
-    return isExactly<ScaleTo>();
-}
-
 ScaleBy* ScaleBy::create(float seconds, float fx, float fy) {
     auto* a = new (std::nothrow) ScaleBy();
     if (a) a->factorX_ = fx, a->factorY_ = fy;
@@ -108,10 +99,6 @@ void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
     endX_ = startX_ * factorX_;
     endY_ = startY_ * factorY_;
-}
-
-bool ScaleBy::keepsToItself() const {
-    return isExactly<ScaleBy>();
 }
 
 void RotateTo::shortestWay(float from, float to, float& start, float& diff) {
@@ -138,10 +125,6 @@ void RotateTo::update(float t) {
     target_->setRotationY(t == 1.f ? endY_ : startY_ + diffY_ * t);
 }
 
-bool RotateTo::keepsToItself() const {
-    return isExactly<RotateTo>();
-}
-
 RotateBy* RotateBy::create(float seconds, float angleX, float angleY) {
     auto* a = new (std::nothrow) RotateBy();
     if (a) a->byX_ = angleX, a->byY_ = angleY;
@@ -157,10 +140,6 @@ void RotateBy::startWithTarget(Node* target) {
 void RotateBy::update(float t) {
     target_->setRotationX(startX_ + byX_ * t);
     target_->setRotationY(startY_ + byY_ * t);
-}
-
-bool RotateBy::keepsToItself() const {
-    return isExactly<RotateBy>();
 }
 
 // ---- Fade, tint --------------------------------------------------------------------------------------
@@ -558,49 +537,45 @@ void Ease::drive(double t) {
     inner_->drive(apply(curve_, t, rate_));
 }
 
-bool Ease::keepsToItself() const {
-    return isExactly<Ease>() && inner_->keepsToItself();
-}
-
 // ---- What composites may take for granted ------------------------------------------------------------
 
-bool Delay::drivesUpdate() const {
+bool Delay::stepsByUpdate() const {
     return isExactly<Delay>();
 }
 
-bool MoveBy::drivesUpdate() const {
+bool MoveBy::stepsByUpdate() const {
     return isExactly<MoveBy>();
 }
 
-bool MoveTo::drivesUpdate() const {
+bool MoveTo::stepsByUpdate() const {
     return isExactly<MoveTo>();
 }
 
-bool ScaleTo::drivesUpdate() const {
+bool ScaleTo::stepsByUpdate() const {
     return isExactly<ScaleTo>();
 }
 
-bool ScaleBy::drivesUpdate() const {
+bool ScaleBy::stepsByUpdate() const {
     return isExactly<ScaleBy>();
 }
 
-bool RotateTo::drivesUpdate() const {
+bool RotateTo::stepsByUpdate() const {
     return isExactly<RotateTo>();
 }
 
-bool RotateBy::drivesUpdate() const {
+bool RotateBy::stepsByUpdate() const {
     return isExactly<RotateBy>();
 }
 
-bool FadeTo::drivesUpdate() const {
+bool FadeTo::stepsByUpdate() const {
     return isExactly<FadeTo>();
 }
 
-bool TintTo::drivesUpdate() const {
+bool TintTo::stepsByUpdate() const {
     return isExactly<TintTo>();
 }
 
-bool CardinalSplineTo::drivesUpdate() const {
+bool CardinalSplineTo::stepsByUpdate() const {
     return isExactly<CardinalSplineTo>();
 }
 

@@ -53,7 +53,7 @@ bool Sequence::initWithParts(std::vector<Action*> parts) {
             break;
         }
         p->retain();
-        parts_.push_back({p, at, p->durationSeconds(), State::Idle, p->drivesUpdate()});
+        parts_.push_back({p, at, p->durationSeconds(), State::Idle, p->stepsByUpdate()});
         if (endless(p))
             endless_ = true;
         else
@@ -103,11 +103,6 @@ bool Sequence::step(float dt) {
 
 void Sequence::drive(double t) {
     seek(t * duration_);
-}
-
-// A final class: only its parts can run outside code.
-bool Sequence::keepsToItself() const {
-    return std::all_of(parts_.begin(), parts_.end(), [](const Part& p) { return p.action->keepsToItself(); });
 }
 
 // Whether part k is over at `time`. A zero-length part is over once reached; the last part of
@@ -295,11 +290,6 @@ void Spawn::drive(double t) {
     }
 }
 
-bool Spawn::keepsToItself() const {
-    return isExactly<Spawn>() &&
-           std::all_of(parts_.begin(), parts_.end(), [](const Action* p) { return p->keepsToItself(); });
-}
-
 // ---- Repeat ----------------------------------------------------------------------------------------
 
 Repeat* Repeat::create(Action* inner, std::uint32_t times) {
@@ -387,10 +377,6 @@ void Repeat::drive(double t) {
     if (cycle_ < times_) inner_->drive((time - double(cycle_) * d) / d);
 }
 
-bool Repeat::keepsToItself() const {
-    return isExactly<Repeat>() && inner_->keepsToItself();
-}
-
 // ---- Repeat forever --------------------------------------------------------------------------------
 
 RepeatForever* RepeatForever::create(Action* inner) {
@@ -410,7 +396,9 @@ bool RepeatForever::initWithAction(Action* inner) {
     inner->retain();
     inner_ = inner;
     // Sequence is a final class: its exact type is all there is to test.
-    body_ = inner->isExactly<Sequence>() ? Body::Sequence : inner->drivesUpdate() ? Body::Plain : Body::Other;
+    body_ = inner->isExactly<Sequence>() ? Body::Sequence
+            : inner->stepsByUpdate()     ? Body::Plain
+                                         : Body::Other;
     return true;
 }
 
@@ -423,10 +411,6 @@ void RepeatForever::startWithTarget(Node* target) {
 void RepeatForever::stop() {
     if (!inner_->isStopped()) inner_->stop();
     Action::stop();
-}
-
-bool RepeatForever::keepsToItself() const {
-    return isExactly<RepeatForever>() && inner_->keepsToItself();
 }
 
 inline bool RepeatForever::stepInner(float dt) {

@@ -3,9 +3,6 @@
 #include "kiln/clock.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <nlohmann/json.hpp>
 
 namespace kiln {
 
@@ -30,6 +27,7 @@ double Event::number(const std::string& name) const {
     if (!v) return 0.0;
     if (std::holds_alternative<double>(*v)) return std::get<double>(*v);
     if (std::holds_alternative<std::int64_t>(*v)) return static_cast<double>(std::get<std::int64_t>(*v));
+    if (std::holds_alternative<float>(*v)) return static_cast<double>(std::get<float>(*v));
     return 0.0;
 }
 
@@ -110,93 +108,6 @@ void Journal::deliver(const Event& e) {
 Journal& journal() {
     static Journal j;
     return j;
-}
-
-namespace {
-
-// Plain printable ASCII needs no escaping; anything else goes through the JSON library.
-bool plainText(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
-}
-
-void appendString(std::string& out, std::string_view s) {
-    if (plainText(s)) {
-        out += '"';
-        out += s;
-        out += '"';
-        return;
-    }
-    out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-template <class Number> void appendNumber(std::string& out, Number n) {
-    char buf[32];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
-}
-
-void appendValue(std::string& out, const FieldValue& v) {
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        appendString(out, *s);
-    } else if (const auto* d = std::get_if<double>(&v)) {
-        if (!std::isfinite(*d)) {
-            out += "null";
-            return;
-        }
-        // The very digits the JSON library writes for a number (its own shortest form).
-        char buf[64];
-        out.append(buf, nlohmann::detail::to_chars(buf, buf + sizeof buf, *d));
-    } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
-        appendNumber(out, *i);
-    } else {
-        out += std::get<bool>(v) ? "true" : "false";
-    }
-}
-
-// The time with three decimals, rounded as printf rounds.
-void appendTime(std::string& out, double t) {
-    const double millis = std::nearbyint(t * 1000.0);
-    // Far from a tie, the product's own rounding cannot change the result: whole milliseconds.
-    if (std::fabs(t) < 1e12 && std::fabs(std::fabs(t * 1000.0 - millis) - 0.5) > 1e-3) {
-        const auto whole = static_cast<std::uint64_t>(std::fabs(millis));
-        if (std::signbit(t)) out += '-';
-        appendNumber(out, whole / 1000);
-        const auto part = static_cast<unsigned>(whole % 1000);
-        out += '.';
-        out += static_cast<char>('0' + part / 100);
-        out += static_cast<char>('0' + part / 10 % 10);
-        out += static_cast<char>('0' + part % 10);
-        return;
-    }
-    char text[32];
-    out.append(text, std::to_chars(text, text + sizeof text, t, std::chars_format::fixed, 3).ptr);
-}
-
-} // namespace
-
-void appendJsonHead(std::string& out, const Event& e) {
-    out += "{\"t\":";
-    appendTime(out, e.t);
-    out += ",\"frame\":";
-    appendNumber(out, e.frame);
-    out += ",\"kind\":";
-    appendString(out, e.kind);
-}
-
-void appendJsonField(std::string& out, std::string_view name, const FieldValue& value) {
-    out += ',';
-    appendString(out, name);
-    out += ':';
-    appendValue(out, value);
-}
-
-std::string toJsonLine(const Event& e) {
-    std::string out;
-    appendJsonHead(out, e);
-    for (const auto& [k, v] : e.fields)
-        appendJsonField(out, k, v);
-    out += '}';
-    return out;
 }
 
 } // namespace kiln

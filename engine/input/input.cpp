@@ -5,7 +5,6 @@
 #include "kiln/log.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <tuple>
 #include <unordered_map>
@@ -210,32 +209,8 @@ Touch* InputDispatcher::activeTouch(int finger) const {
 }
 
 namespace {
-// The shortest decimal that reads back as the very float the listeners saw, as a double: written
-// out, it is those digits and no more (0.1f is "0.1", not 0.100000001).
-double readsBackExactly(float v) {
-    // Screen points are mostly whole or in hundredths: below 2^16 a float's steps are finer than a
-    // hundredth, so the hundredth that rounds to v is its shortest decimal, read back directly.
-    if (std::fabs(v) < 65536.f) {
-        const double hundredth = std::nearbyint(static_cast<double>(v) * 100.0) / 100.0;
-        if (static_cast<float>(hundredth) == v) return hundredth;
-        // Else the fewest decimals up to 9 that read back as v: v x 10^k is exact in a double and the
-        // quotient rounds correctly, so this is the shortest decimal's double (checked for every
-        // float in range against the text round trip below).
-        double scale = 1000.0;
-        for (int k = 3; k <= 9; ++k, scale *= 10.0) {
-            const double d = std::nearbyint(static_cast<double>(v) * scale) / scale;
-            if (static_cast<float>(d) == v) return d;
-        }
-    }
-    char buf[64];
-    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    double d = 0;
-    std::from_chars(buf, end, d);
-    return d;
-}
-
 Event touchEvent() {
-    return {0.0, 0, "touch", {{"phase", std::string()}, {"x", 0.0}, {"y", 0.0}}};
+    return {0.0, 0, "touch", {{"phase", std::string()}, {"x", 0.f}, {"y", 0.f}}};
 }
 
 void fillTouch(Event& e, TouchPhase phase, Vec2 p, int finger) {
@@ -243,8 +218,8 @@ void fillTouch(Event& e, TouchPhase phase, Vec2 p, int finger) {
     // a move after a move keeps the text it has.
     std::string& name = std::get<std::string>(e.fields[0].second);
     if (const char* wanted = phaseName(phase); name.empty() || name[0] != wanted[0]) name = wanted;
-    e.fields[1].second = readsBackExactly(p.x);
-    e.fields[2].second = readsBackExactly(p.y);
+    e.fields[1].second = p.x;
+    e.fields[2].second = p.y;
     // The first finger goes unnamed; any other is counted from 1, as a hand's are.
     if (finger == 0) {
         if (e.fields.size() > 3) e.fields.pop_back();

@@ -358,13 +358,17 @@ TEST_F(ContentTest, NamesAreFoundAsUnderTheRootsPathWhereverTheyLead) {
 // A key given twice in one object is one entry: its first place, its last value (an object given
 // twice is replaced whole). So no "replaces" line, and a bad value that a good one follows is not
 // named.
-TEST_F(ContentTest, AKeyGivenTwiceInOneObjectIsOneEntry) {
-    put("catalogue.json", R"({
+// A hand edit that gives a section (or an entry) a second time keeps the entries of both, the
+// later entry of a name replacing the earlier, and a line names the file and the key; the same
+// for text in a form that only a full JSON reader takes (here behind a byte-order mark).
+TEST_F(ContentTest, AKeyGivenTwiceInOneObjectKeepsBothAndIsNamed) {
+    const std::string text = R"({
       "pictures": {"B.png": "bad", "A.png": [10, 10], "B.png": [1, 2], "A.png": [20, 30]},
       "particles": {"p.plist": {"duration": 1, "maxParticles": 5, "duration": 2}},
-      "sounds": {"a.mp3": 1},
+      "sounds": {"a.mp3": 1.5},
       "sounds": {"b.mp3": 2}
-    })");
+    })";
+    put("catalogue-fridge-panel.json", text);
     c_.setRoot(root_.string());
     EXPECT_EQ(c_.pictureSize("A.png"), Size(20, 30));
     EXPECT_EQ(c_.pictureSize("B.png"), Size(1, 2));
@@ -373,9 +377,20 @@ TEST_F(ContentTest, AKeyGivenTwiceInOneObjectIsOneEntry) {
     EXPECT_EQ(p->keys(), (std::vector<std::string>{"duration", "maxParticles"}));
     EXPECT_EQ((*p)["duration"].asInt(), 2);
     EXPECT_EQ(c_.soundLength("b.mp3"), 2.0);
-    EXPECT_FALSE(c_.hasSound("a.mp3"));
-    for (const auto& l : logs_)
-        ADD_FAILURE() << l;
+    EXPECT_EQ(c_.soundLength("a.mp3"), 1.5);
+    for (const char* key : {"sounds", "B.png", "duration"})
+        EXPECT_TRUE(logged(std::string("content: catalogue-fridge-panel.json: \"") + key +
+                           "\" is given twice in one object; the entries of both are kept"))
+            << key;
+
+    logs_.clear();
+    put("catalogue-fridge-panel.json", "\xEF\xBB\xBF" + text);
+    c_.setRoot(root_.string());
+    EXPECT_EQ(c_.soundLength("a.mp3"), 1.5);
+    EXPECT_EQ(c_.pictureSize("A.png"), Size(20, 30));
+    EXPECT_TRUE(
+        logged("content: catalogue-fridge-panel.json: \"sounds\" is given twice in one object; the entries "
+               "of both are kept"));
 }
 
 // Plain catalogue text and the same text in a form only a full JSON reader takes (here behind a

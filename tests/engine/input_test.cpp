@@ -5,6 +5,7 @@
 #include "kiln/ref.hpp"
 #include "kiln/reset.hpp"
 
+#include <bit>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -480,23 +481,14 @@ TEST_F(InputTest, TouchesAreJournalledExactlyWhileSomeoneListensForThem) {
     EXPECT_EQ(phases, (std::vector<std::string>{"began", "moved", "ended", "began"}));
 }
 
-TEST_F(InputTest, JournalledPointsAreTheShortestDecimalsOfTheFloatsTheListenersSaw) {
-    // Hundredths take a short way to their double; every point must still be the double that the
-    // float's shortest decimal reads back as.
-    std::vector<float> points;
-    for (int c = -100000; c <= 200000; c += 7)
-        points.push_back(static_cast<float>(c) / 100.f); // hundredths, whole and not
-    for (float start :
-         {0.f, 0.005f, 0.125f, 78.4f, 1023.99f, 32767.99f, 65535.99f, 65536.f, 262144.f, 1e7f}) {
-        float v = start;
-        for (int i = 0; i < 300; ++i, v = std::nextafter(v, 1e30f)) {
-            points.push_back(v);
-            points.push_back(-v);
-        }
-    }
-    std::vector<double> journalled;
-    int token = journal().subscribe([&](const Event& e) {
-        if (e.kind == "touch") journalled.push_back(e.number("x"));
+TEST_F(InputTest, JournalledPointsAreTheVeryFloatsTheListenersSaw) {
+    std::vector<float> points{0.f, -0.f, 0.1f, 145.69238f, 1023.99f, 65536.f, 1e7f, -78.4f};
+    for (float v = 0.005f; points.size() < 300; v = std::nextafter(v, 1e30f))
+        points.push_back(v);
+    std::vector<float> journalled;
+    int token = journal().subscribe({"touch"}, [&](const Event& e) {
+        const auto* x = std::get_if<float>(e.field("x"));
+        journalled.push_back(x ? *x : std::nanf(""));
     });
     for (float x : points) {
         input().touchBegan({x, 0});
@@ -504,12 +496,9 @@ TEST_F(InputTest, JournalledPointsAreTheShortestDecimalsOfTheFloatsTheListenersS
     }
     journal().unsubscribe(token);
     ASSERT_EQ(journalled.size(), points.size() * 2);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        char text[32];
-        double expected = 0;
-        std::from_chars(text, std::to_chars(text, text + sizeof text, points[i]).ptr, expected);
-        ASSERT_EQ(journalled[2 * i], expected) << "for the float " << text;
-    }
+    for (std::size_t i = 0; i < points.size(); ++i)
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(journalled[2 * i]), std::bit_cast<std::uint32_t>(points[i]))
+            << points[i];
 }
 
 TEST_F(InputTest, PressingAFingerThatIsDownCancelsItsTouch) {

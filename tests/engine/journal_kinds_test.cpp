@@ -70,11 +70,11 @@ TEST(JournalKinds, LogLinesAreWhatPrintfWrites) {
 // The format is each call's own literal, passed on through the lambda's arguments.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
-    auto both = [&](auto... args) {
+    auto both = [&](const char* format, auto... args) {
         char buf[4096];
-        std::snprintf(buf, sizeof buf, args...);
+        std::snprintf(buf, sizeof buf, format, args...);
         want.emplace_back(buf);
-        log(args...);
+        log(RuntimeFormat{format}, args...);
     };
 #pragma GCC diagnostic pop
     std::vector<double> values{0.0,    -0.0,    0.125,   0.375,   2.5,

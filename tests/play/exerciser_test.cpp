@@ -13,6 +13,7 @@
 #include "play/player.hpp"
 #include "play/trace_check.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -58,6 +59,37 @@ TEST(TraceCheck, TakesAGoodTraceAndNamesTheFirstBadLine) {
             << check.problem();
         EXPECT_TRUE(check.checkLine(R"({"t":9.000,"frame":900,"kind":"effects-resume"})"));
         EXPECT_NE(check.problem().find("trace line 4"), std::string::npos); // the first problem stays
+    }
+}
+
+// A run's events are checked as they are posted, against the kinds table: the first bad one is
+// named with its line, events of other kinds pass unseen, and text the JSON library escapes is
+// read back from the very line the writer makes.
+TEST(TraceCheck, ChecksEachEventAgainstTheKindsItCarries) {
+    const double nan = std::nan("");
+    struct Bad {
+        kiln::Event event;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {{2.0, 120, "touch", {{"phase", std::string("began")}, {"x", std::nanf("")}, {"y", 3.f}}},
+         "the field \"x\" is not finite"},
+        {{0.5, 120, "log", {{"text", std::string("a")}}}, "the time goes back"},
+        {{2.0, 30, "log", {{"text", std::string("a \"quoted\" word")}}}, "the frame goes back"},
+        {{nan, 120, "log", {{"text", std::string("a")}}}, "no finite time"},
+        {{2.0, 120, "touch", {{"phase", std::string("began")}, {"y", 3.f}}}, "the touch has no number x"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.says);
+        play::TraceCheck check(false);
+        EXPECT_TRUE(
+            check.checkEvent({1.0, 60, "touch", {{"phase", std::string("began")}, {"x", 0.1f}, {"y", 2.f}}}));
+        EXPECT_TRUE(check.checkEvent({1.0, 60, "hub", {{"level", nan}}})); // no trace kind: not a line
+        EXPECT_TRUE(check.checkEvent({1.5, 90, "log", {{"text", std::string("caf\xc3\xa9 \"\\ \xff")}}}));
+        EXPECT_FALSE(check.checkEvent(b.event));
+        EXPECT_NE(check.problem().find(std::string("trace line 3: ") + b.says), std::string::npos)
+            << check.problem();
+        EXPECT_EQ(check.lines(), 3u);
     }
 }
 

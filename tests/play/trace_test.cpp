@@ -9,11 +9,16 @@
 #include "kiln/sprite.hpp"
 #include "kit/log_faults.hpp"
 #include "play/harness.hpp"
+#include "play/player.hpp"
+#include "play/script.hpp"
+#include "play/script_runner.hpp"
 #include "play/trace.hpp"
 #include "play/transcript.hpp"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -212,81 +217,121 @@ TEST(Trace, TouchPointsReadBackExactlyAndTheSecondFingerIsNamed) {
     EXPECT_FALSE(json::parse(got.back()).contains("finger"));
 }
 
-// The trace writes its lines by a quicker way than the journal's own JSON lines: the very same
-// bytes, for the awkward numbers (the JSON library's 17-digit forms near the edge of a double's
-// range among them), times near a tie, text that needs escaping, and a sweep of touch-like points.
-TEST(Trace, LinesAreTheJournalsOwnByteForByte) {
-    std::vector<double> numbers{0.0,
-                                -0.0,
-                                1e-3,
-                                0.0015790000000000001,
-                                145.69238000000001,
-                                0.1,
-                                1.0 / 3,
-                                -0.5,
-                                999999.999999,
-                                1e6,
-                                1e-4,
-                                123.456,
-                                2.5e-7,
-                                65536.01,
-                                std::nextafter(0.1, 1.0),
-                                1e300,
-                                -1e-300,
-                                4.0,
-                                -7.0,
-                                999999.0,
-                                std::nextafter(4.0, 0.0),
-                                0.800000011920929};
+// Every sort of value as a line holds it: text as the JSON library escapes it, numbers in the
+// fewest digits that read back (a float's for a touch point), a whole decimal with ".0".
+TEST(Trace, LinesWriteEveryValueInItsShortestForm) {
+    auto library = [](const std::string& s) {
+        return json(s).dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    struct Case {
+        kiln::FieldValue value;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {std::string(), R"("")"},
+        {std::string("plain text"), R"("plain text")"},
+        {std::string("a\"b"), library("a\"b")},
+        {std::string("back\\slash"), library("back\\slash")},
+        {std::string("tab\tnew\nline"), library("tab\tnew\nline")},
+        {std::string("\x01\x1f\x7f"), library("\x01\x1f\x7f")},
+        {std::string("caf\xc3\xa9"), library("caf\xc3\xa9")},
+        {std::string("bad \xff\xfe utf-8"), library("bad \xff\xfe utf-8")},
+        {std::string("nul\0in", 6), library(std::string("nul\0in", 6))},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1.0, "1.0"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {145.69238, "145.69238"},
+        {1e-5, "1e-05"},
+        {1e21, "1e+21"},
+        {5e-324, "5e-324"},
+        {-2.5, "-2.5"},
+        {240.f, "240.0"},
+        {0.1f, "0.1"},
+        {1.f / 3.f, "0.33333334"},
+        {-0.001f, "-0.001"},
+        {40000.0625f, "40000.062"}, // two of three places read back alike: the even one
+        {1e-4f, "1e-04"},
+        {100000.f, "1e+05"},
+        {std::int64_t{0}, "0"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        {true, "true"},
+        {false, "false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(play::traceLine({1.5, 90, "volume", {{"value", c.value}, {"channel", c.value}}}),
+                  R"({"t":1.500,"frame":90,"kind":"volume","value":)" + c.text + R"(,"channel":)" + c.text +
+                      "}");
+    }
+    // Points are mostly whole or of a few places, and those take a quicker way: a sweep of floats
+    // about such points, each a step up and down, comes out as the library's shortest digits.
     std::uint32_t r = 2024;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         r = r * 1664525u + 1013904223u;
-        const float f = static_cast<float>(r % 4000000) / static_cast<float>(1 << (r % 9)) - 5000.f;
+        float f = static_cast<float>(r % 8000000) / static_cast<float>(std::uint32_t{1} << (r % 11)) - 1000.f;
+        if (i % 3 == 1) f = std::nextafter(f, 1e9f);
+        if (i % 3 == 2) f = std::nextafter(f, -1e9f);
         char text[32];
-        double d = 0;
-        std::from_chars(text, std::to_chars(text, text + sizeof text, f).ptr, d);
-        numbers.push_back(d);
-        numbers.push_back(static_cast<double>(r % 100000000) / 1e6);
+        std::string want(text, std::to_chars(text, text + sizeof text, f).ptr);
+        if (want.find_first_of(".e") == std::string::npos) want += ".0";
+        ASSERT_EQ(play::traceLine({0, 0, "touch", {{"x", f}}}),
+                  R"({"t":0.000,"frame":0,"kind":"touch","x":)" + want + "}");
     }
-    const std::vector<double> times{0, 0.0005, 1.0005, 2.5e-4, 1.0 / 60, 1234.5675, 99.9995, 1e12, -1.5};
-    auto same = [](const kiln::Event& e) { EXPECT_EQ(play::traceLine(e), kiln::toJsonLine(e)); };
-    for (double d : numbers) {
-        SCOPED_TRACE(d);
-        same({1.5, 90, "volume", {{"channel", std::string("music")}, {"value", d}}});
+    // Fields out of the listed order keep the event's order; one not listed is left out.
+    EXPECT_EQ(play::traceLine(
+                  {5,
+                   300,
+                   "touch",
+                   {{"y", 2.f}, {"q", 9.0}, {"x", 1.f}, {"phase", std::string("moved")}, {"fingex", 3.0}}}),
+              R"({"t":5.000,"frame":300,"kind":"touch","y":2.0,"x":1.0,"phase":"moved"})");
+}
+
+// A touch's point is written as the shortest decimal of the float the game heard: the points of a
+// whole play that once came out with 17 digits, and a script's tap.
+TEST(Trace, TouchPointsAreTheirFloatsShortestDigits) {
+    for (const char* digits :
+         {"145.69238", "110.99756", "156.99512", "66.59131", "26.65686", "119.46143", "39.657864"}) {
+        SCOPED_TRACE(digits);
+        float f = 0;
+        std::from_chars(digits, digits + std::strlen(digits), f);
+        const std::string line = play::traceLine({0, 0, "touch", {{"x", f}, {"y", f}}});
+        EXPECT_NE(line.find(std::string(",\"x\":") + digits + ",\"y\":" + digits + "}"), std::string::npos)
+            << line;
     }
+    std::ostringstream out;
+    {
+        play::Harness h;
+        play::BootOptions o;
+        o.contentRoot = WRENLY_SOURCE_DIR "/content";
+        h.boot(o);
+        kiln::Scene* scene = kiln::Scene::create();
+        scene->setClassName("TraceScene");
+        kiln::director().runFirst(scene);
+        h.tick();
+        play::Recipes recipes;
+        play::LevelHooks hooks;
+        play::Player player(h, recipes, hooks);
+        play::TraceWriter trace(out);
+        ASSERT_TRUE(play::runScript(play::parseScript("tap 237.66113 145.69238\n"), h, player).ok);
+    }
+    EXPECT_NE(out.str().find(R"("phase":"began","x":237.66113,"y":145.69238})"), std::string::npos)
+        << out.str();
+}
+
+// The time keeps printf's three decimals, rounding included, for ties, a clock's own sums of frame
+// intervals and times past the whole milliseconds' reach.
+TEST(Trace, TimesAreWhatPrintfWritesWithThreeDecimals) {
+    std::vector<double> times{0.0005,       0.0015, 1.2345,  2.675, 52.41666666,
+                              1e9 + 0.0625, -0.0,   -0.0004, 1e13,  1e300};
+    for (double t = 0; times.size() < 200000;)
+        times.push_back(t += static_cast<double>(1.f / 60.f));
     for (double t : times) {
-        SCOPED_TRACE(t);
-        same({t,
-              7,
-              "touch",
-              {{"phase", std::string("began")}, {"x", 1.25}, {"y", -3.0}, {"finger", std::int64_t{2}}}});
+        char want[512];
+        std::snprintf(want, sizeof want, "{\"t\":%.3f,\"frame\":18446744073709551615,\"kind\":\"log\"}", t);
+        ASSERT_EQ(play::traceLine({t, std::numeric_limits<std::uint64_t>::max(), "log", {}}), want);
     }
-    for (const char* text :
-         {"plain", "a \"quoted\" word", "back\\slash", "tab\there", "caf\xc3\xa9", "bad \xff byte", ""})
-        same({2, 120, "log", {{"text", std::string(text)}}});
-    same({3, 180, "log", {{"text", std::string(4000, 'x')}}});
-    same({3, 180, "effect-stop", {{"all", true}}});
-    // Fields out of the listed order keep the event's order.
-    same({4, 240, "touch", {{"y", 2.0}, {"x", 1.0}, {"phase", std::string("moved")}}});
-    // A field not listed is left out, even where its name is as long as the listed one due there.
-    EXPECT_EQ(play::traceLine({5,
-                               300,
-                               "touch",
-                               {{"phase", std::string("moved")},
-                                {"q", 9.0},
-                                {"x", 1.0},
-                                {"z", 7.0},
-                                {"y", 2.0},
-                                {"fingex", std::int64_t{3}}}}),
-              R"({"t":5.000,"frame":300,"kind":"touch","phase":"moved","x":1.0,"y":2.0})");
-    EXPECT_EQ(play::traceLine({6,
-                               360,
-                               "java",
-                               {{"class", std::string("A")},
-                                {"method", std::string("b")},
-                                {"signaturf", std::string("()V")},
-                                {"signature", std::string("(I)V")}}}),
-              R"({"t":6.000,"frame":360,"kind":"java","class":"A","method":"b","signature":"(I)V"})");
 }
 
 // No line of the trace holds a number that is not one: such an event is left out, once logged,
@@ -342,6 +387,22 @@ TEST(Trace, AFileHasEveryLineAfterAFlush) {
     trace.reset();
     EXPECT_EQ(countLines(), 501);
     std::filesystem::remove(path);
+}
+
+// A file that takes no more (a full disk) is a failed trace, whether the writes or the close see it.
+TEST(Trace, AWriteThatFailsIsReportedAtTheFinish) {
+    for (int lines : {1, 5000}) {
+        std::string error;
+        auto trace = play::TraceWriter::toFile("/dev/full", error);
+        ASSERT_NE(trace, nullptr) << error;
+        for (int i = 0; i < lines; ++i)
+            kiln::journal().post("log", {{"text", "line " + std::to_string(i)}});
+        EXPECT_FALSE(trace->finish()) << lines;
+    }
+    std::ostringstream fine;
+    play::TraceWriter kept(fine);
+    kiln::journal().post("log", {{"text", std::string("one")}});
+    EXPECT_TRUE(kept.finish());
 }
 
 TEST(Trace, UnwritableFileIsReported) {

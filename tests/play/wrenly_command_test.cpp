@@ -1,4 +1,5 @@
 // The built `wrenly` command, run as a user would: exit codes, transcript and trace.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -36,13 +37,14 @@ class WrenlyCommand : public ::testing::Test {
 
     // Runs wrenly with the arguments; returns its exit status and keeps what it printed. `asOwner`
     // runs it without root's right to read any file, so that permission bits stop it as they
-    // stop every other user (-1 when that cannot be done here).
-    int run(const std::string& args, bool asOwner = false) {
-        std::string cmd;
+    // stop every other user (-1 when that cannot be done here). `shell` goes before the command,
+    // in the same shell (a limit set there holds for it).
+    int run(const std::string& args, bool asOwner = false, const std::string& shell = "") {
+        std::string cmd = shell;
         if (asOwner && ::geteuid() == 0) {
             if (std::system("setpriv --bounding-set=-dac_override,-dac_read_search -- true 2>/dev/null") != 0)
                 return -1;
-            cmd = "setpriv --bounding-set=-dac_override,-dac_read_search -- ";
+            cmd += "setpriv --bounding-set=-dac_override,-dac_read_search -- ";
         }
         cmd += "'";
         cmd += kWrenly.string();
@@ -153,6 +155,30 @@ TEST_F(WrenlyCommand, ScriptFailuresExitOneAndBadScriptsTwo) {
     EXPECT_NE(err.find("line 3: unknown command \"fly\""), std::string::npos) << err;
     EXPECT_EQ(run("run --script '" + (dir / "absent.txt").string() + "'"), 2);
     EXPECT_NE(err.find("cannot read the script"), std::string::npos) << err;
+}
+
+// A trace that cannot be written as the run goes (a full disk, a file-size limit) fails the run
+// with one line naming it, for every command that writes one; a trace named "" is refused.
+TEST_F(WrenlyCommand, ATraceThatCannotBeWrittenFailsTheRun) {
+    const std::string script = file("wait.txt", "wait 2\n");
+    const std::string limited = (dir / "limited.jsonl").string();
+    struct Case {
+        std::string args, shell;
+    };
+    const Case cases[] = {
+        {"run --script '" + script + "' --trace /dev/full", ""},
+        {"run --script '" + script + "' --trace '" + limited + "'", "ulimit -f 1; "},
+        {"play --level 1 --trace /dev/full", ""},
+        {"exercise --level 1 --events 20 --trace /dev/full", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shell + c.args);
+        EXPECT_EQ(run(c.args, false, c.shell), 1) << err;
+        EXPECT_NE(err.find("cannot write the trace file"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    EXPECT_EQ(run("run --script '" + script + "' --trace ''"), 2);
+    EXPECT_NE(err.find("--trace"), std::string::npos) << err;
 }
 
 TEST_F(WrenlyCommand, PlayFinishesTheRequestedLevelInBothLayouts) {

@@ -52,13 +52,9 @@ class Action : public Ref {
     // The precise form of update() that composites and eases use; by default it calls update(float).
     virtual void drive(double t) { update(static_cast<float>(t)); }
 
-    // Whether its steps, stops and restarts run no code but its own changes of its node's plain
-    // properties (no closure, no overridable setter, no removal), so that they can free neither it
-    // nor its node. Told for the exact class only: a subclass may do anything.
-    virtual bool keepsToItself() const { return false; }
     // Whether its step is IntervalAction's and its drive() is update() of the time as a float (the
     // plain timed changes), so that composites may call update() themselves. Exact class only.
-    virtual bool drivesUpdate() const { return false; }
+    virtual bool stepsByUpdate() const { return false; }
 
   protected:
     Action() = default;
@@ -67,17 +63,14 @@ class Action : public Ref {
 
   private:
     friend class ActionManager;
-    // Kept to 24 bytes with target_, so that a step's fields start early in the object and a small
-    // action's whole state shares the cache lines of its header.
-    std::uint32_t slot_ = 0; // its entry in the manager's list while managed
-    std::uint32_t mine_ = 0; // its place in its node's list while managed
+    std::uint32_t slot_ = 0;        // its entry in the manager's list while managed
+    std::uint32_t placeInNode_ = 0; // its place in its node's list while managed
     int tag_ = kNoTag;
     bool timed_ = false;
     bool stopped_ = false;
-    // The manager's own marks, set when it takes the action (one byte, so that the header stays small):
+    // The manager's own marks, set when it takes the action:
     bool managed_ : 1 = false; // running under the action manager
     bool endless_ : 1 = false; // its duration was kEndless when the manager took it: never done, never asked
-    bool inside_ : 1 = false;  // keepsToItself() when the manager took it (a composite's parts never change)
 };
 
 // An action of a given, finite length (0 allowed: it starts, takes one update with time 1, and is done).
@@ -95,7 +88,7 @@ class IntervalAction : public Action {
         return IntervalAction::isDone();
     }
     bool isDone() const override { return started_ && elapsed_ >= duration_ - kEndSlack; }
-    // step() of an action that drivesUpdate(): the same calls without the two virtual ones between.
+    // step() of an action that stepsByUpdate(): the same calls without the two virtual ones between.
     bool stepUpdate(float dt) {
         update(static_cast<float>(advance(dt)));
         return IntervalAction::isDone();

@@ -36,7 +36,6 @@ class Sequence final : public IntervalAction {
     void drive(double t) override;
     void update(float t) override { drive(t); }
     std::size_t partCount() const { return parts_.size(); }
-    bool keepsToItself() const override;
 
   private:
     void seek(double time);
@@ -54,12 +53,10 @@ class Sequence final : public IntervalAction {
         double start;
         double length; // fixed once the part is made
         State state;
-        bool plain; // its drivesUpdate()
+        bool plain; // its stepsByUpdate()
     };
-    // What a step inside the fast window reads comes first, next to the header's fields, so that
-    // such a step touches as few cache lines as it can.
     bool endless_ = false;
-    bool fastPlain_ = false; // the current part's drivesUpdate() while the window is open
+    bool fastPlain_ = false; // the current part's stepsByUpdate() while the window is open
     // The fast window: a seek to a time in [fastFrom_, fastUntil_) only drives the current part.
     double fastFrom_ = kEndless, fastUntil_ = -kEndless;
     // The current part's action, start and length while the window is open (a part's never change),
@@ -88,7 +85,6 @@ class Spawn : public IntervalAction {
     void stop() override;
     void drive(double t) override;
     void update(float t) override { drive(t); }
-    bool keepsToItself() const override;
 
   private:
     std::vector<Action*> parts_;
@@ -109,7 +105,6 @@ class Repeat : public IntervalAction {
     void drive(double t) override;
     void update(float t) override { drive(t); }
     std::uint32_t times() const { return times_; }
-    bool keepsToItself() const override;
     std::uint64_t cyclesDone() const { return cycle_; }
     Action* inner() const { return inner_; }
 
@@ -133,7 +128,6 @@ class RepeatForever : public Action {
     bool step(float dt) override;
     bool isDone() const override { return false; }
     double durationSeconds() const override { return kEndless; }
-    bool keepsToItself() const override;
     Action* inner() const { return inner_; }
     std::uint64_t cyclesDone() const { return cycles_; }
 
@@ -151,15 +145,14 @@ class RepeatForever : public Action {
 class Delay : public IntervalAction {
   public:
     static Delay* create(float seconds);
-    bool drivesUpdate() const override;
-    bool keepsToItself() const override;
+    bool stepsByUpdate() const override;
 };
 
 // Moves are additive: a displacement made by someone else while a move runs is kept.
 class MoveBy : public IntervalAction {
   public:
     static MoveBy* create(float seconds, Vec2 delta);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     bool initWithDelta(float seconds, Vec2 delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -171,7 +164,7 @@ class MoveBy : public IntervalAction {
 class MoveTo : public MoveBy {
   public:
     static MoveTo* create(float seconds, Vec2 end);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
 
   private:
@@ -182,10 +175,9 @@ class ScaleTo : public IntervalAction {
   public:
     static ScaleTo* create(float seconds, float s) { return create(seconds, s, s); }
     static ScaleTo* create(float seconds, float sx, float sy);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    bool keepsToItself() const override;
 
   protected:
     float endX_ = 1, endY_ = 1, startX_ = 1, startY_ = 1;
@@ -195,9 +187,8 @@ class ScaleBy : public ScaleTo {
   public:
     static ScaleBy* create(float seconds, float s) { return create(seconds, s, s); }
     static ScaleBy* create(float seconds, float fx, float fy);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
-    bool keepsToItself() const override;
 
   private:
     float factorX_ = 1, factorY_ = 1;
@@ -209,10 +200,9 @@ class RotateTo : public IntervalAction {
   public:
     static RotateTo* create(float seconds, float angle) { return create(seconds, angle, angle); }
     static RotateTo* create(float seconds, float angleX, float angleY);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    bool keepsToItself() const override;
     // The equivalent start angle and the signed difference the rotation covers.
     static void shortestWay(float from, float to, float& start, float& diff);
 
@@ -224,10 +214,9 @@ class RotateBy : public IntervalAction {
   public:
     static RotateBy* create(float seconds, float angle) { return create(seconds, angle, angle); }
     static RotateBy* create(float seconds, float angleX, float angleY);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    bool keepsToItself() const override;
 
   private:
     float byX_ = 0, byY_ = 0, startX_ = 0, startY_ = 0;
@@ -237,7 +226,7 @@ class RotateBy : public IntervalAction {
 class FadeTo : public IntervalAction {
   public:
     static FadeTo* create(float seconds, std::uint8_t opacity);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -258,7 +247,7 @@ class FadeOut {
 class TintTo : public IntervalAction {
   public:
     static TintTo* create(float seconds, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
@@ -305,7 +294,7 @@ class JumpTo : public JumpBy {
 class CardinalSplineTo : public IntervalAction {
   public:
     static CardinalSplineTo* create(float seconds, std::vector<Vec2> points, float tension);
-    bool drivesUpdate() const override;
+    bool stepsByUpdate() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     const std::vector<Vec2>& points() const { return points_; }
@@ -477,7 +466,6 @@ class Ease : public IntervalAction {
     void stop() override;
     void drive(double t) override;
     void update(float t) override { drive(t); }
-    bool keepsToItself() const override;
     Action* inner() const { return inner_; }
     static double apply(Curve curve, double t, float rate = 2.f);
 

@@ -15,7 +15,8 @@
 
 namespace kiln {
 
-using FieldValue = std::variant<std::string, double, std::int64_t, bool>;
+// A touch's point is a float, as the game heard it; other numbers are doubles.
+using FieldValue = std::variant<std::string, double, std::int64_t, bool, float>;
 
 struct Event {
     double t = 0.0;
@@ -96,12 +97,5 @@ template <class Fresh, class Fill> void postReused(Fresh fresh, Fill fill) {
     fill(reused);
     journal().post(reused);
 }
-
-// One JSON object per event, `t` with 3 decimals, then `frame`, `kind` and the event's fields.
-std::string toJsonLine(const Event& e);
-// The same line in pieces, for writers that pick fields without copying the event: the opening
-// brace with `t`, `frame` and `kind`, then one field at a time; the caller closes the brace.
-void appendJsonHead(std::string& out, const Event& e);
-void appendJsonField(std::string& out, std::string_view name, const FieldValue& value);
 
 } // namespace kiln
