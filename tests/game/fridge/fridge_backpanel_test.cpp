@@ -2,7 +2,7 @@
 // file; the pipes' walls stop the cotton and the recipe's way reaches every dirt spot; a drag holds
 // exactly one mouse joint and none once it ends, however it ends; the physics world goes with the
 // scene; a spot fades by move events, not by distance; one finger drags at a time.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View2.hpp"

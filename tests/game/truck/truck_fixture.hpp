@@ -2,7 +2,7 @@
 // scene can pop back as it does in the job. The recipes of play/recipes/TruckRecipes.hpp play it.
 #pragma once
 
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "play/recipes/TruckRecipes.hpp"
 #include "toolkit/TagStepScene.hpp"
 

@@ -4,7 +4,7 @@
 // gap, the door's open and close; the plug prompt when the arrival lines run past 17 s (a Skip late in
 // the customer's walk), with the plug tapped before, during and after the hand-over; and the pause
 // popup's "No" at the fridge, which leaves the script waiting.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "menus/LevelScreen.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"

@@ -1,7 +1,7 @@
 // Level 5 played as the player plays it, from the title screen to the level map again, in both
 // layouts: the drive, the bay with its step machine, the two close-ups, the fire-fighting drive,
 // the closing lines and the high five.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "jobs/truck/Wrenly_Phase2_BuildingFire.hpp"
 #include "jobs/truck/Wrenly_Phase2_FanRepair.hpp"
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"

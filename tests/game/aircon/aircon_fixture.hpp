@@ -3,7 +3,7 @@
 // play/recipes/AirconRecipes.hpp play it.
 #pragma once
 
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "play/recipes/AirconRecipes.hpp"
 #include "toolkit/TagStepScene.hpp"
 

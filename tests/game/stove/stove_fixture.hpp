@@ -2,7 +2,7 @@
 // scene can pop back as it does in the job. The recipes of play/recipes/StoveRecipes.hpp play it.
 #pragma once
 
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "play/recipes/StoveRecipes.hpp"
 
 class StoveTest : public JobTest {

@@ -2,7 +2,7 @@
 // close-up can pop back as it does in the job. The recipes of play/recipes/FanRecipes.hpp play it.
 #pragma once
 
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "play/recipes/FanRecipes.hpp"
 
 class FanTest : public JobTest {

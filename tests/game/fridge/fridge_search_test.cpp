@@ -2,7 +2,7 @@
 // pictures (wrapping both ways) with a 0.5 s busy time per button, picture 5 shows the fire and, after
 // the voice line, the spot takes one tap; the scene pops 0.5 s later. The lamp toggles whenever
 // touches are on.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View3.hpp"
 #include "menus/ExitPopup.hpp"

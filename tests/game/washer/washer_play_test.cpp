@@ -1,7 +1,7 @@
 // Level 2 as one scripted play, in both layouts: title screen, level map, phone call, tool box, drive,
 // the laundry room with its arrival lines, the unplug, back-panel and re-plug scenes, the laundry,
 // the drying rack, the closing lines, the high five and the level map again.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "jobs/washer/Wrenly_Phase3_View1.hpp"
 #include "jobs/washer/Wrenly_Phase3_View2.hpp"
 #include "jobs/washer/Wrenly_Phase3_View3.hpp"

@@ -1,8 +1,8 @@
 // The splash and the title screen played through the harness on the virtual clock: the splash's
 // half second, the title's entrance, voice and music at their times, the switches, the hero, the
 // privacy link, the back key, and the play button's road to the level map.
+#include "game/shell/shell_fixture.hpp"
 #include "menus/SplashScreen.hpp"
-#include "shell_fixture.hpp"
 
 #include "menus/LevelScreen.hpp"
 #include "menus/Wrenly_MainScreen.hpp"

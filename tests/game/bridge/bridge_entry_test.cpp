@@ -1,6 +1,6 @@
 // The Java side's calls into the game without a JVM: the hand-over to the main thread, the list and
 // rate rules, the view-scale parsing and the fallbacks of demoClass when Java lacks a method.
-#include "shell_fixture.hpp"
+#include "game/shell/shell_fixture.hpp"
 
 #include "bridge/AndroidJNI.hpp"
 #include "bridge/demoClass.hpp"

@@ -2,7 +2,7 @@
 // plug answers only after the switch, the held plug stops following sideways past the socket's
 // column and snaps in as soon as its picture meets the socket, and each scene pops on its own
 // timing behind its black overlay.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 
 #include "jobs/fridge/Wrenly_Phase1_View2.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View5.hpp"

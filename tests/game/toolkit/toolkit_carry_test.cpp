@@ -2,7 +2,7 @@
 // that lands on empty ground while the first carries, or that was already resting there when the
 // first took the part, moves nothing when it moves and ends nothing when it lifts; the part goes on
 // following the first finger and goes only when that one lifts.
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 
 #include "jobs/aircon/Wrenly_Phase6_ACCleaning.hpp"
 #include "jobs/fan/FanScrewdriver.hpp"

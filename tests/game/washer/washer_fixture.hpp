@@ -3,7 +3,7 @@
 // play it.
 #pragma once
 
-#include "job_fixture.hpp"
+#include "game/job_fixture.hpp"
 #include "jobs/washer/WasherScene.hpp"
 #include "play/recipes/WasherRecipes.hpp"
 #include "toolkit/HintAnimation.hpp"
