@@ -4,7 +4,7 @@
 #pragma once
 
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 
 #include <functional>
 #include <string>

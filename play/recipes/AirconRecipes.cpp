@@ -6,7 +6,7 @@
 #include "jobs/aircon/Wrenly_Phase6_MainView.hpp"
 #include "jobs/aircon/Wrenly_Phase6_SwitchView.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"

@@ -7,7 +7,7 @@
 #include "jobs/fan/Wrenly_Phase4_FloorZoomView.hpp"
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "shell/Globals.hpp"

@@ -2,7 +2,7 @@
 
 #include "jobs/fridge/Wrenly_Phase1_View1.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/FridgePanelRecipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"

@@ -3,7 +3,7 @@
 #include "jobs/fridge/Wrenly_Phase1_View2.hpp"
 #include "jobs/fridge/Wrenly_Phase1_View5.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 

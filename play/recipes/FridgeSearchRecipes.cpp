@@ -2,7 +2,7 @@
 
 #include "jobs/fridge/Wrenly_Phase1_View3.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 

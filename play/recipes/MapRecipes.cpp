@@ -6,7 +6,7 @@
 #include "menus/RateUsPopup.hpp"
 #include "menus/UpdateAppPopup.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "story/Wrenly_IntroClass.hpp"
 

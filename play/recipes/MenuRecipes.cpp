@@ -4,7 +4,7 @@
 
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/scene_layer.hpp"
 #include "shell/Globals.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "menus/ExitPopup.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "shell/LevelHubs.hpp"
 

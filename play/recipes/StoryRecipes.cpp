@@ -1,7 +1,7 @@
 #include "play/recipes/StoryRecipes.hpp"
 
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/PopupRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "shell/Globals.hpp"

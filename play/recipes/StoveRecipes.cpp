@@ -9,7 +9,7 @@
 #include "jobs/stove/Wrenly_Phase5_SwichView.hpp"
 #include "jobs/stove/Wrenly_Phase5_ValvView.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"

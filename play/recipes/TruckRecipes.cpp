@@ -5,7 +5,7 @@
 #include "jobs/truck/Wrenly_Phase2_PipeRepair.hpp"
 #include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"
 #include "play/recipes/TagStepRecipes.hpp"

@@ -6,7 +6,7 @@
 #include "jobs/washer/Wrenly_Phase3_View4.hpp"
 #include "jobs/washer/Wrenly_Phase3_View5.hpp"
 #include "play/harness.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/OverlayHintRecipes.hpp"
 #include "play/recipes/SceneLayer.hpp"

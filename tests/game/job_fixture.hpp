@@ -4,12 +4,12 @@
 #pragma once
 
 #include "app/WrenlyGame.hpp"
+#include "bridge/Install.hpp"
 #include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "play/player.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "shell/Globals.hpp"
-#include "bridge/Install.hpp"
 #include "toolkit/HintAnimation.hpp"
 #include "toolkit/JobScene.hpp"
 #include "toolkit/OverlayHintScene.hpp"

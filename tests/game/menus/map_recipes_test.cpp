@@ -4,7 +4,7 @@
 #include "menus/Wrenly_MainScreen.hpp"
 #include "story/Wrenly_StoryView.hpp"
 
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/MapRecipes.hpp"
 #include "play/recipes/MenuRecipes.hpp"
 

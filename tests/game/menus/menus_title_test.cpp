@@ -7,7 +7,7 @@
 #include "menus/LevelScreen.hpp"
 #include "menus/Wrenly_MainScreen.hpp"
 #include "play/player.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/MenuRecipes.hpp"
 #include "shell/Config.hpp"
 #include "shell/Globals.hpp"

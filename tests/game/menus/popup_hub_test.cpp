@@ -9,7 +9,7 @@
 #include "jobs/stove/Wrenly_Phase5_MainView.hpp"
 #include "jobs/truck/Wrenly_Phase2_TruckRepair.hpp"
 #include "jobs/washer/Wrenly_Phase3_View1.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/PopupRecipes.hpp"
 
 #include "kiln/ref.hpp"

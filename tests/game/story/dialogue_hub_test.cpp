@@ -16,7 +16,7 @@
 #include "jobs/washer/Wrenly_Phase3_View1.hpp"
 #include "menus/RateUsPopup.hpp"
 #include "play/player.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/DialogueRecipes.hpp"
 #include "play/recipes/PopupRecipes.hpp"
 

@@ -1,7 +1,7 @@
 #include "story_fixture.hpp"
 
 #include "play/player.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/StoryRecipes.hpp"
 #include "shell/LevelHubs.hpp"
 #include "story/Wrenly_StoryView.hpp"

@@ -2,7 +2,7 @@
 
 #include "menus/ExitPopup.hpp"
 #include "menus/LevelScreen.hpp"
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 #include "play/recipes/StoryRecipes.hpp"
 #include "story/CarMoveView.hpp"
 #include "story/Wrenly_Phase8_BoxView.hpp"

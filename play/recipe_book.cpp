@@ -1,4 +1,4 @@
-#include "play/recipes.hpp"
+#include "play/recipe_book.hpp"
 
 namespace play {
 
