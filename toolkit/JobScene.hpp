@@ -50,7 +50,7 @@ class JobScene : public ScreenLayer {
     void Tap_Sound();   // "otherbutton.mp3"
     void Entry_Sound(); // a nameless effect: nothing is heard
 
-    // The template's members after the screen's two listeners, in its order; then each scene's own.
+    // What every job scene keeps beside the screen's two listeners; each scene adds its own.
     kiln::Node* dragNode = nullptr; // no fan scene sets it
     kiln::Vec2 touchPoint;          // the last touch in the layer's space
     kiln::Sprite* pauseButton = nullptr;

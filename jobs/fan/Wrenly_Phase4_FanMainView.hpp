@@ -55,7 +55,7 @@ class Wrenly_Phase4_FanMainView : public JobScene {
     View view() const;
 
   private:
-    // In the template's member order, after its own.
+    // The room's pictures, its dialogue layer and the socket's smoke.
     kiln::Sprite* bgSprite = nullptr;
     kiln::Sprite* fanSprite = nullptr;
     kiln::Sprite* hintHand = nullptr;
