@@ -9,6 +9,7 @@
 #include "play/harness.hpp"
 #include "play/player.hpp"
 #include "play/recipe_book.hpp"
+#include "play/scene_layer.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/HintAnimation.hpp"
 #include "toolkit/JobScene.hpp"
@@ -95,11 +96,7 @@ class JobTest : public ::testing::Test {
 
     // The layer of class T in the running scene, when that scene is `className`; otherwise null.
     template <class T> T* layer(const std::string& className) const {
-        kiln::Scene* scene = h.runningScene();
-        if (!scene || h.runningClassName() != className) return nullptr;
-        for (kiln::Node* child : scene->children())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+        return play::sceneLayer<T>(h, className.c_str());
     }
 
     // A design point of a layer on the screen; a node's box centre on the screen.

@@ -2,10 +2,11 @@
 // clock time it came in is `t0`, and the sounds and switches since then are in the recorders.
 #pragma once
 
+#include "bridge/Install.hpp"
 #include "kit/game_boot.hpp"
 #include "play/harness.hpp"
+#include "play/scene_layer.hpp"
 #include "shell/Globals.hpp"
-#include "bridge/Install.hpp"
 
 #include "kiln/audio.hpp"
 #include "kiln/director.hpp"
@@ -37,11 +38,7 @@ class StoryTest : public ::testing::Test {
 
     // The scene's own layer, when the running scene is of that class.
     template <class T> T* layer(const std::string& className) const {
-        kiln::Scene* scene = h.runningScene();
-        if (!scene || h.runningClassName() != className) return nullptr;
-        for (kiln::Node* child : scene->children())
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+        return play::sceneLayer<T>(h, className.c_str());
     }
 
     // Runs frames until `t0 + seconds`.
