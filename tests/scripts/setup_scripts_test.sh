@@ -4,6 +4,8 @@
 #   sh setup_scripts_test.sh REPOSITORY
 set -u
 repo=$1
+# The cases say themselves what the environment asks; none is inherited from the run that started them.
+unset WRENLY_WERROR WRENLY_BUILD_DIR
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
