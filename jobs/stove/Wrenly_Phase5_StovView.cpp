@@ -14,15 +14,7 @@
 
 namespace {
 
-constexpr kiln::Vec2 kSwitchAt{813.5f, 396.98f};
-constexpr kiln::Vec2 kValveAt{899.36f, 323.1f};
-constexpr kiln::Vec2 kStoveAt{505.01f, 228.26f};
-constexpr kiln::Vec2 kRegulatorAt{273.39f, 383.01f};
-constexpr kiln::Vec2 kVesselHome{250.43f, 225.27f};
-constexpr kiln::Vec2 kVesselAside{5.83f, 198.31f};
-constexpr kiln::Vec2 kFlamesAt{253.42f, 168.37f};
-constexpr kiln::Vec2 kSmokeAt{257.42f, 242.24f};
-constexpr kiln::Vec2 kChimneyAt{555.93f, 580.68f};
+constexpr const Wrenly_Phase5_StovView::StepPoints& kStep = Wrenly_Phase5_StovView::kStepPoints;
 
 // The step table: the prompt played on entry, the hint, the target and its tag, and the extra sound
 // the completion callback adds.
@@ -60,10 +52,10 @@ kiln::Action* flicker(float seconds) {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase5_StovView::vesselHome() {
-    return designPoint(kVesselHome);
+    return designPoint(kStep.vesselHome);
 }
 kiln::Vec2 Wrenly_Phase5_StovView::vesselAside() {
-    return designPoint(kVesselAside);
+    return designPoint(kStep.vesselAside);
 }
 
 kiln::Scene* Wrenly_Phase5_StovView::createScene() {
@@ -77,23 +69,23 @@ bool Wrenly_Phase5_StovView::init() {
     const kiln::Size window = kiln::director().windowSize();
 
     background = spriteAt(this, "p5_StoveView_BG.png", {window.width / 2, window.height / 2});
-    wallSwitch = sprite(this, "p5_StoveView_Switch_1.png", kSwitchAt);
-    gasValve = sprite(this, "p5_StoveView_Valve_1.png", kValveAt);
-    stove = sprite(this, "p5_StoveView_Stove.png", kStoveAt);
-    regulator = sprite(this, "p5_StoveView_Button.png", kRegulatorAt);
+    wallSwitch = sprite(this, "p5_StoveView_Switch_1.png", kStep.wallSwitch);
+    gasValve = sprite(this, "p5_StoveView_Valve_1.png", kStep.gasValve);
+    stove = sprite(this, "p5_StoveView_Stove.png", kStep.stove);
+    regulator = sprite(this, "p5_StoveView_Button.png", kStep.regulator);
     regulator->setRotation(-45.f);
-    vessel = sprite(this, "p5_StoveView_Bowl.png", kVesselHome);
-    burnerFlames = sprite(this, "p5_StoveViewFlams_1.png", kFlamesAt);
+    vessel = sprite(this, "p5_StoveView_Bowl.png", kStep.vesselHome);
+    burnerFlames = sprite(this, "p5_StoveViewFlams_1.png", kStep.flames);
     burnerFlames->setScaleX(0.7f);
     burnerFlames->setOpacity(0);
     burnerFlames->runAction(flicker(0.25f));
     smoke = kiln::ParticleSystem::create("bowlSmoke.plist");
     if (smoke) {
-        smoke->setPosition(designPoint(kSmokeAt));
+        smoke->setPosition(designPoint(kStep.smoke));
         addChild(smoke);
         smoke->stopSystem();
     }
-    chimney = sprite(this, "p5_StoveView_Chimni.png", kChimneyAt);
+    chimney = sprite(this, "p5_StoveView_Chimni.png", kStep.chimney);
     createMenuButton(100);
     createHintHand();
 
@@ -181,7 +173,14 @@ void Wrenly_Phase5_StovView::setIndication(int n) {
 }
 
 Wrenly_Phase5_StovView::View Wrenly_Phase5_StovView::view() const {
-    return {gateOpen(), regulator, vessel, gasValve, wallSwitch, burnerFlames, stove, burnerRect()};
+    return {.takesTouches = gateOpen(),
+            .regulator = regulator,
+            .vessel = vessel,
+            .gasValve = gasValve,
+            .wallSwitch = wallSwitch,
+            .burnerFlames = burnerFlames,
+            .stove = stove,
+            .burner = burnerRect()};
 }
 
 kiln::Rect Wrenly_Phase5_StovView::burnerRect() const {
@@ -252,10 +251,9 @@ void Wrenly_Phase5_StovView::tapValve() {
     setParticle(gasValve->position(), 1.5f, false);
     const char* picture = closing ? "p5_StoveView_Valve_0.png" : "p5_StoveView_Valve_1.png";
     const int next = closing ? 5 : 9;
-    gasValve->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.01f),
-        kiln::Callback::create([this, picture] { gasValve->setPicture(picture); }), kiln::Delay::create(0.5f),
-        kiln::Callback::create([this, next] { enterStep(next); })));
+    gasValve->runAction(
+        kiln::Sequence::create(after(1.01f, [this, picture] { gasValve->setPicture(picture); }),
+                               after(0.5f, [this, next] { enterStep(next); })));
 }
 
 void Wrenly_Phase5_StovView::tapSwitch() {
@@ -268,10 +266,9 @@ void Wrenly_Phase5_StovView::tapSwitch() {
     setParticle(wallSwitch->position(), 1.5f, false);
     const char* picture = off ? "p5_StoveView_Switch_0.png" : "p5_StoveView_Switch_1.png";
     const int next = off ? 6 : 8;
-    wallSwitch->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.01f),
-        kiln::Callback::create([this, picture] { wallSwitch->setPicture(picture); }),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this, next] { enterStep(next); })));
+    wallSwitch->runAction(
+        kiln::Sequence::create(after(1.01f, [this, picture] { wallSwitch->setPicture(picture); }),
+                               after(0.5f, [this, next] { enterStep(next); })));
 }
 
 void Wrenly_Phase5_StovView::tapBurner() {
@@ -287,11 +284,11 @@ void Wrenly_Phase5_StovView::finish() {
     PlayVocal(this, "Well done the stove is working properly again.mp3", 0.f);
     PlaySFX("Gas stove sound.mp3");
     burnerFlames->setOpacity(255);
-    runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         if (smoke) smoke->resetSystem();
-                                     }),
-                                     kiln::Delay::create(4.f),
-                                     kiln::Callback::create([] { kiln::director().pop(); })));
+    runAction(kiln::Sequence::create(after(2.f,
+                                           [this] {
+                                               if (smoke) smoke->resetSystem();
+                                           }),
+                                     after(4.f, [] { kiln::director().pop(); })));
 }
 
 void Wrenly_Phase5_StovView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) {

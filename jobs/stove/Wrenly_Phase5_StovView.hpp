@@ -38,6 +38,33 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     static constexpr int kThird = 12;
     static constexpr int kSpent = 1;
 
+    // The overview's points (design units), in step order: the regulator (steps 1, 2 and 10), the
+    // vessel at home and set aside (steps 3 and 9), the gas valve (steps 4 and 8), the wall switch
+    // (steps 5 and 7), the stove with the burner's flames (step 6, and lit at the end), and the smoke
+    // the burning stove sends up the chimney.
+    struct StepPoints {
+        kiln::Vec2 regulator;
+        kiln::Vec2 vesselHome;
+        kiln::Vec2 vesselAside;
+        kiln::Vec2 gasValve;
+        kiln::Vec2 wallSwitch;
+        kiln::Vec2 stove;
+        kiln::Vec2 flames;
+        kiln::Vec2 smoke;
+        kiln::Vec2 chimney;
+    };
+    static constexpr StepPoints kStepPoints{
+        .regulator = {273.39f, 383.01f},
+        .vesselHome = {250.43f, 225.27f},
+        .vesselAside = {5.83f, 198.31f},
+        .gasValve = {899.36f, 323.1f},
+        .wallSwitch = {813.5f, 396.98f},
+        .stove = {505.01f, 228.26f},
+        .flames = {253.42f, 168.37f},
+        .smoke = {257.42f, 242.24f},
+        .chimney = {555.93f, 580.68f},
+    };
+
     // What a player can know of the overview: the objects, whose tags say which one the step
     // waits on (and which way it turns), and the burner's tap rectangle.
     struct View {
