@@ -1,6 +1,7 @@
 #include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -421,8 +422,8 @@ void Wrenly_Phase5_BurnerJigsaw::theEnd() {
         glueLines[i]->runAction(kiln::FadeTo::create(1.f, 0));
         slotHighlights[i]->runAction(kiln::FadeTo::create(1.f, 0));
     }
-    mendedBurner->runAction(kiln::Sequence::create(kiln::FadeTo::create(1.f, 255), kiln::Delay::create(1.5f),
-                                                   kiln::Callback::create([] { kiln::director().pop(); })));
+    mendedBurner->runAction(
+        kiln::Sequence::create(kiln::FadeTo::create(1.f, 255), after(1.5f, [] { kiln::director().pop(); })));
 }
 
 void Wrenly_Phase5_BurnerJigsaw::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
