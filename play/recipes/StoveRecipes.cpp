@@ -628,7 +628,7 @@ void playBurnerJigsaw(play::Harness& h) {
         if (tubeUp(s->view())) {
             h.step("gluing a seam");
             // The nozzle is the finger plus (0, 50) plus (-156, -104).
-            const kiln::Vec2 target = J::gluePoint(s->view().stage - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
+            const kiln::Vec2 target = J::gluePoint(s->view().glueStep - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
             carry(h, worldOf(s->view().trayTube), world(s, target));
             continue;
         }
