@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr kiln::Vec2 kPlugAt{-390.34f, 36.04f};
 constexpr kiln::Vec2 kPlugAnchor{0.f, 0.115f};
-constexpr kiln::Vec2 kSwitchAt{655.76f, 385.f};
-using Points = Wrenly_Phase5_SwichView::StepPoints;
-constexpr const Points& kStep = Wrenly_Phase5_SwichView::kStepPoints;
+constexpr const Wrenly_Phase5_SwichView::StepPoints& kStep = Wrenly_Phase5_SwichView::kStepPoints;
 
 std::string switchPicture(int state) {
     return "p5_SwitchUnPlug_BG_Switch_" + std::to_string(state) + ".png";
@@ -43,9 +40,9 @@ bool Wrenly_Phase5_SwichView::init() {
     if (!TagStepScene::init()) return false;
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p5_SwitchUnPlug_BG.png", {window.width / 2, window.height / 2});
-    plug = sprite(this, "p5_SwitchUnPlug_BG_Pin.png", kPlugAt, 2);
+    plug = sprite(this, "p5_SwitchUnPlug_BG_Pin.png", kStep.plug, 2);
     plug->setAnchor(kPlugAnchor);
-    wallSwitch = sprite(this, switchPicture(0), kSwitchAt);
+    wallSwitch = sprite(this, switchPicture(0), kStep.wallSwitch);
     createMenuButton(100);
     createHintHand();
     return true;
