@@ -20,14 +20,14 @@ constexpr const Wrenly_Phase5_StovView::StepPoints& kStep = Wrenly_Phase5_StovVi
 // the completion callback adds.
 enum class Target { None, Regulator, Vessel, Valve, Switch, Burner };
 enum class Extra { None, Put, Praise };
-struct Step {
+struct StepEntry {
     const char* prompt;
     int hint;
     Target target;
     int tag;
     Extra extra;
 };
-constexpr Step kSteps[] = {
+constexpr StepEntry kSteps[] = {
     {nullptr, 0, Target::None, 0, Extra::None}, // (no step 0)
     {"Rotate the regulator.mp3", 1, Target::Regulator, 10, Extra::None},
     {nullptr, 1, Target::Regulator, 11, Extra::None},
@@ -40,8 +40,11 @@ constexpr Step kSteps[] = {
     {"Put the vessel back.mp3", 6, Target::Vessel, 11, Extra::None},
     {"Switch on the regulator.mp3", 1, Target::Regulator, 12, Extra::Put},
 };
-constexpr int kLastTableStep = 10;
-constexpr int kFinishStep = 11;
+using Step = Wrenly_Phase5_StovView::Step;
+// The steps the table holds.
+bool inTable(Step n) {
+    return n >= Step::RegulatorOn && n <= Step::RegulatorLit;
+}
 
 // The flames' two frames, each shown for `seconds`, forever.
 kiln::Action* flicker(float seconds) {
@@ -89,7 +92,7 @@ bool Wrenly_Phase5_StovView::init() {
     createMenuButton(100);
     createHintHand();
 
-    setAction(1);
+    setAction(Step::RegulatorOn);
     return true;
 }
 
@@ -99,13 +102,13 @@ void Wrenly_Phase5_StovView::Start_Vocal(float) {
     PlaySFX("\t");
 }
 
-void Wrenly_Phase5_StovView::setAction(int n) {
-    if (n == kFinishStep) {
+void Wrenly_Phase5_StovView::setAction(Step n) {
+    if (n == Step::Finish) {
         finish();
         return;
     }
-    if (n < 1 || n > kLastTableStep) return;
-    const Step& step = kSteps[n];
+    if (!inTable(n)) return;
+    const StepEntry& step = kSteps[static_cast<int>(n)];
     if (step.prompt) PlayVocal(this, step.prompt, 0.f);
     setIndication(step.hint);
     kiln::Node* target = nullptr;
@@ -131,10 +134,10 @@ void Wrenly_Phase5_StovView::setAction(int n) {
     if (target) target->setTag(step.tag);
 }
 
-void Wrenly_Phase5_StovView::enterStep(int n) {
+void Wrenly_Phase5_StovView::enterStep(Step n) {
     setAction(n);
-    if (n < 1 || n > kLastTableStep) return;
-    switch (kSteps[n].extra) {
+    if (!inTable(n)) return;
+    switch (kSteps[static_cast<int>(n)].extra) {
     case Extra::Put:
         PutSound();
         break;
@@ -223,7 +226,9 @@ void Wrenly_Phase5_StovView::tapRegulator() {
     PlaySFX("stove button turn.mp3");
     setParticle(regulator->position(), 0.f, false);
     const float angle = tag == kReverse ? -45.f : 90.f;
-    const int next = tag == kForward ? 2 : tag == kReverse ? 3 : kFinishStep;
+    const Step next = tag == kForward   ? Step::RegulatorOff
+                      : tag == kReverse ? Step::VesselAside
+                                        : Step::Finish;
     regulator->runAction(kiln::Sequence::create(kiln::RotateTo::create(1.f, angle),
                                                 kiln::Callback::create([this, next] { enterStep(next); })));
 }
@@ -234,7 +239,7 @@ void Wrenly_Phase5_StovView::tapVessel() {
     TapSound();
     hideHand();
     const kiln::Vec2 to = tag == kForward ? vesselAside() : vesselHome();
-    const int next = tag == kForward ? 4 : 10;
+    const Step next = tag == kForward ? Step::GasOff : Step::RegulatorLit;
     setParticle(to, 1.f, false);
     // The move ends exactly on its place, wherever it started.
     vessel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, to), kiln::Place::create(to),
@@ -250,7 +255,7 @@ void Wrenly_Phase5_StovView::tapValve() {
     pushWithFade(Wrenly_Phase5_ValvView::createScene(closing ? 1 : 0));
     setParticle(gasValve->position(), 1.5f, false);
     const char* picture = closing ? "p5_StoveView_Valve_0.png" : "p5_StoveView_Valve_1.png";
-    const int next = closing ? 5 : 9;
+    const Step next = closing ? Step::SwitchOff : Step::VesselBack;
     gasValve->runAction(
         kiln::Sequence::create(after(1.01f, [this, picture] { gasValve->setPicture(picture); }),
                                after(0.5f, [this, next] { enterStep(next); })));
@@ -265,7 +270,7 @@ void Wrenly_Phase5_StovView::tapSwitch() {
     pushWithFade(Wrenly_Phase5_SwichView::createScene(off ? 1 : 0));
     setParticle(wallSwitch->position(), 1.5f, false);
     const char* picture = off ? "p5_StoveView_Switch_0.png" : "p5_StoveView_Switch_1.png";
-    const int next = off ? 6 : 8;
+    const Step next = off ? Step::StoveTop : Step::GasOn;
     wallSwitch->runAction(
         kiln::Sequence::create(after(1.01f, [this, picture] { wallSwitch->setPicture(picture); }),
                                after(0.5f, [this, next] { enterStep(next); })));
@@ -277,7 +282,7 @@ void Wrenly_Phase5_StovView::tapBurner() {
     hideHand();
     pushWithFade(Wrenly_Phase5_StovRepair::createScene());
     setParticle(burnerFlames->position(), 2.f, false);
-    burnerFlames->runAction(after(2.f, [this] { enterStep(7); }));
+    burnerFlames->runAction(after(2.f, [this] { enterStep(Step::SwitchOn); }));
 }
 
 void Wrenly_Phase5_StovView::finish() {

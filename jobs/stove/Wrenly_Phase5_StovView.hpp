@@ -4,8 +4,9 @@
 // stove top are sub-scenes pushed behind a 1 s plain fade; each step's follow-up is queued on one of
 // this scene's own nodes at the moment of the push, so it runs on once the sub-scene has popped.
 //
-// There is no step variable: each tappable object's tag says what a tap on it does (10 forward,
-// 11 reverse, 12 the regulator's third turn, 1 spent), and every hit spends the object.
+// There is no step variable (the steps are named only to enter them): each tappable object's tag says what a
+// tap on it does (10 forward, 11 reverse, 12 the regulator's third turn, 1 spent), and every hit spends the
+// object.
 #pragma once
 
 #include "toolkit/TagStepScene.hpp"
@@ -27,8 +28,22 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
-    // Enters step n (prompt, hint, target tag); step 11 finishes the scene.
-    void setAction(int n);
+    // The overview's steps, in the order the player meets them.
+    enum class Step {
+        RegulatorOn = 1, // the regulator turned once (tag forward)
+        RegulatorOff,    // and back (tag reverse)
+        VesselAside,     // the vessel put aside
+        GasOff,          // the gas valve closed (its close view pushed)
+        SwitchOff,       // the wall switch off (its close view pushed)
+        StoveTop,        // a tap on the burner (the stove top pushed)
+        SwitchOn,        // the wall switch on again
+        GasOn,           // the gas valve open again
+        VesselBack,      // the vessel put back
+        RegulatorLit,    // the regulator's third turn (tag third)
+        Finish,          // nothing: the stove burns and the scene pops
+    };
+    // Enters step n (prompt, hint, target tag); Finish finishes the scene.
+    void setAction(Step n);
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
@@ -96,7 +111,7 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     kiln::ParticleSystem* smoke = nullptr;
     kiln::Sprite* chimney = nullptr;
 
-    void enterStep(int n); // a completion callback: setAction(n) and the step's extra sound
+    void enterStep(Step n); // a completion callback: setAction(n) and the step's extra sound
     void finish();
     void tapRegulator();
     void tapVessel();
