@@ -65,7 +65,6 @@ kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::tubeDown() {
 
 Wrenly_Phase5_BurnerJigsaw::View Wrenly_Phase5_BurnerJigsaw::view() const {
     View v{.glueStep = glueStep,
-           .takesTouches = gateOpen(),
            .pickedPiece = pickedPiece,
            .loosePieces = {},
            .placedPieces = {},

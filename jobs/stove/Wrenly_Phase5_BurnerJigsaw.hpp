@@ -182,7 +182,6 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
     // whether a piece is in the finger.
     struct View {
         GlueStep glueStep;
-        bool takesTouches;
         int pickedPiece; // -1 when none
         // Fixed-size lists: the recipe's waits read a view every frame, and these make it no copy.
         std::array<const kiln::Sprite*, kPieces> loosePieces;

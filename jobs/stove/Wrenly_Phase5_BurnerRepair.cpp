@@ -38,13 +38,12 @@ kiln::Vec2 Wrenly_Phase5_BurnerRepair::windowCentre() {
 }
 
 Wrenly_Phase5_BurnerRepair::View Wrenly_Phase5_BurnerRepair::view() const {
-    return {stage,
-            gateOpen(),
-            cap,
-            parkedCap,
-            brush,
-            {dustSprites.begin(), dustSprites.end()},
-            dynamic_cast<const Wrenly_Phase5_NetCleaning*>(getChildByTag(kNetLayerTag))};
+    return {.stage = stage,
+            .cap = cap,
+            .parkedCap = parkedCap,
+            .brush = brush,
+            .dust = {dustSprites.begin(), dustSprites.end()},
+            .suction = dynamic_cast<const Wrenly_Phase5_NetCleaning*>(getChildByTag(kNetLayerTag))};
 }
 
 kiln::Vec2 Wrenly_Phase5_BurnerRepair::brushRest() const {

@@ -92,7 +92,6 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     // aside, the brush, the dust, and the suction layer while it is open.
     struct View {
         Stage stage;
-        bool takesTouches;
         const kiln::Sprite* cap;
         const kiln::Sprite* parkedCap;
         const kiln::Sprite* brush;

@@ -53,8 +53,7 @@ Wrenly_Phase5_MainView::Wrenly_Phase5_MainView() {
 Wrenly_Phase5_MainView::~Wrenly_Phase5_MainView() = default;
 
 Wrenly_Phase5_MainView::View Wrenly_Phase5_MainView::view() const {
-    return {.takesTouches = gateOpen(),
-            .stoveWaiting = background->opacity() == kStoveWaiting,
+    return {.stoveWaiting = background->opacity() == kStoveWaiting,
             .prompted = prompted,
             .dialogue = dialogueLayer,
             .background = background,

@@ -41,7 +41,6 @@ class Wrenly_Phase5_MainView : public TagStepScene {
     // What a player can know of the hub: whether the stove still waits for its repair, and whether
     // the prompt has been given (the stove answers only then).
     struct View {
-        bool takesTouches;
         bool stoveWaiting;
         bool prompted;
         const Wrenly_ClassStoryView* dialogue;

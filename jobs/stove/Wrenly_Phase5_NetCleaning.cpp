@@ -81,8 +81,12 @@ void Wrenly_Phase5_NetCleaning::setCompletion() {
 }
 
 Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
-    return {gateOpen(), {dustSprites.begin(), dustSprites.end()}, toolPanel, panelTool, handTool,
-            closeButton};
+    return {.takesTouches = gateOpen(),
+            .dust = {dustSprites.begin(), dustSprites.end()},
+            .toolPanel = toolPanel,
+            .panelTool = panelTool,
+            .handTool = handTool,
+            .closeButton = closeButton};
 }
 
 bool Wrenly_Phase5_NetCleaning::holdsPart() const {

@@ -138,7 +138,6 @@ bool Wrenly_Phase5_StovRepair::popupOpen() const {
 Wrenly_Phase5_StovRepair::View Wrenly_Phase5_StovRepair::view() const {
     View v{.stage = stage,
            .hintNumber = hintNumber,
-           .takesTouches = gateOpen(),
            .popupOpen = popupOpen(),
            .popupSettled = popupOpen() && stovePopup->scaleX() == 1.f && idle(stovePopup) && !popupBusy(),
            .dragMode = dragMode,

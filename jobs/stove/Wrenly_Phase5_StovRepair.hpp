@@ -106,8 +106,7 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     // parts the stage waits on. Popup children's positions are in the popup's space.
     struct View {
         Stage stage;
-        int hintNumber; // the hint shown again when the popup reopens
-        bool takesTouches;
+        int hintNumber;    // the hint shown again when the popup reopens
         bool popupOpen;    // tagged open (it may still be scaling either way)
         bool popupSettled; // open at full size, still, and not busy
         Carry dragMode;

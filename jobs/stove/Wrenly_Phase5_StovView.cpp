@@ -176,8 +176,7 @@ void Wrenly_Phase5_StovView::setIndication(int n) {
 }
 
 Wrenly_Phase5_StovView::View Wrenly_Phase5_StovView::view() const {
-    return {.takesTouches = gateOpen(),
-            .regulator = regulator,
+    return {.regulator = regulator,
             .vessel = vessel,
             .gasValve = gasValve,
             .wallSwitch = wallSwitch,

@@ -83,7 +83,6 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     // What a player can know of the overview: the objects, whose tags say which one the step
     // waits on (and which way it turns), and the burner's tap rectangle.
     struct View {
-        bool takesTouches;
         const kiln::Sprite* regulator;
         const kiln::Sprite* vessel;
         const kiln::Sprite* gasValve;

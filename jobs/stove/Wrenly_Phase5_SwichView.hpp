@@ -50,11 +50,10 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
 
     // What a player can know of the scene: the switch and the plug, the one awaited tagged armed.
     struct View {
-        bool takesTouches;
         const kiln::Sprite* wallSwitch;
         const kiln::Sprite* plug;
     };
-    View view() const { return {gateOpen(), wallSwitch, plug}; }
+    View view() const { return {.wallSwitch = wallSwitch, .plug = plug}; }
 
     // Where the plug hint starts and ends (layer units) for the scene's mode.
     kiln::Vec2 plugHintStart() const;

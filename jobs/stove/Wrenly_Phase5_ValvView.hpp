@@ -44,10 +44,9 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
 
     // What a player can know of the scene: the knob, tagged armed while it waits for its turn.
     struct View {
-        bool takesTouches;
         const kiln::Sprite* knob;
     };
-    View view() const { return {gateOpen(), knob}; }
+    View view() const { return {.knob = knob}; }
 
     // The hint's sweep for mode 0 (switch on) and mode 1 (switch off), layer units.
     kiln::Vec2 sweepStart(int n) const;
