@@ -12,12 +12,15 @@
 #include "kiln/particles.hpp"
 #include "kiln/sprite.hpp"
 
+#include <iterator>
+
 namespace {
 
-constexpr const Wrenly_Phase5_StovView::StepPoints& kStep = Wrenly_Phase5_StovView::kStepPoints;
+using O = Wrenly_Phase5_StovView;
+constexpr const O::StepPoints& kStep = O::kStepPoints;
 
-// The step table: the prompt played on entry, the hint, the target and its tag, and the extra sound
-// the completion callback adds.
+// The step table, one entry per step (by its number): the prompt played on entry, the hint, the target and
+// its tag, and the extra sound the completion callback adds.
 enum class Target { None, Regulator, Vessel, Valve, Switch, Burner };
 enum class Extra { None, Put, Praise };
 struct StepEntry {
@@ -28,19 +31,21 @@ struct StepEntry {
     Extra extra;
 };
 constexpr StepEntry kSteps[] = {
-    {nullptr, 0, Target::None, 0, Extra::None}, // (no step 0)
-    {"Rotate the regulator.mp3", 1, Target::Regulator, 10, Extra::None},
-    {nullptr, 1, Target::Regulator, 11, Extra::None},
-    {"Put the vessel aside.mp3", 2, Target::Vessel, 10, Extra::None},
-    {"Switch off the knob.mp3", 3, Target::Valve, 10, Extra::Put},
-    {"Switch it off.mp3", 4, Target::Switch, 10, Extra::None},
-    {nullptr, 5, Target::Burner, 10, Extra::Praise},
-    {nullptr, 4, Target::Switch, 11, Extra::Praise},
-    {"Switch on the knob.mp3", 3, Target::Valve, 11, Extra::None},
-    {"Put the vessel back.mp3", 6, Target::Vessel, 11, Extra::None},
-    {"Switch on the regulator.mp3", 1, Target::Regulator, 12, Extra::Put},
+    {nullptr, 0, Target::None, 0, Extra::None},                                   // (no step 0)
+    {"Rotate the regulator.mp3", 1, Target::Regulator, O::kForward, Extra::None}, // RegulatorOn
+    {nullptr, 1, Target::Regulator, O::kReverse, Extra::None},                    // RegulatorOff
+    {"Put the vessel aside.mp3", 2, Target::Vessel, O::kForward, Extra::None},    // VesselAside
+    {"Switch off the knob.mp3", 3, Target::Valve, O::kForward, Extra::Put},       // GasOff
+    {"Switch it off.mp3", 4, Target::Switch, O::kForward, Extra::None},           // SwitchOff
+    {nullptr, 5, Target::Burner, O::kForward, Extra::Praise},                     // StoveTop
+    {nullptr, 4, Target::Switch, O::kReverse, Extra::Praise},                     // SwitchOn
+    {"Switch on the knob.mp3", 3, Target::Valve, O::kReverse, Extra::None},       // GasOn
+    {"Put the vessel back.mp3", 6, Target::Vessel, O::kReverse, Extra::None},     // VesselBack
+    {"Switch on the regulator.mp3", 1, Target::Regulator, O::kThird, Extra::Put}, // RegulatorLit
 };
-using Step = Wrenly_Phase5_StovView::Step;
+static_assert(std::size(kSteps) == static_cast<std::size_t>(O::Step::Finish),
+              "one entry per step before Finish");
+using Step = O::Step;
 // The steps the table holds.
 bool inTable(Step n) {
     return n >= Step::RegulatorOn && n <= Step::RegulatorLit;
