@@ -256,7 +256,8 @@ void Wrenly_Phase5_StovView::tapValve() {
     TapSound();
     hideHand();
     const bool closing = tag == kForward;
-    pushWithFade(Wrenly_Phase5_ValvView::createScene(closing ? 1 : 0));
+    pushWithFade(Wrenly_Phase5_ValvView::createScene(closing ? Wrenly_Phase5_ValvView::kSwitchingOff
+                                                             : Wrenly_Phase5_ValvView::kSwitchingOn));
     setParticle(gasValve->position(), 1.5f, false);
     const char* picture = closing ? "p5_StoveView_Valve_0.png" : "p5_StoveView_Valve_1.png";
     const Step next = closing ? Step::SwitchOff : Step::VesselBack;
@@ -271,7 +272,8 @@ void Wrenly_Phase5_StovView::tapSwitch() {
     TapSound();
     hideHand();
     const bool off = tag == kForward;
-    pushWithFade(Wrenly_Phase5_SwichView::createScene(off ? 1 : 0));
+    pushWithFade(Wrenly_Phase5_SwichView::createScene(off ? Wrenly_Phase5_SwichView::kSwitchingOff
+                                                          : Wrenly_Phase5_SwichView::kSwitchingOn));
     setParticle(wallSwitch->position(), 1.5f, false);
     const char* picture = off ? "p5_StoveView_Switch_0.png" : "p5_StoveView_Switch_1.png";
     const Step next = off ? Step::StoveTop : Step::GasOn;

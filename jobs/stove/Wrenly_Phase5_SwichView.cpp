@@ -49,12 +49,12 @@ bool Wrenly_Phase5_SwichView::init() {
 }
 
 void Wrenly_Phase5_SwichView::startMode() {
-    if (mode == 1) {
+    if (mode == kSwitchingOff) {
         runAction(after(2.f, [this] {
             wallSwitch->setTag(kArmed);
             setIndication(1);
         }));
-    } else if (mode == 0) {
+    } else if (mode == kSwitchingOn) {
         PlayVocal(this, "Plug in it.mp3", 0.5f);
         plug->setRotation(kPulledOut);
         runAction(after(2.f, [this] {
@@ -71,10 +71,10 @@ void Wrenly_Phase5_SwichView::Start_Vocal(float) {
 }
 
 kiln::Vec2 Wrenly_Phase5_SwichView::plugHintStart() const {
-    return designPoint(mode == 1 ? kStep.plugOut : kStep.plugIn);
+    return designPoint(mode == kSwitchingOff ? kStep.plugOut : kStep.plugIn);
 }
 kiln::Vec2 Wrenly_Phase5_SwichView::plugHintEnd() const {
-    return designPoint(mode == 1 ? kStep.plugIn : kStep.plugOut);
+    return designPoint(mode == kSwitchingOff ? kStep.plugIn : kStep.plugOut);
 }
 
 void Wrenly_Phase5_SwichView::setIndication(int n) {
@@ -99,7 +99,7 @@ bool Wrenly_Phase5_SwichView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEven
 void Wrenly_Phase5_SwichView::tapSwitch() {
     hideHand();
     setParticle(designPoint(kStep.switchHint), 0.f, false);
-    if (mode == 1) {
+    if (mode == kSwitchingOff) {
         LightOffSound();
         wallSwitch->setPicture(switchPicture(0));
         wallSwitch->setTag(kSpent);
@@ -121,7 +121,7 @@ void Wrenly_Phase5_SwichView::tapPlug() {
     hideHand();
     setParticle(designPoint(kStep.plugOut), 0.f, false);
     PlaySFX("plug tap.mp3");
-    if (mode == 1) {
+    if (mode == kSwitchingOff) {
         plug->runAction(kiln::RotateTo::create(1.f, kPulledOut));
         lockInput();
         AppreciationVocal();

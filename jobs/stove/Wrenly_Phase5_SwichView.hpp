@@ -24,6 +24,10 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
+    // The scene's modes (the switch picture's number at entry): switch off and unplug, or plug in
+    // and switch on.
+    static constexpr int kSwitchingOff = 1;
+    static constexpr int kSwitchingOn = 0;
     static constexpr int kArmed = 10;
     static constexpr int kSpent = 1;
     // The plug's rotation: plugged in, pulled out.

@@ -77,9 +77,9 @@ bool Wrenly_Phase5_ValvView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
         hideHand();
         lockInput();
         PlaySFX("handle on off.mp3");
-        if (mode == 0)
+        if (mode == kSwitchingOn)
             knob->setPicture(knobPicture(1));
-        else if (mode == 1)
+        else if (mode == kSwitchingOff)
             knob->setPicture(knobPicture(0));
         setParticle(designPoint(kStep.sparkle), 0.f, false);
         AppreciationVocal();

@@ -24,6 +24,9 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
+    // The scene's modes (the knob picture's number at entry, 1 open): close the gas, or open it.
+    static constexpr int kSwitchingOff = 1;
+    static constexpr int kSwitchingOn = 0;
     static constexpr int kArmed = 10;
 
     // The step points (design units), in step order: the knob (its x less the side offset), the ends
