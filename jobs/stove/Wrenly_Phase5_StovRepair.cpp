@@ -436,12 +436,13 @@ void Wrenly_Phase5_StovRepair::contactTest(bool tightening) {
     dragMode = Carry::Nothing;
     carriedItem->setPosition(snapPoint(contact));
     const int count = ++screwContacts[contact];
-    if (count == 1 || count == 5) {
+    if (count == kSeatedToLoosen || count == kSeatedToTighten) {
         // The screwdriver is seated on the screw.
         PlaySFX("stove supporter tap.mp3");
-        setIndication(count == 1 ? 9 : 10);
-    } else if ((count >= 2 && count <= 4) || (count >= 6 && count <= 8)) {
-        turnScrew(contact, count >= 6);
+        setIndication(count == kSeatedToLoosen ? 9 : 10);
+    } else if ((count > kSeatedToLoosen && count <= kScrewOutAt) ||
+               (count > kSeatedToTighten && count <= kScrewTightAt)) {
+        turnScrew(contact, count > kSeatedToTighten);
     }
 }
 
@@ -453,8 +454,8 @@ void Wrenly_Phase5_StovRepair::turnScrew(int i, bool tightening) {
     carriedItem->runAction(
         kiln::Sequence::create(kiln::Animate::create(frames), kiln::Callback::create([this, i, tightening] {
                                    setIndication(tightening ? 10 : 9);
-                                   if (!tightening && screwContacts[i] == 4) screwOut(i);
-                                   if (tightening && screwContacts[i] == 8) screwTight(i);
+                                   if (!tightening && screwContacts[i] == kScrewOutAt) screwOut(i);
+                                   if (tightening && screwContacts[i] == kScrewTightAt) screwTight(i);
                                })));
 }
 

@@ -43,6 +43,13 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     static constexpr int kScrews = 3;
     // The carried item's tag once every screw has come out: the screwdriver now tightens.
     static constexpr int kTightening = 10;
+    // A screw's count of screwdriver contacts: the first seats the screwdriver, the next three turn
+    // the screw out; after it is carried back the fifth seats the screwdriver again and three more
+    // turn it tight.
+    static constexpr int kSeatedToLoosen = 1;
+    static constexpr int kScrewOutAt = 4;
+    static constexpr int kSeatedToTighten = 5;
+    static constexpr int kScrewTightAt = 8;
 
     // The step points (design units), in step order: the stove top that opens the popup (scene
     // space, also hint 1); the popup's close button; the pan supporter (LiftSupporter); the
