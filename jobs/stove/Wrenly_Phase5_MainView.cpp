@@ -115,7 +115,7 @@ bool Wrenly_Phase5_MainView::init() {
 }
 
 void Wrenly_Phase5_MainView::update(float) {
-    if (!dialogueLayer || dialogueLayer->dialogueState != 3) return;
+    if (!dialogueLayer || dialogueLayer->dialogue() != Wrenly_ClassStoryView::Dialogue::Waiting) return;
     unscheduleUpdate();
     scheduleOnce(&JobScene::Start_Vocal, 0.2f);
 }
