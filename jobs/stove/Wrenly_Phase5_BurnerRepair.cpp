@@ -263,7 +263,7 @@ void Wrenly_Phase5_BurnerRepair::turnCap() {
             stage = Stage::Done;
             setParticle(cap->position(), 0.f, false);
             AppreciationVocal();
-            rotateCount = 1000;
+            rotateCount = kTurnsDone;
             cap->setTag(kNotArmed);
             runAction(after(1.f, [] { kiln::director().pop(); }));
         }

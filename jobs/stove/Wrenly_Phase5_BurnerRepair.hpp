@@ -42,6 +42,7 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     static constexpr int kLoosenedAt = 101;
     static constexpr int kTightenFrom = 500;
     static constexpr int kTightAt = 601;
+    static constexpr int kTurnsDone = 1000; // past both turns: the cap counts no more
     static constexpr int kDustSpots = 7;
 
     // The step points (design units), in step order: the circle the hand draws round the cap,
