@@ -1,6 +1,7 @@
 #include "jobs/stove/Wrenly_Phase5_BurnerJigsaw.hpp"
 
 #include "shell/Globals.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SceneHelpers.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
@@ -15,105 +16,31 @@
 
 namespace {
 
-struct PieceLayout {
-    kiln::Vec2 slot;   // the slot highlight
-    kiln::Vec2 placed; // the piece in its slot
-    kiln::Vec2 loose;  // where it lies at the start
-};
-// Piece 1's loose x is 800.68 scaled plus 280 units (see init).
-constexpr PieceLayout kPieceAt[] = {
-    {{642.94f, 527.13f}, {642.59f, 526.13f}, {800.68f, 607.9f}},
-    {{446.27f, 519.15f}, {445.28f, 516.15f}, {126.79f, 636.95f}},
-    {{637.95f, 445.27f}, {636.95f, 443.27f}, {98.83f, 468.23f}},
-    {{361.41f, 474.22f}, {361.41f, 470.23f}, {270.56f, 100.84f}},
-    {{340.45f, 264.56f}, {338.45f, 262.57f}, {928.48f, 303.5f}},
-    {{691.87f, 291.52f}, {690.87f, 290.53f}, {897.54f, 482.21f}},
-    {{630.97f, 226.63f}, {629.97f, 225.63f}, {106.83f, 260.58f}},
-    {{442.28f, 217.64f}, {441.29f, 214.64f}, {811.68f, 124.81f}},
-};
+constexpr const Wrenly_Phase5_BurnerJigsaw::StepPoints& kStep = Wrenly_Phase5_BurnerJigsaw::kStepPoints;
+using Fill = Wrenly_Phase5_BurnerJigsaw::Fill;
 constexpr float kPieceOneShift = 280.f;
-
-enum class Fill { BottomToTop, RightToLeft, TopToBottom };
-struct GlueLineLayout {
-    kiln::Vec2 at;
-    int z;
-    Fill fill;
-};
-// Line 8's x is 100000 unscaled: it stays off screen and is never filled.
-constexpr GlueLineLayout kGlueLineAt[] = {
-    {{642.95f, 515.15f}, 2, Fill::BottomToTop}, {{399.35f, 474.23f}, 3, Fill::BottomToTop},
-    {{362.41f, 360.4f}, 5, Fill::RightToLeft},  {{636.96f, 377.38f}, 5, Fill::RightToLeft},
-    {{666.9f, 288.52f}, 7, Fill::BottomToTop},  {{550.1f, 286.53f}, 8, Fill::BottomToTop},
-    {{387.36f, 253.58f}, 8, Fill::TopToBottom}, {{100000.f, 217.64f}, 9, Fill::BottomToTop},
-};
-
-// The seams, in layer units as they stand; the first point of path k is glue point k.
-const std::vector<std::vector<kiln::Vec2>> kGluePaths = {
-    {{814.5f, 391.99f},
-     {762.59f, 386.f},
-     {729.64f, 417.94f},
-     {703.69f, 438.91f},
-     {678.73f, 463.87f},
-     {649.77f, 492.82f},
-     {621.82f, 512.79f},
-     {587.88f, 518.78f},
-     {557.93f, 537.75f},
-     {534.96f, 570.69f},
-     {511.f, 604.64f},
-     {486.04f, 630.59f},
-     {472.07f, 665.54f}},
-    {{510.f, 367.03f},
-     {466.08f, 389.99f},
-     {430.14f, 410.96f},
-     {394.2f, 432.92f},
-     {360.25f, 460.87f},
-     {340.28f, 501.81f},
-     {319.32f, 536.75f},
-     {299.35f, 577.68f}},
-    {{510.f, 365.03f},
-     {472.07f, 364.03f},
-     {426.14f, 364.03f},
-     {381.22f, 362.04f},
-     {342.28f, 365.03f},
-     {292.36f, 359.04f},
-     {251.43f, 361.04f},
-     {204.51f, 372.02f}},
-    {{757.6f, 381.01f},
-     {715.67f, 386.f},
-     {679.73f, 390.99f},
-     {645.78f, 392.99f},
-     {606.85f, 392.99f},
-     {569.91f, 385.f},
-     {526.98f, 362.04f}},
-    {{754.6f, 199.3f},
-     {736.63f, 235.25f},
-     {714.67f, 266.19f},
-     {692.7f, 296.14f},
-     {661.75f, 328.09f},
-     {629.81f, 346.06f},
-     {583.88f, 375.02f}},
-    {{584.88f, 215.28f},
-     {565.91f, 256.21f},
-     {547.94f, 286.16f},
-     {526.98f, 322.1f},
-     {513.f, 359.04f},
-     {474.06f, 357.04f},
-     {455.09f, 327.09f},
-     {437.12f, 295.15f},
-     {416.16f, 260.2f},
-     {390.2f, 229.25f},
-     {365.24f, 201.3f},
-     {335.29f, 173.35f},
-     {304.34f, 152.38f}},
-};
-
-constexpr kiln::Vec2 kMendedAt{510.f, 368.03f};
-constexpr kiln::Vec2 kTubeAt{830.73f, 151.91f};
 constexpr float kTubeBelow = 500.f;
-constexpr kiln::Vec2 kGlueDropAt{4.09f, 4.33f};
 constexpr kiln::Vec2 kGlueDropAnchor{0.527f, 0.885f};
 constexpr float kGlueBox = 60.f;
 constexpr float kDropBox = 40.f;
+
+// Each seam's count is its number of points: the places past it are left empty.
+constexpr bool seamsCounted() {
+    for (const Wrenly_Phase5_BurnerJigsaw::Seam& seam : kStep.seams) {
+        if (seam.count < 1 || seam.count > Wrenly_Phase5_BurnerJigsaw::kSeamPoints) return false;
+        const kiln::Vec2 last = seam.at[seam.count - 1];
+        if (last.x == 0.f && last.y == 0.f) return false;
+        for (int i = seam.count; i < Wrenly_Phase5_BurnerJigsaw::kSeamPoints; ++i)
+            if (seam.at[i].x != 0.f || seam.at[i].y != 0.f) return false;
+    }
+    return true;
+}
+static_assert(seamsCounted());
+
+std::vector<kiln::Vec2> seamPath(int k) {
+    const Wrenly_Phase5_BurnerJigsaw::Seam& seam = kStep.seams[k];
+    return {seam.at, seam.at + seam.count};
+}
 
 kiln::Action* pulseForever(float low, float seconds) {
     return kiln::RepeatForever::create(
@@ -127,17 +54,24 @@ kiln::Rect boxAround(kiln::Vec2 c, float side) {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::gluePoint(int k) {
-    return kGluePaths[k - 1].front();
+    return kStep.seams[k - 1].at[0];
 }
 kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::tubeUp() {
-    return designPoint(kTubeAt);
+    return designPoint(kStep.tube);
 }
 kiln::Vec2 Wrenly_Phase5_BurnerJigsaw::tubeDown() {
     return tubeUp() - kiln::Vec2{0.f, kTubeBelow};
 }
 
 Wrenly_Phase5_BurnerJigsaw::View Wrenly_Phase5_BurnerJigsaw::view() const {
-    View v{stage, gateOpen(), pickedPiece, {}, {}, trayTube, dragSprite, mendedBurner, {}};
+    View v{.glueStep = glueStep,
+           .pickedPiece = pickedPiece,
+           .loosePieces = {},
+           .placedPieces = {},
+           .trayTube = trayTube,
+           .dragSprite = dragSprite,
+           .mendedBurner = mendedBurner,
+           .glueLines = {}};
     // A scene that got through its init holds kPieces of each.
     std::copy_n(loosePieces.begin(), std::min<std::size_t>(loosePieces.size(), kPieces),
                 v.loosePieces.begin());
@@ -164,12 +98,12 @@ bool Wrenly_Phase5_BurnerJigsaw::init() {
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p5_BrunerJigSawBG.png", {window.width / 2, window.height / 2});
     for (int n = 1; n <= kPieces; ++n) {
-        const PieceLayout& at = kPieceAt[n - 1];
+        const PiecePoints& at = kStep.pieces[n - 1];
         kiln::Sprite* slot = sprite(this, numbered("p5_BrunerJigSaw_Effect_%d.png", n), at.slot);
         kiln::Sprite* placed = sprite(this, numbered("p5_BrunerJigSaw_Move_%d.png", n), at.placed, n + 1);
         placed->setOpacity(0);
 
-        const GlueLineLayout& line = kGlueLineAt[n - 1];
+        const GlueLine& line = kStep.glueLines[n - 1];
         kiln::Sprite* picture = kiln::Sprite::create(numbered("p5_BrunerJigSaw_GlueUse_%d.png", n));
         if (!picture) picture = kiln::Sprite::create();
         kiln::ProgressBar* bar = kiln::ProgressBar::create(picture);
@@ -200,10 +134,10 @@ bool Wrenly_Phase5_BurnerJigsaw::init() {
         placedPieces.push_back(placed);
         glueLines.push_back(bar);
     }
-    mendedBurner = sprite(this, "p5_BrunerJigSaw_Burner.png", kMendedAt, 5);
+    mendedBurner = sprite(this, "p5_BrunerJigSaw_Burner.png", kStep.mended, 5);
     mendedBurner->setOpacity(0);
     for (int n = 1; n <= kPieces; ++n) {
-        const kiln::Vec2 at = kPieceAt[n - 1].loose;
+        const kiln::Vec2 at = kStep.pieces[n - 1].loose;
         kiln::Sprite* piece = sprite(this, numbered("p5_BrunerJigSaw_Button_%d.png", n), at);
         if (n == 1) {
             piece->setPositionX(at.x * POSX() + kPieceOneShift);
@@ -221,7 +155,7 @@ bool Wrenly_Phase5_BurnerJigsaw::init() {
     trayTube = spriteAt(this, "p5_BrunerJigSaw_Glue_1.png", tubeDown(), 10);
     trayTube->runAction(pulseForever(0.95f, 0.3f));
     dragSprite = spriteAt(this, "p5_BrunerJigSaw_Glue_1.png", kParked, 25);
-    glueDrop = sprite(dragSprite, "p5_BrunerJigSaw_Glue_2.png", kGlueDropAt, 10);
+    glueDrop = sprite(dragSprite, "p5_BrunerJigSaw_Glue_2.png", kStep.glueDrop, 10);
     glueDrop->setAnchor(kGlueDropAnchor);
     glueDrop->setScale(0.f);
     createMenuButton(100);
@@ -322,13 +256,13 @@ void Wrenly_Phase5_BurnerJigsaw::onTouchesMoved(kiln::Touch* touch, kiln::TouchE
     if (trayTube->tag() == kTubeDragged) {
         menuButton->setVisible(false);
         dragSprite->setPosition(touchPoint + kiln::Vec2{0.f, 50.f});
-        const int point = stage - 1;
+        const int point = glueStep - 1;
         if (point < 1 || point > kGluePoints) return;
         if (boxAround(gluePoint(point), kGlueBox).containsPoint(dragSprite->position() + kNozzle)) {
             menuButton->setVisible(true);
             setIndication(0);
             trayTube->setTag(kTubeIdle);
-            setGlueAtPoint(stage - 2);
+            setGlueAtPoint(glueStep - 2);
         }
     } else if (pickedPiece != -1) {
         menuButton->setVisible(false);
@@ -361,21 +295,21 @@ void Wrenly_Phase5_BurnerJigsaw::placePiece(int index) {
     } else if (piece == kPieces) {
         theEnd();
     } else {
-        stage = piece == 1 ? 2 : piece;
+        glueStep = piece == 1 ? kFirstSeam : piece;
         setGlue();
     }
     pickedPiece = -1;
 }
 
 void Wrenly_Phase5_BurnerJigsaw::setGlueAtPoint(int k) {
-    if (k < 0 || k >= static_cast<int>(kGluePaths.size())) return;
-    const std::vector<kiln::Vec2>& path = kGluePaths[k];
+    if (k < 0 || k >= kGluePoints) return;
+    const std::vector<kiln::Vec2> path = seamPath(k);
     const int n = static_cast<int>(path.size());
     const float T = static_cast<float>(n / 5); // whole seconds, the remainder dropped
     const kiln::Vec2 lift{156.f, 104.f};       // the nozzle on the path
     dragSprite->setPosition(path.front() + lift);
-    const int line = stage - 1; // 1-based
-    if (k == 5) {
+    const int line = glueStep - 1; // 1-based
+    if (k == kGluePoints - 1) {    // the last seam runs along two lines, one after the other
         const float first = 5.f * T / n;
         glueLines[5]->runAction(kiln::ProgressTo::create(first, 100.f));
         glueLines[6]->runAction(
@@ -403,10 +337,10 @@ void Wrenly_Phase5_BurnerJigsaw::setGlueAtPoint(int k) {
 
 void Wrenly_Phase5_BurnerJigsaw::glueDone() {
     setGlue();
-    const int sparkleLine = stage == 2 ? 1 : stage;
+    const int sparkleLine = glueStep == kFirstSeam ? 1 : glueStep;
     if (sparkleLine >= 1 && sparkleLine <= kPieces)
         setParticle(glueLines[sparkleLine - 1]->position(), 0.f, false);
-    setPartBlink(stage == 2 ? 2 : stage + 1);
+    setPartBlink(glueStep == kFirstSeam ? 2 : glueStep + 1);
     if (!glueVoicePlayed) {
         glueVoicePlayed = true;
         PlayVocal(this, "Repeat the same process.mp3", 0.f);
@@ -421,8 +355,8 @@ void Wrenly_Phase5_BurnerJigsaw::theEnd() {
         glueLines[i]->runAction(kiln::FadeTo::create(1.f, 0));
         slotHighlights[i]->runAction(kiln::FadeTo::create(1.f, 0));
     }
-    mendedBurner->runAction(kiln::Sequence::create(kiln::FadeTo::create(1.f, 255), kiln::Delay::create(1.5f),
-                                                   kiln::Callback::create([] { kiln::director().pop(); })));
+    mendedBurner->runAction(
+        kiln::Sequence::create(kiln::FadeTo::create(1.f, 255), after(1.5f, [] { kiln::director().pop(); })));
 }
 
 void Wrenly_Phase5_BurnerJigsaw::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr kiln::Vec2 kDustAt[] = {{528.13f, 558.08f}, {512.16f, 198.67f}, {330.46f, 396.35f},
-                                  {350.42f, 445.27f}, {611.99f, 529.13f}, {455.25f, 322.47f},
-                                  {616.99f, 233.62f}};
 constexpr const Wrenly_Phase5_BurnerRepair::StepPoints& kStep = Wrenly_Phase5_BurnerRepair::kStepPoints;
 constexpr float kDropBox = 120.f;
 
@@ -41,13 +38,12 @@ kiln::Vec2 Wrenly_Phase5_BurnerRepair::windowCentre() {
 }
 
 Wrenly_Phase5_BurnerRepair::View Wrenly_Phase5_BurnerRepair::view() const {
-    return {stage,
-            gateOpen(),
-            cap,
-            parkedCap,
-            brush,
-            {dustSprites.begin(), dustSprites.end()},
-            dynamic_cast<const Wrenly_Phase5_NetCleaning*>(getChildByTag(kNetLayerTag))};
+    return {.stage = stage,
+            .cap = cap,
+            .parkedCap = parkedCap,
+            .brush = brush,
+            .dust = {dustSprites.begin(), dustSprites.end()},
+            .suction = dynamic_cast<const Wrenly_Phase5_NetCleaning*>(getChildByTag(kNetLayerTag))};
 }
 
 kiln::Vec2 Wrenly_Phase5_BurnerRepair::brushRest() const {
@@ -65,7 +61,7 @@ bool Wrenly_Phase5_BurnerRepair::init() {
     parkedCap->setOpacity(0);
     for (int i = 0; i < kDustSpots; ++i) {
         kiln::Sprite* spot =
-            sprite(this, "p5_BurnerRepair_Dust_" + std::to_string(i + 1) + ".png", kDustAt[i], 3);
+            sprite(this, "p5_BurnerRepair_Dust_" + std::to_string(i + 1) + ".png", kStep.dust[i], 3);
         spot->retain();
         dustSprites.push_back(spot);
     }
@@ -215,9 +211,8 @@ bool Wrenly_Phase5_BurnerRepair::touchBegan(kiln::Touch* touch) {
             pushWithFade(Wrenly_Phase5_BurnerJigsaw::createScene());
             setParticle(parkedCap->position(), 1.5f, false);
             parkedCap->runAction(kiln::Sequence::create(
-                kiln::Delay::create(1.1f),
-                kiln::Callback::create([this] { parkedCap->setPicture("p5_BurnerRepair_Burner_Net_1.png"); }),
-                kiln::Delay::create(0.5f), kiln::Callback::create([this] {
+                after(1.1f, [this] { parkedCap->setPicture("p5_BurnerRepair_Burner_Net_1.png"); }),
+                after(0.5f, [this] {
                     setIndication(5);
                     PlayVocal(this, "Place the burner cap back.mp3", 0.f);
                 })));
@@ -268,7 +263,7 @@ void Wrenly_Phase5_BurnerRepair::turnCap() {
             stage = Stage::Done;
             setParticle(cap->position(), 0.f, false);
             AppreciationVocal();
-            rotateCount = 1000;
+            rotateCount = kTurnsDone;
             cap->setTag(kNotArmed);
             runAction(after(1.f, [] { kiln::director().pop(); }));
         }

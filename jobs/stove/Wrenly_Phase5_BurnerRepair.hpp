@@ -42,16 +42,18 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     static constexpr int kLoosenedAt = 101;
     static constexpr int kTightenFrom = 500;
     static constexpr int kTightAt = 601;
+    static constexpr int kTurnsDone = 1000; // past both turns: the cap counts no more
     static constexpr int kDustSpots = 7;
 
     // The step points (design units), in step order: the circle the hand draws round the cap,
     // counter-clockwise (steps 1 and 7, reversed for tightening); the place the cap is set aside
     // (steps 2, 4 and 5; x less the side offset); the brush's resting place (step 3; x plus the side
-    // offset, added after scaling).
+    // offset, added after scaling) and the dust spots it brushes off (step 3).
     struct StepPoints {
         kiln::Vec2 circle[7];
         kiln::Vec2 parked;
         kiln::Vec2 brushRest;
+        kiln::Vec2 dust[kDustSpots];
     };
     static constexpr StepPoints kStepPoints{
         .circle = {{626.81f, 457.88f},
@@ -63,6 +65,13 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
                    {626.81f, 457.88f}},
         .parked = {193.52f, 189.32f},
         .brushRest = {905.35f, 244.23f},
+        .dust = {{528.13f, 558.08f},
+                 {512.16f, 198.67f},
+                 {330.46f, 396.35f},
+                 {350.42f, 445.27f},
+                 {611.99f, 529.13f},
+                 {455.25f, 322.47f},
+                 {616.99f, 233.62f}},
     };
 
     // The step the scene waits for.
@@ -84,7 +93,6 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     // aside, the brush, the dust, and the suction layer while it is open.
     struct View {
         Stage stage;
-        bool takesTouches;
         const kiln::Sprite* cap;
         const kiln::Sprite* parkedCap;
         const kiln::Sprite* brush;

@@ -3,6 +3,7 @@
 #include "jobs/stove/Wrenly_Phase5_StovView.hpp"
 #include "shell/Globals.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
+#include "toolkit/InstantActions.hpp"
 #include "toolkit/SoundHelpers.hpp"
 
 #include "kiln/actions.hpp"
@@ -14,17 +15,7 @@
 
 namespace {
 
-constexpr kiln::Vec2 kCurtainA{275.39f, 676.52f};
-constexpr kiln::Vec2 kCurtainB{34.79f, 676.52f};
-constexpr kiln::Vec2 kPlantPot{15.82f, 337.08f};
-constexpr kiln::Vec2 kLamp{250.43f, 741.41f}; // lamp 2 mirrors its x from the right edge
-constexpr kiln::Vec2 kGlowInLamp{41.77f, -24.33f};
-constexpr kiln::Vec2 kBowl{533.96f, 365.03f};
-constexpr kiln::Vec2 kSmoke{537.12f, 373.38f};
-constexpr kiln::Vec2 kFlames{537.95f, 358.04f};
-constexpr kiln::Vec2 kStoveOrigin{508.01f, 344.07f};
-constexpr kiln::Size kStoveSize{200.f, 70.f};    // window units
-constexpr kiln::Vec2 kHandOnStove{608.f, 378.f}; // window units
+constexpr const Wrenly_Phase5_MainView::StepPoints& kStep = Wrenly_Phase5_MainView::kStepPoints;
 constexpr int kDialogueZ = 101;
 
 // A duration between 1 and 1.5 s, drawn once per swaying node and leg.
@@ -62,17 +53,21 @@ Wrenly_Phase5_MainView::Wrenly_Phase5_MainView() {
 Wrenly_Phase5_MainView::~Wrenly_Phase5_MainView() = default;
 
 Wrenly_Phase5_MainView::View Wrenly_Phase5_MainView::view() const {
-    return {gateOpen(), background->opacity() == kStoveWaiting,
-            prompted,   dialogueLayer,
-            background, lamp1,
-            lamp2,      glow1,
-            glow2,      bowl,
-            flames};
+    return {.stoveWaiting = background->opacity() == kStoveWaiting,
+            .prompted = prompted,
+            .dialogue = dialogueLayer,
+            .background = background,
+            .lamp1 = lamp1,
+            .lamp2 = lamp2,
+            .glow1 = glow1,
+            .glow2 = glow2,
+            .bowl = bowl,
+            .flames = flames};
 }
 
 kiln::Rect Wrenly_Phase5_MainView::stoveRect() {
-    const kiln::Vec2 o = designPoint(kStoveOrigin);
-    return {o.x, o.y, kStoveSize.width, kStoveSize.height};
+    const kiln::Vec2 o = designPoint(kStep.stoveOrigin);
+    return {o.x, o.y, kStep.stoveSize.width, kStep.stoveSize.height};
 }
 
 bool Wrenly_Phase5_MainView::init() {
@@ -86,29 +81,30 @@ bool Wrenly_Phase5_MainView::init() {
     if (dialogueLayer) addChild(dialogueLayer, kDialogueZ);
 
     background = spriteAt(this, "p5_MainView_BG.png", {window.width / 2, window.height / 2});
-    curtainA = sprite(this, "p5_MainView_Curtain_1.png", kCurtainA);
+    curtainA = sprite(this, "p5_MainView_Curtain_1.png", kStep.curtainA);
     curtainA->setAnchor({0.5f, 1.f});
     sway(curtainA);
-    curtainB = sprite(this, "p5_MainView_Curtain_1.png", kCurtainB);
+    curtainB = sprite(this, "p5_MainView_Curtain_1.png", kStep.curtainB);
     curtainB->setFlippedX(true);
     curtainB->setAnchor({0.5f, 1.f});
     sway(curtainB);
-    plantPot = sprite(this, "p5_MainView_Poat.png", kPlantPot);
+    plantPot = sprite(this, "p5_MainView_Poat.png", kStep.plantPot);
     plantPot->setAnchor({0.5f, 0.f});
     sway(plantPot);
-    lamp1 = sprite(this, "p5_MainView_Light_1.png", kLamp);
-    lamp2 = spriteAt(this, "p5_MainView_Light_1.png", {window.width - kLamp.x * POSX(), kLamp.y * POSY()});
-    glow1 = sprite(lamp1, "p5_MainView_Light_2.png", kGlowInLamp);
-    glow2 = sprite(lamp2, "p5_MainView_Light_2.png", kGlowInLamp);
-    bowl = sprite(this, "p5_MainView_Bowl_1.png", kBowl);
+    lamp1 = sprite(this, "p5_MainView_Light_1.png", kStep.lamp);
+    lamp2 = spriteAt(this, "p5_MainView_Light_1.png",
+                     {window.width - kStep.lamp.x * POSX(), kStep.lamp.y * POSY()});
+    glow1 = sprite(lamp1, "p5_MainView_Light_2.png", kStep.glowInLamp);
+    glow2 = sprite(lamp2, "p5_MainView_Light_2.png", kStep.glowInLamp);
+    bowl = sprite(this, "p5_MainView_Bowl_1.png", kStep.bowl);
     smoke = kiln::ParticleSystem::create("bowlSmoke.plist");
     if (smoke) {
-        smoke->setPosition(designPoint(kSmoke));
+        smoke->setPosition(designPoint(kStep.smoke));
         smoke->setScale(0.5f);
         addChild(smoke);
         smoke->stopSystem();
     }
-    flames = sprite(this, "p5_StoveViewFlams_1.png", kFlames);
+    flames = sprite(this, "p5_StoveViewFlams_1.png", kStep.flames);
     flames->setScale(0.3f);
     flames->setOpacity(0);
     flames->runAction(kiln::RepeatForever::create(kiln::Animate::create(
@@ -119,7 +115,7 @@ bool Wrenly_Phase5_MainView::init() {
 }
 
 void Wrenly_Phase5_MainView::update(float) {
-    if (!dialogueLayer || dialogueLayer->dialogueState != 3) return;
+    if (!dialogueLayer || dialogueLayer->dialogue() != Wrenly_ClassStoryView::Dialogue::Waiting) return;
     unscheduleUpdate();
     scheduleOnce(&JobScene::Start_Vocal, 0.2f);
 }
@@ -135,7 +131,7 @@ void Wrenly_Phase5_MainView::Start_Vocal(float) {
 
 void Wrenly_Phase5_MainView::setIndication(int n) {
     hideHand();
-    if (n == 1) pulseHand(kHandOnStove);
+    if (n == 1) pulseHand(kStep.handOnStove);
 }
 
 bool Wrenly_Phase5_MainView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
@@ -184,8 +180,7 @@ void Wrenly_Phase5_MainView::tapStove() {
     // These wait out the push, and the repair with this scene covered: the stove
     // runs about 1 s after the return, the water boils 2 s after that.
     runAction(
-        kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] { stoveRunning(); }),
-                               kiln::Delay::create(2.f), kiln::Callback::create([this] { boiling(); })));
+        kiln::Sequence::create(after(2.f, [this] { stoveRunning(); }), after(2.f, [this] { boiling(); })));
 }
 
 void Wrenly_Phase5_MainView::stoveRunning() {

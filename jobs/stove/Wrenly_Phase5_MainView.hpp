@@ -41,7 +41,6 @@ class Wrenly_Phase5_MainView : public TagStepScene {
     // What a player can know of the hub: whether the stove still waits for its repair, and whether
     // the prompt has been given (the stove answers only then).
     struct View {
-        bool takesTouches;
         bool stoveWaiting;
         bool prompted;
         const Wrenly_ClassStoryView* dialogue;
@@ -54,6 +53,38 @@ class Wrenly_Phase5_MainView : public TagStepScene {
         const kiln::Sprite* flames;
     };
     View view() const;
+
+    // The hub's points (design units unless marked), in step order: the swaying curtains and plant
+    // pot and the lamps with their glow (lamp 2 mirrors lamp 1's x from the right edge), all there
+    // from the start; the stove's tap rectangle (its origin scaled, its size in window units) and the
+    // hint hand on it (window units); then what the running stove shows: the bowl, its smoke, the
+    // flames.
+    struct StepPoints {
+        kiln::Vec2 curtainA;
+        kiln::Vec2 curtainB;
+        kiln::Vec2 plantPot;
+        kiln::Vec2 lamp;
+        kiln::Vec2 glowInLamp;
+        kiln::Vec2 stoveOrigin;
+        kiln::Size stoveSize;
+        kiln::Vec2 handOnStove;
+        kiln::Vec2 bowl;
+        kiln::Vec2 smoke;
+        kiln::Vec2 flames;
+    };
+    static constexpr StepPoints kStepPoints{
+        .curtainA = {275.39f, 676.52f},
+        .curtainB = {34.79f, 676.52f},
+        .plantPot = {15.82f, 337.08f},
+        .lamp = {250.43f, 741.41f},
+        .glowInLamp = {41.77f, -24.33f},
+        .stoveOrigin = {508.01f, 344.07f},
+        .stoveSize = {200.f, 70.f},
+        .handOnStove = {608.f, 378.f},
+        .bowl = {533.96f, 365.03f},
+        .smoke = {537.12f, 373.38f},
+        .flames = {537.95f, 358.04f},
+    };
 
     // The stove's tap rectangle (layer units): origin (508.01, 344.07) scaled,
     // 200 x 70.

@@ -17,25 +17,7 @@
 namespace {
 
 constexpr float kNetY = 452.89f; // window units
-// The layer's points (design units), in step order: the tool in the tray (on the panel), the six
-// dirt spots it sucks, the tray place the tool glides back to, and the close button.
-struct StepPoints {
-    kiln::Vec2 panelTool;
-    kiln::Vec2 dirt[Wrenly_Phase5_NetCleaning::kDirtSpots];
-    kiln::Vec2 toolHome;
-    kiln::Vec2 close;
-};
-constexpr StepPoints kStep{
-    .panelTool = {465.08f, 85.86f},
-    .dirt = {{744.77f, 308.49f},
-             {345.43f, 640.95f},
-             {251.59f, 440.28f},
-             {680.88f, 535.12f},
-             {489.2f, 342.44f},
-             {501.18f, 572.06f}},
-    .toolHome = {610.81f, 40.57f},
-    .close = {833.73f, 702.01f},
-};
+constexpr const Wrenly_Phase5_NetCleaning::StepPoints& kStep = Wrenly_Phase5_NetCleaning::kStepPoints;
 constexpr float kLayerY = -15.f;
 constexpr float kOffScreen = 100000.f;
 
@@ -99,8 +81,12 @@ void Wrenly_Phase5_NetCleaning::setCompletion() {
 }
 
 Wrenly_Phase5_NetCleaning::View Wrenly_Phase5_NetCleaning::view() const {
-    return {gateOpen(), {dustSprites.begin(), dustSprites.end()}, toolPanel, panelTool, handTool,
-            closeButton};
+    return {.takesTouches = gateOpen(),
+            .dust = {dustSprites.begin(), dustSprites.end()},
+            .toolPanel = toolPanel,
+            .panelTool = panelTool,
+            .handTool = handTool,
+            .closeButton = closeButton};
 }
 
 bool Wrenly_Phase5_NetCleaning::holdsPart() const {

@@ -34,6 +34,26 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
 
     static constexpr int kDirtSpots = 6;
 
+    // The layer's points (design units), in step order: the tool in the tray (on the panel), the six
+    // dirt spots it sucks, the tray place the tool glides back to, and the close button.
+    struct StepPoints {
+        kiln::Vec2 panelTool;
+        kiln::Vec2 dirt[kDirtSpots];
+        kiln::Vec2 toolHome;
+        kiln::Vec2 close;
+    };
+    static constexpr StepPoints kStepPoints{
+        .panelTool = {465.08f, 85.86f},
+        .dirt = {{744.77f, 308.49f},
+                 {345.43f, 640.95f},
+                 {251.59f, 440.28f},
+                 {680.88f, 535.12f},
+                 {489.2f, 342.44f},
+                 {501.18f, 572.06f}},
+        .toolHome = {610.81f, 40.57f},
+        .close = {833.73f, 702.01f},
+    };
+
     // What a player can know of the layer: the dirt spots, the suction tool in its tray (its
     // opacity says where it is) or in the hand, and the panel.
     struct View {

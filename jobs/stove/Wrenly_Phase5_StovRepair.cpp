@@ -13,15 +13,10 @@
 
 namespace {
 
-// Popup children (design units, popup space).
-constexpr kiln::Vec2 kCloseAt{835.63f, 709.83f};
-constexpr kiln::Vec2 kPlateAt{505.17f, 466.23f};
-constexpr kiln::Vec2 kScrewAt[] = {{702.69f, 537.75f}, {306.34f, 537.75f}, {473.07f, 268.19f}};
-constexpr kiln::Vec2 kSupporterAt{503.17f, 476.21f};
-constexpr kiln::Vec2 kPanelToolAt{448.11f, 88.85f}; // on the panel
-constexpr float kSlotSpacing = 180.f;               // window units
-constexpr float kSnapBox = 60.f; // window units, centred on each snap point; also the drop box
-constexpr float kPopupY = -30.f; // window units
+constexpr const Wrenly_Phase5_StovRepair::StepPoints& kStep = Wrenly_Phase5_StovRepair::kStepPoints;
+constexpr float kSlotSpacing = 180.f; // window units
+constexpr float kSnapBox = 60.f;      // window units, centred on each snap point; also the drop box
+constexpr float kPopupY = -30.f;      // window units
 constexpr float kPanelDown = -200.f;
 constexpr float kPartsHome = 110.f; // where returned parts glide to (window units)
 
@@ -62,16 +57,16 @@ int Wrenly_Phase5_StovRepair::screwCarried(Carry mode) {
 }
 
 kiln::Vec2 Wrenly_Phase5_StovRepair::stoveTopCentre() {
-    return designPoint(kStepPoints.stoveTop);
+    return designPoint(kStep.stoveTop);
 }
 kiln::Vec2 Wrenly_Phase5_StovRepair::burnerCentre() {
-    return designPoint(kStepPoints.burner);
+    return designPoint(kStep.burner);
 }
 kiln::Vec2 Wrenly_Phase5_StovRepair::snapPoint(int i) {
-    return designPoint(kStepPoints.snap[i]);
+    return designPoint(kStep.snap[i]);
 }
 kiln::Vec2 Wrenly_Phase5_StovRepair::platePlace() {
-    return designPoint(kStepPoints.dropPlace);
+    return designPoint(kStep.dropPlace);
 }
 
 kiln::Scene* Wrenly_Phase5_StovRepair::createScene() {
@@ -108,21 +103,21 @@ void Wrenly_Phase5_StovRepair::createStovePopup() {
 
     popupBackdrop = spriteAt(stovePopup, "Complete_PopupBg.png", {window.width / 2, window.height / 2});
     popupPicture = spriteAt(stovePopup, "p5_StoveRepairPopupBG_1.png", {window.width / 2, 458.88f});
-    closeButton = sprite(stovePopup, "p5_StoveRepairPopup_Close.png", kCloseAt);
+    closeButton = sprite(stovePopup, "p5_StoveRepairPopup_Close.png", kStep.close);
     closeButton->runAction(kiln::Delay::create(1.f));
-    plate = sprite(stovePopup, "p5_StoveRepairPopup_Dish.png", kPlateAt);
+    plate = sprite(stovePopup, "p5_StoveRepairPopup_Dish.png", kStep.plate);
     for (int i = 0; i < kScrews; ++i) {
-        screws[i] = sprite(stovePopup, kScrew, kScrewAt[i]);
+        screws[i] = sprite(stovePopup, kScrew, kStep.screws[i]);
         screws[i]->retain();
     }
-    panSupporter = sprite(stovePopup, "p5_StoveRepairPopup_Sagdi.png", kSupporterAt);
+    panSupporter = sprite(stovePopup, "p5_StoveRepairPopup_Sagdi.png", kStep.supporter);
 
     toolPanel = spriteAt(stovePopup, "CommonPanel.png", {window.width / 2, kPanelDown}, 5);
     toolPanel->setAnchor({0.5f, 0.f});
-    panelTool = sprite(toolPanel, "p5_StoveRepairPopup_Panel_Tool.png", kPanelToolAt);
+    panelTool = sprite(toolPanel, "p5_StoveRepairPopup_Panel_Tool.png", kStep.panelTool);
     for (int i = 0; i < kScrews; ++i) {
-        const float x = kPanelToolAt.x * POSX() + (i - 1) * kSlotSpacing;
-        panelSlots[i] = spriteAt(toolPanel, kScrew, {x, kPanelToolAt.y * POSY()});
+        const float x = kStep.panelTool.x * POSX() + (i - 1) * kSlotSpacing;
+        panelSlots[i] = spriteAt(toolPanel, kScrew, {x, kStep.panelTool.y * POSY()});
         panelSlots[i]->setScale(2.f);
         panelSlots[i]->setOpacity(0);
         panelSlots[i]->retain();
@@ -143,7 +138,6 @@ bool Wrenly_Phase5_StovRepair::popupOpen() const {
 Wrenly_Phase5_StovRepair::View Wrenly_Phase5_StovRepair::view() const {
     View v{.stage = stage,
            .hintNumber = hintNumber,
-           .takesTouches = gateOpen(),
            .popupOpen = popupOpen(),
            .popupSettled = popupOpen() && stovePopup->scaleX() == 1.f && idle(stovePopup) && !popupBusy(),
            .dragMode = dragMode,
@@ -231,10 +225,10 @@ void Wrenly_Phase5_StovRepair::setIndication(int n) {
         glideHandBy(inLayer(plate), right);
         break;
     case 5:
-        pulseHand(designPoint(kStepPoints.burnerHint));
+        pulseHand(designPoint(kStep.burnerHint));
         break;
     case 6:
-        glideHand(inLayer(plate), designPoint(kStepPoints.burnerHint));
+        glideHand(inLayer(plate), designPoint(kStep.burnerHint));
         break;
     case 7: {
         int slot = 0;
@@ -247,7 +241,7 @@ void Wrenly_Phase5_StovRepair::setIndication(int n) {
         break;
     }
     case 8:
-        glideHand(inLayer(panSupporter), designPoint(kStepPoints.burnerHint));
+        glideHand(inLayer(panSupporter), designPoint(kStep.burnerHint));
         break;
     case 9:
         glideHandBy(popupToLayer(carriedItem->position() + kiln::Vec2{5.f, 50.f}), {-50.f, 20.f});
@@ -442,12 +436,13 @@ void Wrenly_Phase5_StovRepair::contactTest(bool tightening) {
     dragMode = Carry::Nothing;
     carriedItem->setPosition(snapPoint(contact));
     const int count = ++screwContacts[contact];
-    if (count == 1 || count == 5) {
+    if (count == kSeatedToLoosen || count == kSeatedToTighten) {
         // The screwdriver is seated on the screw.
         PlaySFX("stove supporter tap.mp3");
-        setIndication(count == 1 ? 9 : 10);
-    } else if ((count >= 2 && count <= 4) || (count >= 6 && count <= 8)) {
-        turnScrew(contact, count >= 6);
+        setIndication(count == kSeatedToLoosen ? 9 : 10);
+    } else if ((count > kSeatedToLoosen && count <= kScrewOutAt) ||
+               (count > kSeatedToTighten && count <= kScrewTightAt)) {
+        turnScrew(contact, count > kSeatedToTighten);
     }
 }
 
@@ -459,8 +454,8 @@ void Wrenly_Phase5_StovRepair::turnScrew(int i, bool tightening) {
     carriedItem->runAction(
         kiln::Sequence::create(kiln::Animate::create(frames), kiln::Callback::create([this, i, tightening] {
                                    setIndication(tightening ? 10 : 9);
-                                   if (!tightening && screwContacts[i] == 4) screwOut(i);
-                                   if (tightening && screwContacts[i] == 8) screwTight(i);
+                                   if (!tightening && screwContacts[i] == kScrewOutAt) screwOut(i);
+                                   if (tightening && screwContacts[i] == kScrewTightAt) screwTight(i);
                                })));
 }
 

@@ -43,22 +43,41 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     static constexpr int kScrews = 3;
     // The carried item's tag once every screw has come out: the screwdriver now tightens.
     static constexpr int kTightening = 10;
+    // A screw's count of screwdriver contacts: the first seats the screwdriver, the next three turn
+    // the screw out; after it is carried back the fifth seats the screwdriver again and three more
+    // turn it tight.
+    static constexpr int kSeatedToLoosen = 1;
+    static constexpr int kScrewOutAt = 4;
+    static constexpr int kSeatedToTighten = 5;
+    static constexpr int kScrewTightAt = 8;
 
     // The step points (design units), in step order: the stove top that opens the popup (scene
-    // space, also hint 1); the screwdriver's snap point on each screw (popup space, Unscrew and
-    // Tighten); the burner under the plate (scene space, TapBurner); the hint at the bared burner
-    // (hints 5, 6 and 8); the drop place of the plate and the pan supporter (popup space, PlateBack
-    // and SupporterBack).
+    // space, also hint 1); the popup's close button; the pan supporter (LiftSupporter); the
+    // screwdriver on the tool panel (panel space) and the screws in their holes with the
+    // screwdriver's snap point on each (popup space, Unscrew and Tighten); the plate (LiftPlate);
+    // the burner under the plate (scene space, TapBurner); the hint at the bared burner (hints 5, 6
+    // and 8); the drop place of the plate and the pan supporter (popup space, PlateBack and
+    // SupporterBack).
     struct StepPoints {
         kiln::Vec2 stoveTop;
+        kiln::Vec2 close;
+        kiln::Vec2 supporter;
+        kiln::Vec2 panelTool;
+        kiln::Vec2 screws[kScrews];
         kiln::Vec2 snap[kScrews];
+        kiln::Vec2 plate;
         kiln::Vec2 burner;
         kiln::Vec2 burnerHint;
         kiln::Vec2 dropPlace;
     };
     static constexpr StepPoints kStepPoints{
         .stoveTop = {240.45f, 201.3f},
+        .close = {835.63f, 709.83f},
+        .supporter = {503.17f, 476.21f},
+        .panelTool = {448.11f, 88.85f},
+        .screws = {{702.69f, 537.75f}, {306.34f, 537.75f}, {473.07f, 268.19f}},
         .snap = {{741.62f, 637.58f}, {345.28f, 639.58f}, {513.f, 370.02f}},
+        .plate = {505.17f, 466.23f},
         .burner = {507.01f, 477.85f},
         .burnerHint = {507.01f, 476.85f},
         .dropPlace = {505.17f, 466.23f},
@@ -94,8 +113,7 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     // parts the stage waits on. Popup children's positions are in the popup's space.
     struct View {
         Stage stage;
-        int hintNumber; // the hint shown again when the popup reopens
-        bool takesTouches;
+        int hintNumber;    // the hint shown again when the popup reopens
         bool popupOpen;    // tagged open (it may still be scaling either way)
         bool popupSettled; // open at full size, still, and not busy
         Carry dragMode;

@@ -12,44 +12,44 @@
 #include "kiln/particles.hpp"
 #include "kiln/sprite.hpp"
 
+#include <iterator>
+
 namespace {
 
-constexpr kiln::Vec2 kSwitchAt{813.5f, 396.98f};
-constexpr kiln::Vec2 kValveAt{899.36f, 323.1f};
-constexpr kiln::Vec2 kStoveAt{505.01f, 228.26f};
-constexpr kiln::Vec2 kRegulatorAt{273.39f, 383.01f};
-constexpr kiln::Vec2 kVesselHome{250.43f, 225.27f};
-constexpr kiln::Vec2 kVesselAside{5.83f, 198.31f};
-constexpr kiln::Vec2 kFlamesAt{253.42f, 168.37f};
-constexpr kiln::Vec2 kSmokeAt{257.42f, 242.24f};
-constexpr kiln::Vec2 kChimneyAt{555.93f, 580.68f};
+using O = Wrenly_Phase5_StovView;
+constexpr const O::StepPoints& kStep = O::kStepPoints;
 
-// The step table: the prompt played on entry, the hint, the target and its tag, and the extra sound
-// the completion callback adds.
+// The step table, one entry per step (by its number): the prompt played on entry, the hint, the target and
+// its tag, and the extra sound the completion callback adds.
 enum class Target { None, Regulator, Vessel, Valve, Switch, Burner };
 enum class Extra { None, Put, Praise };
-struct Step {
+struct StepEntry {
     const char* prompt;
     int hint;
     Target target;
     int tag;
     Extra extra;
 };
-constexpr Step kSteps[] = {
-    {nullptr, 0, Target::None, 0, Extra::None}, // (no step 0)
-    {"Rotate the regulator.mp3", 1, Target::Regulator, 10, Extra::None},
-    {nullptr, 1, Target::Regulator, 11, Extra::None},
-    {"Put the vessel aside.mp3", 2, Target::Vessel, 10, Extra::None},
-    {"Switch off the knob.mp3", 3, Target::Valve, 10, Extra::Put},
-    {"Switch it off.mp3", 4, Target::Switch, 10, Extra::None},
-    {nullptr, 5, Target::Burner, 10, Extra::Praise},
-    {nullptr, 4, Target::Switch, 11, Extra::Praise},
-    {"Switch on the knob.mp3", 3, Target::Valve, 11, Extra::None},
-    {"Put the vessel back.mp3", 6, Target::Vessel, 11, Extra::None},
-    {"Switch on the regulator.mp3", 1, Target::Regulator, 12, Extra::Put},
+constexpr StepEntry kSteps[] = {
+    {nullptr, 0, Target::None, 0, Extra::None},                                   // (no step 0)
+    {"Rotate the regulator.mp3", 1, Target::Regulator, O::kForward, Extra::None}, // RegulatorOn
+    {nullptr, 1, Target::Regulator, O::kReverse, Extra::None},                    // RegulatorOff
+    {"Put the vessel aside.mp3", 2, Target::Vessel, O::kForward, Extra::None},    // VesselAside
+    {"Switch off the knob.mp3", 3, Target::Valve, O::kForward, Extra::Put},       // GasOff
+    {"Switch it off.mp3", 4, Target::Switch, O::kForward, Extra::None},           // SwitchOff
+    {nullptr, 5, Target::Burner, O::kForward, Extra::Praise},                     // StoveTop
+    {nullptr, 4, Target::Switch, O::kReverse, Extra::Praise},                     // SwitchOn
+    {"Switch on the knob.mp3", 3, Target::Valve, O::kReverse, Extra::None},       // GasOn
+    {"Put the vessel back.mp3", 6, Target::Vessel, O::kReverse, Extra::None},     // VesselBack
+    {"Switch on the regulator.mp3", 1, Target::Regulator, O::kThird, Extra::Put}, // RegulatorLit
 };
-constexpr int kLastTableStep = 10;
-constexpr int kFinishStep = 11;
+static_assert(std::size(kSteps) == static_cast<std::size_t>(O::Step::Finish),
+              "one entry per step before Finish");
+using Step = O::Step;
+// The steps the table holds.
+bool inTable(Step n) {
+    return n >= Step::RegulatorOn && n <= Step::RegulatorLit;
+}
 
 // The flames' two frames, each shown for `seconds`, forever.
 kiln::Action* flicker(float seconds) {
@@ -60,10 +60,10 @@ kiln::Action* flicker(float seconds) {
 } // namespace
 
 kiln::Vec2 Wrenly_Phase5_StovView::vesselHome() {
-    return designPoint(kVesselHome);
+    return designPoint(kStep.vesselHome);
 }
 kiln::Vec2 Wrenly_Phase5_StovView::vesselAside() {
-    return designPoint(kVesselAside);
+    return designPoint(kStep.vesselAside);
 }
 
 kiln::Scene* Wrenly_Phase5_StovView::createScene() {
@@ -77,27 +77,27 @@ bool Wrenly_Phase5_StovView::init() {
     const kiln::Size window = kiln::director().windowSize();
 
     background = spriteAt(this, "p5_StoveView_BG.png", {window.width / 2, window.height / 2});
-    wallSwitch = sprite(this, "p5_StoveView_Switch_1.png", kSwitchAt);
-    gasValve = sprite(this, "p5_StoveView_Valve_1.png", kValveAt);
-    stove = sprite(this, "p5_StoveView_Stove.png", kStoveAt);
-    regulator = sprite(this, "p5_StoveView_Button.png", kRegulatorAt);
+    wallSwitch = sprite(this, "p5_StoveView_Switch_1.png", kStep.wallSwitch);
+    gasValve = sprite(this, "p5_StoveView_Valve_1.png", kStep.gasValve);
+    stove = sprite(this, "p5_StoveView_Stove.png", kStep.stove);
+    regulator = sprite(this, "p5_StoveView_Button.png", kStep.regulator);
     regulator->setRotation(-45.f);
-    vessel = sprite(this, "p5_StoveView_Bowl.png", kVesselHome);
-    burnerFlames = sprite(this, "p5_StoveViewFlams_1.png", kFlamesAt);
+    vessel = sprite(this, "p5_StoveView_Bowl.png", kStep.vesselHome);
+    burnerFlames = sprite(this, "p5_StoveViewFlams_1.png", kStep.flames);
     burnerFlames->setScaleX(0.7f);
     burnerFlames->setOpacity(0);
     burnerFlames->runAction(flicker(0.25f));
     smoke = kiln::ParticleSystem::create("bowlSmoke.plist");
     if (smoke) {
-        smoke->setPosition(designPoint(kSmokeAt));
+        smoke->setPosition(designPoint(kStep.smoke));
         addChild(smoke);
         smoke->stopSystem();
     }
-    chimney = sprite(this, "p5_StoveView_Chimni.png", kChimneyAt);
+    chimney = sprite(this, "p5_StoveView_Chimni.png", kStep.chimney);
     createMenuButton(100);
     createHintHand();
 
-    setAction(1);
+    setAction(Step::RegulatorOn);
     return true;
 }
 
@@ -107,13 +107,13 @@ void Wrenly_Phase5_StovView::Start_Vocal(float) {
     PlaySFX("\t");
 }
 
-void Wrenly_Phase5_StovView::setAction(int n) {
-    if (n == kFinishStep) {
+void Wrenly_Phase5_StovView::setAction(Step n) {
+    if (n == Step::Finish) {
         finish();
         return;
     }
-    if (n < 1 || n > kLastTableStep) return;
-    const Step& step = kSteps[n];
+    if (!inTable(n)) return;
+    const StepEntry& step = kSteps[static_cast<int>(n)];
     if (step.prompt) PlayVocal(this, step.prompt, 0.f);
     setIndication(step.hint);
     kiln::Node* target = nullptr;
@@ -139,10 +139,10 @@ void Wrenly_Phase5_StovView::setAction(int n) {
     if (target) target->setTag(step.tag);
 }
 
-void Wrenly_Phase5_StovView::enterStep(int n) {
+void Wrenly_Phase5_StovView::enterStep(Step n) {
     setAction(n);
-    if (n < 1 || n > kLastTableStep) return;
-    switch (kSteps[n].extra) {
+    if (!inTable(n)) return;
+    switch (kSteps[static_cast<int>(n)].extra) {
     case Extra::Put:
         PutSound();
         break;
@@ -181,7 +181,13 @@ void Wrenly_Phase5_StovView::setIndication(int n) {
 }
 
 Wrenly_Phase5_StovView::View Wrenly_Phase5_StovView::view() const {
-    return {gateOpen(), regulator, vessel, gasValve, wallSwitch, burnerFlames, stove, burnerRect()};
+    return {.regulator = regulator,
+            .vessel = vessel,
+            .gasValve = gasValve,
+            .wallSwitch = wallSwitch,
+            .burnerFlames = burnerFlames,
+            .stove = stove,
+            .burner = burnerRect()};
 }
 
 kiln::Rect Wrenly_Phase5_StovView::burnerRect() const {
@@ -224,7 +230,9 @@ void Wrenly_Phase5_StovView::tapRegulator() {
     PlaySFX("stove button turn.mp3");
     setParticle(regulator->position(), 0.f, false);
     const float angle = tag == kReverse ? -45.f : 90.f;
-    const int next = tag == kForward ? 2 : tag == kReverse ? 3 : kFinishStep;
+    const Step next = tag == kForward   ? Step::RegulatorOff
+                      : tag == kReverse ? Step::VesselAside
+                                        : Step::Finish;
     regulator->runAction(kiln::Sequence::create(kiln::RotateTo::create(1.f, angle),
                                                 kiln::Callback::create([this, next] { enterStep(next); })));
 }
@@ -235,7 +243,7 @@ void Wrenly_Phase5_StovView::tapVessel() {
     TapSound();
     hideHand();
     const kiln::Vec2 to = tag == kForward ? vesselAside() : vesselHome();
-    const int next = tag == kForward ? 4 : 10;
+    const Step next = tag == kForward ? Step::GasOff : Step::RegulatorLit;
     setParticle(to, 1.f, false);
     // The move ends exactly on its place, wherever it started.
     vessel->runAction(kiln::Sequence::create(kiln::MoveTo::create(1.f, to), kiln::Place::create(to),
@@ -248,14 +256,14 @@ void Wrenly_Phase5_StovView::tapValve() {
     TapSound();
     hideHand();
     const bool closing = tag == kForward;
-    pushWithFade(Wrenly_Phase5_ValvView::createScene(closing ? 1 : 0));
+    pushWithFade(Wrenly_Phase5_ValvView::createScene(closing ? Wrenly_Phase5_ValvView::kSwitchingOff
+                                                             : Wrenly_Phase5_ValvView::kSwitchingOn));
     setParticle(gasValve->position(), 1.5f, false);
     const char* picture = closing ? "p5_StoveView_Valve_0.png" : "p5_StoveView_Valve_1.png";
-    const int next = closing ? 5 : 9;
-    gasValve->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.01f),
-        kiln::Callback::create([this, picture] { gasValve->setPicture(picture); }), kiln::Delay::create(0.5f),
-        kiln::Callback::create([this, next] { enterStep(next); })));
+    const Step next = closing ? Step::SwitchOff : Step::VesselBack;
+    gasValve->runAction(
+        kiln::Sequence::create(after(1.01f, [this, picture] { gasValve->setPicture(picture); }),
+                               after(0.5f, [this, next] { enterStep(next); })));
 }
 
 void Wrenly_Phase5_StovView::tapSwitch() {
@@ -264,14 +272,14 @@ void Wrenly_Phase5_StovView::tapSwitch() {
     TapSound();
     hideHand();
     const bool off = tag == kForward;
-    pushWithFade(Wrenly_Phase5_SwichView::createScene(off ? 1 : 0));
+    pushWithFade(Wrenly_Phase5_SwichView::createScene(off ? Wrenly_Phase5_SwichView::kSwitchingOff
+                                                          : Wrenly_Phase5_SwichView::kSwitchingOn));
     setParticle(wallSwitch->position(), 1.5f, false);
     const char* picture = off ? "p5_StoveView_Switch_0.png" : "p5_StoveView_Switch_1.png";
-    const int next = off ? 6 : 8;
-    wallSwitch->runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.01f),
-        kiln::Callback::create([this, picture] { wallSwitch->setPicture(picture); }),
-        kiln::Delay::create(0.5f), kiln::Callback::create([this, next] { enterStep(next); })));
+    const Step next = off ? Step::StoveTop : Step::GasOn;
+    wallSwitch->runAction(
+        kiln::Sequence::create(after(1.01f, [this, picture] { wallSwitch->setPicture(picture); }),
+                               after(0.5f, [this, next] { enterStep(next); })));
 }
 
 void Wrenly_Phase5_StovView::tapBurner() {
@@ -280,18 +288,18 @@ void Wrenly_Phase5_StovView::tapBurner() {
     hideHand();
     pushWithFade(Wrenly_Phase5_StovRepair::createScene());
     setParticle(burnerFlames->position(), 2.f, false);
-    burnerFlames->runAction(after(2.f, [this] { enterStep(7); }));
+    burnerFlames->runAction(after(2.f, [this] { enterStep(Step::SwitchOn); }));
 }
 
 void Wrenly_Phase5_StovView::finish() {
     PlayVocal(this, "Well done the stove is working properly again.mp3", 0.f);
     PlaySFX("Gas stove sound.mp3");
     burnerFlames->setOpacity(255);
-    runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                         if (smoke) smoke->resetSystem();
-                                     }),
-                                     kiln::Delay::create(4.f),
-                                     kiln::Callback::create([] { kiln::director().pop(); })));
+    runAction(kiln::Sequence::create(after(2.f,
+                                           [this] {
+                                               if (smoke) smoke->resetSystem();
+                                           }),
+                                     after(4.f, [] { kiln::director().pop(); })));
 }
 
 void Wrenly_Phase5_StovView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) {

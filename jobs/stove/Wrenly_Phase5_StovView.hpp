@@ -4,8 +4,9 @@
 // stove top are sub-scenes pushed behind a 1 s plain fade; each step's follow-up is queued on one of
 // this scene's own nodes at the moment of the push, so it runs on once the sub-scene has popped.
 //
-// There is no step variable: each tappable object's tag says what a tap on it does (10 forward,
-// 11 reverse, 12 the regulator's third turn, 1 spent), and every hit spends the object.
+// There is no step variable (the steps are named only to enter them): each tappable object's tag says what a
+// tap on it does (10 forward, 11 reverse, 12 the regulator's third turn, 1 spent), and every hit spends the
+// object.
 #pragma once
 
 #include "toolkit/TagStepScene.hpp"
@@ -27,8 +28,22 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
-    // Enters step n (prompt, hint, target tag); step 11 finishes the scene.
-    void setAction(int n);
+    // The overview's steps, in the order the player meets them.
+    enum class Step {
+        RegulatorOn = 1, // the regulator turned once (tag forward)
+        RegulatorOff,    // and back (tag reverse)
+        VesselAside,     // the vessel put aside
+        GasOff,          // the gas valve closed (its close view pushed)
+        SwitchOff,       // the wall switch off (its close view pushed)
+        StoveTop,        // a tap on the burner (the stove top pushed)
+        SwitchOn,        // the wall switch on again
+        GasOn,           // the gas valve open again
+        VesselBack,      // the vessel put back
+        RegulatorLit,    // the regulator's third turn (tag third)
+        Finish,          // nothing: the stove burns and the scene pops
+    };
+    // Enters step n (prompt, hint, target tag); Finish finishes the scene.
+    void setAction(Step n);
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
@@ -38,10 +53,36 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     static constexpr int kThird = 12;
     static constexpr int kSpent = 1;
 
+    // The overview's points (design units), in step order: the regulator (steps 1, 2 and 10), the
+    // vessel at home and set aside (steps 3 and 9), the gas valve (steps 4 and 8), the wall switch
+    // (steps 5 and 7), the stove with the burner's flames (step 6, and lit at the end), and the smoke
+    // the burning stove sends up the chimney.
+    struct StepPoints {
+        kiln::Vec2 regulator;
+        kiln::Vec2 vesselHome;
+        kiln::Vec2 vesselAside;
+        kiln::Vec2 gasValve;
+        kiln::Vec2 wallSwitch;
+        kiln::Vec2 stove;
+        kiln::Vec2 flames;
+        kiln::Vec2 smoke;
+        kiln::Vec2 chimney;
+    };
+    static constexpr StepPoints kStepPoints{
+        .regulator = {273.39f, 383.01f},
+        .vesselHome = {250.43f, 225.27f},
+        .vesselAside = {5.83f, 198.31f},
+        .gasValve = {899.36f, 323.1f},
+        .wallSwitch = {813.5f, 396.98f},
+        .stove = {505.01f, 228.26f},
+        .flames = {253.42f, 168.37f},
+        .smoke = {257.42f, 242.24f},
+        .chimney = {555.93f, 580.68f},
+    };
+
     // What a player can know of the overview: the objects, whose tags say which one the step
     // waits on (and which way it turns), and the burner's tap rectangle.
     struct View {
-        bool takesTouches;
         const kiln::Sprite* regulator;
         const kiln::Sprite* vessel;
         const kiln::Sprite* gasValve;
@@ -69,7 +110,7 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     kiln::ParticleSystem* smoke = nullptr;
     kiln::Sprite* chimney = nullptr;
 
-    void enterStep(int n); // a completion callback: setAction(n) and the step's extra sound
+    void enterStep(Step n); // a completion callback: setAction(n) and the step's extra sound
     void finish();
     void tapRegulator();
     void tapVessel();

@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr kiln::Vec2 kPlugAt{-390.34f, 36.04f};
 constexpr kiln::Vec2 kPlugAnchor{0.f, 0.115f};
-constexpr kiln::Vec2 kSwitchAt{655.76f, 385.f};
-using Points = Wrenly_Phase5_SwichView::StepPoints;
-constexpr const Points& kStep = Wrenly_Phase5_SwichView::kStepPoints;
+constexpr const Wrenly_Phase5_SwichView::StepPoints& kStep = Wrenly_Phase5_SwichView::kStepPoints;
 
 std::string switchPicture(int state) {
     return "p5_SwitchUnPlug_BG_Switch_" + std::to_string(state) + ".png";
@@ -43,21 +40,21 @@ bool Wrenly_Phase5_SwichView::init() {
     if (!TagStepScene::init()) return false;
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p5_SwitchUnPlug_BG.png", {window.width / 2, window.height / 2});
-    plug = sprite(this, "p5_SwitchUnPlug_BG_Pin.png", kPlugAt, 2);
+    plug = sprite(this, "p5_SwitchUnPlug_BG_Pin.png", kStep.plug, 2);
     plug->setAnchor(kPlugAnchor);
-    wallSwitch = sprite(this, switchPicture(0), kSwitchAt);
+    wallSwitch = sprite(this, switchPicture(0), kStep.wallSwitch);
     createMenuButton(100);
     createHintHand();
     return true;
 }
 
 void Wrenly_Phase5_SwichView::startMode() {
-    if (mode == 1) {
+    if (mode == kSwitchingOff) {
         runAction(after(2.f, [this] {
             wallSwitch->setTag(kArmed);
             setIndication(1);
         }));
-    } else if (mode == 0) {
+    } else if (mode == kSwitchingOn) {
         PlayVocal(this, "Plug in it.mp3", 0.5f);
         plug->setRotation(kPulledOut);
         runAction(after(2.f, [this] {
@@ -74,10 +71,10 @@ void Wrenly_Phase5_SwichView::Start_Vocal(float) {
 }
 
 kiln::Vec2 Wrenly_Phase5_SwichView::plugHintStart() const {
-    return designPoint(mode == 1 ? kStep.plugOut : kStep.plugIn);
+    return designPoint(mode == kSwitchingOff ? kStep.plugOut : kStep.plugIn);
 }
 kiln::Vec2 Wrenly_Phase5_SwichView::plugHintEnd() const {
-    return designPoint(mode == 1 ? kStep.plugIn : kStep.plugOut);
+    return designPoint(mode == kSwitchingOff ? kStep.plugIn : kStep.plugOut);
 }
 
 void Wrenly_Phase5_SwichView::setIndication(int n) {
@@ -102,7 +99,7 @@ bool Wrenly_Phase5_SwichView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEven
 void Wrenly_Phase5_SwichView::tapSwitch() {
     hideHand();
     setParticle(designPoint(kStep.switchHint), 0.f, false);
-    if (mode == 1) {
+    if (mode == kSwitchingOff) {
         LightOffSound();
         wallSwitch->setPicture(switchPicture(0));
         wallSwitch->setTag(kSpent);
@@ -124,7 +121,7 @@ void Wrenly_Phase5_SwichView::tapPlug() {
     hideHand();
     setParticle(designPoint(kStep.plugOut), 0.f, false);
     PlaySFX("plug tap.mp3");
-    if (mode == 1) {
+    if (mode == kSwitchingOff) {
         plug->runAction(kiln::RotateTo::create(1.f, kPulledOut));
         lockInput();
         AppreciationVocal();

@@ -24,30 +24,40 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
+    // The scene's modes (the switch picture's number at entry): switch off and unplug, or plug in
+    // and switch on.
+    static constexpr int kSwitchingOff = 1;
+    static constexpr int kSwitchingOn = 0;
     static constexpr int kArmed = 10;
     static constexpr int kSpent = 1;
     // The plug's rotation: plugged in, pulled out.
     static constexpr float kPluggedIn = 0.f;
     static constexpr float kPulledOut = 20.f;
 
-    // The step points (design units), in the order the steps use them: the switch's hint and
-    // sparkle; the plug pulled out (also its sparkle) and pushed in, the plug hint running from one
-    // to the other by the mode.
+    // The step points (design units), in the order the steps use them: the switch itself, its hint
+    // and sparkle; the plug itself (in its own offset, hanging from its anchor), the plug pulled out
+    // (also its sparkle) and pushed in, the plug hint running from one to the other by the mode.
     struct StepPoints {
+        kiln::Vec2 wallSwitch;
         kiln::Vec2 switchHint;
+        kiln::Vec2 plug;
         kiln::Vec2 plugOut;
         kiln::Vec2 plugIn;
     };
     static constexpr StepPoints kStepPoints{
-        .switchHint = {662.75f, 404.97f}, .plugOut = {343.28f, 398.98f}, .plugIn = {481.05f, 203.3f}};
+        .wallSwitch = {655.76f, 385.f},
+        .switchHint = {662.75f, 404.97f},
+        .plug = {-390.34f, 36.04f},
+        .plugOut = {343.28f, 398.98f},
+        .plugIn = {481.05f, 203.3f},
+    };
 
     // What a player can know of the scene: the switch and the plug, the one awaited tagged armed.
     struct View {
-        bool takesTouches;
         const kiln::Sprite* wallSwitch;
         const kiln::Sprite* plug;
     };
-    View view() const { return {gateOpen(), wallSwitch, plug}; }
+    View view() const { return {.wallSwitch = wallSwitch, .plug = plug}; }
 
     // Where the plug hint starts and ends (layer units) for the scene's mode.
     kiln::Vec2 plugHintStart() const;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr kiln::Vec2 kKnobAt{309.f, 348.06f}; // x less the side offset
 constexpr const Wrenly_Phase5_ValvView::StepPoints& kStep = Wrenly_Phase5_ValvView::kStepPoints;
 
 std::string knobPicture(int state) {
@@ -42,7 +41,7 @@ bool Wrenly_Phase5_ValvView::init() {
     if (!TagStepScene::init()) return false;
     const kiln::Size window = kiln::director().windowSize();
     background = spriteAt(this, "p5_GaseValve_BG.png", {window.width / 2, window.height / 2});
-    knob = sprite(this, knobPicture(1), {kKnobAt.x - sideOffset, kKnobAt.y});
+    knob = sprite(this, knobPicture(1), {kStep.knob.x - sideOffset, kStep.knob.y});
     // The knob answers taps only 2 s after entry.
     runAction(after(2.f, [this] { knob->setTag(kArmed); }));
     createMenuButton(100);
@@ -78,9 +77,9 @@ bool Wrenly_Phase5_ValvView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent
         hideHand();
         lockInput();
         PlaySFX("handle on off.mp3");
-        if (mode == 0)
+        if (mode == kSwitchingOn)
             knob->setPicture(knobPicture(1));
-        else if (mode == 1)
+        else if (mode == kSwitchingOff)
             knob->setPicture(knobPicture(0));
         setParticle(designPoint(kStep.sparkle), 0.f, false);
         AppreciationVocal();

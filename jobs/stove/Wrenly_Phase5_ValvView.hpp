@@ -24,25 +24,32 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
     void setIndication(int n) override;
     void Start_Vocal(float dt) override;
 
+    // The scene's modes (the knob picture's number at entry, 1 open): close the gas, or open it.
+    static constexpr int kSwitchingOff = 1;
+    static constexpr int kSwitchingOn = 0;
     static constexpr int kArmed = 10;
 
-    // The step points (design units), in step order: the ends of the hint's sweep along the knob's
-    // turn (the side offset taken off x; hint 1, turning on, runs up to down, hint 2 back), and the
-    // sparkle of the turned knob.
+    // The step points (design units), in step order: the knob (its x less the side offset), the ends
+    // of the hint's sweep along the knob's turn (the side offset taken off x; hint 1, turning on,
+    // runs up to down, hint 2 back), and the sparkle of the turned knob.
     struct StepPoints {
+        kiln::Vec2 knob;
         kiln::Vec2 knobUp;
         kiln::Vec2 knobDown;
         kiln::Vec2 sparkle;
     };
     static constexpr StepPoints kStepPoints{
-        .knobUp = {173.23f, 581.68f}, .knobDown = {409.84f, 245.23f}, .sparkle = {375.23f, 238.24f}};
+        .knob = {309.f, 348.06f},
+        .knobUp = {173.23f, 581.68f},
+        .knobDown = {409.84f, 245.23f},
+        .sparkle = {375.23f, 238.24f},
+    };
 
     // What a player can know of the scene: the knob, tagged armed while it waits for its turn.
     struct View {
-        bool takesTouches;
         const kiln::Sprite* knob;
     };
-    View view() const { return {gateOpen(), knob}; }
+    View view() const { return {.knob = knob}; }
 
     // The hint's sweep for mode 0 (switch on) and mode 1 (switch off), layer units.
     kiln::Vec2 sweepStart(int n) const;

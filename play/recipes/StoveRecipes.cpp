@@ -225,7 +225,8 @@ void turnScrewdriver(play::Harness& h, R* s, int i, const std::string& what) {
     h.release();
     s = topAgain(h);
     if (s->view().screwContacts[i] != before + 1) h.fail(what + ": the turn was not taken");
-    if (s->view().screwContacts[i] != 4 && s->view().screwContacts[i] != 8) return;
+    if (s->view().screwContacts[i] != R::kScrewOutAt && s->view().screwContacts[i] != R::kScrewTightAt)
+        return;
     h.step(what + ": the screw done");
     h.runUntil(
         [&] {
@@ -628,7 +629,8 @@ void playBurnerJigsaw(play::Harness& h) {
         if (tubeUp(s->view())) {
             h.step("gluing a seam");
             // The nozzle is the finger plus (0, 50) plus (-156, -104).
-            const kiln::Vec2 target = J::gluePoint(s->view().stage - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
+            const kiln::Vec2 target =
+                J::gluePoint(s->view().glueStep - 1) - J::kNozzle - kiln::Vec2{0.f, 50.f};
             carry(h, worldOf(s->view().trayTube), world(s, target));
             continue;
         }

@@ -63,7 +63,7 @@ TEST_F(StoveJigsawTest, PiecesSnapWithinTwentyAndGlueStartsWithinThirty) {
     EXPECT_EQ(s->view().loosePieces[0]->opacity(), J::kCurrent) << "back where it lay, tappable";
     dropPiece(0, {19.f, 0.f});
     EXPECT_EQ(s->view().placedPieces[0]->opacity(), 255);
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().glueStep, 2);
     h.tick();
     EXPECT_EQ(effectCount("Apply the glue to stick it.mp3"), 1);
 
@@ -87,7 +87,7 @@ TEST_F(StoveJigsawTest, PiecesSnapWithinTwentyAndGlueStartsWithinThirty) {
     h.advance(0.5);
     dropPiece(1, {0.f, 0.f});
     EXPECT_EQ(s->view().placedPieces[1]->opacity(), 255);
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().glueStep, 2);
     EXPECT_EQ(s->view().loosePieces[2]->opacity(), J::kCurrent);
     EXPECT_EQ(effectCount("Apply the glue to stick it.mp3"), 1);
 }
@@ -115,11 +115,11 @@ TEST_F(StoveJigsawTest, APieceHeldWhenASecondFingerComesDownGoesBackAndCanStillB
     }
     dropPiece(0, {0.f, 0.f});
     EXPECT_EQ(s->view().placedPieces[0]->opacity(), 255);
-    EXPECT_EQ(s->view().stage, 2);
+    EXPECT_EQ(s->view().glueStep, 2);
 }
 
 TEST_F(StoveJigsawTest, TheSixthSeamFillsTwoLinesOneAfterTheOther) {
-    s->setStageForTest(7);
+    s->setGlueStepForTest(7);
     s->setGlueAtPoint(5);
     h.advance(0.8);
     EXPECT_FLOAT_EQ(s->view().glueLines[5]->percentage(), 100.f);

@@ -129,7 +129,7 @@ TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
         SetUp();
         // The vessel aside, then straight to step 6: the burner is the target.
         toValveStep();
-        s->setAction(6);
+        s->setAction(O::Step::StoveTop);
         ASSERT_EQ(s->view().burnerFlames->tag(), O::kForward);
         const kiln::Vec2 flames = s->view().burnerFlames->position();
         ASSERT_TRUE(s->view().stove->boundingBox().containsPoint(flames + kiln::Vec2{0.f, -31.f}));
@@ -151,7 +151,7 @@ TEST_F(StoveOverviewTest, TheBurnerAnswersOnlyInsideItsRectangle) {
 }
 
 TEST_F(StoveOverviewTest, TheFinishBurnsAndPops) {
-    s->setAction(10);
+    s->setAction(O::Step::RegulatorLit);
     h.advance(0.1);
     tapNode(s->view().regulator);
     h.advance(1.05);
