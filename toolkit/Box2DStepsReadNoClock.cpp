@@ -9,7 +9,8 @@
 // program, which come first in the lookup order, take their place in the library's calls too. A
 // static Box2D, or one built with its symbols bound inside (-Bsymbolic, protected visibility), would
 // give a duplicate definition at link time or keep its own clock; the toolkit's shape test checks
-// that a step's profile reads zero.
+// that a step's profile reads zero. In a static build of the game nothing of ours refers to this
+// file, so game.cmake has every program that links the game take it (--undefined).
 #include <box2d/b2_timer.h>
 
 b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
