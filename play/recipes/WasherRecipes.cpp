@@ -108,11 +108,11 @@ void playWasherReplug(play::Harness& h) {
             [&](V* l) { return plugReady(l) || (l->view().stage == V::SwitchPrompted && hinting(l)); },
             s->view().stage < V::SwitchPrompted ? "the plug free to take" : "the hand at the switch");
         if (s->view().stage == V::SwitchPrompted) {
-            h.tap(world(s, designPoint(V::kSwitchAt)));
+            h.tap(world(s, designPoint(V::kPoints.switchAt)));
             continue;
         }
         // The plug is held by its head: bring the finger onto the socket.
-        drag(h, world(s, s->view().plugBox.center()), {world(s, designPoint(V::kSocketAt))});
+        drag(h, world(s, s->view().plugBox.center()), {world(s, designPoint(V::kPoints.socketAt))});
         s = again<V>(h, kReplug);
         if (s->view().plugFree || s->view().plugHeld) h.fail("the plug did not go into the socket");
     }
