@@ -32,7 +32,7 @@ void SocketOnScene::createPlayArea() {
     plug->setRotation(kPlugTilt);
     plug->setScale(POSX(), POSY());
     plug->setOpacity(OpacityLive);
-    wallSwitch = sprite(this, "Ph3_V2_Switch_off.png", kSwitchPictureAt);
+    wallSwitch = sprite(this, "Ph3_V2_Switch_off.png", kPoints.switchPictureAt);
     wallSwitch->setScale(POSX(), POSY());
     wallSwitch->setOpacity(OpacityLive);
     switchLight = sprite(this, "Common_Switch_Light_Off.png", {689, 287}, 1);
@@ -43,7 +43,7 @@ void SocketOnScene::createPlayArea() {
     fadeOverlay(1.f, 0);
     runAction(kiln::Sequence::create(
         kiln::Delay::create(1.f),
-        kiln::Callback::create([this] { glideHint(0.1f, kDragHintFrom, kDragHintTo, 1); }),
+        kiln::Callback::create([this] { glideHint(0.1f, kPoints.dragHintFrom, kPoints.dragHintTo, 1); }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] { stage = PlugPrompted; })));
     if (isIphone5) {
         setScaleX(0.8f);
@@ -78,7 +78,8 @@ bool SocketOnScene::touchBegan(kiln::Touch* touch) {
         if (steps_.menuHiddenWhileHeld) Hide_Setting();
         return true;
     }
-    if (tapOn(kSwitchAt, kSwitchRadius) && wallSwitch->opacity() == OpacityLive && stage == SwitchPrompted)
+    if (tapOn(kPoints.switchAt, kPoints.switchRadius) && wallSwitch->opacity() == OpacityLive &&
+        stage == SwitchPrompted)
         switchOn();
     return true;
 }
@@ -86,9 +87,10 @@ bool SocketOnScene::touchBegan(kiln::Touch* touch) {
 void SocketOnScene::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     if (!plugHeld_) return;
-    if (touchPoint.x < kDragLimitX * POSX()) plug->setPositionX(touchPoint.x);
+    if (touchPoint.x < kPoints.dragLimitX * POSX()) plug->setPositionX(touchPoint.x);
     plug->setPositionY(touchPoint.y);
-    if (plug->boundingBox().intersectsCircle(designPoint(kSocketAt), kSocketRadius)) snapIntoSocket();
+    if (plug->boundingBox().intersectsCircle(designPoint(kPoints.socketAt), kPoints.socketRadius))
+        snapIntoSocket();
 }
 
 void SocketOnScene::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
@@ -109,7 +111,7 @@ void SocketOnScene::snapIntoSocket() {
     DisableTouch();
     AppreciationVocal();
     if (steps_.snapSound) PlaySFX(steps_.snapSound);
-    sparkleAt(designPoint(kSnapSparkleAt));
+    sparkleAt(designPoint(kPoints.snapSparkleAt));
     plugHeld_ = false;
     if (steps_.menuHiddenWhileHeld) Show_Setting();
     plug->stopAllActions();
@@ -118,7 +120,7 @@ void SocketOnScene::snapIntoSocket() {
                                                    kiln::RotateTo::create(0.2f, 0.f)),
                                kiln::Delay::create(steps_.switchPromptAfter), kiln::Callback::create([this] {
                                    stage = SwitchPrompted;
-                                   blinkHint(kSwitchHintAt);
+                                   blinkHint(kPoints.switchHintAt);
                                    voice("Switch it on.mp3");
                                    EnableTouch();
                                })));
@@ -132,7 +134,7 @@ void SocketOnScene::switchOn() {
     wallSwitch->setOpacity(OpacityUsed);
     wallSwitch->setPicture("Ph3_V2_Switch_ON.png");
     switchLight->setPicture("Common_Switch_Light_On.png");
-    sparkleAt(designPoint(kSwitchPictureAt));
+    sparkleAt(designPoint(kPoints.switchPictureAt));
     AppreciationVocal();
     hideHint();
     runAction(kiln::Sequence::create(kiln::Delay::create(2.f),

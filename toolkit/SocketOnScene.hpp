@@ -54,19 +54,42 @@ class SocketOnScene : public OverlayHintScene {
     void onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent* event) override;
     void onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) override;
 
-    // Design units; radii unscaled.
-    static constexpr kiln::Vec2 kPlugHome{526, 140};
-    static constexpr kiln::Vec2 kPlugRest{476, 458};
-    static constexpr kiln::Vec2 kSocketAt{380, 395};
-    static constexpr float kSocketRadius = 3.f;
-    static constexpr float kDragLimitX = 450.f; // past it the plug only follows up and down
-    static constexpr kiln::Vec2 kSwitchAt{688, 314};
-    static constexpr float kSwitchRadius = 8.f;
-    static constexpr kiln::Vec2 kSwitchPictureAt{687, 374};
-    static constexpr kiln::Vec2 kSnapSparkleAt{382, 407};
-    static constexpr kiln::Vec2 kDragHintFrom{441, 136};
-    static constexpr kiln::Vec2 kDragHintTo{369, 428};
-    static constexpr kiln::Vec2 kSwitchHintAt{697, 313};
+    // The scene's points, in the order of the steps that use them (design units; radii unscaled).
+    struct Points {
+        kiln::Vec2 dragHintFrom;    // 1 s in: the hand shows the drag
+        kiln::Vec2 dragHintTo;      //
+        kiln::Vec2 plugHome;        // the plug's place, before each job's narrow shift
+        float dragLimitX;           // past it the plug only follows up and down
+        kiln::Vec2 socketAt;        // the plug snaps in when its box meets this circle
+        float socketRadius;         //
+        kiln::Vec2 snapSparkleAt;   //
+        kiln::Vec2 plugRest;        // where it rests in the socket
+        kiln::Vec2 switchHintAt;    // then the switch is prompted
+        kiln::Vec2 switchAt;        // and taken on a tap within the radius
+        float switchRadius;         //
+        kiln::Vec2 switchPictureAt; //
+    };
+    static constexpr Points kPoints{
+        .dragHintFrom = {441, 136},
+        .dragHintTo = {369, 428},
+        .plugHome = {526, 140},
+        .dragLimitX = 450.f,
+        .socketAt = {380, 395},
+        .socketRadius = 3.f,
+        .snapSparkleAt = {382, 407},
+        .plugRest = {476, 458},
+        .switchHintAt = {697, 313},
+        .switchAt = {688, 314},
+        .switchRadius = 8.f,
+        .switchPictureAt = {687, 374},
+    };
+    // The names the fridge's re-plug scene, its recipe and its tests read the table by.
+    static constexpr kiln::Vec2 kPlugHome = kPoints.plugHome;
+    static constexpr kiln::Vec2 kPlugRest = kPoints.plugRest;
+    static constexpr kiln::Vec2 kSocketAt = kPoints.socketAt;
+    static constexpr float kSocketRadius = kPoints.socketRadius;
+    static constexpr float kDragLimitX = kPoints.dragLimitX;
+    static constexpr kiln::Vec2 kSwitchAt = kPoints.switchAt;
     static constexpr float kPlugTilt = 20.f;
     static constexpr int kHintZ = 100;
 

@@ -18,7 +18,7 @@ kiln::Action* bobHint(kiln::Vec2 at, float from, float to) {
 }
 
 bool held(const kiln::Node* n) {
-    return n && n->tag() == 1;
+    return marked(n, Carry::Held);
 }
 
 } // namespace fan

@@ -51,10 +51,10 @@ FloorPipePopup::View FloorPipePopup::view() const {
 }
 
 bool FloorPipePopup::minimised() const {
-    return pipeClose->tag() == 1;
+    return fan::marked(pipeClose, fan::Close::Minimised);
 }
 void FloorPipePopup::restore() {
-    pipeClose->setTag(0);
+    fan::mark(pipeClose, fan::Close::Open);
     setScale(1.f);
 }
 
@@ -100,7 +100,7 @@ bool FloorPipePopup::touchBegan() {
         }
         hand->setVisible(true);
         hand->setPosition(designPoint(Floor::kStep.pipeScrewMarker));
-        pipeDriver->setTag(1);
+        fan::mark(pipeDriver, fan::Carry::Held);
         pipeDriver->setLocalZ(2);
         pipeDriver->setPicture("Ph4_FanInner_Dissmis_1.png");
         if (f.stage() == Floor::PipeBack) {
@@ -180,7 +180,7 @@ bool FloorPipePopup::touchMoved() {
             f.driverAway = true;
             PlaySFX("screw put.mp3");
             pipeDriver->setOpacity(254); // used until the screw is back in its hole
-            pipeDriver->setTag(0);
+            fan::mark(pipeDriver, fan::Carry::Down);
             hand->setVisible(false);
             pipeDriver->setPosition(designPoint(Floor::kStep.pipeSnap));
             if (f.stage() == Floor::PipeBack) pipeDriver->setPositionY(pipeDriver->positionY() + 70);

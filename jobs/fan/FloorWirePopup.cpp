@@ -50,10 +50,10 @@ FloorWirePopup::View FloorWirePopup::view() const {
 }
 
 bool FloorWirePopup::minimised() const {
-    return wireClose->tag() == 1;
+    return fan::marked(wireClose, fan::Close::Minimised);
 }
 void FloorWirePopup::restore() {
-    wireClose->setTag(0);
+    fan::mark(wireClose, fan::Close::Open);
     setScale(1.f);
 }
 int FloorWirePopup::screwIndex() const {
@@ -103,7 +103,7 @@ bool FloorWirePopup::touchBegan() {
         hand->setVisible(true);
         if (f.stage() == Floor::WiresClosing) hand->setPositionY(hand->positionY() + 50);
         wireDriver->setLocalZ(2);
-        wireDriver->setTag(1);
+        fan::mark(wireDriver, fan::Carry::Held);
         wireDriver->setPicture("Ph4_FanInner_Dissmis_1.png");
         return true;
     }
@@ -155,7 +155,7 @@ bool FloorWirePopup::touchMoved() {
         f.driverAway = true;
         PlaySFX("screw put.mp3");
         f.hintHand->setVisible(true);
-        wireDriver->setTag(0);
+        fan::mark(wireDriver, fan::Carry::Down);
         wireDriver->setPosition(designPoint(Floor::kStep.snapAt[screw]));
         if (f.stage() == Floor::WiresClosing) wireDriver->setPositionY(wireDriver->positionY() + 54);
         f.driverSnapped = true;

@@ -76,7 +76,7 @@ Wrenly_Phase4_CellingZoomView::View Wrenly_Phase4_CellingZoomView::view() const 
            wireIndex(),
            wirePopup != nullptr,
            popupOpen(),
-           wirePopup && closeButton && closeButton->tag() == 1,
+           wirePopup && closeButton && fan::marked(closeButton, fan::Close::Minimised),
            driverSnapped,
            driverAway,
            hintHand->isVisible(),
@@ -166,7 +166,7 @@ void Wrenly_Phase4_CellingZoomView::closePopup() {
 }
 
 bool Wrenly_Phase4_CellingZoomView::partHeld() const {
-    return driver && driver->tag() == 1;
+    return fan::held(driver);
 }
 
 bool Wrenly_Phase4_CellingZoomView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
@@ -178,11 +178,11 @@ bool Wrenly_Phase4_CellingZoomView::touchBegan(kiln::Touch* touch) {
     takeTouch(touch);
     if (popupOpen()) return popupTouch();
 
-    if (wirePopup && closeButton && closeButton->tag() == 1) {
+    if (wirePopup && closeButton && fan::marked(closeButton, fan::Close::Minimised)) {
         // Minimised by the player: only the hand (restore) and the pause button answer.
         if (touchIn(hintHand)) {
             TapSound();
-            closeButton->setTag(0);
+            fan::mark(closeButton, fan::Close::Open);
             wirePopup->setScale(1.f);
             hintHand->setPosition(savedHand);
             return false;
@@ -254,7 +254,7 @@ bool Wrenly_Phase4_CellingZoomView::popupTouch() {
 
 void Wrenly_Phase4_CellingZoomView::minimise() {
     TapButtonSound();
-    closeButton->setTag(1);
+    fan::mark(closeButton, fan::Close::Minimised);
     wirePopup->setScale(0.f);
     savedHand = hintHand->position();
     hintHand->setPosition(designPoint(kStep.minimisedHand));
@@ -278,7 +278,7 @@ void Wrenly_Phase4_CellingZoomView::pickDriver() {
     hintHand->setVisible(true);
     if (phase() == PuttingBack) hintHand->setPositionY(hintHand->positionY() + 50);
     driver->setLocalZ(2);
-    driver->setTag(1);
+    fan::mark(driver, fan::Carry::Held);
     driver->setPicture("Ph4_FanInner_Dissmis_1.png");
 }
 
@@ -326,7 +326,7 @@ void Wrenly_Phase4_CellingZoomView::changeWire() {
 
 void Wrenly_Phase4_CellingZoomView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
-    if (!wirePopup || !driver || driver->tag() != 1 || screwIndex() < 0) return;
+    if (!wirePopup || !driver || !fan::held(driver) || screwIndex() < 0) return;
     const int screw = screwIndex();
     if (screw >= kScrews) return;
     if (pauseButton) pauseButton->setScale(0.f);
@@ -336,7 +336,7 @@ void Wrenly_Phase4_CellingZoomView::onTouchesMoved(kiln::Touch* touch, kiln::Tou
     driverAway = true;
     PlaySFX("screw put.mp3");
     hintHand->setVisible(false);
-    driver->setTag(0);
+    fan::mark(driver, fan::Carry::Down);
     driver->setPosition(designPoint(kStep.snaps[screw]));
     turnStage = 0;
     if (phase() == PuttingBack) {
@@ -353,8 +353,8 @@ void Wrenly_Phase4_CellingZoomView::onTouchesMoved(kiln::Touch* touch, kiln::Tou
 void Wrenly_Phase4_CellingZoomView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
     if (pauseButton) pauseButton->setScale(1.f);
-    if (!wirePopup || !driver || driver->tag() != 1 || driverSnapped) return;
-    driver->setTag(0);
+    if (!wirePopup || !driver || !fan::held(driver) || driverSnapped) return;
+    fan::mark(driver, fan::Carry::Down);
     driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kDriverHome)),
                                              kiln::Callback::create([this] {
                                                  if (!driver) return;

@@ -258,7 +258,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
         }
     } else if ((s == SpringOut || s == SpringBack) && hintHand->isVisible() && in(spring) && idle(spring)) {
         spring->setLocalZ(7);
-        spring->setTag(1);
+        fan::mark(spring, fan::Carry::Held);
         if (s == SpringOut) {
             prompt("Remove the spring.mp3");
             hintHand->setPosition(designPoint(kStep.springOutHand));
@@ -274,7 +274,7 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
         PickSound();
         PlaySFX("Now remove the bearing.mp3");
         showHandAt(designPoint(kStep.bearingHand));
-        puller->setTag(1);
+        fan::mark(puller, fan::Carry::Held);
     } else if (s == PullerOff && in(puller) && idle(puller) && puller->tag() == kPullerPulled) {
         // Once only: the faded puller keeps its box until the blower has come in.
         puller->setTag(kPullerAway);
@@ -298,20 +298,20 @@ bool Wrenly_Phase4_FanInnerView::touchBegan(kiln::Touch* touch) {
         kiln::audio().stopAllEffects();
         PickSound();
         PlaySFX("Remove the dust with the help of the blower.mp3");
-        blower->setTag(1);
+        fan::mark(blower, fan::Carry::Held);
         grabOffset = blower->position() - touchPoint;
         hintHand->setPosition(designPoint(kStep.dustHand));
     } else if (s == BearingIn && in(bearing) && idle(bearing)) {
         bearing->setLocalZ(7);
         TapSound();
-        bearing->setTag(1);
+        fan::mark(bearing, fan::Carry::Held);
         hintHand->setPosition(designPoint(kStep.bearingSeatHand));
     } else if (s == Hammer && in(hammer) && idle(hammer)) {
         hammer->setLocalZ(7);
         kiln::audio().stopAllEffects();
         PickSound();
         PlaySFX("Fix the parts with the help of the hammer.mp3");
-        hammer->setTag(1);
+        fan::mark(hammer, fan::Carry::Held);
         showHandAt(designPoint(kStep.bearingSeatHand));
         hammer->setPicture("Ph4_FanInner_H1mmer_1.png");
     } else if (s == ScrewsBack && in(currentScrew())) {
@@ -328,7 +328,7 @@ void Wrenly_Phase4_FanInnerView::pickDriver() {
         screwsPrompted = true;
         prompt("Remove the screws.mp3");
     }
-    screwdriver->setTag(1);
+    fan::mark(screwdriver, fan::Carry::Held);
     screwdriver->setLocalZ(3);
     screwdriver->setPicture("Ph4_FanInner_Dissmis_1.png");
     const int index = screwIndex();
@@ -400,7 +400,7 @@ void Wrenly_Phase4_FanInnerView::dropDriver() {
     if (!screw) return;
     PlaySFX("screw put.mp3");
     hintHand->setVisible(false);
-    screwdriver->setTag(0);
+    fan::mark(screwdriver, fan::Carry::Down);
     const int index = screwIndex();
     const kiln::Vec2 at = screw->position();
     float up = 0.f;
@@ -428,7 +428,7 @@ void Wrenly_Phase4_FanInnerView::dropSpring() {
     spring->setLocalZ(0);
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
-    spring->setTag(2);
+    fan::mark(spring, fan::Carry::Placed);
     if (stage() == SpringOut) {
         setStage(PullerOn);
         spring->setPicture("Ph4_FanInner_Springshadow.png");
@@ -478,7 +478,7 @@ void Wrenly_Phase4_FanInnerView::dropBlower() {
     hintHand->setVisible(false);
     blower->setPosition(designPoint(kStep.blowerDown));
     if (blowerParticle) blowerParticle->setPosition(blower->positionX() - 222, blower->positionY() + 400);
-    blower->setTag(2);
+    fan::mark(blower, fan::Carry::Placed);
     PlaySFX("blower.mp3");
     blower->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), kiln::Callback::create([this] {
                                                  if (blowerParticle) {
@@ -506,7 +506,7 @@ void Wrenly_Phase4_FanInnerView::dropBearing() {
     PlaySFX("common put.mp3");
     sparkleAt(designPoint(kStep.motorCentre));
     setStage(Hammer);
-    bearing->setTag(2);
+    fan::mark(bearing, fan::Carry::Placed);
     bearing->setScale(1.f);
     bearing->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.3f, designPoint(kStep.bearingSeat)), kiln::Callback::create([this] {
@@ -519,7 +519,7 @@ void Wrenly_Phase4_FanInnerView::dropBearing() {
 void Wrenly_Phase4_FanInnerView::dropHammer() {
     PlaySFX("common put.mp3");
     hintHand->setVisible(false);
-    hammer->setTag(2);
+    fan::mark(hammer, fan::Carry::Placed);
     hammer->setPosition(designPoint(kStep.hammerDown));
     setStage(SpringBack);
     hammer->runAction(after(0.5f, [] { PlaySFX("hammer hit.mp3"); }));
@@ -589,7 +589,7 @@ void Wrenly_Phase4_FanInnerView::onTouchesEnded(kiln::Touch* touch, kiln::TouchE
     JobScene::onTouchesEnded(touch, event);
     if (pauseButton) pauseButton->setScale(1.f);
     auto goBack = [](kiln::Sprite* item, kiln::Vec2 to, std::function<void()> then) {
-        item->setTag(-1);
+        fan::mark(item, fan::Carry::AtRest);
         item->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, to), kiln::Callback::create(then)));
     };
     if (held(screwdriver)) {

@@ -82,7 +82,7 @@ void Wrenly_Phase4_FloorZoomView::createPlayArea() {
     capacitor = sprite(this, "Ph4_FloorZoom_Close.png", kStep.capacitorHome);
     lowerCup = sprite(this, "Ph4_FloorZoom_DownCup.png", kLowerCupAt);
     upperCup = sprite(this, "Ph4_FloorZoom_UPCup.png", kUpperCupAt);
-    upperCup->setTag(-1);
+    fan::mark(upperCup, fan::Carry::AtRest);
     upperTray = sprite(this, "Ph4_FloorZoom_UPCupDupe.png", kUpperTrayAt);
     upperTray->setVisible(false);
     lowerTray = sprite(this, "Ph4_FloorZoom_DownCup.png", kLowerTrayAt);
@@ -161,7 +161,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
     case UpperOff:
         if (in(upperCup) && !held(upperCup) && idle(proxy)) {
             hintHand->setVisible(false);
-            upperCup->setTag(1);
+            fan::mark(upperCup, fan::Carry::Held);
             TapSound();
             proxy->setScale(1.f);
             proxy->setPicture("Ph4_FloorZoom_UPCupDupe.png");
@@ -178,7 +178,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             proxy->setScale(1.f);
             proxy->takePictureOf(lowerCup);
             proxy->setPosition(touchPoint);
-            lowerCup->setTag(1);
+            fan::mark(lowerCup, fan::Carry::Held);
         }
         break;
     case OpenWires:
@@ -193,7 +193,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
         if (in(capacitor) && capacitorIdle && wireIndex() == kWires + 1) {
             prompt("Tap on the capacitor  to remove it.mp3");
             PickSound();
-            capacitor->setTag(1);
+            fan::mark(capacitor, fan::Carry::Held);
             capacitor->setLocalZ(2);
             hintHand->setPosition(designPoint(kStep.capacitorPlace));
         }
@@ -210,7 +210,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             kiln::audio().stopAllEffects();
             PickSound();
             PlaySFX("Join the capacitor.mp3");
-            capacitor->setTag(1);
+            fan::mark(capacitor, fan::Carry::Held);
             hintHand->setPosition(designPoint(kStep.capacitorBack));
         }
         break;
@@ -229,7 +229,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
             hintHand->setVisible(false);
             capacitor->setLocalZ(0);
             lowerCup->setLocalZ(1);
-            lowerCup->setTag(1);
+            fan::mark(lowerCup, fan::Carry::Held);
             TapSound();
             proxy->setScale(1.f);
             proxy->takePictureOf(lowerCup);
@@ -241,7 +241,7 @@ bool Wrenly_Phase4_FloorZoomView::stageTouch() {
         if (in(upperTray) && !held(upperCup) && idle(proxy)) {
             hintHand->setVisible(false);
             TapSound();
-            upperCup->setTag(1);
+            fan::mark(upperCup, fan::Carry::Held);
             proxy->setScale(1.f);
             proxy->setPicture("Ph4_FloorZoom_UPCupDupe.png");
             proxy->setPosition(touchPoint);
@@ -259,7 +259,7 @@ void Wrenly_Phase4_FloorZoomView::minimise(kiln::Node* popup, kiln::Sprite* clos
         TapButtonSound();
     else
         TapSound();
-    close->setTag(1);
+    fan::mark(close, fan::Close::Minimised);
     popup->setScale(0.f);
     savedHand = hintHand->position();
     hintHand->setVisible(true);
@@ -309,21 +309,21 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
     auto park = [this] { proxy->setPosition(kParked); };
     if (s == UpperOff && box.intersectsRect(upperTray->boundingBox())) {
         park();
-        upperCup->setTag(-1);
+        fan::mark(upperCup, fan::Carry::AtRest);
         praiseAt(upperTray->position());
         setStage(LowerOff);
         upperTray->setVisible(true);
         carryHint(lowerCup->position(), lowerTray->position());
     } else if (s == LowerOff && box.intersectsRect(lowerTray->boundingBox())) {
         park();
-        lowerCup->setTag(-1);
+        fan::mark(lowerCup, fan::Carry::AtRest);
         praiseAt(lowerTray->position());
         setStage(OpenWires);
         lowerTray->setVisible(true);
         pulseAt(designPoint(kStep.capacitorTap));
     } else if (s == LowerBack && box.intersectsCircle(lowerCup->position(), kPlaceRadius)) {
         park();
-        lowerCup->setTag(-1);
+        fan::mark(lowerCup, fan::Carry::AtRest);
         praiseAt(lowerCup->position());
         setStage(UpperBack);
         lowerTray->setVisible(false);
@@ -331,7 +331,7 @@ void Wrenly_Phase4_FloorZoomView::moveCups() {
         carryHint(upperTray->position(), upperCup->position());
     } else if (s == UpperBack && box.intersectsCircle(upperCup->position(), kPlaceRadius)) {
         park();
-        upperCup->setTag(-1);
+        fan::mark(upperCup, fan::Carry::AtRest);
         praiseAt(upperCup->position());
         setStage(Done);
         upperCup->setVisible(true);
@@ -351,7 +351,7 @@ void Wrenly_Phase4_FloorZoomView::moveCapacitor() {
     upperTray->setLocalZ(0);
     lowerTray->setLocalZ(0);
     PlaySFX("common put.mp3");
-    capacitor->setTag(0);
+    fan::mark(capacitor, fan::Carry::Down);
     if (stage() == WiresOpen) {
         capacitor->setPicture("Ph4_FloorZoom_Open_2.png");
         setStage(PipeOut);
@@ -377,7 +377,7 @@ void Wrenly_Phase4_FloorZoomView::onTouchesEnded(kiln::Touch* touch, kiln::Touch
 }
 
 void Wrenly_Phase4_FloorZoomView::sendDriverHome(kiln::Sprite* driver) {
-    driver->setTag(0);
+    fan::mark(driver, fan::Carry::Down);
     driver->runAction(kiln::Sequence::create(kiln::MoveTo::create(0.4f, designPoint(kStep.driverHome)),
                                              kiln::Callback::create([this, driver] {
                                                  hintHand->setRotation(250);
@@ -402,7 +402,7 @@ void Wrenly_Phase4_FloorZoomView::releaseItems() {
                                    })));
     };
     if (held(upperCup) && (s == UpperOff || s == UpperBack)) {
-        upperCup->setTag(-1);
+        fan::mark(upperCup, fan::Carry::AtRest);
         proxy->setScale(1.f);
         if (s == UpperOff) {
             slideBack(upperCup->position(), [this] {
@@ -417,7 +417,7 @@ void Wrenly_Phase4_FloorZoomView::releaseItems() {
             });
         }
     } else if (held(lowerCup) && (s == LowerOff || s == LowerBack)) {
-        lowerCup->setTag(-1);
+        fan::mark(lowerCup, fan::Carry::AtRest);
         if (s == LowerOff) {
             slideBack(lowerCup->position(), [this] {
                 hintHand->setVisible(true);
@@ -431,7 +431,7 @@ void Wrenly_Phase4_FloorZoomView::releaseItems() {
             });
         }
     } else if (held(capacitor) && (s == WiresOpen || s == CapacitorBack)) {
-        capacitor->setTag(0);
+        fan::mark(capacitor, fan::Carry::Down);
         const kiln::Vec2 back = designPoint(s == WiresOpen ? kStep.capacitorHome : kStep.capacitorAside);
         const kiln::Vec2 handTo = designPoint(s == WiresOpen ? kStep.capacitorLetGo : kStep.capacitorAside);
         capacitor->runAction(kiln::Sequence::create(

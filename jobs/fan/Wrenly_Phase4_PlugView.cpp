@@ -1,5 +1,6 @@
 #include "jobs/fan/Wrenly_Phase4_PlugView.hpp"
 
+#include "jobs/fan/FanScrewdriver.hpp"
 #include "jobs/fan/Wrenly_Phase4_CellingZoomView.hpp"
 #include "shell/Globals.hpp"
 #include "toolkit/InstantActions.hpp"
@@ -100,7 +101,7 @@ void Wrenly_Phase4_PlugView::Start_Vocal(float) {
 }
 
 bool Wrenly_Phase4_PlugView::partHeld() const {
-    return plateSprite->tag() == kPlateHeld;
+    return fan::held(plateSprite);
 }
 
 bool Wrenly_Phase4_PlugView::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent* event) {
@@ -118,7 +119,7 @@ bool Wrenly_Phase4_PlugView::touchBegan(kiln::Touch* touch) {
         return true;
     }
     if ((reached == SwitchedOff || reached == TurnedDown) && touchIn(plateSprite)) {
-        plateSprite->setTag(kPlateHeld);
+        fan::mark(plateSprite, fan::Carry::Held);
         TapSound();
         stopActionByTag(kPromptTag); // the player is on it already
         hintHand->stopAllActions();
@@ -143,7 +144,7 @@ void Wrenly_Phase4_PlugView::switchOff() {
 void Wrenly_Phase4_PlugView::onTouchesMoved(kiln::Touch* touch, kiln::TouchEvent*) {
     takeTouch(touch);
     const SwitchStep reached = step();
-    if (plateSprite->tag() != kPlateHeld || (reached != SwitchedOff && reached != TurnedDown)) return;
+    if (!fan::held(plateSprite) || (reached != SwitchedOff && reached != TurnedDown)) return;
 
     const kiln::Vec2 knob = knobSprite->position();
     const float rotation = knobSprite->rotation();
@@ -210,5 +211,5 @@ void Wrenly_Phase4_PlugView::queuePrompt(const char* file) {
 
 void Wrenly_Phase4_PlugView::onTouchesEnded(kiln::Touch* touch, kiln::TouchEvent* event) {
     JobScene::onTouchesEnded(touch, event);
-    plateSprite->setTag(-1);
+    fan::mark(plateSprite, fan::Carry::AtRest);
 }

@@ -20,7 +20,6 @@ class Wrenly_Phase4_PlugView : public JobScene {
     // Switch tag: the step reached.
     enum class SwitchStep { On = 0, SwitchedOff = 1, TurnedDown = 2, TurnedUp = 3, SwitchedOn = 4 };
     using enum SwitchStep;
-    static constexpr int kPlateHeld = 1;
     static constexpr float kClickEvery = 0.43f;
     static constexpr float kDeadZone = 30.f;
     static constexpr float kLargestStep = 50.f;

@@ -141,6 +141,30 @@ void Wrenly_Phase3_View1::Start_Vocal(float) {
     runAction(after(0.f, [] {}));
 }
 
+Wrenly_Phase3_View1::View Wrenly_Phase3_View1::view() const {
+    return {stage_,
+            dragMode_,
+            dragTag_,
+            socketArmed_,
+            chainStarted_,
+            subScenesPending_,
+            laundryDone_,
+            basketTagCounter_,
+            machineTagCounter_,
+            dialogueLayer_,
+            machineLayer_,
+            powderBoxLid_,
+            powderFill_,
+            powerButton_,
+            detergent_,
+            stainRemover_,
+            basketBack_,
+            timerLabel_,
+            {basketCloths_[0], basketCloths_[1], basketCloths_[2]},
+            {machineCloths_[0], machineCloths_[1], machineCloths_[2]},
+            basketSlots_};
+}
+
 kiln::Sprite* Wrenly_Phase3_View1::dialogueNode() const {
     return dialogueLayer_ ? dialogueLayer_->dialogueNode : nullptr;
 }

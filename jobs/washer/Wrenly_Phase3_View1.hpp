@@ -123,36 +123,39 @@ class Wrenly_Phase3_View1 : public WasherScene {
         .secondClose = {.at = {149, 341}, .radius = 5},
     };
 
-    // What a player may know: the laundry step and what is held, the socket and the repair chain,
-    // the tags, and the nodes the steps wait on.
-    Stage stage() const { return stage_; }
-    Drag dragMode() const { return dragMode_; }
-    int dragTag() const { return dragTag_; }
-    bool socketArmed() const { return socketArmed_; }
-    bool chainStarted() const { return chainStarted_; }
-    bool subScenesPending() const { return subScenesPending_; }
-    bool laundryDone() const { return laundryDone_; }
-    int basketTagCounter() const { return basketTagCounter_; }
-    int machineTagCounter() const { return machineTagCounter_; }
-    const Wrenly_ClassStoryView* dialogueLayer() const { return dialogueLayer_; }
-    const kiln::Layer* machineLayer() const { return machineLayer_; }
-    const kiln::Sprite* powderBoxLid() const { return powderBoxLid_; }
-    const kiln::Sprite* powderFill() const { return powderFill_; }
-    const kiln::Sprite* powerButton() const { return powerButton_; }
-    const kiln::Sprite* detergent() const { return detergent_; }
-    const kiln::Sprite* stainRemover() const { return stainRemover_; }
-    const kiln::Sprite* basketBack() const { return basketBack_; }
-    const kiln::Label* timerLabel() const { return timerLabel_; }
-    const std::array<kiln::Sprite*, 3>& basketCloths() const { return basketCloths_; }
-    const std::array<kiln::Sprite*, 3>& machineCloths() const { return machineCloths_; }
-    kiln::Vec2 basketSlot(int k) const { return basketSlots_[k]; }
+    // ---- What a player can see ------------------------------------------------------------------
+    // The laundry step and what is held, the socket and the repair chain, the tags, and the nodes the
+    // steps wait on.
+    struct View {
+        Stage stage;
+        Drag dragMode;
+        int dragTag;
+        bool socketArmed;
+        bool chainStarted;
+        bool subScenesPending;
+        bool laundryDone;
+        int basketTagCounter;
+        int machineTagCounter;
+        const Wrenly_ClassStoryView* dialogueLayer;
+        const kiln::Layer* machineLayer;
+        const kiln::Sprite* powderBoxLid;
+        const kiln::Sprite* powderFill;
+        const kiln::Sprite* powerButton;
+        const kiln::Sprite* detergent;
+        const kiln::Sprite* stainRemover;
+        const kiln::Sprite* basketBack;
+        const kiln::Label* timerLabel;
+        std::array<const kiln::Sprite*, 3> basketCloths;
+        std::array<const kiln::Sprite*, 3> machineCloths;
+        std::array<kiln::Vec2, 3> basketSlots;
+    };
+    View view() const;
 
+  private:
     // The dialogue's script carrier, or null without a dialogue layer.
     kiln::Sprite* dialogueNode() const;
     // The touch in the machine layer's space (the layer shakes while the machine runs).
     kiln::Vec2 machineTouch() const;
-
-  private:
     bool holdsPart() const override { return dragMode_ != Nothing; } // a carry is the finger's that began it
     Wrenly_ClassStoryView* dialogueLayer_ = nullptr;
     Drag dragMode_ = Nothing;

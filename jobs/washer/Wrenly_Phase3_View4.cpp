@@ -7,9 +7,9 @@ kiln::Scene* Wrenly_Phase3_View4::createScene() {
 }
 
 kiln::Vec2 Wrenly_Phase3_View4::plugHome() {
-    return {kPlugHome.x * POSX() - static_cast<float>(I5_Width / 3), kPlugHome.y * POSY()};
+    return {kPoints.plugHome.x * POSX() - static_cast<float>(I5_Width / 3), kPoints.plugHome.y * POSY()};
 }
 
 kiln::Vec2 Wrenly_Phase3_View4::plugInSocket() {
-    return {kPlugRest.x * POSX() - static_cast<float>(I5_Width / 3), kPlugRest.y * POSY()};
+    return {kPoints.plugRest.x * POSX() - static_cast<float>(I5_Width / 3), kPoints.plugRest.y * POSY()};
 }

@@ -108,11 +108,11 @@ void playWasherReplug(play::Harness& h) {
             [&](V* l) { return plugReady(l) || (l->view().stage == V::SwitchPrompted && hinting(l)); },
             s->view().stage < V::SwitchPrompted ? "the plug free to take" : "the hand at the switch");
         if (s->view().stage == V::SwitchPrompted) {
-            h.tap(world(s, designPoint(V::kSwitchAt)));
+            h.tap(world(s, designPoint(V::kPoints.switchAt)));
             continue;
         }
         // The plug is held by its head: bring the finger onto the socket.
-        drag(h, world(s, s->view().plugBox.center()), {world(s, designPoint(V::kSocketAt))});
+        drag(h, world(s, s->view().plugBox.center()), {world(s, designPoint(V::kPoints.socketAt))});
         s = again<V>(h, kReplug);
         if (s->view().plugFree || s->view().plugHeld) h.fail("the plug did not go into the socket");
     }
@@ -301,36 +301,36 @@ using Hub = Wrenly_Phase3_View1;
 Hub* waitHub(play::Harness& h, const std::function<bool(Hub*)>& done, const std::string& what,
              double budget = kStepBudget) {
     return waitFor<Hub>(
-        h, kHub, [&](Hub* s) { return s->dragMode() == Hub::Nothing && done(s); }, what, budget);
+        h, kHub, [&](Hub* s) { return s->view().dragMode == Hub::Nothing && done(s); }, what, budget);
 }
 
 kiln::Vec2 machinePoint(const Hub* s, const kiln::Node* n) {
-    return s->machineLayer()->toWorldSpace(centreOf(n));
+    return s->view().machineLayer->toWorldSpace(centreOf(n));
 }
 
 // The live cloth with the highest tag among these, which the hub takes first.
-kiln::Sprite* liveIn(const std::array<kiln::Sprite*, 3>& cloths) {
-    kiln::Sprite* best = nullptr;
-    for (kiln::Sprite* c : cloths)
+const kiln::Sprite* liveIn(const std::array<const kiln::Sprite*, 3>& cloths) {
+    const kiln::Sprite* best = nullptr;
+    for (const kiln::Sprite* c : cloths)
         if (c->isVisible() && c->opacity() == Hub::OpacityLive && (!best || c->tag() > best->tag())) best = c;
     return best;
 }
 
 // Whether the hub waits for the gesture of its current stage.
 bool laundryReady(const Hub* l) {
-    switch (l->stage()) {
+    switch (l->view().stage) {
     case Hub::DirtyClothes: {
-        const kiln::Sprite* c = liveIn(l->basketCloths());
+        const kiln::Sprite* c = liveIn(l->view().basketCloths);
         return c && idle(c);
     }
     case Hub::WetClothes: {
-        const kiln::Sprite* c = liveIn(l->machineCloths());
+        const kiln::Sprite* c = liveIn(l->view().machineCloths);
         return c && idle(c);
     }
     case Hub::Detergent:
-        return hinting(l) && idle(l->detergent());
+        return hinting(l) && idle(l->view().detergent);
     case Hub::StainRemover:
-        return hinting(l) && idle(l->stainRemover());
+        return hinting(l) && idle(l->view().stainRemover);
     case Hub::Socket:
     case Hub::Done:
         return false;
@@ -340,19 +340,19 @@ bool laundryReady(const Hub* l) {
 }
 
 void pourBottle(play::Harness& h, Hub* s, const kiln::Sprite* bottle, const std::string& what) {
-    drag(h, worldCentre(bottle), {machinePoint(s, s->powderBoxLid())});
+    drag(h, worldCentre(bottle), {machinePoint(s, s->view().powderBoxLid)});
     if (idle(bottle)) h.fail(what + ": the bottle did not pour");
 }
 
 void playLaundryStep(play::Harness& h, Hub* s) {
-    switch (s->stage()) {
+    switch (s->view().stage) {
     case Hub::OpenDoor:
         h.tap(world(s, designPoint(Hub::kPoints.firstOpen.at)));
         break;
     case Hub::DirtyClothes: {
         // The cloth stands on the finger: hold it just below the drum's opening.
         const kiln::Vec2 drum = designPoint(Hub::kPoints.drum);
-        drag(h, worldCentre(liveIn(s->basketCloths())), {world(s, {drum.x, drum.y - 40.f})});
+        drag(h, worldCentre(liveIn(s->view().basketCloths)), {world(s, {drum.x, drum.y - 40.f})});
         break;
     }
     case Hub::CloseDoor:
@@ -360,22 +360,22 @@ void playLaundryStep(play::Harness& h, Hub* s) {
         break;
     case Hub::OpenBox:
     case Hub::CloseBox:
-        h.tap(machinePoint(s, s->powderBoxLid()));
+        h.tap(machinePoint(s, s->view().powderBoxLid));
         break;
     case Hub::Detergent:
-        pourBottle(h, s, s->detergent(), "the detergent");
+        pourBottle(h, s, s->view().detergent, "the detergent");
         break;
     case Hub::StainRemover:
-        pourBottle(h, s, s->stainRemover(), "the stain remover");
+        pourBottle(h, s, s->view().stainRemover, "the stain remover");
         break;
     case Hub::PowerOn:
-        h.tap(machinePoint(s, s->powerButton()));
+        h.tap(machinePoint(s, s->view().powerButton));
         break;
     case Hub::OpenDoorAgain:
         h.tap(world(s, designPoint(Hub::kPoints.secondOpen.at)));
         break;
     case Hub::WetClothes:
-        drag(h, machinePoint(s, liveIn(s->machineCloths())), {worldCentre(s->basketBack())});
+        drag(h, machinePoint(s, liveIn(s->view().machineCloths)), {worldCentre(s->view().basketBack)});
         break;
     case Hub::CloseDoorAgain:
         h.tap(world(s, designPoint(Hub::kPoints.secondClose.at)));
@@ -415,13 +415,15 @@ std::string laundryWait(Hub::Stage stage) {
 }
 
 void playLaundry(play::Harness& h) {
-    for (Hub* s = again<Hub>(h, kHub); s->stage() != Hub::Done; s = again<Hub>(h, kHub)) {
+    for (Hub* s = again<Hub>(h, kHub); s->view().stage != Hub::Done; s = again<Hub>(h, kHub)) {
         // The wash is the longest wait: from the power tap to the door.
-        const bool washing = s->stage() == Hub::PowerOn && s->powerButton()->opacity() != Hub::OpacityLive;
+        const bool washing =
+            s->view().stage == Hub::PowerOn && s->view().powerButton->opacity() != Hub::OpacityLive;
         s = waitHub(
-            h, [](Hub* l) { return laundryReady(l); }, laundryWait(washing ? Hub::OpenDoorAgain : s->stage()),
-            washing || s->stage() == Hub::OpenDoorAgain ? kWashBudget : kStepBudget);
-        const Hub::Stage stage = s->stage();
+            h, [](Hub* l) { return laundryReady(l); },
+            laundryWait(washing ? Hub::OpenDoorAgain : s->view().stage),
+            washing || s->view().stage == Hub::OpenDoorAgain ? kWashBudget : kStepBudget);
+        const Hub::Stage stage = s->view().stage;
         playLaundryStep(h, s);
         if (stage == Hub::CloseDoorAgain) break;
     }
@@ -434,41 +436,41 @@ void playLaundry(play::Harness& h) {
 void playWasherHub(play::Harness& h) {
     Hub* s = sceneLayer<Hub>(h, kHub);
     if (!s) h.fail("the laundry room is not running");
-    if (s->stage() == Hub::Done) {
+    if (s->view().stage == Hub::Done) {
         // Back from the drying rack: the closing lines, the reward and the high five.
         h.step("the hub letting the dialogue go on");
         h.runUntil(
             [&] {
                 Hub* l = sceneLayer<Hub>(h, kHub);
-                return !l || l->laundryDone();
+                return !l || l->view().laundryDone;
             },
             kStepBudget, "the hub back from the drying rack");
         if (!sceneLayer<Hub>(h, kHub)) return;
         giveHighFive(h);
         return;
     }
-    if (!s->chainStarted()) {
+    if (!s->view().chainStarted) {
         waitForHandOver(h);
         s = again<Hub>(h, kHub);
     }
     // Random input may have tapped the socket already; the chain then pushes its scenes by itself.
-    if (!s->chainStarted()) {
+    if (!s->view().chainStarted) {
         s = waitHub(
-            h, [](Hub* l) { return l->socketArmed() && hinting(l) && idle(l->menuButton); },
+            h, [](Hub* l) { return l->view().socketArmed && hinting(l) && idle(l->menuButton); },
             "the hand at the wall socket");
         h.tap(world(s, designPoint(Hub::kPoints.socketTap)));
-        if (!again<Hub>(h, kHub)->chainStarted()) h.fail("the wall socket did not answer");
+        if (!again<Hub>(h, kHub)->view().chainStarted) h.fail("the wall socket did not answer");
         h.step("the unplug scene pushed");
         h.runUntil([&] { return h.runningClassName() != kHub; }, kStepBudget, "the unplug scene pushed");
         return;
     }
-    if (s->subScenesPending()) {
+    if (s->view().subScenesPending) {
         // Between two scenes of the repair: the next one comes 0.1 s after the last popped.
         h.step("the repair's next scene");
         h.runUntil(
             [&] {
                 Hub* l = sceneLayer<Hub>(h, kHub);
-                return !l || !l->subScenesPending();
+                return !l || !l->view().subScenesPending;
             },
             kStepBudget, "the repair's next scene");
         if (!sceneLayer<Hub>(h, kHub)) return;

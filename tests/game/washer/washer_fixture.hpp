@@ -15,6 +15,14 @@ class WasherTest : public JobTest {
   protected:
     WasherTest() : JobTest({.level = 2, .installRecipes = installWasherRecipes, .backBudget = 300.0}) {}
 
+    // Booted as every job test, with a bound on the whole test's virtual time: a recipe played
+    // directly waits and retries for as long as its scene stays, and a fault must end the test
+    // rather than hang it.
+    void boot(kiln::Size frame = play::kWideFrame) {
+        JobTest::boot(frame);
+        h.setDeadline(h.now() + 900.0, "the washer test ran past its virtual time");
+    }
+
     double since() const { return h.now() - t0; }
 
     // A quick finger: pressed at `from`, then at `to` in a single move one frame later, and let go
