@@ -27,9 +27,18 @@ namespace {
 
 constexpr const char* kLipsingKey = "LIPSING";
 
-constexpr kiln::Vec2 kHeroAt{1500, -310};
-constexpr kiln::Vec2 kHeroFrontAt{649, -310};
-constexpr kiln::Vec2 kBubbleAt{865, 655};
+// The introduction's points in the order the layer is built (design units): the hidden side view,
+// the figure that speaks and its bubble. Skip stands at window points, on the left.
+struct IntroPoints {
+    kiln::Vec2 hero;
+    kiln::Vec2 heroFront;
+    kiln::Vec2 bubble;
+};
+constexpr IntroPoints kIntroPoints{
+    .hero = {1500, -310},
+    .heroFront = {649, -310},
+    .bubble = {865, 655},
+};
 constexpr int kFigureZ = 6;
 constexpr int kBubbleZ = 100;
 
@@ -102,7 +111,7 @@ void Wrenly_IntroClass::createPlayArea() {
     // 2. The side view stays hidden.
     heroSkeleton = buildFigure("Wrenly.json", "Wrenly.atlas");
     if (heroSkeleton) {
-        heroSkeleton->setPosition(kHeroAt.x * POSX(), kHeroAt.y * POSY());
+        heroSkeleton->setPosition(kIntroPoints.hero.x * POSX(), kIntroPoints.hero.y * POSY());
         heroSkeleton->setScale(-POSX(), POSY());
         heroSkeleton->setVisible(false);
         HideSlot(heroSkeleton, "Tool_Box");
@@ -113,13 +122,14 @@ void Wrenly_IntroClass::createPlayArea() {
     // 3. The figure that speaks.
     heroFrontSkeleton = buildFigure("Wrenly_Hand_Front.json", "Wrenly_Hand_Front.atlas");
     if (heroFrontSkeleton) {
-        heroFrontSkeleton->setPosition(kHeroFrontAt.x * POSX(), kHeroFrontAt.y * POSY());
+        heroFrontSkeleton->setPosition(kIntroPoints.heroFront.x * POSX(), kIntroPoints.heroFront.y * POSY());
         heroFrontSkeleton->setScale(-POSX(), POSY());
         addChild(heroFrontSkeleton, kFigureZ);
     }
 
     // 4. and 5.
-    wrenlySpeech_ = createSpeechBubble(this, {kBubbleAt.x * POSX(), kBubbleAt.y * POSY()}, kBubbleZ, false);
+    wrenlySpeech_ = createSpeechBubble(this, {kIntroPoints.bubble.x * POSX(), kIntroPoints.bubble.y * POSY()},
+                                       kBubbleZ, false);
     wrenlyBubble = wrenlySpeech_.bubble;
     wrenlyLabel = wrenlySpeech_.label;
 

@@ -66,6 +66,17 @@ class Wrenly_IntroClass : public ScreenLayer {
     kiln::Sprite* wrenlyBubble = nullptr;
     kiln::Sprite* skipButton = nullptr;
 
+    // What a player can see of the introduction: the bubble and its text, Skip, and the two figures
+    // (the side view stays hidden; either is null when it could not be built).
+    struct View {
+        const kiln::Sprite* wrenlyBubble;
+        const kiln::Label* wrenlyLabel;
+        const kiln::Sprite* skipButton;
+        const kiln::SkeletonNode* heroSkeleton;
+        const kiln::SkeletonNode* heroFrontSkeleton;
+    };
+    View view() const { return {wrenlyBubble, wrenlyLabel, skipButton, heroSkeleton, heroFrontSkeleton}; }
+
   private:
     void startScript();
     void close();

@@ -55,11 +55,11 @@ TEST_F(DriveTest, SkipLeavesOnceHalfASecondLaterAndASecondTapDoesNothing) {
     CarMoveView* drive = startDrive(2);
     ASSERT_NE(drive, nullptr);
     advanceTo(1);
-    h.tap(drive->skipButton, 0);
+    h.tap(drive->view().skipButton, 0);
     const double tapAt = h.now() - t0;
     EXPECT_FALSE(kiln::audio().isPlaying(effectId("fire truck idle.mp3")));
     h.advance(0.2);
-    h.tap(drive->skipButton, 0);
+    h.tap(drive->view().skipButton, 0);
     // Well past the cancelled timed departure at 5 s.
     h.advance(7);
     std::vector<double> hubs = switchesTo(Wrenly_Phase3_View1::kClassName);
@@ -73,9 +73,9 @@ TEST_F(DriveTest, TheBackKeyDoesNothingAndTheNarrowLayoutSqueezesOnlyTheVan) {
     kiln::scriptRandom({0});
     CarMoveView* drive = startDrive(1);
     ASSERT_NE(drive, nullptr);
-    EXPECT_FLOAT_EQ(drive->vanLayer->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(drive->vanLayer->rotation(), 5.f);
-    EXPECT_FLOAT_EQ(drive->scrollLayers[0]->scaleX(), 1.f);
+    EXPECT_FLOAT_EQ(drive->view().vanLayer->scaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(drive->view().vanLayer->rotation(), 5.f);
+    EXPECT_FLOAT_EQ(drive->view().scrollLayer->scaleX(), 1.f);
     advanceTo(2);
     h.back();
     h.advance(1);
