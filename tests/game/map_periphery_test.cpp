@@ -55,16 +55,16 @@ TEST_F(PeripheryTest, LanguageButtonsStoreTheirIdAndLeaveThePopupOpenWithItsButt
         LanguageSelection* popup =
             start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
         ASSERT_NE(popup, nullptr);
-        ASSERT_NE(popup->languageItems[c.button], nullptr);
-        h.tap(popup->languageItems[c.button]);
+        ASSERT_NE(popup->view().languageItems[c.button], nullptr);
+        h.tap(popup->view().languageItems[c.button]);
         EXPECT_EQ(LanguageID, c.id);
         EXPECT_EQ(kiln::settings().getInt("MyMultiLanguageID", -1), c.id);
         EXPECT_TRUE(kiln::settings().getBool("IsLocalAppLanguage", false));
         EXPECT_EQ(effectCount("otherbutton.mp3"), 1);
 
         // A second choice does nothing; the popup stays.
-        h.tap(popup->languageItems[(c.button + 1) % LanguageSelection::kLanguages]);
-        h.tap(popup->closeItem);
+        h.tap(popup->view().languageItems[(c.button + 1) % LanguageSelection::kLanguages]);
+        h.tap(popup->view().closeItem);
         h.advance(1);
         EXPECT_EQ(LanguageID, c.id);
         EXPECT_EQ(effectCount("otherbutton.mp3"), 1);
@@ -77,7 +77,7 @@ TEST_F(PeripheryTest, LanguageCloseRemovesThePopupAfterItsPulse) {
         start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
     ASSERT_NE(popup, nullptr);
     kiln::Retained<LanguageSelection> keep(popup);
-    h.tap(popup->closeItem);
+    h.tap(popup->view().closeItem);
     h.advance(0.2);
     EXPECT_EQ(popup->parent(), h.runningScene());
     h.advance(0.2);
