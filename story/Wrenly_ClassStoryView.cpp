@@ -240,7 +240,7 @@ void Wrenly_ClassStoryView::midpoint(bool hideSkip) {
 
 void Wrenly_ClassStoryView::walk(bool afterSkip) {
     setDialogue(Dialogue::Walking);
-    auto arrived = kiln::Callback::create([this, afterSkip] { walkArrived(afterSkip); });
+    auto arrived = [this, afterSkip] { walkArrived(afterSkip); };
     if (customerSkeleton) {
         customerSkeleton->setAnimation(0, "Walk", false);
         customerSkeleton->addAnimation(0, "Walk_EB", false, 0.f);
@@ -248,9 +248,9 @@ void Wrenly_ClassStoryView::walk(bool afterSkip) {
         customerSkeleton->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(kCustomerWalkSeconds, design(kPoints.customerWalkTo)),
             kiln::ScaleTo::create(0.f, kCustomerTurnedScale * POSX(), kCustomerTurnedScale * POSY()),
-            arrived));
+            kiln::Callback::create(arrived)));
     } else {
-        kiln::Action* stand = kiln::Sequence::create(kiln::Delay::create(kCustomerWalkSeconds), arrived);
+        kiln::Action* stand = after(kCustomerWalkSeconds, arrived);
         stand->setTag(kWalkTag);
         runAction(stand);
     }
