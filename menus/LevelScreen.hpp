@@ -161,6 +161,20 @@ class LevelScreen : public ScreenLayer {
     kiln::Sprite* sprMoreApp = nullptr; // picture-less placeholder: its box has no area
     MoreAppBTNCommon* moreAppOverlay = nullptr;
 
+    // What a player can see of the map: the van and the waypoint it stands at (or last left), the
+    // road's waypoints in the first road's space, the houses, the home and help buttons, and the
+    // narrow layout's side offset.
+    struct View {
+        const kiln::Sprite* car;
+        int currentIndex;
+        const std::vector<kiln::Vec2>& waypoints;
+        const std::vector<kiln::Sprite*>& houses;
+        const kiln::Sprite* homeButton;
+        const kiln::Sprite* helpButton;
+        float sideOffset;
+    };
+    View view() const { return {car, currentIndex, waypoints, houses, homeButton, helpButton, sideOffset}; }
+
   private:
     void buildTown();
     void closeIntroByBackKey(kiln::Node* intro);

@@ -27,18 +27,6 @@ namespace {
 
 constexpr const char* kLipsingKey = "LIPSING";
 
-// The introduction's points in the order the layer is built (design units): the hidden side view,
-// the figure that speaks and its bubble. Skip stands at window points, on the left.
-struct IntroPoints {
-    kiln::Vec2 hero;
-    kiln::Vec2 heroFront;
-    kiln::Vec2 bubble;
-};
-constexpr IntroPoints kIntroPoints{
-    .hero = {1500, -310},
-    .heroFront = {649, -310},
-    .bubble = {865, 655},
-};
 constexpr int kFigureZ = 6;
 constexpr int kBubbleZ = 100;
 
@@ -111,7 +99,7 @@ void Wrenly_IntroClass::createPlayArea() {
     // 2. The side view stays hidden.
     heroSkeleton = buildFigure("Wrenly.json", "Wrenly.atlas");
     if (heroSkeleton) {
-        heroSkeleton->setPosition(kIntroPoints.hero.x * POSX(), kIntroPoints.hero.y * POSY());
+        heroSkeleton->setPosition(kPoints.hero.x * POSX(), kPoints.hero.y * POSY());
         heroSkeleton->setScale(-POSX(), POSY());
         heroSkeleton->setVisible(false);
         HideSlot(heroSkeleton, "Tool_Box");
@@ -122,14 +110,14 @@ void Wrenly_IntroClass::createPlayArea() {
     // 3. The figure that speaks.
     heroFrontSkeleton = buildFigure("Wrenly_Hand_Front.json", "Wrenly_Hand_Front.atlas");
     if (heroFrontSkeleton) {
-        heroFrontSkeleton->setPosition(kIntroPoints.heroFront.x * POSX(), kIntroPoints.heroFront.y * POSY());
+        heroFrontSkeleton->setPosition(kPoints.heroFront.x * POSX(), kPoints.heroFront.y * POSY());
         heroFrontSkeleton->setScale(-POSX(), POSY());
         addChild(heroFrontSkeleton, kFigureZ);
     }
 
     // 4. and 5.
-    wrenlySpeech_ = createSpeechBubble(this, {kIntroPoints.bubble.x * POSX(), kIntroPoints.bubble.y * POSY()},
-                                       kBubbleZ, false);
+    wrenlySpeech_ =
+        createSpeechBubble(this, {kPoints.bubble.x * POSX(), kPoints.bubble.y * POSY()}, kBubbleZ, false);
     wrenlyBubble = wrenlySpeech_.bubble;
     wrenlyLabel = wrenlySpeech_.label;
 

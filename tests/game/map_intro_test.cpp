@@ -54,7 +54,7 @@ TEST_F(IntroTest, FiveLinesOnTheirTimesThenTheLayerGoes) {
     ASSERT_NE(over<Wrenly_IntroClass>(), nullptr);
     advanceToLine(Wrenly_IntroClass::kScriptSeconds + 3 * kFrame);
     EXPECT_EQ(over<Wrenly_IntroClass>(), nullptr);
-    EXPECT_TRUE(map()->helpButton->isVisible());
+    EXPECT_TRUE(map()->view().helpButton->isVisible());
 }
 
 TEST_F(IntroTest, SkipDuringLineThreeSilencesAtOnceAndNothingFollows) {
@@ -82,12 +82,12 @@ TEST_F(IntroTest, TouchesElsewhereNeverReachTheMap) {
     openIntro();
     advanceToLine(3.0); // the map's own touches are on by now
     ASSERT_TRUE(map()->touchListener->isEnabled());
-    for (kiln::Sprite* house : map()->houses)
+    for (kiln::Sprite* house : map()->view().houses)
         h.tap(play::Harness::screenBox(house).center());
-    h.tap(map()->helpButton);
+    h.tap(map()->view().helpButton);
     EXPECT_EQ(whichLevel, 5);
     EXPECT_EQ(effectAt("Car.mp3"), -1);
-    EXPECT_EQ(map()->homeButton->opacity(), 255);
+    EXPECT_EQ(map()->view().homeButton->opacity(), 255);
     EXPECT_NE(over<Wrenly_IntroClass>(), nullptr);
 }
 

@@ -105,7 +105,7 @@ TEST_F(PeripheryTest, EveryFileTheseScreensLoadIsInTheContent) {
     gather();
     enterMap();
     h.advance(4); // the update popup
-    h.tap(map()->houses[0]);
+    h.tap(map()->view().houses[0]);
     h.advance(2); // the drive and the sparkle
     gather();
     start<LoadingScreen>(&LoadingScreen::createScene, LoadingScreen::kClassName);
