@@ -83,6 +83,27 @@ TEST_F(DialogueTest, LevelFiveIsSilentForItsFirstTenSeconds) {
     EXPECT_EQ(layer->dialogue(), Dialogue::HeroSpeaks);
 }
 
+// Skip is the 140 x 60 picture centred on (926, 716) design units: a tap one unit inside an edge
+// skips, one unit outside changes nothing.
+TEST_F(DialogueTest, SkipAnswersOnlyInsideItsPicture) {
+    const struct {
+        kiln::Vec2 at;
+        bool skips;
+    } cases[] = {
+        {{926 + 69, 716}, true},  {{926 + 71, 716}, false},     {{926, 716 - 29}, true},
+        {{926, 716 - 31}, false}, {{926 - 69, 716 + 29}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tap at " << c.at.x << ", " << c.at.y);
+        stage(1);
+        at(3.5);
+        ASSERT_TRUE(skipShown());
+        h.tap(onScreen({c.at.x * POSX(), c.at.y * POSY()}));
+        EXPECT_EQ(layer->skipTag(), c.skips ? SkipTag::Closing : SkipTag::Arrival);
+        EXPECT_EQ(skipShown(), !c.skips);
+    }
+}
+
 // Skip during "As I told you...": the voice stops, the bubbles go, the short script reaches the
 // midpoint 1 s later, and the second text the line had queued still shows when its time comes.
 TEST_F(DialogueTest, SkipInTheArrivalLinesStopsTheVoiceAndWaitsOneSecondLater) {
