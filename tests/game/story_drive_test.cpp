@@ -68,6 +68,30 @@ TEST_F(DriveTest, SkipLeavesOnceHalfASecondLaterAndASecondTapDoesNothing) {
     EXPECT_TRUE(isFirstTimeBoxOpn[2]);
 }
 
+// Skip is the 140 x 60 picture centred on (926, 716) design units: a tap one unit inside an edge
+// leaves half a second later, one unit outside changes nothing.
+TEST_F(DriveTest, SkipAnswersOnlyInsideItsPicture) {
+    const struct {
+        kiln::Vec2 at;
+        bool skips;
+    } cases[] = {
+        {{926 + 69, 716}, true},  {{926 + 71, 716}, false},     {{926, 716 - 29}, true},
+        {{926, 716 - 31}, false}, {{926 - 69, 716 + 29}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tap at " << c.at.x << ", " << c.at.y);
+        boot();
+        kiln::scriptRandom({0});
+        CarMoveView* drive = startDrive(2);
+        ASSERT_NE(drive, nullptr);
+        advanceTo(1);
+        h.tap({c.at.x * POSX(), c.at.y * POSY()}, 0);
+        EXPECT_EQ(kiln::audio().isPlaying(effectId("fire truck idle.mp3")), !c.skips);
+        h.advance(0.6);
+        EXPECT_EQ(drive->hasLeft(), c.skips);
+    }
+}
+
 TEST_F(DriveTest, TheBackKeyDoesNothingAndTheNarrowLayoutSqueezesOnlyTheVan) {
     boot(play::kNarrowFrame);
     kiln::scriptRandom({0});
