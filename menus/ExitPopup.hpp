@@ -111,6 +111,17 @@ class ExitPopup : public ScreenLayer {
     static constexpr const char* kFont = "arialbd_0.ttf";
     static constexpr const char* kQuestion = "Are You Sure You Want To Exit?";
 
+    // What a player can see of the popup: the panel, its three buttons (more-ads out of sight) and
+    // the question.
+    struct View {
+        const kiln::Layer* panel;
+        const kiln::Sprite* yesButton;
+        const kiln::Sprite* noButton;
+        const kiln::Sprite* moreAdsButton;
+        const kiln::Label* question;
+    };
+    View view() const { return {panel, yesButton, noButton, moreAdsButton, question}; }
+
   private:
     void freeze(kiln::Node* node);
     void answer(kiln::Sprite* button, void (ExitPopup::*road)());

@@ -15,20 +15,11 @@
 #include "kiln/ref.hpp"
 #include "kiln/sprite.hpp"
 
+#include <cstddef>
 #include <string>
 
 namespace {
 
-struct ButtonPlace {
-    int index;
-    kiln::Vec2 at;
-};
-constexpr ButtonPlace kButtons[LanguageSelection::kLanguages] = {
-    {0, {269, 594}}, {1, {440, 594}}, {2, {605, 594}},  {3, {765, 594}}, // row 1
-    {4, {269, 393}}, {5, {440, 393}}, {6, {605, 393}},  {7, {765, 393}}, // row 2
-    {8, {269, 201}}, {9, {440, 201}}, {10, {605, 201}},                  // row 3
-};
-constexpr kiln::Vec2 kCloseAt{880, 691};
 constexpr const char* kButtonSound = "otherbutton.mp3";
 
 kiln::Sprite* pictureItem(const std::string& picture) {
@@ -122,16 +113,17 @@ bool LanguageSelection::init() {
             closeItem = pictureItem("PopUp_Close.png");
             closeItem->setScale(POSAVG());
             closeItem->setTag(kCloseTag);
-            closeItem->setPosition(kCloseAt);
+            closeItem->setPosition(kPoints.close);
             buttonMenu->addItem(closeItem, tapped);
             // 6.
-            for (const ButtonPlace& b : kButtons) {
-                kiln::Sprite* item = pictureItem("Language_" + std::to_string(b.index) + ".png");
+            for (int i = 0; i < kLanguages; ++i) {
+                const kiln::Vec2 at = kPoints.languages[static_cast<std::size_t>(i)];
+                kiln::Sprite* item = pictureItem("Language_" + std::to_string(i) + ".png");
                 item->setScale(POSAVG() * 0.6f);
-                item->setTag(b.index);
-                item->setPosition(b.at.x * POSX(), b.at.y * POSY());
+                item->setTag(i);
+                item->setPosition(at.x * POSX(), at.y * POSY());
                 buttonMenu->addItem(item, tapped);
-                languageItems[b.index] = item;
+                languageItems[i] = item;
             }
         }
     }

@@ -10,7 +10,9 @@
 #include "kiln/keycode.hpp"
 #include "kiln/node.hpp"
 
+#include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace kiln {
@@ -67,6 +69,26 @@ class LanguageSelection : public kiln::Layer {
     static constexpr int kLanguageIds[kLanguages] = {54, 19, 10, 15, 41, 29, 26, 34, 2, 21, 13};
     static constexpr int kBackgroundTag = 1000;
     static constexpr int kCloseTag = 1001;
+    // The popup's points in the order it is built: the close button (window points, not scaled),
+    // then language button i (design units): three rows of four, four and three.
+    struct Points {
+        kiln::Vec2 close;
+        std::array<kiln::Vec2, kLanguages> languages;
+    };
+    static constexpr Points kPoints{
+        .close = {880, 691},
+        .languages = {{{269, 594},
+                       {440, 594},
+                       {605, 594},
+                       {765, 594},
+                       {269, 393},
+                       {440, 393},
+                       {605, 393},
+                       {765, 393},
+                       {269, 201},
+                       {440, 201},
+                       {605, 201}}},
+    };
 
     LanguageMenu* buttonMenu = nullptr;
     kiln::Size windowSize;
@@ -74,4 +96,12 @@ class LanguageSelection : public kiln::Layer {
     kiln::Sprite* closeItem = nullptr;
     kiln::Sprite* languageItems[kLanguages] = {};
     kiln::Vec2 touchPoint;
+
+    // What a player can see of the popup: the close button and the language buttons (null on a
+    // portrait window, where none is built).
+    struct View {
+        const kiln::Sprite* closeItem;
+        std::span<kiln::Sprite* const, kLanguages> languageItems;
+    };
+    View view() const { return {closeItem, languageItems}; }
 };

@@ -27,7 +27,10 @@
 #include "kiln/transition.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -47,42 +50,21 @@ void animateForever(kiln::Sprite* sprite, const char* pattern, int count, float 
         kiln::RepeatForever::create(kiln::Animate::create(kiln::Animation::create(frames, perFrame))));
 }
 
-// The background's pieces, at design positions in its own space.
-struct Piece {
-    const char* picture;
-    kiln::Vec2 at;
+// The pictures of the background's pieces, in the order of their points.
+constexpr const char* kBackgroundPictures[] = {
+    "LS_Water_Pit.png", "LS_Water_Pipe.png", "LS_water_1.png",         "LS_water_2.png",
+    "LS_water_3.png",   "LS_Bulding.png",    "LS_Water_Pipe_Flow.png", "LS_Khado.png",
 };
-constexpr Piece kBackgroundPieces[] = {
-    {"LS_Water_Pit.png", {940.45f, 503.17f}},      {"LS_Water_Pipe.png", {527.13f, 638.95f}},
-    {"LS_water_1.png", {940.45f, 503.17f}},        {"LS_water_2.png", {940.45f, 503.17f}},
-    {"LS_water_3.png", {959.42f, 498.18f}},        {"LS_Bulding.png", {629.96f, 645.94f}},
-    {"LS_Water_Pipe_Flow.png", {605.0f, 611.99f}}, {"LS_Khado.png", {637.95f, 104.83f}},
-};
+static_assert(std::size(kBackgroundPictures) == std::tuple_size_v<decltype(LevelScreen::kPoints.background)>);
 constexpr int kWater3 = 4;
 constexpr int kPipeFlow = 6;
-constexpr kiln::Vec2 kPipeFlowInner{33.94f, 19.97f};
 
-constexpr Piece kRoad1{"LS_Road_1.png", {614.0f, 314.49f}};
-constexpr Piece kRoad2{"LS_Road_2.png", {440.28f, 521.15f}};
-constexpr Piece kRoad3{"LS_Road_3.png", {385.37f, 91.86f}};
+constexpr const char* kRoadPictures[] = {"LS_Road_1.png", "LS_Road_2.png", "LS_Road_3.png"};
 constexpr int kRoadZ = 5;
 
-constexpr kiln::Vec2 kSmallTrees[] = {
-    {639.95f, 4.99f},   {1007.34f, 25.96f}, {849.6f, 237.61f},  {558.08f, 322.47f},  {239.61f, 277.54f},
-    {252.58f, 354.42f}, {180.7f, 333.45f},  {123.8f, 319.47f},  {9.98f, 344.43f},    {144.76f, 518.15f},
-    {319.47f, 542.11f}, {414.32f, 570.06f}, {619.98f, 593.02f}, {704.84f, 543.11f},  {942.45f, 634.96f},
-    {755.76f, 736.79f}, {507.17f, 728.8f},  {485.2f, 719.82f},  {1087.96f, 682.87f}, {-85.11f, 495.18f}};
-constexpr kiln::Vec2 kTrees[] = {
-    {864.58f, 111.82f},  {996.36f, 165.73f}, {894.53f, 504.17f}, {759.75f, 467.23f}, {951.43f, 721.81f},
-    {557.08f, 633.96f},  {360.41f, 716.82f}, {79.87f, 698.85f},  {55.91f, 510.16f},  {-19.97f, 636.95f},
-    {1085.47f, 558.09f}, {1117.91f, 64.9f},  {863.33f, 111.82f}, {-51.41f, 18.97f},  {-47.67f, 285.53f}};
-constexpr kiln::Vec2 kClouds[] = {
-    {561.09f, 629.98f}, {257.58f, 523.15f}, {774.73f, 415.33f}, {473.23f, 358.42f}, {52.92f, 291.53f},
-    {322.48f, 108.83f}, {879.56f, 106.84f}, {966.42f, 672.91f}, {67.9f, 634.97f},   {1010.35f, 154.76f}};
 constexpr int kCloudZ = 10;
 constexpr float kCloudCrossing = 30.f; // seconds from the right end of the path to the left end
 
-constexpr kiln::Vec2 kHelpAt{806, 702};
 constexpr int kButtonZ = 100;
 
 } // namespace
@@ -121,8 +103,8 @@ bool LevelScreen::init() {
 
     // 11.
     homeButton = createSprite(this, "UI_home.png", isIphone5 ? -70.f : 60.f, window.height - 60, kButtonZ);
-    helpButton =
-        createSprite(this, "UI_intro.png", sideOffset + kHelpAt.x * POSX(), kHelpAt.y * POSY(), kButtonZ);
+    helpButton = createSprite(this, "UI_intro.png", sideOffset + kPoints.help.x * POSX(),
+                              kPoints.help.y * POSY(), kButtonZ);
     helpButton->setVisible(!isFirstTimeIntro);
 
     // 12.
@@ -158,21 +140,22 @@ void LevelScreen::buildTown() {
     // 3.
     background = createSprite(this, "LS_BG.png", window.width / 2, window.height / 2);
     background->setScale(1.f);
-    for (const Piece& piece : kBackgroundPieces)
-        backgroundGroup.push_back(createSprite(background, piece.picture, design(piece.at)));
+    for (std::size_t i = 0; i < kPoints.background.size(); ++i)
+        backgroundGroup.push_back(
+            createSprite(background, kBackgroundPictures[i], design(kPoints.background[i])));
     animateForever(backgroundGroup[kWater3], "LS_water_3_Anim_%d.png", 10, 0.2f);
     kiln::Sprite* flow =
-        createSprite(backgroundGroup[kPipeFlow], "LS_Water_Pipe_Flow_1.png", design(kPipeFlowInner));
+        createSprite(backgroundGroup[kPipeFlow], "LS_Water_Pipe_Flow_1.png", design(kPoints.pipeFlow));
     animateForever(flow, "LS_Water_Pipe_Flow_%d.png", 10, 0.1f);
 
     // 4.
-    kiln::Sprite* road1 = createSprite(background, kRoad1.picture, design(kRoad1.at));
+    kiln::Sprite* road1 = createSprite(background, kRoadPictures[0], design(kPoints.roads[0]));
     roadGroup.push_back(road1);
-    roadGroup.push_back(createSprite(road1, kRoad2.picture, design(kRoad2.at), kRoadZ));
-    roadGroup.push_back(createSprite(road1, kRoad3.picture, design(kRoad3.at), kRoadZ));
+    roadGroup.push_back(createSprite(road1, kRoadPictures[1], design(kPoints.roads[1]), kRoadZ));
+    roadGroup.push_back(createSprite(road1, kRoadPictures[2], design(kPoints.roads[2]), kRoadZ));
 
     // 5.
-    for (const kiln::Vec2& p : kWaypoint)
+    for (const kiln::Vec2& p : kPoints.waypoints)
         waypoints.push_back(design(p));
 
     // 6. The van stands where the last visit left it, facing as it then did.
@@ -187,13 +170,14 @@ void LevelScreen::buildTown() {
 
     // 7.
     for (int i = 0; i < kHouses; ++i) {
-        houses.push_back(createSprite(this, numbered("LS_Level_%d.png", i + 1), design(kHouse[i].at)));
-        housePlates.push_back(
-            createSprite(this, numbered("LS_LevelTag_%d.png", i + 1), design(kHouse[i].plateAt)));
+        houses.push_back(createSprite(this, numbered("LS_Level_%d.png", i + 1),
+                                      design(kPoints.houses[static_cast<std::size_t>(i)].at)));
+        housePlates.push_back(createSprite(this, numbered("LS_LevelTag_%d.png", i + 1),
+                                           design(kPoints.houses[static_cast<std::size_t>(i)].plateAt)));
     }
 
     // 8. Each draw separately: the size, then the two halves of the sway.
-    for (const kiln::Vec2& p : kSmallTrees) {
+    for (const kiln::Vec2& p : kPoints.smallTrees) {
         kiln::Sprite* tree = createSprite(this, "LS_tree-2.png", design(p));
         tree->setAnchor({0.692f, 0.283f});
         const float s = 0.6f + 0.4f * kiln::randomFraction();
@@ -205,7 +189,7 @@ void LevelScreen::buildTown() {
     }
 
     // 9.
-    for (const kiln::Vec2& p : kTrees) {
+    for (const kiln::Vec2& p : kPoints.trees) {
         kiln::Sprite* tree = createSprite(this, "LS_Tree.png", design(p));
         tree->setAnchor({0.71f, 0.176f});
         tree->setScale(0.9f + 0.2f * kiln::randomFraction());
@@ -220,7 +204,7 @@ void LevelScreen::buildTown() {
     // 10. Each cloud first finishes the share of the crossing still ahead of it at the same speed.
     const float rightEnd = window.width + 100 + sideOffset;
     const float leftEnd = -100 - sideOffset;
-    for (const kiln::Vec2& p : kClouds) {
+    for (const kiln::Vec2& p : kPoints.clouds) {
         const kiln::Vec2 at = design(p);
         kiln::Sprite* cloud = createSprite(this, "LS_Cloud.png", at, kCloudZ);
         const float ahead = std::max(0.f, (at.x - leftEnd) / (rightEnd - leftEnd));
@@ -292,7 +276,7 @@ bool LevelScreen::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
         DisableKeyBack();
         whichLevel = i + 1;
         homeButton->setOpacity(kLeavingOpacity);
-        targetIndex = kHouse[i].waypoint;
+        targetIndex = kPoints.houses[static_cast<std::size_t>(i)].waypoint;
         kiln::audio().playEffect(kCarSound, true);
         schedule(&LevelScreen::CarMovement);
         return true;

@@ -71,13 +71,13 @@ bool LoadingScreen::init() {
     background = createSprite(this, "Loading_BG.png", window.width / 2, window.height / 2);
     if (window.height > window.width) background->setRotation(90);
     // 5.
-    animatedPicture = createSprite(this, "Loading_BG_GAnim1.png", window.width / 2, 490);
+    animatedPicture = createSprite(this, "Loading_BG_GAnim1.png", window.width / 2, kPoints.animatedPicture);
     animateForever(animatedPicture, "Loading_BG_GAnim", 7, 0.1f);
     // 6.
-    loadingWord = createSprite(this, "Loading_BG_LoadinAnim1.png", window.width / 2, 285);
+    loadingWord = createSprite(this, "Loading_BG_LoadinAnim1.png", window.width / 2, kPoints.loadingWord);
     animateForever(loadingWord, "Loading_BG_LoadinAnim", 3, 0.2f);
     // 7.
-    barFrame = createSprite(this, "Loading_Text1.png", window.width / 2, 350);
+    barFrame = createSprite(this, "Loading_Text1.png", window.width / 2, kPoints.bar);
     const kiln::Size frame = barFrame->contentSize();
     barInner = createSprite(barFrame, "Loading_Text1.png", frame.width / 2, frame.height / 2 + 3);
     barShadow = createSprite(barFrame, "Loading_Text_Shadow.png", frame.width / 2, 0, -1);

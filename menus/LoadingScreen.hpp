@@ -40,6 +40,18 @@ class LoadingScreen : public ScreenLayer {
 
     static constexpr float kStaySeconds = 1.8f;
     static constexpr float kFillSeconds = 1.5f;
+    // The screen's rows in the order it is built (window points up from the bottom, each centred
+    // across the window): the animated picture, the word "loading" and the bar.
+    struct Points {
+        float animatedPicture;
+        float loadingWord;
+        float bar;
+    };
+    static constexpr Points kPoints{
+        .animatedPicture = 490,
+        .loadingWord = 285,
+        .bar = 350,
+    };
 
     float sideOffset = 0;
     kiln::Vec2 touchPoint;
@@ -52,4 +64,10 @@ class LoadingScreen : public ScreenLayer {
     kiln::Sprite* background = nullptr;
     kiln::ProgressBar* progressBar = nullptr;
     int mode = 0;
+
+    // What a player can see of the screen: the bar's fill (null when it could not be built).
+    struct View {
+        const kiln::ProgressBar* progressBar;
+    };
+    View view() const { return {progressBar}; }
 };

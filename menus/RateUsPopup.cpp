@@ -23,11 +23,6 @@ constexpr const char* kLaterPicture = "Update_BtnNo.png";
 constexpr const char* kRatePicture = "Update_BtnYes.png";
 constexpr const char* kLandingSound = "level popup up in.mp3";
 
-constexpr kiln::Vec2 kLaterAt{408, 292};
-constexpr kiln::Vec2 kRateAt{617, 292};
-constexpr kiln::Vec2 kTitleAt{549, 568};
-constexpr kiln::Vec2 kTextAt{550, 402};
-constexpr kiln::Vec2 kButtonLabelAt{94, 40};
 constexpr float kPanelStartY = 800;
 
 } // namespace
@@ -74,16 +69,16 @@ void RateUsPopup::Create_PlayArea() {
 
     // 3.
     frame = createSprite(panel, kFrame, window.width / 2, window.height / 2 + 40);
-    laterButton = createSprite(panel, kLaterPicture, kLaterAt);
+    laterButton = createSprite(panel, kLaterPicture, kPoints.later);
     laterButton->setScale(0.f);
-    rateButton = createSprite(panel, kRatePicture, kRateAt);
+    rateButton = createSprite(panel, kRatePicture, kPoints.rate);
     rateButton->setScale(0.f);
-    titleLabel = popupLabel(panel, "Like The Game?", 25, kTitleAt, {174, 32, 6}, {280, 125}, true);
-    textLabel = popupLabel(panel, "Then Please Rate Us & Give Your Precious Review!", 35, kTextAt,
+    titleLabel = popupLabel(panel, "Like The Game?", 25, kPoints.title, {174, 32, 6}, {280, 125}, true);
+    textLabel = popupLabel(panel, "Then Please Rate Us & Give Your Precious Review!", 35, kPoints.text,
                            {145, 56, 27}, {550, 100});
-    laterLabel = popupLabel(laterButton, "Later", 30, kButtonLabelAt, {0, 67, 144}, {120, 65}, true,
+    laterLabel = popupLabel(laterButton, "Later", 30, kPoints.buttonLabel, {0, 67, 144}, {120, 65}, true,
                             kiln::HAlign::Center, kiln::VAlign::Center);
-    rateLabel = popupLabel(rateButton, "5 Star", 30, kButtonLabelAt, {198, 64, 4}, {120, 65}, true,
+    rateLabel = popupLabel(rateButton, "5 Star", 30, kPoints.buttonLabel, {198, 64, 4}, {120, 65}, true,
                            kiln::HAlign::Center, kiln::VAlign::Center);
 
     // 4. The title at 1 s, the text at 1.2 s, "Later" at 1.5 s and "5 Star" at 1.7 s.
@@ -101,12 +96,12 @@ bool RateUsPopup::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     // The buttons live in the panel, which moves.
     const kiln::Vec2 inPanel = panel->toNodeSpace(touch->location());
     kiln::Sprite* button = nullptr;
-    int chosen = 0;
+    Answer chosen = Answer::None;
     if (laterButton->boundingBox().containsPoint(inPanel)) {
-        chosen = kLater;
+        chosen = Answer::Later;
         button = laterButton;
     } else if (rateButton->boundingBox().containsPoint(inPanel)) {
-        chosen = kRate;
+        chosen = Answer::Rate;
         button = rateButton;
     }
     if (!button) return true;
@@ -116,7 +111,7 @@ bool RateUsPopup::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
     answer = chosen;
     TapEffect(button);
     panel->runAction(after(0.3f, [this] {
-        if (answer == kRate) openStorePage();
+        if (answer == Answer::Rate) openStorePage();
         removeFromParent();
     }));
     return true;

@@ -40,9 +40,24 @@ class RateUsPopup : public ScreenLayer {
     void Start_Vocal(float dt);
     void Entry_Sound();
 
-    // The answers.
-    static constexpr int kLater = 1;
-    static constexpr int kRate = 2;
+    // The answer given, None until a button is tapped.
+    enum class Answer { None = 0, Later = 1, Rate = 2 };
+    // The popup's points in the order it is built (design units, in the panel's space): "Later",
+    // "5 Star", the title and the text, then each button's label in its button.
+    struct Points {
+        kiln::Vec2 later;
+        kiln::Vec2 rate;
+        kiln::Vec2 title;
+        kiln::Vec2 text;
+        kiln::Vec2 buttonLabel;
+    };
+    static constexpr Points kPoints{
+        .later = {408, 292},
+        .rate = {617, 292},
+        .title = {549, 568},
+        .text = {550, 402},
+        .buttonLabel = {94, 40},
+    };
     // After an answer further taps are ignored this long.
     static constexpr float kAnswerGate = 3.f;
 
@@ -52,10 +67,18 @@ class RateUsPopup : public ScreenLayer {
     kiln::Vec2 touchPoint;
     kiln::Sprite* laterButton = nullptr;
     kiln::Sprite* rateButton = nullptr;
-    int answer = 0;
+    Answer answer = Answer::None;
     kiln::Sprite* frame = nullptr;
     kiln::Label* titleLabel = nullptr;
     kiln::Label* textLabel = nullptr;
     kiln::Label* laterLabel = nullptr;
     kiln::Label* rateLabel = nullptr;
+
+    // What a player can see of the popup: its two buttons and the answer given.
+    struct View {
+        const kiln::Sprite* laterButton;
+        const kiln::Sprite* rateButton;
+        Answer answer;
+    };
+    View view() const { return {laterButton, rateButton, answer}; }
 };

@@ -22,12 +22,6 @@ constexpr const char* kPanel = "Update_Popup.png";
 constexpr const char* kYesPicture = "Update_BtnYes.png";
 constexpr const char* kNoPicture = "Update_BtnNo.png";
 
-// In the panel's own points.
-constexpr kiln::Vec2 kTitleAt{233, 343};
-constexpr kiln::Vec2 kYesAt{342, 65};
-constexpr kiln::Vec2 kNoAt{129, 65};
-constexpr kiln::Vec2 kMessageAt{253, 193};
-
 } // namespace
 
 UpdateAppPopup* UpdateAppPopup::create() {
@@ -57,22 +51,22 @@ bool UpdateAppPopup::init() {
 void UpdateAppPopup::Create_PlayArea() {
     const kiln::Size window = kiln::director().windowSize();
     panel = createSprite(this, kPanel, window.width / 2, window.height - 1000);
-    titleLabel = popupLabel(panel, "UPDATE", 45, kTitleAt, {174, 32, 6});
+    titleLabel = popupLabel(panel, "UPDATE", 45, kPoints.title, {174, 32, 6});
 
-    yesButton = createSprite(panel, kYesPicture, kYesAt);
+    yesButton = createSprite(panel, kYesPicture, kPoints.yes);
     yesButton->setScale(0.f);
     const kiln::Size yes = yesButton->contentSize();
     popupLabel(yesButton, "Yes", 35, {yes.width / 2, yes.height / 2 + 4}, {198, 64, 4}, {}, false,
                kiln::HAlign::Left, kiln::VAlign::Top, 1);
 
-    noButton = createSprite(panel, kNoPicture, kNoAt);
+    noButton = createSprite(panel, kNoPicture, kPoints.no);
     noButton->setScale(0.f);
     const kiln::Size no = noButton->contentSize();
     popupLabel(noButton, "No", 35, {no.width / 2, no.height / 2 + 4}, {0, 67, 144}, {}, false,
                kiln::HAlign::Left, kiln::VAlign::Top, 1);
 
-    messageLabel = popupLabel(panel, "Please Download New Version Available From Play Store.", 38, kMessageAt,
-                              {145, 56, 27}, {400, 130}, true);
+    messageLabel = popupLabel(panel, "Please Download New Version Available From Play Store.", 38,
+                              kPoints.message, {145, 56, 27}, {400, 130}, true);
     if (messageLabel) messageLabel->setScale(0.f);
 }
 

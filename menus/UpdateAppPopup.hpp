@@ -50,4 +50,27 @@ class UpdateAppPopup : public ScreenLayer {
     kiln::Sprite* noButton = nullptr;
     kiln::Label* titleLabel = nullptr;
     kiln::Label* messageLabel = nullptr;
+
+    // The popup's points in the order it is built (design units, in the panel's space): the title,
+    // "Yes", "No", then the message.
+    struct Points {
+        kiln::Vec2 title;
+        kiln::Vec2 yes;
+        kiln::Vec2 no;
+        kiln::Vec2 message;
+    };
+    static constexpr Points kPoints{
+        .title = {233, 343},
+        .yes = {342, 65},
+        .no = {129, 65},
+        .message = {253, 193},
+    };
+
+    // What a player can see of the popup: the sliding panel and its two buttons.
+    struct View {
+        const kiln::Sprite* panel;
+        const kiln::Sprite* yesButton;
+        const kiln::Sprite* noButton;
+    };
+    View view() const { return {panel, yesButton, noButton}; }
 };

@@ -25,6 +25,7 @@
 #include "kiln/sprite.hpp"
 #include "kiln/transition.hpp"
 
+#include <array>
 #include <exception>
 
 namespace {
@@ -40,40 +41,71 @@ kiln::Vec2 placed(const Placement& p) {
     return {p.at.x * POSX() + static_cast<float>(p.i5 * I5_Width), p.at.y * POSY()};
 }
 
-// The garage and the van: children of the screen layer.
-constexpr Placement kShutter{"MainScreen_GarrageSutter.png", {926, 543}, +1};
-constexpr Placement kGarage{"MainScreen_garage.png", {889, 474}, +1};
-constexpr Placement kWheel{"MainScreen_Wheel.png", {796, 270}, +1};
-constexpr Placement kCar{"MainScreen_Car.png", {1300, 225}, +1};
-constexpr Placement kCarParked{"MainScreen_Car.png", {913, 225}, +1};
-constexpr Placement kPlay{"MainScreen_playBtn.png", {532, 236}, 0};
-
-// The title group's pieces.
-constexpr Placement kTitleBoard{"MainScreen_title_board.png", {507, 590}, 0};
-constexpr Placement kTitleName{"MainScreen_title_Orwin.png", {505, 639}, 0};
-constexpr Placement kTitleThe{"MainScreen_title_the.png", {501, 600}, 0};
-constexpr Placement kTitleWrenly{"MainScreen_title_wrenly.png", {510, 537}, 0};
-constexpr kiln::Vec2 kPipes[4] = {{269, 637}, {395, 610}, {592, 618}, {616, 721}};
-constexpr Placement kTitleRound{"MainScreen_title_round.png", {274, 577}, 0};
-constexpr Placement kTitleDismiss{"MainScreen_title_Dissmis.png", {592, 827}, 0};
-constexpr Placement kTitleSaf{"MainScreen_title_saf.png", {387, 827}, 0};
-constexpr Placement kTitleScrew1{"MainScreen_title_Screw.png", {439, 827}, 0};
-constexpr Placement kTitleScrew2{"MainScreen_title_Screw.png", {566, 827}, 0};
-constexpr Placement kTitleRoad{"MainScreen_title_Road.png", {486, 522}, 0};
-
 // Where the tool and screw pieces drop in, with the delay before each drop.
 struct Drop {
     float delay;
     kiln::Vec2 to;
 };
-constexpr Drop kDismissDrop{1.0f, {592, 550}};
-constexpr Drop kSafDrop{1.2f, {387, 551}};
-constexpr Drop kScrew1Drop{1.4f, {439, 675}};
-constexpr Drop kScrew2Drop{1.6f, {566, 675}};
 
-// The switches.
-constexpr Placement kMusicSwitch{"UI_sound_on.png", {60, 702}, -1};
-constexpr Placement kVoiceSwitch{"UI_micon.png", {60, 596}, -1};
+// The title screen's places in the order the screen is built: the garage and the van (children of
+// the screen layer), the play button, the title group's pieces with the four pipes, the two
+// switches, the hero (no picture: a skeleton) and the privacy label; then where the title's tool and
+// screw pieces drop in once it plays.
+struct Points {
+    Placement shutter;
+    Placement garage;
+    Placement wheel;
+    Placement car;
+    Placement carParked;
+    Placement play;
+    Placement titleBoard;
+    Placement titleName;
+    Placement titleThe;
+    Placement titleWrenly;
+    std::array<kiln::Vec2, 4> pipes;
+    Placement titleRound;
+    Placement titleDismiss;
+    Placement titleSaf;
+    Placement titleScrew1;
+    Placement titleScrew2;
+    Placement titleRoad;
+    Placement musicSwitch;
+    Placement voiceSwitch;
+    Placement hero;
+    kiln::Vec2 privacy;
+    Drop dismissDrop;
+    Drop safDrop;
+    Drop screw1Drop;
+    Drop screw2Drop;
+};
+constexpr Points kPoints{
+    .shutter = {"MainScreen_GarrageSutter.png", {926, 543}, +1},
+    .garage = {"MainScreen_garage.png", {889, 474}, +1},
+    .wheel = {"MainScreen_Wheel.png", {796, 270}, +1},
+    .car = {"MainScreen_Car.png", {1300, 225}, +1},
+    .carParked = {"MainScreen_Car.png", {913, 225}, +1},
+    .play = {"MainScreen_playBtn.png", {532, 236}, 0},
+    .titleBoard = {"MainScreen_title_board.png", {507, 590}, 0},
+    .titleName = {"MainScreen_title_Orwin.png", {505, 639}, 0},
+    .titleThe = {"MainScreen_title_the.png", {501, 600}, 0},
+    .titleWrenly = {"MainScreen_title_wrenly.png", {510, 537}, 0},
+    .pipes = {{{269, 637}, {395, 610}, {592, 618}, {616, 721}}},
+    .titleRound = {"MainScreen_title_round.png", {274, 577}, 0},
+    .titleDismiss = {"MainScreen_title_Dissmis.png", {592, 827}, 0},
+    .titleSaf = {"MainScreen_title_saf.png", {387, 827}, 0},
+    .titleScrew1 = {"MainScreen_title_Screw.png", {439, 827}, 0},
+    .titleScrew2 = {"MainScreen_title_Screw.png", {566, 827}, 0},
+    .titleRoad = {"MainScreen_title_Road.png", {486, 522}, 0},
+    .musicSwitch = {"UI_sound_on.png", {60, 702}, -1},
+    .voiceSwitch = {"UI_micon.png", {60, 596}, -1},
+    .hero = {nullptr, {150, -170}, -1},
+    .privacy = {127, 328},
+    .dismissDrop = {1.0f, {592, 550}},
+    .safDrop = {1.2f, {387, 551}},
+    .screw1Drop = {1.4f, {439, 675}},
+    .screw2Drop = {1.6f, {566, 675}},
+};
+
 constexpr const char* kMusicOff = "UI_sound_off.png";
 constexpr const char* kVoiceOff = "UI_micoff.png";
 constexpr const char* kShare = "UI_share.png";
@@ -82,7 +114,6 @@ constexpr kiln::Vec2 kOutOfSight{100000, 100000};
 // The hero.
 constexpr const char* kHeroJson = "UI.json";
 constexpr const char* kHeroAtlas = "UI.atlas";
-constexpr Placement kHero{nullptr, {150, -170}, -1};
 constexpr int kHeroTrack = 1;
 constexpr const char* kIdleList[] = {"Idle", "Idle_EB", "Think", "Laugh", "Idle_EB", "Idle"};
 
@@ -90,7 +121,6 @@ constexpr const char* kIdleList[] = {"Idle", "Idle_EB", "Think", "Laugh", "Idle_
 constexpr const char* kPrivacyText = "Privacy Policy";
 constexpr const char* kPrivacyFont = "Arial Rounded MT Bold";
 constexpr float kPrivacyFontSize = 35;
-constexpr kiln::Vec2 kPrivacyAt{127, 328};
 
 constexpr const char* kTitleVoice = "orwin tha wrenly.mp3";
 constexpr const char* kTitleMusic = "main screen.mp3";
@@ -172,7 +202,7 @@ bool Wrenly_MainScreen::init() {
     lblPrivacy = kiln::Label::createWithSystemFont(kPrivacyText, kPrivacyFont, kPrivacyFontSize, {},
                                                    kiln::HAlign::Left, kiln::VAlign::Top);
     lblPrivacy->setAnchor({0, 1});
-    lblPrivacy->setPosition(kPrivacyAt.x * POSX(), kPrivacyAt.y * POSY());
+    lblPrivacy->setPosition(kPoints.privacy.x * POSX(), kPoints.privacy.y * POSY());
     lblPrivacy->setTextColor({0, 0, 0, 255});
     lblPrivacy->setColor({0, 0, 0});
     lblPrivacy->enableBold();
@@ -195,22 +225,22 @@ void Wrenly_MainScreen::createPlayArea() {
     sprBG = createSprite(this, "MainScreen_BG.png", centre);
     sprGarageBG = createSprite(this, "MainScreen_garage_bg.png", centre + kiln::Vec2(float(I5_Width), 0));
 
-    sprShutter = placeSprite(this, kShutter);
+    sprShutter = placeSprite(this, kPoints.shutter);
     sprShutter->setAnchor({0.5f, 1.f});
     // Rolls up.
     sprShutter->runAction(
         kiln::Sequence::create(kiln::Delay::create(3.0f), kiln::ScaleTo::create(2.0f, 1.f, 0.f)));
 
-    sprGarage = placeSprite(this, kGarage);
-    sprWheel = placeSprite(this, kWheel);
+    sprGarage = placeSprite(this, kPoints.garage);
+    sprWheel = placeSprite(this, kPoints.wheel);
 
     // Drives in.
-    sprCar = placeSprite(this, kCar);
-    sprCar->runAction(
-        kiln::Sequence::create(kiln::Delay::create(3.5f), kiln::MoveTo::create(1.0f, placed(kCarParked))));
+    sprCar = placeSprite(this, kPoints.car);
+    sprCar->runAction(kiln::Sequence::create(kiln::Delay::create(3.5f),
+                                             kiln::MoveTo::create(1.0f, placed(kPoints.carParked))));
 
     // Pops in.
-    sprPlay = placeSprite(this, kPlay);
+    sprPlay = placeSprite(this, kPoints.play);
     sprPlay->setScale(0.f);
     sprPlay->runAction(kiln::Sequence::create(
         kiln::Delay::create(1.0f), kiln::ScaleTo::create(0.5f, 1.2f), kiln::ScaleTo::create(0.2f, 0.9f),
@@ -218,34 +248,35 @@ void Wrenly_MainScreen::createPlayArea() {
 
     titleLayer = kiln::Layer::create();
     addChild(titleLayer);
-    titleBoard = placeSprite(titleLayer, kTitleBoard);
+    titleBoard = placeSprite(titleLayer, kPoints.titleBoard);
     titleBoard->setScale(0.f);
-    titleName = placeSprite(titleLayer, kTitleName);
+    titleName = placeSprite(titleLayer, kPoints.titleName);
     titleName->setScale(0.f);
-    titleThe = placeSprite(titleLayer, kTitleThe);
+    titleThe = placeSprite(titleLayer, kPoints.titleThe);
     titleThe->setScale(0.f);
-    titleWrenly = placeSprite(titleLayer, kTitleWrenly);
+    titleWrenly = placeSprite(titleLayer, kPoints.titleWrenly);
     titleWrenly->setScale(0.f);
     for (int i = 0; i < 4; ++i) {
         const std::string picture = "MainScreen_title_Pipe_" + std::to_string(i + 1) + ".png";
-        titlePipe[i] = createSprite(titleLayer, picture, kPipes[i].x * POSX(), kPipes[i].y * POSY());
+        titlePipe[i] =
+            createSprite(titleLayer, picture, kPoints.pipes[i].x * POSX(), kPoints.pipes[i].y * POSY());
         titlePipe[i]->setOpacity(0);
     }
-    titleRound = placeSprite(titleLayer, kTitleRound);
+    titleRound = placeSprite(titleLayer, kPoints.titleRound);
     titleRound->setOpacity(0);
-    titleDismiss = placeSprite(titleLayer, kTitleDismiss);
-    titleSaf = placeSprite(titleLayer, kTitleSaf);
-    titleScrew1 = placeSprite(titleLayer, kTitleScrew1);
-    titleScrew2 = placeSprite(titleLayer, kTitleScrew2);
+    titleDismiss = placeSprite(titleLayer, kPoints.titleDismiss);
+    titleSaf = placeSprite(titleLayer, kPoints.titleSaf);
+    titleScrew1 = placeSprite(titleLayer, kPoints.titleScrew1);
+    titleScrew2 = placeSprite(titleLayer, kPoints.titleScrew2);
     titleScrew2->setScale(0.7f);
-    titleRoad = placeSprite(titleLayer, kTitleRoad);
+    titleRoad = placeSprite(titleLayer, kPoints.titleRoad);
     titleRoad->setAnchor({0.5f, 1.f});
     titleRoad->setScale(0.f);
 
-    sprMusic = placeSprite(this, kMusicSwitch);
+    sprMusic = placeSprite(this, kPoints.musicSwitch);
     sprMusic->setScale(0.f);
     if (music == 0) sprMusic->setPicture(kMusicOff);
-    sprVoice = placeSprite(this, kVoiceSwitch);
+    sprVoice = placeSprite(this, kPoints.voiceSwitch);
     sprVoice->setScale(0.f);
     if (effects == 0) sprVoice->setPicture(kVoiceOff);
     sprShare = createSprite(this, kShare, kOutOfSight);
@@ -258,7 +289,7 @@ void Wrenly_MainScreen::createPlayArea() {
         hero = nullptr;
     }
     if (hero) {
-        hero->setPosition(placed(kHero));
+        hero->setPosition(placed(kPoints.hero));
         addChild(hero);
         hero->setAnimation(kHeroTrack, "Idle", true);
     } else {
@@ -287,10 +318,10 @@ void Wrenly_MainScreen::playMainScreen(float) {
     const struct {
         kiln::Sprite* piece;
         Drop drop;
-    } drops[] = {{titleDismiss, kDismissDrop},
-                 {titleSaf, kSafDrop},
-                 {titleScrew1, kScrew1Drop},
-                 {titleScrew2, kScrew2Drop}};
+    } drops[] = {{titleDismiss, kPoints.dismissDrop},
+                 {titleSaf, kPoints.safDrop},
+                 {titleScrew1, kPoints.screw1Drop},
+                 {titleScrew2, kPoints.screw2Drop}};
     for (const auto& d : drops)
         d.piece->runAction(
             kiln::Sequence::create(kiln::Delay::create(d.drop.delay),
@@ -374,7 +405,7 @@ bool Wrenly_MainScreen::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
         } else {
             effects = 1;
             kiln::audio().setEffectsVolume(1.f);
-            sprVoice->setPicture(kVoiceSwitch.picture);
+            sprVoice->setPicture(kPoints.voiceSwitch.picture);
         }
         return true;
     }
@@ -386,7 +417,7 @@ bool Wrenly_MainScreen::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) {
         if (music != 1) {
             music = 1;
             kiln::audio().setBackgroundMusicVolume(1.f);
-            sprMusic->setPicture(kMusicSwitch.picture);
+            sprMusic->setPicture(kPoints.musicSwitch.picture);
         } else {
             sprMusic->setPicture(kMusicOff);
             music = 0;

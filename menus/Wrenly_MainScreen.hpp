@@ -8,6 +8,7 @@
 #include "kiln/geometry.hpp"
 #include "kiln/node.hpp"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,4 +85,29 @@ class Wrenly_MainScreen : public ScreenLayer {
     int moreAppIndex = 0;
     kiln::Sprite* sprMoreApp = nullptr; // picture-less placeholder: its box has no area
     MoreAppBTNCommon* moreAppOverlay = nullptr;
+
+    // What a player can see of the title screen: the background, the van and the shutter, the play
+    // button and the two switches, the title group with its board, name, pipes and dropping pieces,
+    // the hero (null when it could not be built), the privacy link and the more-apps placeholder.
+    struct View {
+        const kiln::Sprite* sprBG;
+        const kiln::Sprite* sprCar;
+        const kiln::Sprite* sprShutter;
+        const kiln::Sprite* sprPlay;
+        const kiln::Sprite* sprMusic;
+        const kiln::Sprite* sprVoice;
+        const kiln::Layer* titleLayer;
+        const kiln::Sprite* titleBoard;
+        const kiln::Sprite* titleName;
+        std::span<kiln::Sprite* const, 4> titlePipe;
+        const kiln::Sprite* titleDismiss;
+        const kiln::Sprite* titleScrew2;
+        const kiln::SkeletonNode* hero;
+        const kiln::Label* lblPrivacy;
+        const kiln::Sprite* sprMoreApp;
+    };
+    View view() const {
+        return {sprBG,     sprCar,    sprShutter,   sprPlay,     sprMusic, sprVoice,   titleLayer, titleBoard,
+                titleName, titlePipe, titleDismiss, titleScrew2, hero,     lblPrivacy, sprMoreApp};
+    }
 };

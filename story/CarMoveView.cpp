@@ -19,6 +19,7 @@
 #include "kiln/random.hpp"
 #include "kiln/sprite.hpp"
 
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -35,6 +36,10 @@ constexpr Placed kTrees[] = {{122.8f, 0, 707.83f, 50},   {911.5f, 0, 281.54f, -5
 
 kiln::Vec2 at(const Placed& p) {
     return {p.x * POSX() + p.dx, p.y * POSY() + p.dy};
+}
+
+kiln::Vec2 design(kiln::Vec2 p) {
+    return {p.x * POSX(), p.y * POSY()};
 }
 
 kiln::Sprite* picture(kiln::Node* parent, const std::string& file, kiln::Vec2 where, int z) {
@@ -85,13 +90,14 @@ bool CarMoveView::init() {
         vanLayer->setScaleX(0.8f);
         vanLayer->setRotation(5.f);
     }
-    vanBody = picture(vanLayer, "CarView_Car.png", {501.18f * POSX(), 179.7f * POSY()}, 5);
+    vanBody = picture(vanLayer, "CarView_Car.png", design(kPoints.vanBody), 5);
     vanBody->setAnchor({0.5f, 0.f});
-    vanShadow = picture(vanLayer, "CarView_Car_Shadow.png", {485.21f * POSX(), 351.42f * POSY()}, 0);
-    tyres[0] = picture(vanLayer, "CarView_Car_Tire_1.png", {457.25f * POSX(), 243.6f * POSY()}, 3);
-    tyres[1] = picture(vanLayer, "CarView_Car_Tire_1.png", {743.78f * POSX(), 448.26f * POSY()}, 3);
+    vanShadow = picture(vanLayer, "CarView_Car_Shadow.png", design(kPoints.vanShadow), 0);
+    for (std::size_t i = 0; i < tyres.size(); ++i)
+        tyres[i] = picture(vanLayer, "CarView_Car_Tire_1.png", design(kPoints.tyres[i]), 3);
 
-    skipButton = createSprite(this, "UI_Skip.png", kSkipAt.x * POSX() + sideOffset, kSkipAt.y * POSY());
+    skipButton =
+        createSprite(this, "UI_Skip.png", kPoints.skip.x * POSX() + sideOffset, kPoints.skip.y * POSY());
     if (isIphone5) skipButton->setScaleX(0.8f);
 
     // The scenery crosses the screen diagonally, the two sets half a period apart.

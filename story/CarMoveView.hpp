@@ -42,7 +42,20 @@ class CarMoveView : public ScreenLayer {
     // The hub scene of a level (null outside 1 to 6).
     static kiln::Scene* hubScene(int level);
 
-    static constexpr kiln::Vec2 kSkipAt{926, 716};
+    // The drive's points in the order the scene is built (design units): the van's body, its shadow,
+    // its front and rear tyres, then Skip.
+    struct Points {
+        kiln::Vec2 vanBody;
+        kiln::Vec2 vanShadow;
+        std::array<kiln::Vec2, 2> tyres;
+        kiln::Vec2 skip;
+    };
+    static constexpr Points kPoints{
+        .vanBody = {501.18f, 179.7f},
+        .vanShadow = {485.21f, 351.42f},
+        .tyres = {{{457.25f, 243.6f}, {743.78f, 448.26f}}},
+        .skip = {926, 716},
+    };
 
     // The scene's parts, for the scene itself and for tests and recipes that aim at them.
     float sideOffset = 0.f;
@@ -57,6 +70,15 @@ class CarMoveView : public ScreenLayer {
     kiln::Sprite* vanShadow = nullptr;
     std::array<kiln::Sprite*, 2> tyres{};
     kiln::Sprite* skipButton = nullptr;
+
+    // What a player can see of the drive: the van's layer (squeezed and tilted on the narrow
+    // layout), the first scroll layer and Skip.
+    struct View {
+        const kiln::Layer* vanLayer;
+        const kiln::Layer* scrollLayer;
+        const kiln::Sprite* skipButton;
+    };
+    View view() const { return {vanLayer, scrollLayers[0], skipButton}; }
 
     // The hub has been asked for.
     bool hasLeft() const { return left_; }

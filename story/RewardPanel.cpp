@@ -33,15 +33,26 @@ constexpr const char* kPraise[kRewardPraiseOutcomes] = {
     "genius.mp3",  "good job.mp3", "good one.mp3",  nullptr,         "great.mp3",     "impressive.mp3",
 };
 
-constexpr kiln::Vec2 kTargetCorner{271, 257};
-constexpr kiln::Size kTargetSize{202, 223};
+// The panel's points in step order (design units): the hero below the window, the burst along the
+// bottom edge, the hero with the raised hand, and the lower-left corner of the hand's target.
+struct RewardPoints {
+    kiln::Vec2 heroBelow;
+    kiln::Vec2 burst;
+    kiln::Vec2 heroRaised;
+    kiln::Vec2 highFive;
+};
+constexpr RewardPoints kRewardPoints{
+    .heroBelow = {512, -1000},
+    .burst = {512, 0},
+    .heroRaised = {512, -100},
+    .highFive = {271, 257},
+};
+constexpr kiln::Size kTargetSize{202, 223}; // not scaled
 
 constexpr float kRewardLayerZ = 1.f;
 constexpr float kRewardBackgroundZ = 8.f;
 constexpr float kRewardBurstZ = 9.f;
 constexpr float kRewardHeroZ = 10.f;
-constexpr kiln::Vec2 kHeroBelow{512, -1000};
-constexpr kiln::Vec2 kHeroRaised{512, -100};
 constexpr float kRewardHeroScale = 0.8f;
 constexpr kiln::Vec2 kParked{100000, 100000};
 
@@ -52,7 +63,8 @@ const char* RewardPraiseFile(unsigned draw) {
 }
 
 kiln::Rect HighFiveTarget() {
-    return {kTargetCorner.x * POSX(), kTargetCorner.y * POSY(), kTargetSize.width, kTargetSize.height};
+    return {kRewardPoints.highFive.x * POSX(), kRewardPoints.highFive.y * POSY(), kTargetSize.width,
+            kTargetSize.height};
 }
 
 bool HighFiveHit(kiln::Vec2 touchInLayer) {
@@ -91,7 +103,7 @@ void Wrenly_ClassStoryView::DoneView() {
     }
     if (rewardHero) {
         rewardLayer->addChild(rewardHero, 1);
-        rewardHero->setPosition(kHeroBelow.x * POSX(), kHeroBelow.y * POSY());
+        rewardHero->setPosition(kRewardPoints.heroBelow.x * POSX(), kRewardPoints.heroBelow.y * POSY());
         rewardHero->setScale(kRewardHeroScale * POSX(), kRewardHeroScale * POSY());
         rewardHero->setGlobalZ(kRewardHeroZ);
         HideSlot(rewardHero, "Tool_Box");
@@ -111,28 +123,29 @@ void Wrenly_ClassStoryView::rewardStep() {
 
     if (kiln::ParticleSystem* burst = kiln::ParticleSystem::create(kRewardBurst)) {
         burst->setScale(POSX(), POSY());
-        burst->setPosition(512 * POSX(), 0.f);
+        burst->setPosition(kRewardPoints.burst.x * POSX(), kRewardPoints.burst.y * POSY());
         rewardLayer->addChild(burst, 1, kRewardBurstTag);
         burst->setDuration(-1.f); // emits until it is moved away
         burst->setGlobalZ(kRewardBurstZ);
     }
 
-    auto arm = kiln::Callback::create([this] {
+    auto arm = [this] {
         waitForHighFive();
         highFiveArmed = true;
-    });
+    };
     if (!rewardHero) {
-        rewardLayer->runAction(kiln::Sequence::create(kiln::Delay::create(1.f), arm));
+        rewardLayer->runAction(after(1.f, arm));
         return;
     }
     const float raise = GetAnimationDuration(rewardHero, "Hi_fi_1");
-    rewardHero->runAction(kiln::Sequence::create(
-        kiln::MoveTo::create(1.f, kiln::Vec2(kHeroRaised.x * POSX(), kHeroRaised.y * POSY())),
-        kiln::Callback::create([this] {
-            kiln::log("Duration === %f", GetAnimationDuration(rewardHero, "Hi_fi_1"));
-            rewardHero->addAnimation(0, "Hi_fi_1", false, 0.f);
-        }),
-        kiln::Delay::create(raise), arm));
+    rewardHero->runAction(
+        kiln::Sequence::create(kiln::MoveTo::create(1.f, kiln::Vec2(kRewardPoints.heroRaised.x * POSX(),
+                                                                    kRewardPoints.heroRaised.y * POSY())),
+                               kiln::Callback::create([this] {
+                                   kiln::log("Duration === %f", GetAnimationDuration(rewardHero, "Hi_fi_1"));
+                                   rewardHero->addAnimation(0, "Hi_fi_1", false, 0.f);
+                               }),
+                               kiln::Delay::create(raise), kiln::Callback::create(arm)));
 }
 
 // The hand waits, moving between its two poses. Each cycle starts the next one from its last step,

@@ -54,11 +54,9 @@ constexpr CharacterLayout kLayouts[] = {
 constexpr float kHeroScale = 0.5f;
 
 // The level-4 walk: the customer leads the hero to the fridge.
-constexpr kiln::Vec2 kCustomerWalkTo{91, 22};
 constexpr float kCustomerWalkSeconds = 3.f;
 constexpr float kCustomerTurnedScale = 0.65f;
 constexpr float kHeroWalkDelay = 1.5f;
-constexpr kiln::Vec2 kHeroWalkTo{526, 30};
 constexpr float kHeroWalkSeconds = 1.f;
 
 kiln::Vec2 design(kiln::Vec2 p) {
@@ -93,8 +91,8 @@ bool Wrenly_ClassStoryView::init() {
 
     // The bubbles hang over the two people's heads (the offsets are added to the scaled points).
     const CharacterLayout& layout = kLayouts[level_ - 1];
-    wrenlySpeech_ = createSpeechBubble(this, design(layout.heroAt) + kHeroBubbleOffset, 0, false);
-    customerSpeech_ = createSpeechBubble(this, design(layout.customerAt) + kCustomerBubbleOffset, 0, true);
+    wrenlySpeech_ = createSpeechBubble(this, design(layout.heroAt) + kPoints.heroBubble, 0, false);
+    customerSpeech_ = createSpeechBubble(this, design(layout.customerAt) + kPoints.customerBubble, 0, true);
     wrenlyBubble = wrenlySpeech_.bubble;
     wrenlyLabel = wrenlySpeech_.label;
     customerBubble = customerSpeech_.bubble;
@@ -147,9 +145,18 @@ void Wrenly_ClassStoryView::createPlayArea() {
 
     Conversition();
 
-    skipButton = createSprite(this, kSkipPicture, kSkipAt.x * POSX() + static_cast<float>(I5_Width),
-                              kSkipAt.y * POSY());
-    skipButton->setTag(kSkipTagArrival);
+    skipButton = createSprite(this, kSkipPicture, kPoints.skip.x * POSX() + static_cast<float>(I5_Width),
+                              kPoints.skip.y * POSY());
+    setSkipTag(SkipTag::Arrival);
+}
+
+Wrenly_ClassStoryView::SkipTag Wrenly_ClassStoryView::skipTag() const {
+    return skipButton && skipButton->tag() == static_cast<int>(SkipTag::Closing) ? SkipTag::Closing
+                                                                                 : SkipTag::Arrival;
+}
+
+void Wrenly_ClassStoryView::setSkipTag(SkipTag tag) {
+    if (skipButton) skipButton->setTag(static_cast<int>(tag));
 }
 
 // ---- Scripts ------------------------------------------------------------------------------------
@@ -159,7 +166,7 @@ void Wrenly_ClassStoryView::Conversition() {
 }
 
 void Wrenly_ClassStoryView::ConversitionAfterPause() {
-    if (skipButton) skipButton->setTag(kSkipTagClosing);
+    setSkipTag(SkipTag::Closing);
     if (const DialogueScript* script = DialogueScriptFor(level_)) runScript(script->afterSkip, true);
 }
 
@@ -182,7 +189,7 @@ void Wrenly_ClassStoryView::playStep(const DialogueStep& step, bool afterSkip) {
         break;
     case DialogueStepKind::FirstClosingLine:
         if (skipButton) {
-            skipButton->setTag(kSkipTagClosing);
+            setSkipTag(SkipTag::Closing);
             skipButton->setScale(1.f);
         }
         if (step.line) sayLine(*step.line);
@@ -233,17 +240,17 @@ void Wrenly_ClassStoryView::midpoint(bool hideSkip) {
 
 void Wrenly_ClassStoryView::walk(bool afterSkip) {
     setDialogue(Dialogue::Walking);
-    auto arrived = kiln::Callback::create([this, afterSkip] { walkArrived(afterSkip); });
+    auto arrived = [this, afterSkip] { walkArrived(afterSkip); };
     if (customerSkeleton) {
         customerSkeleton->setAnimation(0, "Walk", false);
         customerSkeleton->addAnimation(0, "Walk_EB", false, 0.f);
         customerSkeleton->addAnimation(0, "Walk", false, 0.f);
         customerSkeleton->runAction(kiln::Sequence::create(
-            kiln::MoveTo::create(kCustomerWalkSeconds, design(kCustomerWalkTo)),
+            kiln::MoveTo::create(kCustomerWalkSeconds, design(kPoints.customerWalkTo)),
             kiln::ScaleTo::create(0.f, kCustomerTurnedScale * POSX(), kCustomerTurnedScale * POSY()),
-            arrived));
+            kiln::Callback::create(arrived)));
     } else {
-        kiln::Action* stand = kiln::Sequence::create(kiln::Delay::create(kCustomerWalkSeconds), arrived);
+        kiln::Action* stand = after(kCustomerWalkSeconds, arrived);
         stand->setTag(kWalkTag);
         runAction(stand);
     }
@@ -254,7 +261,7 @@ void Wrenly_ClassStoryView::walk(bool afterSkip) {
             kiln::Sequence::create(kiln::Delay::create(kHeroWalkDelay),
                                    kiln::ScaleTo::create(0.f, -kHeroScale * POSX(), kHeroScale * POSY()),
                                    CCSetAnimation::create(heroSkeleton, "Walk", true),
-                                   kiln::MoveTo::create(kHeroWalkSeconds, design(kHeroWalkTo)),
+                                   kiln::MoveTo::create(kHeroWalkSeconds, design(kPoints.heroWalkTo)),
                                    CCSetAnimation::create(heroSkeleton, "Idle", false)));
     }
 }
@@ -262,9 +269,10 @@ void Wrenly_ClassStoryView::walk(bool afterSkip) {
 void Wrenly_ClassStoryView::walkArrived(bool afterSkip) {
     setAnimation(customerSkeleton, "Idle", false);
     setDialogue(Dialogue::Waiting);
-    if (wrenlyBubble && heroSkeleton) wrenlyBubble->setPosition(heroSkeleton->position() + kHeroBubbleOffset);
+    if (wrenlyBubble && heroSkeleton)
+        wrenlyBubble->setPosition(heroSkeleton->position() + kPoints.heroBubble);
     if (customerBubble && customerSkeleton)
-        customerBubble->setPosition(customerSkeleton->position() + kCustomerBubbleOffsetTurned);
+        customerBubble->setPosition(customerSkeleton->position() + kPoints.customerBubbleTurned);
     dialogueNode->pause();
     if (!afterSkip && skipButton) skipButton->setScale(0.f);
 }
@@ -348,7 +356,7 @@ void Wrenly_ClassStoryView::skip() {
     stopAllActionsByTag(kWalkTag);
     kiln::audio().stopAllEffects();
     TapSound();
-    if (skipButton->tag() == kSkipTagClosing)
+    if (skipTag() == SkipTag::Closing)
         DoneView();
     else
         ConversitionAfterPause();

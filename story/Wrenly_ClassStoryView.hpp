@@ -68,14 +68,30 @@ class Wrenly_ClassStoryView : public ScreenLayer {
     // The raised hand of the reward panel in this layer's space, for the high-five tap.
     kiln::Rect highFiveTarget() const;
 
-    static constexpr kiln::Vec2 kSkipAt{926, 716};
-    static constexpr kiln::Vec2 kHeroBubbleOffset{80, 530};
-    static constexpr kiln::Vec2 kCustomerBubbleOffset{-70, 485};
-    // After the level-4 walk the customer has turned, so the bubble goes to the other side.
-    static constexpr kiln::Vec2 kCustomerBubbleOffsetTurned{70, 485};
+    // The layer's points in step order (design units): Skip; the two bubbles, as offsets from where
+    // the hero and the customer stand; the level-4 walk's ends for the customer and the hero; and the
+    // customer's bubble after the walk, on the other side since the customer has turned.
+    struct Points {
+        kiln::Vec2 skip;
+        kiln::Vec2 heroBubble;
+        kiln::Vec2 customerBubble;
+        kiln::Vec2 customerWalkTo;
+        kiln::Vec2 heroWalkTo;
+        kiln::Vec2 customerBubbleTurned;
+    };
+    static constexpr Points kPoints{
+        .skip = {926, 716},
+        .heroBubble = {80, 530},
+        .customerBubble = {-70, 485},
+        .customerWalkTo = {91, 22},
+        .heroWalkTo = {526, 30},
+        .customerBubbleTurned = {70, 485},
+    };
     static constexpr float kBubbleZ = 10.f;
-    static constexpr int kSkipTagArrival = 0;
-    static constexpr int kSkipTagClosing = 2;
+    // What a tap on Skip leads to, held in its tag: the shorter script during the arrival lines, the
+    // reward panel during the closing ones.
+    enum class SkipTag { Arrival = 0, Closing = 2 };
+    SkipTag skipTag() const;
 
     kiln::Label* customerLabel = nullptr;
     kiln::Label* wrenlyLabel = nullptr;
@@ -98,7 +114,28 @@ class Wrenly_ClassStoryView : public ScreenLayer {
     Dialogue dialogue() const { return static_cast<Dialogue>(dialogueState); }
     void setDialogue(Dialogue d) { dialogueState = static_cast<int>(d); }
 
+    // What a player can see of the layer: the script's carrier, Skip, the two bubbles and their
+    // texts, the two people, and the reward panel with its hero once it is open (null before).
+    struct View {
+        const kiln::Sprite* dialogueNode;
+        const kiln::Sprite* skipButton;
+        const kiln::Sprite* wrenlyBubble;
+        const kiln::Label* wrenlyLabel;
+        const kiln::Sprite* customerBubble;
+        const kiln::Label* customerLabel;
+        const kiln::SkeletonNode* heroSkeleton;
+        const kiln::SkeletonNode* customerSkeleton;
+        const kiln::Layer* rewardLayer;
+        const kiln::SkeletonNode* rewardHero;
+        bool highFiveArmed;
+    };
+    View view() const {
+        return {dialogueNode, skipButton,       wrenlyBubble, wrenlyLabel, customerBubble, customerLabel,
+                heroSkeleton, customerSkeleton, rewardLayer,  rewardHero,  highFiveArmed};
+    }
+
   private:
+    void setSkipTag(SkipTag tag);
     void runScript(std::span<const DialogueStep> steps, bool afterSkip);
     void playStep(const DialogueStep& step, bool afterSkip);
     void sayLine(const DialogueLine& line);

@@ -27,9 +27,6 @@ namespace {
 
 constexpr const char* kLipsingKey = "LIPSING";
 
-constexpr kiln::Vec2 kHeroAt{1500, -310};
-constexpr kiln::Vec2 kHeroFrontAt{649, -310};
-constexpr kiln::Vec2 kBubbleAt{865, 655};
 constexpr int kFigureZ = 6;
 constexpr int kBubbleZ = 100;
 
@@ -102,7 +99,7 @@ void Wrenly_IntroClass::createPlayArea() {
     // 2. The side view stays hidden.
     heroSkeleton = buildFigure("Wrenly.json", "Wrenly.atlas");
     if (heroSkeleton) {
-        heroSkeleton->setPosition(kHeroAt.x * POSX(), kHeroAt.y * POSY());
+        heroSkeleton->setPosition(kPoints.hero.x * POSX(), kPoints.hero.y * POSY());
         heroSkeleton->setScale(-POSX(), POSY());
         heroSkeleton->setVisible(false);
         HideSlot(heroSkeleton, "Tool_Box");
@@ -113,13 +110,14 @@ void Wrenly_IntroClass::createPlayArea() {
     // 3. The figure that speaks.
     heroFrontSkeleton = buildFigure("Wrenly_Hand_Front.json", "Wrenly_Hand_Front.atlas");
     if (heroFrontSkeleton) {
-        heroFrontSkeleton->setPosition(kHeroFrontAt.x * POSX(), kHeroFrontAt.y * POSY());
+        heroFrontSkeleton->setPosition(kPoints.heroFront.x * POSX(), kPoints.heroFront.y * POSY());
         heroFrontSkeleton->setScale(-POSX(), POSY());
         addChild(heroFrontSkeleton, kFigureZ);
     }
 
     // 4. and 5.
-    wrenlySpeech_ = createSpeechBubble(this, {kBubbleAt.x * POSX(), kBubbleAt.y * POSY()}, kBubbleZ, false);
+    wrenlySpeech_ =
+        createSpeechBubble(this, {kPoints.bubble.x * POSX(), kPoints.bubble.y * POSY()}, kBubbleZ, false);
     wrenlyBubble = wrenlySpeech_.bubble;
     wrenlyLabel = wrenlySpeech_.label;
 

@@ -56,6 +56,18 @@ class Wrenly_IntroClass : public ScreenLayer {
     static constexpr float kGlobalZ = 10000;
     // The whole script, from the first frame to the closing.
     static constexpr float kScriptSeconds = 18.77f;
+    // The introduction's points in the order the layer is built (design units): the hidden side
+    // view, the figure that speaks and its bubble. Skip stands at window points, on the left.
+    struct Points {
+        kiln::Vec2 hero;
+        kiln::Vec2 heroFront;
+        kiln::Vec2 bubble;
+    };
+    static constexpr Points kPoints{
+        .hero = {1500, -310},
+        .heroFront = {649, -310},
+        .bubble = {865, 655},
+    };
 
     kiln::Node* dragNode = nullptr; // nothing sets it
     kiln::Vec2 touchPoint;
@@ -65,6 +77,17 @@ class Wrenly_IntroClass : public ScreenLayer {
     kiln::Label* wrenlyLabel = nullptr;
     kiln::Sprite* wrenlyBubble = nullptr;
     kiln::Sprite* skipButton = nullptr;
+
+    // What a player can see of the introduction: the bubble and its text, Skip, and the two figures
+    // (the side view stays hidden; either is null when it could not be built).
+    struct View {
+        const kiln::Sprite* wrenlyBubble;
+        const kiln::Label* wrenlyLabel;
+        const kiln::Sprite* skipButton;
+        const kiln::SkeletonNode* heroSkeleton;
+        const kiln::SkeletonNode* heroFrontSkeleton;
+    };
+    View view() const { return {wrenlyBubble, wrenlyLabel, skipButton, heroSkeleton, heroFrontSkeleton}; }
 
   private:
     void startScript();

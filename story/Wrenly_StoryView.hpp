@@ -98,6 +98,20 @@ class Wrenly_StoryView : public ScreenLayer {
     // A switch to the tool box has been asked for (by Skip, the hang-up or the abandonment).
     bool isLeaving() const { return leaving_; }
 
+    // What a player can see of the call: the two speech bubbles and their texts, and the menu and
+    // Skip buttons.
+    struct View {
+        const kiln::Sprite* customerBubble;
+        const kiln::Label* customerLabel;
+        const kiln::Sprite* wrenlyBubble;
+        const kiln::Label* wrenlyLabel;
+        const kiln::Sprite* menuButton;
+        const kiln::Sprite* skipButton;
+    };
+    View view() const {
+        return {customerBubble, customerLabel, wrenlyBubble, wrenlyLabel, menuButton, skipButton};
+    }
+
   private:
     bool buildHeroes();
     void ring();

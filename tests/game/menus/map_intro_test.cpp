@@ -41,8 +41,8 @@ TEST_F(IntroTest, FiveLinesOnTheirTimesThenTheLayerGoes) {
     openIntro();
     EXPECT_NEAR(start - t0, 0.7, 3 * kFrame) << "opened by the map 0.7 s in";
     advanceToLine(2.6);
-    EXPECT_EQ(intro->wrenlyLabel->text(), "address me Wrenly.");
-    EXPECT_TRUE(intro->wrenlyBubble->isVisible());
+    EXPECT_EQ(intro->view().wrenlyLabel->text(), "address me Wrenly.");
+    EXPECT_TRUE(intro->view().wrenlyBubble->isVisible());
     advanceToLine(18.7);
     const struct {
         const char* voice;
@@ -50,11 +50,11 @@ TEST_F(IntroTest, FiveLinesOnTheirTimesThenTheLayerGoes) {
     } lines[] = {{"2.mp3", 4.57}, {"3.mp3", 8.28}, {"4.mp3", 11.92}, {"5.mp3", 14.38}};
     for (const auto& line : lines)
         EXPECT_NEAR(lineAt(line.voice), line.at, 2 * kFrame) << line.voice;
-    EXPECT_EQ(intro->wrenlyLabel->text(), "repairing any sort of items.");
+    EXPECT_EQ(intro->view().wrenlyLabel->text(), "repairing any sort of items.");
     ASSERT_NE(over<Wrenly_IntroClass>(), nullptr);
     advanceToLine(Wrenly_IntroClass::kScriptSeconds + 3 * kFrame);
     EXPECT_EQ(over<Wrenly_IntroClass>(), nullptr);
-    EXPECT_TRUE(map()->helpButton->isVisible());
+    EXPECT_TRUE(map()->view().helpButton->isVisible());
 }
 
 TEST_F(IntroTest, SkipDuringLineThreeSilencesAtOnceAndNothingFollows) {
@@ -66,7 +66,7 @@ TEST_F(IntroTest, SkipDuringLineThreeSilencesAtOnceAndNothingFollows) {
         if (e.text("file") == "3.mp3") lineThree = static_cast<unsigned>(e.number("id"));
     ASSERT_TRUE(kiln::audio().isPlaying(lineThree));
 
-    h.press(play::Harness::screenBox(intro->skipButton).center());
+    h.press(play::Harness::screenBox(intro->view().skipButton).center());
     EXPECT_FALSE(kiln::audio().isPlaying(lineThree)) << "silent at the tap";
     h.tick();
     h.release();
@@ -82,26 +82,27 @@ TEST_F(IntroTest, TouchesElsewhereNeverReachTheMap) {
     openIntro();
     advanceToLine(3.0); // the map's own touches are on by now
     ASSERT_TRUE(map()->touchListener->isEnabled());
-    for (kiln::Sprite* house : map()->houses)
+    for (kiln::Sprite* house : map()->view().houses)
         h.tap(play::Harness::screenBox(house).center());
-    h.tap(map()->helpButton);
+    h.tap(map()->view().helpButton);
     EXPECT_EQ(whichLevel, 5);
     EXPECT_EQ(effectAt("Car.mp3"), -1);
-    EXPECT_EQ(map()->homeButton->opacity(), 255);
+    EXPECT_EQ(map()->view().homeButton->opacity(), 255);
     EXPECT_NE(over<Wrenly_IntroClass>(), nullptr);
 }
 
 TEST_F(IntroTest, LipsKeepMovingThroughTheWholeIntroduction) {
     Wrenly_IntroClass::introLipCounter = 0;
     openIntro();
-    ASSERT_NE(intro->heroFrontSkeleton, nullptr);
-    EXPECT_FALSE(intro->heroSkeleton && intro->heroSkeleton->isVisible()) << "the side view stays hidden";
+    ASSERT_NE(intro->view().heroFrontSkeleton, nullptr);
+    EXPECT_FALSE(intro->view().heroSkeleton && intro->view().heroSkeleton->isVisible())
+        << "the side view stays hidden";
     std::vector<std::string> seen;
     int changesAfterLastVoice = 0;
     // "5.mp3" ends 3.3 s after it starts at 14.38 s; the lips go on until the layer goes.
     while (h.now() < start + 18.5) {
         h.tick();
-        const kiln::TrackEntry* current = intro->heroFrontSkeleton->current(0);
+        const kiln::TrackEntry* current = intro->view().heroFrontSkeleton->current(0);
         const std::string name = current ? current->animationName() : "";
         if (!seen.empty() && seen.back() == name) continue;
         seen.push_back(name);

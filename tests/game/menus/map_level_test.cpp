@@ -72,7 +72,7 @@ TEST_F(MapTest, EntryOpensAtMostOnePopupByPriority) {
         EXPECT_EQ(h.musicFiles().back(), "level screen.mp3");
         EXPECT_EQ(HowManyTimePlayLevels, c.finishedJobsAfter);
         EXPECT_FALSE(isFirstTimeIntro) << "cleared on every entry";
-        EXPECT_EQ(map()->helpButton->isVisible(), true);
+        EXPECT_EQ(map()->view().helpButton->isVisible(), true);
         for (const kiln::Event& e : h.settingWrites())
             EXPECT_NE(e.text("key"), "UserRatingDone") << "the map never writes it";
     }
@@ -82,7 +82,7 @@ TEST_F(MapTest, TouchesAreIgnoredForTheFirstTwoSeconds) {
     isFirstTimeIntro = false;
     whichLevel = 1;
     enterMap();
-    const kiln::Vec2 house2 = play::Harness::screenBox(map()->houses[1]).center();
+    const kiln::Vec2 house2 = play::Harness::screenBox(map()->view().houses[1]).center();
     advanceTo(1.5);
     h.tap(house2);
     EXPECT_EQ(whichLevel, 1);
@@ -91,10 +91,10 @@ TEST_F(MapTest, TouchesAreIgnoredForTheFirstTwoSeconds) {
     h.tap(house2);
     EXPECT_EQ(whichLevel, 2);
     EXPECT_GT(effectAt("Car.mp3"), 2.0);
-    EXPECT_EQ(map()->homeButton->opacity(), LevelScreen::kLeavingOpacity);
+    EXPECT_EQ(map()->view().homeButton->opacity(), LevelScreen::kLeavingOpacity);
 
     // The map is being left: a second house is refused.
-    h.tap(play::Harness::screenBox(map()->houses[5]).center());
+    h.tap(play::Harness::screenBox(map()->view().houses[5]).center());
     EXPECT_EQ(whichLevel, 2);
     EXPECT_EQ(effectCount("Car.mp3"), 1);
 }
@@ -127,11 +127,11 @@ TEST_F(MapTest, VanStepsAlongTheRoadWithTheDirectionOfEachStep) {
         carDirection = c.startDirection;
         enterMap();
         LevelScreen* m = map();
-        EXPECT_EQ(m->car->pictureName(), "LS_Car_" + std::to_string(c.startDirection) + ".png");
-        EXPECT_EQ(m->car->position(), m->waypoints[static_cast<std::size_t>(c.startIndex)]);
+        EXPECT_EQ(m->view().car->pictureName(), "LS_Car_" + std::to_string(c.startDirection) + ".png");
+        EXPECT_EQ(m->view().car->position(), m->view().waypoints[static_cast<std::size_t>(c.startIndex)]);
 
         advanceTo(2.05);
-        h.press(play::Harness::screenBox(m->houses[static_cast<std::size_t>(c.house - 1)]).center());
+        h.press(play::Harness::screenBox(m->view().houses[static_cast<std::size_t>(c.house - 1)]).center());
         const double tapped = h.now();
         ASSERT_EQ(whichLevel, c.house);
 
@@ -139,31 +139,31 @@ TEST_F(MapTest, VanStepsAlongTheRoadWithTheDirectionOfEachStep) {
         double expectedSeconds = 0;
         int from = c.startIndex;
         for (int to : c.indices) {
-            expectedSeconds += m->waypoints[static_cast<std::size_t>(from)].distance(
-                                   m->waypoints[static_cast<std::size_t>(to)]) *
+            expectedSeconds += m->view().waypoints[static_cast<std::size_t>(from)].distance(
+                                   m->view().waypoints[static_cast<std::size_t>(to)]) *
                                LevelScreen::kSecondsPerPoint;
             from = to;
         }
         std::vector<int> indices, directions;
-        int lastIndex = m->currentIndex;
+        int lastIndex = m->view().currentIndex;
         double arrival = -1;
         while (h.now() < tapped + expectedSeconds + 1.0 && arrival < 0) {
             h.tick();
             if (h.pressed() && h.now() >= tapped + play::Harness::kTapHold) h.release();
-            if (m->currentIndex != lastIndex) {
-                lastIndex = m->currentIndex;
+            if (m->view().currentIndex != lastIndex) {
+                lastIndex = m->view().currentIndex;
                 indices.push_back(lastIndex);
                 directions.push_back(carDirection);
-                EXPECT_EQ(m->car->pictureName(), "LS_Car_" + std::to_string(carDirection) + ".png");
+                EXPECT_EQ(m->view().car->pictureName(), "LS_Car_" + std::to_string(carDirection) + ".png");
             }
-            if (m->car->tag() == LevelScreen::kArrivedTag) arrival = h.now() - tapped;
+            if (m->view().car->tag() == LevelScreen::kArrivedTag) arrival = h.now() - tapped;
         }
         EXPECT_EQ(indices, c.indices);
         EXPECT_EQ(directions, c.directions);
         // One frame per step to see the finished move, plus the frame the first step starts on.
         EXPECT_NEAR(arrival, expectedSeconds, (c.indices.size() + 2) * kFrame);
         EXPECT_EQ(carLastIndex, c.indices.back());
-        EXPECT_EQ(m->car->position(), m->waypoints[static_cast<std::size_t>(carLastIndex)]);
+        EXPECT_EQ(m->view().car->position(), m->view().waypoints[static_cast<std::size_t>(carLastIndex)]);
         EXPECT_NE(over<ParticleSetup>(), nullptr) << "the sparkle at the house";
         EXPECT_TRUE(kiln::audio().activeEffects().empty()) << "the van's loop stops on arrival";
 
@@ -175,9 +175,10 @@ TEST_F(MapTest, VanStepsAlongTheRoadWithTheDirectionOfEachStep) {
         // The next visit finds the van where it stopped, facing as it last drove.
         const int direction = carDirection;
         enterMap();
-        EXPECT_EQ(map()->car->pictureName(), "LS_Car_" + std::to_string(direction) + ".png");
-        EXPECT_EQ(map()->car->position(), map()->waypoints[static_cast<std::size_t>(c.indices.back())]);
-        EXPECT_EQ(map()->currentIndex, c.indices.back());
+        EXPECT_EQ(map()->view().car->pictureName(), "LS_Car_" + std::to_string(direction) + ".png");
+        EXPECT_EQ(map()->view().car->position(),
+                  map()->view().waypoints[static_cast<std::size_t>(c.indices.back())]);
+        EXPECT_EQ(map()->view().currentIndex, c.indices.back());
     }
 }
 
@@ -185,13 +186,13 @@ TEST_F(MapTest, HouseWhereTheVanStandsOpensTheCallWithoutADrive) {
     isFirstTimeIntro = false;
     carLastIndex = 3;
     enterMap();
-    const kiln::Vec2 at = map()->car->position();
+    const kiln::Vec2 at = map()->view().car->position();
     advanceTo(2.05);
-    h.tap(play::Harness::screenBox(map()->houses[1]).center());
+    h.tap(play::Harness::screenBox(map()->view().houses[1]).center());
     const double tapped = h.now();
     h.runUntil([&] { return over<ParticleSetup>() != nullptr; }, 0.2, "the sparkle");
-    EXPECT_EQ(map()->car->position(), at);
-    EXPECT_EQ(map()->car->runningActionCount(), 0u);
+    EXPECT_EQ(map()->view().car->position(), at);
+    EXPECT_EQ(map()->view().car->runningActionCount(), 0u);
     EXPECT_EQ(carLastIndex, 3);
     h.runUntilScene(Wrenly_StoryView::kClassName, 3.0);
     EXPECT_NEAR(h.now() - tapped, 1.5, 4 * kFrame);
@@ -203,8 +204,8 @@ TEST_F(MapTest, HomeButtonFadesToTheTitle) {
     enterMap();
     advanceTo(2.05);
     LevelScreen* m = map();
-    h.press(play::Harness::screenBox(m->homeButton).center());
-    EXPECT_EQ(m->homeButton->opacity(), LevelScreen::kLeavingOpacity);
+    h.press(play::Harness::screenBox(m->view().homeButton).center());
+    EXPECT_EQ(m->view().homeButton->opacity(), LevelScreen::kLeavingOpacity);
     h.release();
     h.runUntilScene(Wrenly_MainScreen::kClassName, 1.2);
 }
@@ -267,9 +268,9 @@ TEST_F(MapTest, NarrowLayoutSqueezesTheMapAndStillReachesEveryHouse) {
         isFirstTimeIntro = false;
         enterMap();
         EXPECT_FLOAT_EQ(map()->scaleX(), 0.8f);
-        EXPECT_FLOAT_EQ(map()->sideOffset, 130.f);
+        EXPECT_FLOAT_EQ(map()->view().sideOffset, 130.f);
         advanceTo(2.05);
-        h.tap(map()->houses[static_cast<std::size_t>(house - 1)]);
+        h.tap(map()->view().houses[static_cast<std::size_t>(house - 1)]);
         EXPECT_EQ(whichLevel, house);
     }
 }

@@ -30,14 +30,14 @@ TEST_F(PeripheryTest, LoadingScreenFillsItsBarThenGivesWayToTheMapWhateverTheTou
     isFirstTimeIntro = false;
     LoadingScreen* loading = start<LoadingScreen>(&LoadingScreen::createScene, LoadingScreen::kClassName);
     ASSERT_NE(loading, nullptr);
-    ASSERT_NE(loading->progressBar, nullptr);
+    ASSERT_NE(loading->view().progressBar, nullptr);
     advanceTo(0.75);
-    EXPECT_GT(loading->progressBar->percentage(), 40.f);
-    EXPECT_LT(loading->progressBar->percentage(), 60.f);
+    EXPECT_GT(loading->view().progressBar->percentage(), 40.f);
+    EXPECT_LT(loading->view().progressBar->percentage(), 60.f);
     h.tap({512, 384});
     advanceTo(1.5 + 2 * kFrame);
-    EXPECT_FLOAT_EQ(loading->progressBar->percentage(), 100.f);
-    EXPECT_EQ(loading->progressBar->opacity(), 255);
+    EXPECT_FLOAT_EQ(loading->view().progressBar->percentage(), 100.f);
+    EXPECT_EQ(loading->view().progressBar->opacity(), 255);
     advanceTo(1.75);
     EXPECT_EQ(h.runningClassName(), LoadingScreen::kClassName);
     advanceTo(1.8 + 3 * kFrame);
@@ -55,16 +55,16 @@ TEST_F(PeripheryTest, LanguageButtonsStoreTheirIdAndLeaveThePopupOpenWithItsButt
         LanguageSelection* popup =
             start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
         ASSERT_NE(popup, nullptr);
-        ASSERT_NE(popup->languageItems[c.button], nullptr);
-        h.tap(popup->languageItems[c.button]);
+        ASSERT_NE(popup->view().languageItems[c.button], nullptr);
+        h.tap(popup->view().languageItems[c.button]);
         EXPECT_EQ(LanguageID, c.id);
         EXPECT_EQ(kiln::settings().getInt("MyMultiLanguageID", -1), c.id);
         EXPECT_TRUE(kiln::settings().getBool("IsLocalAppLanguage", false));
         EXPECT_EQ(effectCount("otherbutton.mp3"), 1);
 
         // A second choice does nothing; the popup stays.
-        h.tap(popup->languageItems[(c.button + 1) % LanguageSelection::kLanguages]);
-        h.tap(popup->closeItem);
+        h.tap(popup->view().languageItems[(c.button + 1) % LanguageSelection::kLanguages]);
+        h.tap(popup->view().closeItem);
         h.advance(1);
         EXPECT_EQ(LanguageID, c.id);
         EXPECT_EQ(effectCount("otherbutton.mp3"), 1);
@@ -77,7 +77,7 @@ TEST_F(PeripheryTest, LanguageCloseRemovesThePopupAfterItsPulse) {
         start<LanguageSelection>(&LanguageSelection::createScene, LanguageSelection::kClassName);
     ASSERT_NE(popup, nullptr);
     kiln::Retained<LanguageSelection> keep(popup);
-    h.tap(popup->closeItem);
+    h.tap(popup->view().closeItem);
     h.advance(0.2);
     EXPECT_EQ(popup->parent(), h.runningScene());
     h.advance(0.2);
@@ -105,7 +105,7 @@ TEST_F(PeripheryTest, EveryFileTheseScreensLoadIsInTheContent) {
     gather();
     enterMap();
     h.advance(4); // the update popup
-    h.tap(map()->houses[0]);
+    h.tap(map()->view().houses[0]);
     h.advance(2); // the drive and the sparkle
     gather();
     start<LoadingScreen>(&LoadingScreen::createScene, LoadingScreen::kClassName);

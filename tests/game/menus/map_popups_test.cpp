@@ -45,7 +45,7 @@ TEST_F(PopupTest, RatingAnswersCloseThePopupAndOnlyFiveStarOpensTheStore) {
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(HowManyTimePlayLevels, 0);
         advanceFromOpening(2.6); // the buttons have grown
-        h.tap(c.rate ? popup->rateButton : popup->laterButton);
+        h.tap(c.rate ? popup->view().rateButton : popup->view().laterButton);
         const double tapped = h.now() - h.frameDelta();
         EXPECT_EQ(effectCount("common pick.mp3"), 1);
         while (h.now() < tapped + 0.25)
@@ -73,11 +73,11 @@ TEST_F(PopupTest, RatingIgnoresTapsBeforeTheButtonsGrowAndAfterAnAnswer) {
     const kiln::Vec2 later{408, 292};
     h.tap(later);
     EXPECT_EQ(effectCount("common pick.mp3"), 0);
-    EXPECT_EQ(popup->answer, 0);
+    EXPECT_EQ(popup->view().answer, RateUsPopup::Answer::None);
 
     advanceFromOpening(2.6);
-    h.tap(popup->rateButton);
-    h.tap(popup->laterButton);
+    h.tap(popup->view().rateButton);
+    h.tap(popup->view().laterButton);
     h.advance(0.5);
     EXPECT_EQ(effectCount("common pick.mp3"), 1);
     EXPECT_EQ(h.urls().size(), 1u);
@@ -101,12 +101,12 @@ TEST_F(PopupTest, UpdateOpensOncePerRunAndYesOpensTheStore) {
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(isFirstTimeOpenVersion);
     advanceFromOpening(0.2);
-    h.tap(popup->yesButton); // still scale 0: nothing
+    h.tap(popup->view().yesButton); // still scale 0: nothing
     EXPECT_EQ(effectCount("common pick.mp3"), 0);
     advanceFromOpening(1.6);
     const double tapped = h.now();
-    h.tap(popup->yesButton);
-    h.tap(popup->noButton); // touches are off for 0.5 s
+    h.tap(popup->view().yesButton);
+    h.tap(popup->view().noButton); // touches are off for 0.5 s
     EXPECT_EQ(effectCount("common pick.mp3"), 1);
     while (h.now() < tapped + 0.3)
         h.tick();
@@ -126,7 +126,7 @@ TEST_F(PopupTest, UpdateNoClosesWithoutTheStore) {
     UpdateAppPopup* popup = openUpdate();
     ASSERT_NE(popup, nullptr);
     advanceFromOpening(1.6);
-    h.tap(popup->noButton);
+    h.tap(popup->view().noButton);
     h.advance(0.5);
     EXPECT_EQ(over<UpdateAppPopup>(), nullptr);
     EXPECT_TRUE(h.urls().empty());

@@ -106,12 +106,12 @@ TEST_F(TitleTest, VoiceAndMusicStartOneSecondInAndTheEntranceRunsOnTime) {
     at(0.95);
     EXPECT_EQ(count(h.effectFiles(), "orwin tha wrenly.mp3"), 0);
     EXPECT_TRUE(h.musicFiles().empty());
-    EXPECT_EQ(title->titleBoard->scale(), 0.f);
-    EXPECT_EQ(title->sprPlay->scale(), 0.f);
-    EXPECT_EQ(title->sprMusic->scale(), 0.f);
+    EXPECT_EQ(title->view().titleBoard->scale(), 0.f);
+    EXPECT_EQ(title->view().sprPlay->scale(), 0.f);
+    EXPECT_EQ(title->view().sprMusic->scale(), 0.f);
 
     at(1.05);
-    EXPECT_FLOAT_EQ(title->titleDismiss->positionY(), 827.f); // drops in from 2 s
+    EXPECT_FLOAT_EQ(title->view().titleDismiss->positionY(), 827.f); // drops in from 2 s
     const double voice = firstTime("effect", "file", "orwin tha wrenly.mp3");
     EXPECT_NEAR(voice - start, 1.0, 2 * kFrame);
     EXPECT_NEAR(firstTime("music", "file", "main screen.mp3") - start, 1.0, 2 * kFrame);
@@ -125,35 +125,35 @@ TEST_F(TitleTest, VoiceAndMusicStartOneSecondInAndTheEntranceRunsOnTime) {
     EXPECT_EQ(count(h.record().texts("java", "method"), "mainScreenTrue"), 1);
 
     at(2.2); // board 0.5 s, play button 1.1 s after its 1 s wait, switches by 1.0 s of the entrance
-    EXPECT_FLOAT_EQ(title->titleBoard->scale(), 1.f);
-    EXPECT_FLOAT_EQ(title->titleName->scale(), 1.f);
-    EXPECT_FLOAT_EQ(title->sprPlay->scale(), 1.f);
-    EXPECT_FLOAT_EQ(title->sprMusic->scale(), 1.f);
-    EXPECT_FLOAT_EQ(title->sprVoice->scale(), 1.f);
+    EXPECT_FLOAT_EQ(title->view().titleBoard->scale(), 1.f);
+    EXPECT_FLOAT_EQ(title->view().titleName->scale(), 1.f);
+    EXPECT_FLOAT_EQ(title->view().sprPlay->scale(), 1.f);
+    EXPECT_FLOAT_EQ(title->view().sprMusic->scale(), 1.f);
+    EXPECT_FLOAT_EQ(title->view().sprVoice->scale(), 1.f);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(title->titlePipe[i]->opacity(), 255) << i;
-    EXPECT_EQ(title->titlePipe[3]->opacity(), 0); // no entrance shows pipe 4
-    EXPECT_FLOAT_EQ(title->sprShutter->scaleY(), 1.f);
-    EXPECT_FLOAT_EQ(title->sprCar->positionX(), 1300.f);
+        EXPECT_EQ(title->view().titlePipe[i]->opacity(), 255) << i;
+    EXPECT_EQ(title->view().titlePipe[3]->opacity(), 0); // no entrance shows pipe 4
+    EXPECT_FLOAT_EQ(title->view().sprShutter->scaleY(), 1.f);
+    EXPECT_FLOAT_EQ(title->view().sprCar->positionX(), 1300.f);
 
     at(3.2);
-    EXPECT_FLOAT_EQ(title->titleDismiss->positionY(), 550.f);
-    EXPECT_FLOAT_EQ(title->titleScrew2->positionY(), 675.f);
+    EXPECT_FLOAT_EQ(title->view().titleDismiss->positionY(), 550.f);
+    EXPECT_FLOAT_EQ(title->view().titleScrew2->positionY(), 675.f);
 
     at(5.05); // shutter rolls up from 3 s to 5 s, the van drives in from 3.5 s to 4.5 s
-    EXPECT_NEAR(title->sprShutter->scaleY(), 0.f, 1e-4);
-    EXPECT_FLOAT_EQ(title->sprCar->positionX(), 913.f);
+    EXPECT_NEAR(title->view().sprShutter->scaleY(), 0.f, 1e-4);
+    EXPECT_FLOAT_EQ(title->view().sprCar->positionX(), 913.f);
     EXPECT_EQ(h.runningClassName(), Wrenly_MainScreen::kClassName);
 }
 
 TEST_F(TitleTest, NarrowLayoutSqueezesTheLayerAndShiftsTheGarage) {
     toTitle(play::kNarrowFrame);
     EXPECT_FLOAT_EQ(title->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(title->sprBG->scaleX(), 1.3f);
-    EXPECT_FLOAT_EQ(title->sprShutter->positionX(), 926.f + 130.f);
-    EXPECT_FLOAT_EQ(title->sprMusic->positionX(), 60.f - 130.f);
+    EXPECT_FLOAT_EQ(title->view().sprBG->scaleX(), 1.3f);
+    EXPECT_FLOAT_EQ(title->view().sprShutter->positionX(), 926.f + 130.f);
+    EXPECT_FLOAT_EQ(title->view().sprMusic->positionX(), 60.f - 130.f);
     at(5);
-    EXPECT_FLOAT_EQ(title->sprCar->positionX(), 913.f + 130.f);
+    EXPECT_FLOAT_EQ(title->view().sprCar->positionX(), 913.f + 130.f);
 }
 
 // The two switches: a tap flips the global, the volume and the picture; a second tap within 1 s is
@@ -172,7 +172,7 @@ TEST_P(SwitchTest, FlipsOncePerSecondAndTouchesOnlyTheGlobalAndTheVolume) {
     const SwitchCase& c = GetParam();
     toTitle();
     at(2.2);
-    kiln::Sprite* button = c.music ? title->sprMusic : title->sprVoice;
+    const kiln::Sprite* button = c.music ? title->view().sprMusic : title->view().sprVoice;
     const int& flag = c.music ? music : effects;
     const auto settingsBefore = h.settingWrites().size();
 
@@ -203,8 +203,8 @@ TEST_P(SwitchTest, FlipsOncePerSecondAndTouchesOnlyTheGlobalAndTheVolume) {
     h.runUntilScene(Wrenly_MainScreen::kClassName, 2.0);
     EXPECT_EQ(music, 1);
     EXPECT_EQ(effects, 1);
-    EXPECT_EQ(layer()->sprMusic->pictureName(), "UI_sound_on.png");
-    EXPECT_EQ(layer()->sprVoice->pictureName(), "UI_micon.png");
+    EXPECT_EQ(layer()->view().sprMusic->pictureName(), "UI_sound_on.png");
+    EXPECT_EQ(layer()->view().sprVoice->pictureName(), "UI_micon.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,22 +221,22 @@ TEST_F(TitleTest, SwitchPicturesFollowTheGlobalsWhenTheScreenIsBuilt) {
     h.tick();
     Wrenly_MainScreen* again = layer();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->sprMusic->pictureName(), "UI_sound_off.png");
-    EXPECT_EQ(again->sprVoice->pictureName(), "UI_micoff.png");
+    EXPECT_EQ(again->view().sprMusic->pictureName(), "UI_sound_off.png");
+    EXPECT_EQ(again->view().sprVoice->pictureName(), "UI_micoff.png");
 }
 
 TEST_F(TitleTest, PlayTapLeavesOneSecondLaterThroughTheRoundFade) {
     toTitle();
     at(2.5);
-    h.tap(title->sprPlay);
+    h.tap(title->view().sprPlay);
     const double tapped = h.now() - play::Harness::kTapHold;
     EXPECT_TRUE(isPlayTap);
     EXPECT_FALSE(title->touchListener->isEnabled());
-    EXPECT_GT(title->sprBG->runningActionCount(), 0u); // the 2 s busy gate
+    EXPECT_GT(title->view().sprBG->runningActionCount(), 0u); // the 2 s busy gate
     EXPECT_EQ(count(h.effectFiles(), "Other button.mp3"), 1);
     EXPECT_GE(count(h.record().texts("java", "method"), "hideMore"), 1);
 
-    h.tap(title->sprPlay); // a second tap changes nothing
+    h.tap(title->view().sprPlay); // a second tap changes nothing
     EXPECT_EQ(count(h.effectFiles(), "Other button.mp3"), 1);
     h.tick(2);
     EXPECT_EQ(count(h.effectFiles(), "particleSound.mp3"), 1); // the sparkle at the touch
@@ -260,7 +260,7 @@ TEST_F(TitleTest, WithTheAdFlagTheAdvertComesFirstAndThePlainFadeIsShort) {
     toTitle();
     isshowFullAdAtLevelScreenFromService = true;
     at(2.5);
-    h.tap(title->sprPlay);
+    h.tap(title->view().sprPlay);
     const double tapped = h.now() - play::Harness::kTapHold;
     h.runUntil([&] { return dynamic_cast<kiln::Transition*>(h.runningScene()) != nullptr; }, 2.0, "a fade");
     auto* fade = dynamic_cast<kiln::FadeTransition*>(h.runningScene());
@@ -273,7 +273,7 @@ TEST_F(TitleTest, WithTheAdFlagTheAdvertComesFirstAndThePlainFadeIsShort) {
 
 TEST_F(TitleTest, HeroIdlesOnTrackOneAndAnswersTapsOnlyOutsideItsGuard) {
     toTitle();
-    kiln::SkeletonNode* hero = title->hero;
+    const kiln::SkeletonNode* hero = title->view().hero;
     ASSERT_NE(hero, nullptr);
     h.tick(); // the idle cycle's first frame
     const kiln::TrackEntry* current = hero->current(1);
@@ -316,24 +316,24 @@ TEST_F(TitleTest, HeroIdlesOnTrackOneAndAnswersTapsOnlyOutsideItsGuard) {
 TEST_F(TitleTest, TitleBoardIgnoresTapsForTwoSecondsAfterTheVoice) {
     toTitle();
     at(1.7);
-    h.tap(title->titleBoard);
+    h.tap(title->view().titleBoard);
     EXPECT_EQ(count(h.effectFiles(), "orwin tha wrenly.mp3"), 1);
     at(3.1);
-    h.tap(title->titleBoard);
+    h.tap(title->view().titleBoard);
     EXPECT_EQ(count(h.effectFiles(), "orwin tha wrenly.mp3"), 2);
-    EXPECT_GT(title->titleLayer->runningActionCount(), 0u);
+    EXPECT_GT(title->view().titleLayer->runningActionCount(), 0u);
 }
 
 TEST_F(TitleTest, PrivacyLabelOpensTheConfiguredPage) {
     toTitle();
-    h.tap(title->lblPrivacy);
+    h.tap(title->view().lblPrivacy);
     ASSERT_EQ(h.urls().size(), 1u);
     EXPECT_EQ(h.urls()[0], "https://wrenly.example.org/privacy-policy");
 
     const std::string file = storeFile + ".config.json";
     std::ofstream(file) << R"({"privacyPolicyPage": "https://other.example.net/privacy"})";
     setConfigFile(file);
-    h.tap(title->lblPrivacy);
+    h.tap(title->view().lblPrivacy);
     ASSERT_EQ(h.urls().size(), 2u);
     EXPECT_EQ(h.urls()[1], "https://other.example.net/privacy");
     std::remove(file.c_str());
@@ -349,7 +349,7 @@ TEST_F(TitleTest, BackKeyIsHandedToTheJavaSideAtOnce) {
 TEST_F(TitleTest, MoreAppsPlaceholderHasNoAreaSoItsLinkNeverOpens) {
     toTitle();
     MoreAppBTNImgUrl = {"https://apps.example.org/one"};
-    h.tap(title->sprMoreApp->worldBoundingBox().origin);
+    h.tap(title->view().sprMoreApp->worldBoundingBox().origin);
     EXPECT_TRUE(h.urls().empty());
 }
 

@@ -77,9 +77,9 @@ TEST_F(PopupTest, NoResumesExactlyWhatTheFreezePausedAtTheRemainingTimes) {
     // A double tap on "No": one answer, one close.
     h.clearRecords();
     const double noAt = h.now() - t0;
-    h.tap(p->noButton);
+    h.tap(p->view().noButton);
     EXPECT_TRUE(kiln::audio().isPlaying(voice)); // the effects come back with the tap
-    h.tap(p->noButton);
+    h.tap(p->view().noButton);
     const double closeAt = untilPopup(false);
     EXPECT_NEAR(closeAt - noAt, 0.4, 3 * kFrame);
     EXPECT_EQ(count(h.effectFiles(), "Other button.mp3"), 1u);
@@ -113,7 +113,7 @@ TEST_F(PopupTest, NoLeavesTheBannerHiddenWhenTheSceneHidIt) {
     advanceTo(1.0);
     h.tap(layer<PopupHost>()->pauseButton);
     untilPopup(true);
-    h.tap(popup()->noButton);
+    h.tap(popup()->view().noButton);
     untilPopup(false);
     EXPECT_EQ(javaCalls("adshow"), 0u);
 }
@@ -127,15 +127,15 @@ TEST_F(PopupTest, YesShowsTheBannerThenTheAdAndTheMapWithTheSceneDeafOnTheWayOut
     h.clearRecords();
 
     const double yesAt = h.now() - t0;
-    h.tap(popup()->yesButton);
-    h.tap(popup()->yesButton); // the second tap of a double tap is lost
+    h.tap(popup()->view().yesButton);
+    h.tap(popup()->view().yesButton); // the second tap of a double tap is lost
     h.runUntil([&] { return javaCalls("adshow") > 0; }, 1.0, "the banner");
     EXPECT_NEAR(h.now() - t0 - yesAt, 0.4, 3 * kFrame);
     // Resumed for the last 0.1 s, but no touch reaches it, and the popup takes no second answer.
     EXPECT_FALSE(host->isPaused());
     h.tap(host->target, 0.01);
     EXPECT_EQ(host->targetTaps, 0);
-    h.tap(popup()->yesButton, 0.01);
+    h.tap(popup()->view().yesButton, 0.01);
 
     h.runUntil([&] { return javaCalls("showInterstitialAd") > 0; }, 1.0, "the advertisement");
     EXPECT_NEAR(h.now() - t0 - yesAt, 0.5, 4 * kFrame);
@@ -154,11 +154,11 @@ TEST_F(PopupTest, TheRowLeavesTheThirdPlaceToNoUntilTheMoreAppsButtonShows) {
     untilPopup(true);
     ExitPopup* p = popup();
     h.advance(1);
-    EXPECT_EQ(p->panel->position(), kiln::Vec2(0, -20));
-    EXPECT_EQ(p->yesButton->position(), kiln::Vec2(745, 520));
-    EXPECT_EQ(p->noButton->position(), kiln::Vec2(887 + 140, 520));
-    EXPECT_EQ(p->moreAdsButton->position(), ExitPopup::kParked);
-    EXPECT_EQ(p->question->text(), "Are You Sure You Want To Exit?");
+    EXPECT_EQ(p->view().panel->position(), kiln::Vec2(0, -20));
+    EXPECT_EQ(p->view().yesButton->position(), kiln::Vec2(745, 520));
+    EXPECT_EQ(p->view().noButton->position(), kiln::Vec2(887 + 140, 520));
+    EXPECT_EQ(p->view().moreAdsButton->position(), ExitPopup::kParked);
+    EXPECT_EQ(p->view().question->text(), "Are You Sure You Want To Exit?");
     ASSERT_NE(p->moreApps(), nullptr);
     EXPECT_EQ(MoreBTNExit, p->moreApps());
     EXPECT_EQ(p->moreApps()->imgMoreAppBTN->position(), kiln::Vec2(1020, 520));
@@ -166,11 +166,11 @@ TEST_F(PopupTest, TheRowLeavesTheThirdPlaceToNoUntilTheMoreAppsButtonShows) {
 
     p->moreApps()->imgMoreAppBTN->setVisible(true); // as when its picture arrives
     h.tick();
-    EXPECT_EQ(p->noButton->position(), kiln::Vec2(887, 520));
+    EXPECT_EQ(p->view().noButton->position(), kiln::Vec2(887, 520));
     EXPECT_FALSE(p->isUpdateScheduled());
 
     // The global does not outlive the popup.
-    h.tap(p->noButton);
+    h.tap(p->view().noButton);
     untilPopup(false);
     h.tick();
     EXPECT_EQ(MoreBTNExit, nullptr);

@@ -3,10 +3,10 @@
 // are measured from the frame the stage came on.
 #pragma once
 
+#include "bridge/Install.hpp"
 #include "kit/game_boot.hpp"
 #include "play/harness.hpp"
 #include "shell/Globals.hpp"
-#include "bridge/Install.hpp"
 #include "story/Wrenly_ClassStoryView.hpp"
 
 #include "kiln/audio.hpp"
@@ -42,6 +42,9 @@ class DialogueHost : public kiln::Layer {
 
 class DialogueTest : public ::testing::Test {
   protected:
+    using Dialogue = Wrenly_ClassStoryView::Dialogue;
+    using SkipTag = Wrenly_ClassStoryView::SkipTag;
+
     void bootGame(kiln::Size frame = play::kWideFrame) { test_kit::bootGame(h, frame); }
 
     // The dialogue layer of `level` on a stage of its own, running from now on.
@@ -84,9 +87,9 @@ class DialogueTest : public ::testing::Test {
         return false;
     }
 
-    bool skipShown() const { return layer->skipButton && layer->skipButton->scaleX() > 0.f; }
+    bool skipShown() const { return layer->view().skipButton && layer->view().skipButton->scaleX() > 0.f; }
     kiln::Vec2 skipPoint() const {
-        return layer->skipButton->toWorldSpace(layer->skipButton->anchorInPoints());
+        return layer->view().skipButton->toWorldSpace(layer->view().skipButton->anchorInPoints());
     }
     // A layer point on the screen.
     kiln::Vec2 onScreen(kiln::Vec2 inLayer) const { return layer->toWorldSpace(inLayer); }

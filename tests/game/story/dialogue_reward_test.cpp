@@ -20,7 +20,7 @@ class RewardTest : public DialogueTest {
         h.runUntil([&] { return skipShown(); }, 3.0, "the closing lines");
         opened = since(); // the panel opens as the finger comes down
         h.tap(skipPoint());
-        ASSERT_NE(layer->rewardLayer, nullptr);
+        ASSERT_NE(layer->view().rewardLayer, nullptr);
         touchesBefore = host->touches;
     }
     double opened = 0.0;
@@ -35,14 +35,14 @@ TEST_F(RewardTest, PanelTakesNoTouchUntilTheHandIsUpAndLetsNoneThrough) {
     h.tap(hand);        // rising
     h.tap(skipPoint()); // where Skip was
     EXPECT_EQ(HowManyTimePlayLevels, 0);
-    EXPECT_FALSE(layer->highFiveArmed);
+    EXPECT_FALSE(layer->view().highFiveArmed);
     EXPECT_EQ(host->touches, touchesBefore); // swallowed
 
     // Armed after the 0.5 s fade, the 1 s rise and "Hi_fi_1".
     const double armed = 0.5 + 1.0 + GetAnimationDuration(layer->rewardHero, "Hi_fi_1");
-    h.runUntil([&] { return layer->highFiveArmed; }, armed + 1.0, "the raised hand");
+    h.runUntil([&] { return layer->view().highFiveArmed; }, armed + 1.0, "the raised hand");
     EXPECT_NEAR(since() - opened, armed, kSlack);
-    EXPECT_NEAR(layer->rewardHero->positionY(), -100.f, 0.01f);
+    EXPECT_NEAR(layer->view().rewardHero->positionY(), -100.f, 0.01f);
     EXPECT_EQ(host->touches, touchesBefore);
 }
 
@@ -67,20 +67,20 @@ TEST_F(RewardTest, HighFiveTargetMeetsTheTouchCircle) {
 
 TEST_F(RewardTest, OneHighFiveCountsOnceThenTheAdAndTheLevelMap) {
     openPanel();
-    h.runUntil([&] { return layer->highFiveArmed; }, 5.0, "the raised hand");
+    h.runUntil([&] { return layer->view().highFiveArmed; }, 5.0, "the raised hand");
     const kiln::Rect target = layer->highFiveTarget();
 
     h.tap(onScreen({target.minX() - 6.f, target.midY()})); // a miss
-    EXPECT_TRUE(layer->highFiveArmed);
+    EXPECT_TRUE(layer->view().highFiveArmed);
     EXPECT_EQ(HowManyTimePlayLevels, 0);
     EXPECT_EQ(host->touches, touchesBefore); // and nothing reaches the job under the panel
 
     h.clearRecords();
     const double hit = since();
     h.tap(onScreen({target.minX() - 4.5f, target.midY()})); // grazing
-    EXPECT_FALSE(layer->highFiveArmed);
+    EXPECT_FALSE(layer->view().highFiveArmed);
     EXPECT_EQ(HowManyTimePlayLevels, 1);
-    EXPECT_EQ(layer->rewardHero->current(0)->animationName(), "Hi_fi_3");
+    EXPECT_EQ(layer->view().rewardHero->current(0)->animationName(), "Hi_fi_3");
     EXPECT_NEAR(playedAt(kHighFiveClap), hit, kSlack);
     h.tap(onScreen(target.center())); // a second hit does nothing
     EXPECT_EQ(HowManyTimePlayLevels, 1);

@@ -55,11 +55,11 @@ TEST_F(DriveTest, SkipLeavesOnceHalfASecondLaterAndASecondTapDoesNothing) {
     CarMoveView* drive = startDrive(2);
     ASSERT_NE(drive, nullptr);
     advanceTo(1);
-    h.tap(drive->skipButton, 0);
+    h.tap(drive->view().skipButton, 0);
     const double tapAt = h.now() - t0;
     EXPECT_FALSE(kiln::audio().isPlaying(effectId("fire truck idle.mp3")));
     h.advance(0.2);
-    h.tap(drive->skipButton, 0);
+    h.tap(drive->view().skipButton, 0);
     // Well past the cancelled timed departure at 5 s.
     h.advance(7);
     std::vector<double> hubs = switchesTo(Wrenly_Phase3_View1::kClassName);
@@ -68,14 +68,38 @@ TEST_F(DriveTest, SkipLeavesOnceHalfASecondLaterAndASecondTapDoesNothing) {
     EXPECT_TRUE(isFirstTimeBoxOpn[2]);
 }
 
+// Skip is the 140 x 60 picture centred on (926, 716) design units: a tap one unit inside an edge
+// leaves half a second later, one unit outside changes nothing.
+TEST_F(DriveTest, SkipAnswersOnlyInsideItsPicture) {
+    const struct {
+        kiln::Vec2 at;
+        bool skips;
+    } cases[] = {
+        {{926 + 69, 716}, true},  {{926 + 71, 716}, false},     {{926, 716 - 29}, true},
+        {{926, 716 - 31}, false}, {{926 - 69, 716 + 29}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tap at " << c.at.x << ", " << c.at.y);
+        boot();
+        kiln::scriptRandom({0});
+        CarMoveView* drive = startDrive(2);
+        ASSERT_NE(drive, nullptr);
+        advanceTo(1);
+        h.tap({c.at.x * POSX(), c.at.y * POSY()}, 0);
+        EXPECT_EQ(kiln::audio().isPlaying(effectId("fire truck idle.mp3")), !c.skips);
+        h.advance(0.6);
+        EXPECT_EQ(drive->hasLeft(), c.skips);
+    }
+}
+
 TEST_F(DriveTest, TheBackKeyDoesNothingAndTheNarrowLayoutSqueezesOnlyTheVan) {
     boot(play::kNarrowFrame);
     kiln::scriptRandom({0});
     CarMoveView* drive = startDrive(1);
     ASSERT_NE(drive, nullptr);
-    EXPECT_FLOAT_EQ(drive->vanLayer->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(drive->vanLayer->rotation(), 5.f);
-    EXPECT_FLOAT_EQ(drive->scrollLayers[0]->scaleX(), 1.f);
+    EXPECT_FLOAT_EQ(drive->view().vanLayer->scaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(drive->view().vanLayer->rotation(), 5.f);
+    EXPECT_FLOAT_EQ(drive->view().scrollLayer->scaleX(), 1.f);
     advanceTo(2);
     h.back();
     h.advance(1);

@@ -91,13 +91,13 @@ TEST_F(PhoneCallTest, ALaterBubblePartReplacesTheEarlierOneAndRestartsItsTimer) 
     Wrenly_StoryView* call = startCall(2);
     ASSERT_NE(call, nullptr);
     advanceTo(kScriptStart + 10.43 + 0.1);
-    EXPECT_TRUE(call->customerBubble->isVisible());
-    EXPECT_EQ(call->customerLabel->text(), "I usually wash my clothes everyday");
+    EXPECT_TRUE(call->view().customerBubble->isVisible());
+    EXPECT_EQ(call->view().customerLabel->text(), "I usually wash my clothes everyday");
     advanceTo(kScriptStart + 10.43 + 2.0 + 0.1);
-    EXPECT_EQ(call->customerLabel->text(), "in this machine, It never had");
+    EXPECT_EQ(call->view().customerLabel->text(), "in this machine, It never had");
     advanceTo(kScriptStart + 10.43 + 2.3 + 0.1);
-    EXPECT_TRUE(call->customerBubble->isVisible()); // the first part's hide went with it
-    EXPECT_FALSE(call->wrenlyBubble->isVisible());
+    EXPECT_TRUE(call->view().customerBubble->isVisible()); // the first part's hide went with it
+    EXPECT_FALSE(call->view().wrenlyBubble->isVisible());
 }
 
 TEST_F(PhoneCallTest, SkipWhileRingingSilencesTheRingAtOnceAndTheToolBoxFollowsTheFade) {
@@ -106,9 +106,9 @@ TEST_F(PhoneCallTest, SkipWhileRingingSilencesTheRingAtOnceAndTheToolBoxFollowsT
     advanceTo(1.5);
     const unsigned ring = effectId("telephone ring.mp3");
     ASSERT_TRUE(kiln::audio().isPlaying(ring));
-    h.tap(call->skipButton, 0);
+    h.tap(call->view().skipButton, 0);
     EXPECT_FALSE(kiln::audio().isPlaying(ring));
-    EXPECT_FALSE(call->wrenlyBubble->isVisible());
+    EXPECT_FALSE(call->view().wrenlyBubble->isVisible());
     const double tapAt = h.now() - t0;
     h.runUntilScene(Wrenly_Phase8_BoxView::kClassName, 3);
     std::vector<double> boxes = switchesTo(Wrenly_Phase8_BoxView::kClassName);
@@ -121,7 +121,7 @@ TEST_F(PhoneCallTest, SkipDuringTheHangUpStillSwitchesOnce) {
     ASSERT_NE(call, nullptr);
     // The hang-up starts 26.99 s into the script; the window's own switch would come 1 s later.
     advanceTo(kScriptStart + 26.99 + 0.3);
-    h.tap(call->skipButton, 0);
+    h.tap(call->view().skipButton, 0);
     h.advance(4);
     EXPECT_EQ(h.runningClassName(), Wrenly_Phase8_BoxView::kClassName);
     EXPECT_EQ(switchesTo(Wrenly_Phase8_BoxView::kClassName).size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(PhoneCallTest, TheMenuFreezesTheRingingTimelineAndNoResumesItWhereItStood
     Wrenly_StoryView* call = startCall(1);
     ASSERT_NE(call, nullptr);
     advanceTo(0.5);
-    h.tap(call->menuButton, 0);
+    h.tap(call->view().menuButton, 0);
     ExitPopup* popup = nullptr;
     h.runUntil(
         [&] {
