@@ -100,7 +100,7 @@ TEST_F(RecipesTakeOver, FromARatingPopupTheChildAnsweredOnTheMap) {
         if ((rating = dynamic_cast<RateUsPopup*>(n))) break;
     ASSERT_NE(rating, nullptr);
     h.tap(at(rating->laterButton));
-    ASSERT_NE(rating->answer, 0) << "the child's tap did not answer";
+    ASSERT_NE(rating->answer, RateUsPopup::Answer::None) << "the child's tap did not answer";
     h.wantedLevel = 2;
     EXPECT_NO_THROW((*game.recipes.find(LevelScreen::kClassName))(h));
     EXPECT_EQ(h.runningClassName(), Wrenly_StoryView::kClassName);
