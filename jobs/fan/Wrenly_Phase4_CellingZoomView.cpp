@@ -22,7 +22,7 @@ constexpr kiln::Vec2 kConnectorAt[] = {{748, 608}, {751, 439}, {751, 309}};
 constexpr kiln::Vec2 kScrewAt[] = {{569, 709}, {568, 545}, {569, 371}};
 
 // The step points (design units), in the order of the steps.
-struct StepPoints {
+struct Points {
     kiln::Vec2 canopyHand;        // the hand at the canopy at the start
     float canopyDownY, canopyUpY; // the canopy's slide down and back up
     kiln::Vec2 wireBoxHand;       // the wire box, once the canopy is down and again back from the floor
@@ -33,7 +33,7 @@ struct StepPoints {
     kiln::Vec2 minimisedHand;     // over the wire box while the popup is minimised
     kiln::Vec2 canopyDownHand;    // at the lowered canopy once the box is closed
 };
-constexpr StepPoints kStep{
+constexpr Points kStep{
     .canopyHand = {519, 308},
     .canopyDownY = -21,
     .canopyUpY = 365,

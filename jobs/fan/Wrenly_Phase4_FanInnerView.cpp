@@ -31,7 +31,7 @@ using fan::held;
 
 // The step points (design units), in the order of the steps: where the hand points, where a part
 // is put down or leaves to, and where the sparkle shows.
-struct StepPoints {
+struct Points {
     kiln::Vec2 driverHand;      // 0: the hand at the screwdriver as it arrives
     kiln::Vec2 springHand;      // 2: at the spring once the coil is away
     kiln::Vec2 springOutHand;   // 3: where the spring is carried
@@ -55,7 +55,7 @@ struct StepPoints {
     kiln::Vec2 coilHandTo;      // 10: ... to here
     kiln::Vec2 wingsSparkle;    // 11: as the wings are to be joined
 };
-constexpr StepPoints kStep{
+constexpr Points kStep{
     .driverHand = {867, 197},
     .springHand = {511, 402},
     .springOutHand = {87, 323},

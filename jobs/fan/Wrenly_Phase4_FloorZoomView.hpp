@@ -47,7 +47,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
     static constexpr int kWireScrews = FloorWirePopup::kScrews;
     static constexpr int kWires = FloorWirePopup::kWires;
     // The step points, in stage order (design units); the layout's places stay with the layout.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 upperCupHand; // 0: the hand over the upper cup, until it glides
         kiln::Vec2 capacitorTap; // 2: the hand over the capacitor
         kiln::Vec2 driverHome;   // 3 and 9: the popups' screwdriver
@@ -77,7 +77,7 @@ class Wrenly_Phase4_FloorZoomView : public JobScene {
         kiln::Vec2 capacitorTapAgain; // 8
         kiln::Vec2 firstWireBack;     // 9: the hand over the upper wire
     };
-    static constexpr StepPoints kStep{
+    static constexpr Points kStep{
         .upperCupHand = {477, 582},
         .capacitorTap = {432, 281},
         .driverHome = {497, 65},

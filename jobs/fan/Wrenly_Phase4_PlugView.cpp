@@ -17,13 +17,13 @@ namespace {
 
 // The step points (design units), in the order of the steps. On narrow layouts the switch's points
 // move right by I5_Width and the dial's by 0.3 x I5_Width.
-struct StepPoints {
+struct Points {
     kiln::Vec2 switchHand;   // the switch, shown after 3 s
     kiln::Vec2 dialRight;    // the turn-down hint starts here, the turn-up hint ends here
     kiln::Vec2 dialLeft;     // and the other way round
     kiln::Vec2 switchOnHand; // the switch again, once the regulator is up
 };
-constexpr StepPoints kStep{
+constexpr Points kStep{
     .switchHand = {831, 451},
     .dialRight = {658, 368},
     .dialLeft = {535, 363},

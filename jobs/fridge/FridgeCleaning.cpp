@@ -92,8 +92,8 @@ void FridgeCleaning::Vaccum_In() {
     vacuumPipe_->stopAllActions();
     vacuumPipe_->runAction(kiln::Sequence::create(
         kiln::Delay::create(0.3f), kiln::MoveBy::create(0.3f, {0, kPipeAway}), kiln::Callback::create([this] {
-            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.vacuumHint.from),
-                        designPoint(Frame::kStepPoints.vacuumHint.to), 2);
+            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kPoints.vacuumHint.from),
+                        designPoint(Frame::kPoints.vacuumHint.to), 2);
             scene_->voice("Use the vaccume clener to remove the dust settled on the machines.mp3");
         })));
     if (vacuumDust_) {
@@ -202,8 +202,8 @@ void FridgeCleaning::releaseVacuum() {
     vacuumPipe_->stopAllActions();
     vacuumPipe_->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.3f, designPoint(Frame::kVacuumPipeAt)), kiln::Callback::create([this] {
-            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.vacuumHint.from),
-                        designPoint(Frame::kStepPoints.vacuumHint.to), 2);
+            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kPoints.vacuumHint.from),
+                        designPoint(Frame::kPoints.vacuumHint.to), 2);
         }),
         kiln::FadeIn::create(0.1f)));
     if (vacuumDust_) {
@@ -223,8 +223,8 @@ void FridgeCleaning::SkrubView_In() {
     broom_->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.3f, {kBroomAway, 0}),
                                              kiln::Delay::create(0.5f), kiln::Callback::create([this] {
                                                  hintBetween(scene_->hintOverlay, 0.5f,
-                                                             designPoint(Frame::kStepPoints.broomHint.from),
-                                                             designPoint(Frame::kStepPoints.broomHint.to), 2);
+                                                             designPoint(Frame::kPoints.broomHint.from),
+                                                             designPoint(Frame::kPoints.broomHint.to), 2);
                                                  scene_->voice("With the help of broom  wipe the dirt.mp3");
                                              })));
 }
@@ -322,7 +322,7 @@ void FridgeCleaning::releaseBroom() {
     broom_->runAction(kiln::Sequence::create(
         kiln::MoveTo::create(0.3f, designPoint(Frame::kBroomAt)), kiln::FadeIn::create(0.1f),
         kiln::Delay::create(0.5f), kiln::Callback::create([this] {
-            hintBetween(scene_->hintOverlay, 0.5f, designPoint(Frame::kStepPoints.broomHint.from),
-                        designPoint(Frame::kStepPoints.broomHint.to), 2);
+            hintBetween(scene_->hintOverlay, 0.5f, designPoint(Frame::kPoints.broomHint.from),
+                        designPoint(Frame::kPoints.broomHint.to), 2);
         })));
 }

@@ -48,7 +48,7 @@ FridgeInnerPlugPopup::FridgeInnerPlugPopup(Wrenly_Phase1_View4* scene, int numbe
 }
 
 void FridgeInnerPlugPopup::show() {
-    const auto& hint = number_ == 1 ? Frame::kStepPoints.plug1Hint : Frame::kStepPoints.plug2Hint;
+    const auto& hint = number_ == 1 ? Frame::kPoints.plug1Hint : Frame::kPoints.plug2Hint;
     scene_->openPopup(layer_, number_ == 1 ? Frame::Popup::UpperPlug : Frame::Popup::LowerPlug,
                       [this, hint] { scene_->glideHint(0.5f, hint.from, hint.to, 1); });
 }
@@ -133,9 +133,9 @@ void FridgeInnerPlugPopup::checkDone() {
                                                  kiln::Callback::create([this] { hide(); }),
                                                  kiln::Delay::create(1.f), kiln::Callback::create([this] {
                                                      scene_->stage = Frame::Stage::LowerPlug;
-                                                     scene_->sparkle(Frame::kStepPoints.plug1DoneSparkle);
+                                                     scene_->sparkle(Frame::kPoints.plug1DoneSparkle);
                                                      AppreciationVocal();
-                                                     scene_->blinkHint(Frame::kStepPoints.lowerPlugHint);
+                                                     scene_->blinkHint(Frame::kPoints.lowerPlugHint);
                                                      scene_->EnableTouch();
                                                  })));
         return;
@@ -144,7 +144,7 @@ void FridgeInnerPlugPopup::checkDone() {
     scene_->runAction(kiln::Sequence::create(
         kiln::Delay::create(1.f), kiln::Callback::create([] {}), kiln::Delay::create(1.f),
         kiln::Callback::create([this] { hide(); }), kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            scene_->sparkle(Frame::kStepPoints.plug2DoneSparkle);
+            scene_->sparkle(Frame::kPoints.plug2DoneSparkle);
             AppreciationVocal();
             kiln::Sprite* cover = scene_->plugBox->cover();
             cover->stopAllActions();
@@ -152,8 +152,7 @@ void FridgeInnerPlugPopup::checkDone() {
             cover->runAction(kiln::MoveTo::create(0.2f, designPoint(Frame::kCoverAside)));
         }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] {
-            scene_->glideHint(1.f, Frame::kStepPoints.coverBackHint.from, Frame::kStepPoints.coverBackHint.to,
-                              1);
+            scene_->glideHint(1.f, Frame::kPoints.coverBackHint.from, Frame::kPoints.coverBackHint.to, 1);
             scene_->EnableTouch();
             scene_->stage = Frame::Stage::CoverBack;
         })));

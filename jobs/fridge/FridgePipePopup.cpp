@@ -116,7 +116,7 @@ void FridgePipePopup::show() {
     cottonBody_->SetTransform(b2Vec2(start.x / Frame::kPtm, start.y / Frame::kPtm), cottonBody_->GetAngle());
 
     scene_->openPopup(layer_, water_ ? Frame::Popup::Water : Frame::Popup::Oil, [this] {
-        const Frame::HandPath& path = water_ ? Frame::kStepPoints.waterHand : Frame::kStepPoints.oilHand;
+        const Frame::HandPath& path = water_ ? Frame::kPoints.waterHand : Frame::kPoints.oilHand;
         const kiln::Vec2 a = designPoint(path.start), m = designPoint(path.middle), b = designPoint(path.end);
         // A reopened popup's hand must not run its old loop beside the new one.
         hand_->stopAllActions();
@@ -153,11 +153,11 @@ void FridgePipePopup::touchBegan() {
                                scene_->isOpen(water_ ? Frame::Popup::Water : Frame::Popup::Oil), [this] {
                                    hide();
                                    if (water_) {
-                                       scene_->blinkHint(Frame::kStepPoints.waterDirtHint);
+                                       scene_->blinkHint(Frame::kPoints.waterDirtHint);
                                        scene_->stage = Frame::Stage::WaterPipeDirty;
                                    } else {
                                        scene_->stage = Frame::Stage::OilPipeDirty;
-                                       scene_->blinkHint(Frame::kStepPoints.oilDirtHint);
+                                       scene_->blinkHint(Frame::kPoints.oilDirtHint);
                                    }
                                    scene_->EnableTouch();
                                    closeButton_->runAction(kiln::FadeIn::create(0.2f));
@@ -250,9 +250,9 @@ void FridgePipePopup::clean() {
                                                          mark->setVisible(false);
                                                  }),
                                                  kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                                                     scene_->sparkle(Frame::kStepPoints.waterCleanSparkle);
+                                                     scene_->sparkle(Frame::kPoints.waterCleanSparkle);
                                                      scene_->stage = Frame::Stage::OilPipeDirty;
-                                                     scene_->blinkHint(Frame::kStepPoints.oilDirtHint);
+                                                     scene_->blinkHint(Frame::kPoints.oilDirtHint);
                                                      scene_->voice(
                                                          "Now lets checkout another broken pipe.mp3");
                                                  })));
@@ -260,7 +260,7 @@ void FridgePipePopup::clean() {
     }
     scene_->oilDirtMark->setVisible(false);
     scene_->runAction(kiln::Sequence::create(kiln::Delay::create(2.f), kiln::Callback::create([this] {
-                                                 scene_->sparkle(Frame::kStepPoints.oilCleanSparkle);
+                                                 scene_->sparkle(Frame::kPoints.oilCleanSparkle);
                                                  hide();
                                              }),
                                              kiln::Delay::create(1.f), kiln::Callback::create([this] {
@@ -268,7 +268,7 @@ void FridgePipePopup::clean() {
                                              }),
                                              kiln::Delay::create(2.f), kiln::Callback::create([this] {
                                                  scene_->stage = Frame::Stage::WiresCut;
-                                                 scene_->blinkHint(Frame::kStepPoints.crackWireHint);
+                                                 scene_->blinkHint(Frame::kPoints.crackWireHint);
                                              })));
 }
 

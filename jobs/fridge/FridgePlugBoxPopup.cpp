@@ -132,8 +132,7 @@ void FridgePlugBoxPopup::hide() {
 void FridgePlugBoxPopup::screwHint(int wantedState) {
     for (std::size_t i = 0; i < plugScrews_.size(); ++i)
         if (screwState_[i] == wantedState) {
-            const kiln::Vec2 from = designPoint(Frame::kStepPoints.trayHintFrom),
-                             to = plugScrews_[i]->position();
+            const kiln::Vec2 from = designPoint(Frame::kPoints.trayHintFrom), to = plugScrews_[i]->position();
             if (scene_->hintOverlay)
                 scene_->hintOverlay->OneWayHintAnimation(0.5f, from.x, from.y, to.x, to.y, -1, 1);
             return;
@@ -175,7 +174,7 @@ void FridgePlugBoxPopup::pressPlugClose() {
         kiln::Sequence::create(kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.f),
                                kiln::Callback::create([this] { hide(); }), kiln::FadeIn::create(0.5f),
                                kiln::Callback::create([this] {
-                                   scene_->blinkHint(Frame::kStepPoints.plugBoxHint);
+                                   scene_->blinkHint(Frame::kPoints.plugBoxHint);
                                    scene_->stage = Frame::Stage::PlugBoxBurnt;
                                    boxClosing_ = false;
                                    scene_->EnableTouch();
@@ -330,8 +329,8 @@ void FridgePlugBoxPopup::drag() {
                 for (int s : screwState_)
                     if (s == 0) return screwHint(0);
                 kiln::log("DOne");
-                hintBetween(scene_->hintOverlay, 0.5f, designPoint(Frame::kStepPoints.coverHint.from),
-                            designPoint(Frame::kStepPoints.coverHint.to), 1);
+                hintBetween(scene_->hintOverlay, 0.5f, designPoint(Frame::kPoints.coverHint.from),
+                            designPoint(Frame::kPoints.coverHint.to), 1);
                 driverThumb_->stopAllActions();
                 driverThumb_->runAction(kiln::Sequence::create(kiln::MoveBy::create(0.2f, {0, -500}),
                                                                kiln::Callback::create([this] {
@@ -350,13 +349,13 @@ void FridgePlugBoxPopup::drag() {
         scene_->touchMode = Frame::Drag::None;
         scene_->Show_Setting();
         scene_->DisableTouch();
-        scene_->sparkle(Frame::kStepPoints.coverOffSparkle);
+        scene_->sparkle(Frame::kPoints.coverOffSparkle);
         AppreciationVocal();
         CoverOpenTapSound();
         plugBoxCover_->stopAllActions();
         plugBoxCover_->runAction(kiln::Sequence::create(
             kiln::MoveBy::create(0.5f, {1000, 0}), kiln::Delay::create(1.f), kiln::Callback::create([this] {
-                scene_->blinkHint(Frame::kStepPoints.upperPlugHint);
+                scene_->blinkHint(Frame::kPoints.upperPlugHint);
                 scene_->voice("Tap on the wires.mp3");
             }),
             kiln::Delay::create(2.f), kiln::Callback::create([this] {
@@ -375,7 +374,7 @@ void FridgePlugBoxPopup::drag() {
         plugBoxCover_->stopAllActions();
         plugBoxCover_->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.2f, designPoint(Frame::kCoverHome)), CCZorderLocal::create(5u),
-            kiln::Callback::create([this] { scene_->sparkle(Frame::kStepPoints.coverBackSparkle); }),
+            kiln::Callback::create([this] { scene_->sparkle(Frame::kPoints.coverBackSparkle); }),
             kiln::Delay::create(1.f), kiln::Callback::create([this] { screwsBackStart(); })));
         return;
     }
@@ -398,8 +397,8 @@ void FridgePlugBoxPopup::drag() {
             hole->setVisible(true);
             activeScrew_ = static_cast<int>(i);
             screwState_[i] = 3;
-            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.refitHintFrom),
-                        hole->position(), 2);
+            hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kPoints.refitHintFrom), hole->position(),
+                        2);
             return;
         }
         return;
@@ -573,16 +572,16 @@ void FridgePlugBoxPopup::release() {
         return;
     }
     case Frame::Drag::CoverSwipe:
-        hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.coverHint.from),
-                    designPoint(Frame::kStepPoints.coverHint.to), 1);
+        hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kPoints.coverHint.from),
+                    designPoint(Frame::kPoints.coverHint.to), 1);
         return;
     case Frame::Drag::CoverBack:
         plugBoxCover_->stopAllActions();
         plugBoxCover_->runAction(kiln::Sequence::create(
             kiln::MoveTo::create(0.2f, designPoint(Frame::kCoverAside)), kiln::FadeIn::create(0.1f),
             kiln::Callback::create([this] {
-                hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kStepPoints.coverBackHint.from),
-                            designPoint(Frame::kStepPoints.coverBackHint.to), 1);
+                hintBetween(scene_->hintOverlay, 1.f, designPoint(Frame::kPoints.coverBackHint.from),
+                            designPoint(Frame::kPoints.coverBackHint.to), 1);
             })));
         return;
     case Frame::Drag::SpareScrew:

@@ -61,7 +61,7 @@ void FridgeWirePopup::show() {
         wires_[i]->setScaleY(1.25f * POSY());
     }
     scene_->openPopup(layer_, Frame::Popup::Wires, [this] {
-        scene_->glideHint(0.5f, Frame::kStepPoints.wireHint.from, Frame::kStepPoints.wireHint.to, 1);
+        scene_->glideHint(0.5f, Frame::kPoints.wireHint.from, Frame::kPoints.wireHint.to, 1);
         scene_->voice("Match the wires.mp3");
     });
 }
@@ -91,7 +91,7 @@ void FridgeWirePopup::touchBegan() {
             hide();
             closeButton_->runAction(
                 kiln::Sequence::create(kiln::FadeIn::create(0.5f), kiln::Callback::create([this] {
-                                           scene_->blinkHint(Frame::kStepPoints.crackWireHint);
+                                           scene_->blinkHint(Frame::kPoints.crackWireHint);
                                            scene_->EnableTouch();
                                        })));
         })) {
@@ -135,11 +135,11 @@ void FridgeWirePopup::checkDone() {
     scene_->crackWireMark->setPicture("Ph1_V4_Fridge_joint_Wire.png");
     scene_->runAction(kiln::Sequence::create(
         kiln::Delay::create(1.f),
-        kiln::Callback::create([this] { scene_->sparkle(Frame::kStepPoints.wiresJoinedSparkle); }),
+        kiln::Callback::create([this] { scene_->sparkle(Frame::kPoints.wiresJoinedSparkle); }),
         kiln::Delay::create(1.f), kiln::Callback::create([this] { hide(); }), kiln::Delay::create(1.f),
         kiln::Callback::create([this] {
             scene_->stage = Frame::Stage::PlugBoxBurnt;
-            scene_->blinkHint(Frame::kStepPoints.plugBoxHint);
+            scene_->blinkHint(Frame::kPoints.plugBoxHint);
             scene_->EnableTouch();
             scene_->voice("Tap on the box.mp3");
         })));

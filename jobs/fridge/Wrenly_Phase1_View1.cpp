@@ -75,7 +75,7 @@ void Wrenly_Phase1_View1::promptPlug(float delay) {
     kiln::Action* prompt = kiln::Sequence::create(kiln::Delay::create(delay), kiln::Callback::create([this] {
                                                       if (hintOverlay)
                                                           hintOverlay->BlinkHintWithRotation(
-                                                              designPoint(kStepPoints.plug), kHintAngle);
+                                                              designPoint(kPoints.plug), kHintAngle);
                                                   }),
                                                   kiln::Delay::create(0.5f), kiln::Callback::create([this] {
                                                       stage = Stage::PlugPrompted;
@@ -98,7 +98,7 @@ bool Wrenly_Phase1_View1::onTouchesBegan(kiln::Touch* touch, kiln::TouchEvent*) 
     takeTouch(touch);
     if (pressMenuButton(false)) return true;
     if (!idle(menuButton)) return true; // the first 3 s, or the button's press
-    if (stage == Stage::PlugPrompted && !chainStarted && tapOn(kStepPoints.plug, kPlugRadius)) {
+    if (stage == Stage::PlugPrompted && !chainStarted && tapOn(kPoints.plug, kPlugRadius)) {
         startChain();
         return true;
     }
@@ -142,15 +142,15 @@ void Wrenly_Phase1_View1::startChain() {
             EnableTouch();
             TapSound();
             stage = Stage::FridgePrompted;
-            if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kStepPoints.fridge), kHintAngle);
+            if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kPoints.fridge), kHintAngle);
         })));
 }
 
 void Wrenly_Phase1_View1::fridgeOpen() {
     fridge->setPicture("Ph1_V1_Fridge_1.png");
-    fridgeInside = scaled(this, "Ph1_V1_Fridge_2.png", kStepPoints.inside, 1.f, 1);
+    fridgeInside = scaled(this, "Ph1_V1_Fridge_2.png", kPoints.inside, 1.f, 1);
     fridgeInside->setTag(kInsideTag);
-    if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kStepPoints.inside), kHintAngle);
+    if (hintOverlay) hintOverlay->BlinkHintWithRotation(designPoint(kPoints.inside), kHintAngle);
 }
 
 void Wrenly_Phase1_View1::fridgeClose() {

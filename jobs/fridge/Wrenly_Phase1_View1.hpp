@@ -37,12 +37,12 @@ class Wrenly_Phase1_View1 : public FridgeScene {
 
     // The hub's points, in the order of its steps (design units; the radius in window units). The
     // hand is turned by kHintAngle at every point.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 plug;   // stage 1: the plug's hint and hit circle
         kiln::Vec2 fridge; // stage 2: the closed fridge's hint
         kiln::Vec2 inside; // stage 3: the open fridge's inside, its picture and hint
     };
-    static constexpr StepPoints kStepPoints{.plug = {393, 440}, .fridge = {186, 281}, .inside = {341, 245}};
+    static constexpr Points kPoints{.plug = {393, 440}, .fridge = {186, 281}, .inside = {341, 245}};
     static constexpr float kPlugRadius = 5.f;
     static constexpr float kHintAngle = -120.f;
     static constexpr int kInsideTag = 1234;

@@ -146,7 +146,7 @@ void Wrenly_Phase1_View4::createPlayArea() {
 
     Black_Transition_OUT();
     runAction(kiln::Sequence::create(
-        kiln::Delay::create(1.f), kiln::Callback::create([this] { blinkHint(kStepPoints.waterDirtHint); }),
+        kiln::Delay::create(1.f), kiln::Callback::create([this] { blinkHint(kPoints.waterDirtHint); }),
         kiln::Delay::create(0.5f), kiln::Callback::create([this] { stage = Stage::WaterPipeDirty; })));
 }
 

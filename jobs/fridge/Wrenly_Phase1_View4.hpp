@@ -79,7 +79,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     struct Glide {
         kiln::Vec2 from, to;
     };
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 waterDirtHint;      // stage 1: the dirt over the water pipe
         HandPath waterHand;            // stage 2: the water popup's own hand
         kiln::Vec2 waterCleanSparkle;  // the water pipe clean
@@ -105,7 +105,7 @@ class Wrenly_Phase1_View4 : public FridgeScene {
         Glide vacuumHint;         // stage 13: the vacuum's pipe over the dust
         Glide broomHint;          // stage 14: the broom over the dirt
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .waterDirtHint = {239, 613},
         .waterHand = {{744, 591}, {415, 564}, {416, 460}},
         .waterCleanSparkle = {260, 605},
@@ -256,7 +256,9 @@ class Wrenly_Phase1_View4 : public FridgeScene {
     static kiln::Vec2 dishPlace(bool away);
 
   private:
-    bool holdsPart() const override { return touchMode != Drag::None; } // a drag is the finger's that began it
+    bool holdsPart() const override {
+        return touchMode != Drag::None;
+    } // a drag is the finger's that began it
     friend class FridgeCleaning;
     friend class FridgeInnerPlugPopup;
     friend class FridgePipePopup;

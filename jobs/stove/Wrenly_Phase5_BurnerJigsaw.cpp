@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const Wrenly_Phase5_BurnerJigsaw::StepPoints& kStep = Wrenly_Phase5_BurnerJigsaw::kStepPoints;
+constexpr const Wrenly_Phase5_BurnerJigsaw::Points& kStep = Wrenly_Phase5_BurnerJigsaw::kPoints;
 using Fill = Wrenly_Phase5_BurnerJigsaw::Fill;
 constexpr float kPieceOneShift = 280.f;
 constexpr float kTubeBelow = 500.f;

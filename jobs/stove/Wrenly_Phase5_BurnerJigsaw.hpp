@@ -69,7 +69,7 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
     // lines that grow along the seams (line 8's x is 100000 unscaled: it stays off screen and is
     // never filled); the tube's place on screen and the glue drop on its nozzle (drag sprite space);
     // the six seams; and the mended burner that the pieces fade into.
-    struct StepPoints {
+    struct Points {
         PiecePoints pieces[kPieces];
         GlueLine glueLines[kPieces];
         kiln::Vec2 tube;
@@ -77,7 +77,7 @@ class Wrenly_Phase5_BurnerJigsaw : public TagStepScene {
         Seam seams[kGluePoints];
         kiln::Vec2 mended;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .pieces =
             {
                 {.slot = {642.94f, 527.13f}, .placed = {642.59f, 526.13f}, .loose = {800.68f, 607.9f}},

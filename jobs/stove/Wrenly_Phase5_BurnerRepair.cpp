@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const Wrenly_Phase5_BurnerRepair::StepPoints& kStep = Wrenly_Phase5_BurnerRepair::kStepPoints;
+constexpr const Wrenly_Phase5_BurnerRepair::Points& kStep = Wrenly_Phase5_BurnerRepair::kPoints;
 constexpr float kDropBox = 120.f;
 
 } // namespace

@@ -49,13 +49,13 @@ class Wrenly_Phase5_BurnerRepair : public TagStepScene {
     // counter-clockwise (steps 1 and 7, reversed for tightening); the place the cap is set aside
     // (steps 2, 4 and 5; x less the side offset); the brush's resting place (step 3; x plus the side
     // offset, added after scaling) and the dust spots it brushes off (step 3).
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 circle[7];
         kiln::Vec2 parked;
         kiln::Vec2 brushRest;
         kiln::Vec2 dust[kDustSpots];
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .circle = {{626.81f, 457.88f},
                    {524.98f, 522.77f},
                    {401.18f, 471.86f},

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const Wrenly_Phase5_MainView::StepPoints& kStep = Wrenly_Phase5_MainView::kStepPoints;
+constexpr const Wrenly_Phase5_MainView::Points& kStep = Wrenly_Phase5_MainView::kPoints;
 constexpr int kDialogueZ = 101;
 
 // A duration between 1 and 1.5 s, drawn once per swaying node and leg.

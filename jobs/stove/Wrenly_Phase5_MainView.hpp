@@ -59,7 +59,7 @@ class Wrenly_Phase5_MainView : public TagStepScene {
     // from the start; the stove's tap rectangle (its origin scaled, its size in window units) and the
     // hint hand on it (window units); then what the running stove shows: the bowl, its smoke, the
     // flames.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 curtainA;
         kiln::Vec2 curtainB;
         kiln::Vec2 plantPot;
@@ -72,7 +72,7 @@ class Wrenly_Phase5_MainView : public TagStepScene {
         kiln::Vec2 smoke;
         kiln::Vec2 flames;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .curtainA = {275.39f, 676.52f},
         .curtainB = {34.79f, 676.52f},
         .plantPot = {15.82f, 337.08f},

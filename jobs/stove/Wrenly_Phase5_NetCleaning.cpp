@@ -17,7 +17,7 @@
 namespace {
 
 constexpr float kNetY = 452.89f; // window units
-constexpr const Wrenly_Phase5_NetCleaning::StepPoints& kStep = Wrenly_Phase5_NetCleaning::kStepPoints;
+constexpr const Wrenly_Phase5_NetCleaning::Points& kStep = Wrenly_Phase5_NetCleaning::kPoints;
 constexpr float kLayerY = -15.f;
 constexpr float kOffScreen = 100000.f;
 

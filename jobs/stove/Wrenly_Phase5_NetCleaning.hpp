@@ -36,13 +36,13 @@ class Wrenly_Phase5_NetCleaning : public TagStepScene {
 
     // The layer's points (design units), in step order: the tool in the tray (on the panel), the six
     // dirt spots it sucks, the tray place the tool glides back to, and the close button.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 panelTool;
         kiln::Vec2 dirt[kDirtSpots];
         kiln::Vec2 toolHome;
         kiln::Vec2 close;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .panelTool = {465.08f, 85.86f},
         .dirt = {{744.77f, 308.49f},
                  {345.43f, 640.95f},

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const Wrenly_Phase5_StovRepair::StepPoints& kStep = Wrenly_Phase5_StovRepair::kStepPoints;
+constexpr const Wrenly_Phase5_StovRepair::Points& kStep = Wrenly_Phase5_StovRepair::kPoints;
 constexpr float kSlotSpacing = 180.f; // window units
 constexpr float kSnapBox = 60.f;      // window units, centred on each snap point; also the drop box
 constexpr float kPopupY = -30.f;      // window units

@@ -58,7 +58,7 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
     // the burner under the plate (scene space, TapBurner); the hint at the bared burner (hints 5, 6
     // and 8); the drop place of the plate and the pan supporter (popup space, PlateBack and
     // SupporterBack).
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 stoveTop;
         kiln::Vec2 close;
         kiln::Vec2 supporter;
@@ -70,7 +70,7 @@ class Wrenly_Phase5_StovRepair : public TagStepScene {
         kiln::Vec2 burnerHint;
         kiln::Vec2 dropPlace;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .stoveTop = {240.45f, 201.3f},
         .close = {835.63f, 709.83f},
         .supporter = {503.17f, 476.21f},

@@ -17,7 +17,7 @@
 namespace {
 
 using O = Wrenly_Phase5_StovView;
-constexpr const O::StepPoints& kStep = O::kStepPoints;
+constexpr const O::Points& kStep = O::kPoints;
 
 // The step table, one entry per step (by its number): the prompt played on entry, the hint, the target and
 // its tag, and the extra sound the completion callback adds.

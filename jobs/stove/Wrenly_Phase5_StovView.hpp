@@ -57,7 +57,7 @@ class Wrenly_Phase5_StovView : public TagStepScene {
     // vessel at home and set aside (steps 3 and 9), the gas valve (steps 4 and 8), the wall switch
     // (steps 5 and 7), the stove with the burner's flames (step 6, and lit at the end), and the smoke
     // the burning stove sends up the chimney.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 regulator;
         kiln::Vec2 vesselHome;
         kiln::Vec2 vesselAside;
@@ -68,7 +68,7 @@ class Wrenly_Phase5_StovView : public TagStepScene {
         kiln::Vec2 smoke;
         kiln::Vec2 chimney;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .regulator = {273.39f, 383.01f},
         .vesselHome = {250.43f, 225.27f},
         .vesselAside = {5.83f, 198.31f},

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr kiln::Vec2 kPlugAnchor{0.f, 0.115f};
-constexpr const Wrenly_Phase5_SwichView::StepPoints& kStep = Wrenly_Phase5_SwichView::kStepPoints;
+constexpr const Wrenly_Phase5_SwichView::Points& kStep = Wrenly_Phase5_SwichView::kPoints;
 
 std::string switchPicture(int state) {
     return "p5_SwitchUnPlug_BG_Switch_" + std::to_string(state) + ".png";

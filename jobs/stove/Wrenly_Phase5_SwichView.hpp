@@ -37,14 +37,14 @@ class Wrenly_Phase5_SwichView : public TagStepScene {
     // The step points (design units), in the order the steps use them: the switch itself, its hint
     // and sparkle; the plug itself (in its own offset, hanging from its anchor), the plug pulled out
     // (also its sparkle) and pushed in, the plug hint running from one to the other by the mode.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 wallSwitch;
         kiln::Vec2 switchHint;
         kiln::Vec2 plug;
         kiln::Vec2 plugOut;
         kiln::Vec2 plugIn;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .wallSwitch = {655.76f, 385.f},
         .switchHint = {662.75f, 404.97f},
         .plug = {-390.34f, 36.04f},

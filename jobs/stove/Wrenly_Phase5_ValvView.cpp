@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const Wrenly_Phase5_ValvView::StepPoints& kStep = Wrenly_Phase5_ValvView::kStepPoints;
+constexpr const Wrenly_Phase5_ValvView::Points& kStep = Wrenly_Phase5_ValvView::kPoints;
 
 std::string knobPicture(int state) {
     return "p5_GaseValve_Valve_" + std::to_string(state) + ".png";

@@ -32,13 +32,13 @@ class Wrenly_Phase5_ValvView : public TagStepScene {
     // The step points (design units), in step order: the knob (its x less the side offset), the ends
     // of the hint's sweep along the knob's turn (the side offset taken off x; hint 1, turning on,
     // runs up to down, hint 2 back), and the sparkle of the turned knob.
-    struct StepPoints {
+    struct Points {
         kiln::Vec2 knob;
         kiln::Vec2 knobUp;
         kiln::Vec2 knobDown;
         kiln::Vec2 sparkle;
     };
-    static constexpr StepPoints kStepPoints{
+    static constexpr Points kPoints{
         .knob = {309.f, 348.06f},
         .knobUp = {173.23f, 581.68f},
         .knobDown = {409.84f, 245.23f},

@@ -49,7 +49,7 @@ void playFridgeHub(play::Harness& h) {
                 return l->view().stage == Hub::Stage::PlugPrompted && hinting(l) && l->view().menuIdle;
             },
             "the hand at the plug", kPlugBudget);
-        recipe::tapAt(h, s, designPoint(Hub::kStepPoints.plug));
+        recipe::tapAt(h, s, designPoint(Hub::kPoints.plug));
         if (!s->view().chainStarted) h.fail("the plug did not answer");
         waitCovered(h, "the unplug scene pushed");
         return;

@@ -272,7 +272,7 @@ bool plugBox(play::Harness& h, V* s, const V::View& v) {
         return screwsOut(h, s, v);
     case V::Stage::CoverOn: {
         h.step("swiping the cover off");
-        const kiln::Vec2 from = designPoint(V::kStepPoints.coverHint.from);
+        const kiln::Vec2 from = designPoint(V::kPoints.coverHint.from);
         h.press(recipe::world(s, from));
         h.tick();
         h.moveTo(recipe::world(s, {from.x + 62.f, from.y}));
@@ -289,7 +289,7 @@ bool plugBox(play::Harness& h, V* s, const V::View& v) {
         return true;
     case V::Stage::CoverBack: {
         h.step("putting the cover back");
-        h.press(recipe::world(s, designPoint(V::kStepPoints.coverBackHint.from)));
+        h.press(recipe::world(s, designPoint(V::kPoints.coverBackHint.from)));
         h.tick();
         const kiln::Vec2 from = h.finger(), to = recipe::world(s, designPoint(V::kCoverHome));
         constexpr int kSteps = 60;
@@ -310,7 +310,7 @@ bool plugBox(play::Harness& h, V* s, const V::View& v) {
 
 void vacuum(play::Harness& h, V* s) {
     h.step("vacuuming");
-    h.press(recipe::world(s, designPoint(V::kStepPoints.vacuumHint.from)));
+    h.press(recipe::world(s, designPoint(V::kPoints.vacuumHint.from)));
     h.tick();
     // The suction area sits above the pipe's box, from its left edge: the finger stays below the mark.
     for (std::size_t i = 0;

@@ -199,7 +199,7 @@ int firstScrew(R* s, int opacity) {
 int seatedOn(R* s) {
     if (s->view().panelTool->opacity() != 0 || s->view().dragMode != R::Carry::Nothing) return -1;
     for (int i = 0; i < R::kScrews; ++i)
-        if (s->view().carriedItem->position() == designPoint(R::kStepPoints.snap[i])) return i;
+        if (s->view().carriedItem->position() == designPoint(R::kPoints.snap[i])) return i;
     return -1;
 }
 
@@ -275,9 +275,9 @@ void driveScrews(play::Harness& h, R* s) {
     if (i < 0) h.fail(what + ": no screw to drive");
     h.step(what + ": the screwdriver onto the screw");
     carry(h, worldOf(s->view().panelTool),
-          inPopup(s, designPoint(R::kStepPoints.snap[i]) + kiln::Vec2{30.f, 80.f}));
+          inPopup(s, designPoint(R::kPoints.snap[i]) + kiln::Vec2{30.f, 80.f}));
     s = topAgain(h);
-    if (s->view().carriedItem->position() != designPoint(R::kStepPoints.snap[i]))
+    if (s->view().carriedItem->position() != designPoint(R::kPoints.snap[i]))
         h.fail(what + ": the screwdriver did not seat");
 }
 
@@ -304,7 +304,7 @@ void playStovRepair(play::Harness& h) {
                 "the hand at the stove top");
             if (changed(s)) continue;
             h.step("opening the parts popup");
-            h.tap(world(s, designPoint(R::kStepPoints.stoveTop)));
+            h.tap(world(s, designPoint(R::kPoints.stoveTop)));
             continue;
         }
         if (strayCarry(s) && stage != R::Stage::Unscrew && stage != R::Stage::Tighten) {
@@ -334,7 +334,7 @@ void playStovRepair(play::Harness& h) {
             s = waitHinted<R>(h, kStoveTop, changed, popupSteady, "the hand at the burner");
             if (changed(s)) continue;
             h.step("tapping the burner");
-            h.tap(world(s, designPoint(R::kStepPoints.burner)));
+            h.tap(world(s, designPoint(R::kPoints.burner)));
             waitGone(h, kStoveTop, "the burner service pushed");
             return;
         case R::Stage::PlateBack:
@@ -345,7 +345,7 @@ void playStovRepair(play::Harness& h) {
             h.step("the plate back");
             // The plate hangs at the finger plus (0, 80).
             carry(h, worldOf(s->view().plate),
-                  inPopup(s, designPoint(R::kStepPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
+                  inPopup(s, designPoint(R::kPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
             break;
         case R::Stage::ScrewsBack: {
             s = waitHinted<R>(
@@ -373,7 +373,7 @@ void playStovRepair(play::Harness& h) {
             if (changed(s)) continue;
             h.step("the pan supporter back");
             carry(h, worldOf(s->view().panSupporter),
-                  inPopup(s, designPoint(R::kStepPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
+                  inPopup(s, designPoint(R::kPoints.dropPlace) - kiln::Vec2{0.f, 80.f}));
             break;
         default:
             h.fail("the stove top stands at an unknown stage " + std::to_string(static_cast<int>(stage)));
