@@ -16,6 +16,7 @@
 #include "play/recipes/StoveRecipes.hpp"
 #include "play/recipes/TruckRecipes.hpp"
 #include "play/recipes/WasherRecipes.hpp"
+#include "shell/Globals.hpp"
 
 #include <memory>
 
@@ -44,8 +45,8 @@ void installWrenly(play::Game& game) {
     letPausePopupGoAtEveryHub(game.recipes);
 
     game.hooks = {};
-    // A level is finished when its high five has brought the level map back. The count of high fives
-    // is taken when the player first asks about a level.
+    // A level is finished when its own high five has brought the level map back. The count of high
+    // fives is taken when the player first asks about a level.
     struct Progress {
         int level = 0;
         int mark = 0;
@@ -58,6 +59,11 @@ void installWrenly(play::Game& game) {
         }
         if (highFivesGiven() <= progress->mark || h.runningClassName() != LevelScreen::kClassName)
             return false;
+        // A child's tap on another house played another level: its high five is not this level's.
+        if (whichLevel != level) {
+            progress->mark = highFivesGiven();
+            return false;
+        }
         progress->level = 0;
         return true;
     };

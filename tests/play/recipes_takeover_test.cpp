@@ -84,6 +84,31 @@ TEST_F(RecipesTakeOver, FromAHouseTheChildChoseOnTheMap) {
         << "level 5 was not played on the way";
 }
 
+// The same child's choice of house 5, with level 1 asked for to its end: level 5's high five is not
+// level 1's, so the play goes on and finishes level 1 itself.
+TEST_F(RecipesTakeOver, AnotherLevelsHighFiveDoesNotFinishTheLevelAskedFor) {
+    h.runUntilScene(Wrenly_MainScreen::kClassName, 3);
+    (*game.recipes.find(Wrenly_MainScreen::kClassName))(h);
+    auto* map = recipe::sceneLayer<LevelScreen>(h, LevelScreen::kClassName);
+    ASSERT_NE(map, nullptr);
+    dismissMapPopups(h);
+    h.runUntil([&] { return map->touchListener->isEnabled() && kiln::input().isEnabled(); }, 10,
+               "the map's touches");
+    h.tap(at(map->houses[4]));
+    ASSERT_EQ(whichLevel, 5) << "the child's tap did not choose house 5";
+    std::vector<std::string> scenes;
+    const int token =
+        kiln::journal().subscribe({"scene"}, [&](const kiln::Event& e) { scenes.push_back(e.text("name")); });
+    play::Player player(h, game.recipes, game.hooks);
+    const play::PlayResult r = player.play({1});
+    kiln::journal().unsubscribe(token);
+    EXPECT_TRUE(r.complete) << r.message;
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), hubClassName(5)), scenes.end())
+        << "level 5 was not played on the way";
+    EXPECT_NE(std::find(scenes.begin(), scenes.end(), hubClassName(1)), scenes.end())
+        << "level 1 was reported finished without being played";
+}
+
 // The rating popup (after three jobs) answered "Later" by a child the moment its buttons have grown;
 // it goes 0.3 s after the tap, while the map recipe starts.
 TEST_F(RecipesTakeOver, FromARatingPopupTheChildAnsweredOnTheMap) {
