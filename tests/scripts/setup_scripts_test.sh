@@ -51,6 +51,9 @@ PATH="$scratch/bin:$PATH" FAKE_UID=0 FAKE_MISSING=1 sh "$scratch/repo/scripts/se
 head -n 1 "$scratch/calls" | grep -q '^apt-get update' || fail "setup as root: first call is not apt-get update: $(head -n 1 "$scratch/calls")"
 grep -q '^apt-get install .* libclang-rt-dev .*valgrind' "$scratch/calls" || fail "setup as root: install line: $(cat "$scratch/calls")"
 
+# --- CMakePresets.json: no preset makes warnings errors (a user may configure one by hand).
+grep -q '"WRENLY_WERROR"' "$repo/CMakePresets.json" && fail "CMakePresets.json: a preset sets WRENLY_WERROR"
+
 # --- ./dev test: warnings are errors only when the environment asks.
 fresh
 (cd "$scratch/repo" && PATH="$scratch/bin:$PATH" sh ./dev test >/dev/null 2>&1) || fail "./dev test: exit status $?"
