@@ -41,6 +41,35 @@ class RecipesTakeOver : public ::testing::Test {
     // Where the scene's own centre is on screen.
     static kiln::Vec2 at(const kiln::Node* n) { return play::Harness::screenBox(n).center(); }
 
+    // Through the title to the level map, where a child taps house 5 (the fire truck's) the moment
+    // the map takes touches. The run's first entry opens the introduction; the map takes touches 2 s
+    // after it is made.
+    void childChoosesHouseFive() {
+        h.runUntilScene(Wrenly_MainScreen::kClassName, 3);
+        (*game.recipes.find(Wrenly_MainScreen::kClassName))(h);
+        ASSERT_EQ(h.runningClassName(), LevelScreen::kClassName);
+        auto* map = recipe::sceneLayer<LevelScreen>(h, LevelScreen::kClassName);
+        ASSERT_NE(map, nullptr);
+        dismissMapPopups(h);
+        h.runUntil([&] { return map->touchListener->isEnabled() && kiln::input().isEnabled(); }, 10,
+                   "the map's touches");
+        h.tap(at(map->houses[4]));
+        ASSERT_EQ(whichLevel, 5) << "the child's tap did not choose house 5";
+    }
+
+    // The classes of the scenes that came on while `play` ran, in order.
+    template <class Play> std::vector<std::string> scenesWhile(Play play) {
+        std::vector<std::string> scenes;
+        const int token = kiln::journal().subscribe(
+            {"scene"}, [&](const kiln::Event& e) { scenes.push_back(e.text("name")); });
+        play();
+        kiln::journal().unsubscribe(token);
+        return scenes;
+    }
+    static bool entered(const std::vector<std::string>& scenes, int level) {
+        return std::find(scenes.begin(), scenes.end(), hubClassName(level)) != scenes.end();
+    }
+
     play::Harness h;
     play::Game game;
 };
@@ -62,51 +91,24 @@ TEST_F(RecipesTakeOver, FromAPlayTapJustBeforeTheTitleRecipe) {
 // House 5 tapped on the map while the player is after level 1: the van drives to the fire truck's
 // house, and play goes on from there (through level 5) to the hub of level 1.
 TEST_F(RecipesTakeOver, FromAHouseTheChildChoseOnTheMap) {
-    h.runUntilScene(Wrenly_MainScreen::kClassName, 3);
-    (*game.recipes.find(Wrenly_MainScreen::kClassName))(h);
-    ASSERT_EQ(h.runningClassName(), LevelScreen::kClassName);
-    auto* map = recipe::sceneLayer<LevelScreen>(h, LevelScreen::kClassName);
-    ASSERT_NE(map, nullptr);
-    // The run's first entry opens the introduction; the map takes touches 2 s after it is made.
-    dismissMapPopups(h);
-    h.runUntil([&] { return map->touchListener->isEnabled() && kiln::input().isEnabled(); }, 10,
-               "the map's touches");
-    h.tap(at(map->houses[4]));
-    ASSERT_EQ(whichLevel, 5) << "the child's tap did not choose house 5";
-    std::vector<std::string> scenes;
-    const int token =
-        kiln::journal().subscribe({"scene"}, [&](const kiln::Event& e) { scenes.push_back(e.text("name")); });
+    ASSERT_NO_FATAL_FAILURE(childChoosesHouseFive());
     play::Player player(h, game.recipes, game.hooks);
-    const play::PlayResult r = player.playToHub(1);
-    kiln::journal().unsubscribe(token);
+    play::PlayResult r;
+    const auto scenes = scenesWhile([&] { r = player.playToHub(1); });
     EXPECT_TRUE(r.complete) << r.message;
-    EXPECT_NE(std::find(scenes.begin(), scenes.end(), hubClassName(5)), scenes.end())
-        << "level 5 was not played on the way";
+    EXPECT_TRUE(entered(scenes, 5)) << "level 5 was not played on the way";
 }
 
 // The same child's choice of house 5, with level 1 asked for to its end: level 5's high five is not
 // level 1's, so the play goes on and finishes level 1 itself.
 TEST_F(RecipesTakeOver, AnotherLevelsHighFiveDoesNotFinishTheLevelAskedFor) {
-    h.runUntilScene(Wrenly_MainScreen::kClassName, 3);
-    (*game.recipes.find(Wrenly_MainScreen::kClassName))(h);
-    auto* map = recipe::sceneLayer<LevelScreen>(h, LevelScreen::kClassName);
-    ASSERT_NE(map, nullptr);
-    dismissMapPopups(h);
-    h.runUntil([&] { return map->touchListener->isEnabled() && kiln::input().isEnabled(); }, 10,
-               "the map's touches");
-    h.tap(at(map->houses[4]));
-    ASSERT_EQ(whichLevel, 5) << "the child's tap did not choose house 5";
-    std::vector<std::string> scenes;
-    const int token =
-        kiln::journal().subscribe({"scene"}, [&](const kiln::Event& e) { scenes.push_back(e.text("name")); });
+    ASSERT_NO_FATAL_FAILURE(childChoosesHouseFive());
     play::Player player(h, game.recipes, game.hooks);
-    const play::PlayResult r = player.play({1});
-    kiln::journal().unsubscribe(token);
+    play::PlayResult r;
+    const auto scenes = scenesWhile([&] { r = player.play({1}); });
     EXPECT_TRUE(r.complete) << r.message;
-    EXPECT_NE(std::find(scenes.begin(), scenes.end(), hubClassName(5)), scenes.end())
-        << "level 5 was not played on the way";
-    EXPECT_NE(std::find(scenes.begin(), scenes.end(), hubClassName(1)), scenes.end())
-        << "level 1 was reported finished without being played";
+    EXPECT_TRUE(entered(scenes, 5)) << "level 5 was not played on the way";
+    EXPECT_TRUE(entered(scenes, 1)) << "level 1 was reported finished without being played";
 }
 
 // The rating popup (after three jobs) answered "Later" by a child the moment its buttons have grown;
