@@ -164,12 +164,7 @@ void JobScene::popStep() {
 }
 
 void JobScene::letGoOnCancel() {
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) {
-            if (!hears(t)) return;
-            onTouchesEnded(t, e);
-            lifted(t);
-        };
+    setCancel([this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesEnded(t, e); });
 }
 
 kiln::Vec2 JobScene::takeTouch(kiln::Touch* touch) {

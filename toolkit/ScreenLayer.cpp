@@ -48,14 +48,21 @@ void ScreenLayer::keepCarryToItsFinger() {
             moved(t, e);
             if (!was && holdsPart()) holdBy(t);
         };
-    for (auto* last : {&l.onEnded, &l.onCancelled}) {
-        if (!*last) continue;
-        *last = [this, ended = std::move(*last)](kiln::Touch* t, kiln::TouchEvent* e) {
-            if (!hears(t)) return;
-            ended(t, e);
-            lifted(t);
-        };
-    }
+    for (auto* last : {&l.onEnded, &l.onCancelled})
+        if (*last) *last = keptToHolder(std::move(*last));
+}
+
+void ScreenLayer::setCancel(std::function<void(kiln::Touch*, kiln::TouchEvent*)> cancel) {
+    if (touchListener) touchListener->onCancelled = keptToHolder(std::move(cancel));
+}
+
+std::function<void(kiln::Touch*, kiln::TouchEvent*)>
+ScreenLayer::keptToHolder(std::function<void(kiln::Touch*, kiln::TouchEvent*)> last) {
+    return [this, last = std::move(last)](kiln::Touch* t, kiln::TouchEvent* e) {
+        if (!hears(t)) return;
+        last(t, e);
+        lifted(t);
+    };
 }
 
 bool ScreenLayer::hears(const kiln::Touch* touch) const {

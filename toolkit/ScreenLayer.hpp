@@ -10,10 +10,12 @@
 #include "kiln/node.hpp"
 
 #include <cstdint>
+#include <functional>
 
 namespace kiln {
 class KeyListener;
 class Touch;
+class TouchEvent;
 class TouchListener;
 } // namespace kiln
 
@@ -41,6 +43,9 @@ class ScreenLayer : public kiln::Layer {
     // Wraps the touch listener's handlers so that, while a part is carried and its holder is down,
     // only the holder's moves, lift and cancel reach the screen. Call once the handlers are set.
     void keepCarryToItsFinger();
+    // Sets what a cancelled touch does, after keepCarryToItsFinger too: kept to the carrying finger as
+    // the other handlers are.
+    void setCancel(std::function<void(kiln::Touch*, kiln::TouchEvent*)> cancel);
     // Whether the screen hears this touch's move, lift or cancel.
     bool hears(const kiln::Touch* touch) const;
     // The touch's lift or cancel was heard: a holder that lifts holds nothing any more.
@@ -49,6 +54,9 @@ class ScreenLayer : public kiln::Layer {
     void holdBy(const kiln::Touch* touch);
 
   private:
+    // A lift or cancel handler heard only from the holder while it carries, which then holds nothing.
+    std::function<void(kiln::Touch*, kiln::TouchEvent*)>
+    keptToHolder(std::function<void(kiln::Touch*, kiln::TouchEvent*)> last);
     // The touch that took the part now held, by id and finger.
     bool holderKnown_ = false;
     std::uint64_t holder_ = 0;

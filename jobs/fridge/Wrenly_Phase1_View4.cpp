@@ -94,12 +94,8 @@ int Wrenly_Phase1_View4::jointCount() const {
 bool Wrenly_Phase1_View4::init() {
     if (!JobScene::init()) return false;
     // The template hears began, moved and ended; a cancel must end a drag too.
-    if (touchListener)
-        touchListener->onCancelled = [this](kiln::Touch* t, kiln::TouchEvent* e) {
-            if (!hears(t)) return; // only the finger that drags ends the drag
-            onTouchesCancelled(t, e);
-            lifted(t);
-        };
+    // Only the finger that drags ends the drag.
+    setCancel([this](kiln::Touch* t, kiln::TouchEvent* e) { onTouchesCancelled(t, e); });
     DisableTouch(); // Start_Vocal lets touches in 2 s after the first prompt
     return true;
 }
