@@ -13,6 +13,9 @@
 #include "play/transcript.hpp"
 #include "shell/Config.hpp"
 
+#include "kiln/content.hpp"
+#include "kiln/settings.hpp"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -26,7 +29,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <kiln/settings.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -109,13 +111,11 @@ bool checkPaths(const CommonOptions& o) {
         fmt::print(stderr, "wrenly: --content: \"{}\" is not a folder\n", o.content);
         return false;
     }
-    // The same catalogue names the content reader takes: "catalogue.json", "catalogue-NAME.json".
+    // A catalogue by the content reader's own naming rule.
     if (!o.content.empty()) {
         bool catalogue = false;
         for (const auto& entry : fs::directory_iterator(o.content, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.size() >= 14 && name.rfind("catalogue", 0) == 0 &&
-                name.compare(name.size() - 5, 5, ".json") == 0 && entry.is_regular_file(ec))
+            if (kiln::Content::isCatalogueName(entry.path().filename().string()) && entry.is_regular_file(ec))
                 catalogue = true;
         }
         if (!catalogue) {

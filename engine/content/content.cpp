@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <spng.h>
-#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -324,6 +324,10 @@ Content::~Content() {
     if (rootFolder_ >= 0) ::close(rootFolder_);
 }
 
+bool Content::isCatalogueName(std::string_view file) {
+    return file.size() >= 14 && file.starts_with("catalogue") && file.ends_with(".json");
+}
+
 void Content::setRoot(std::string root) {
     root_ = std::move(root);
     if (rootFolder_ >= 0) ::close(rootFolder_);
@@ -348,8 +352,7 @@ void Content::setRoot(std::string root) {
     std::vector<std::pair<std::string, fs::path>> found;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string file = it->path().filename().string();
-        if (file.size() < 14 || file.rfind("catalogue", 0) != 0 || file.substr(file.size() - 5) != ".json")
-            continue;
+        if (!isCatalogueName(file)) continue;
         std::error_code typeEc; // the listing's own file type: a stat only for a link
         if (!it->is_regular_file(typeEc)) {
             // A folder, a pipe or a link that leads nowhere in a catalogue's place is named, as a

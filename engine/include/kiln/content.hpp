@@ -46,6 +46,9 @@ class Content {
     Content& operator=(const Content&) = delete;
 
     void setRoot(std::string root); // also (re)loads the catalogue found there
+    // Whether a file of the content root is read as a catalogue: "catalogue.json" or another
+    // "catalogue*.json" ("catalogue-fan.json").
+    static bool isCatalogueName(std::string_view file);
     const std::string& root() const { return root_; }
     void setStrict(bool strict) { strict_ = strict; }
     bool strict() const { return strict_; }
