@@ -26,11 +26,8 @@
 #include <filesystem>
 #include <fmt/core.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -139,16 +136,8 @@ bool checkPaths(const CommonOptions& o) {
 // with the built-in addresses, as the game does.
 void noteConfig(const std::string& path) {
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        fmt::print(stderr, "wrenly: --config: \"{}\" cannot be read; the built-in addresses are used\n",
-                   path);
-        return;
-    }
-    if (!nlohmann::json::parse(text, nullptr, false, true).is_object())
-        fmt::print(stderr, "wrenly: --config: \"{}\" is not a JSON object; the built-in addresses are used\n",
-                   path);
+    if (const std::string problem = configFileProblem(path); !problem.empty())
+        fmt::print(stderr, "wrenly: --config: \"{}\" {}; the built-in addresses are used\n", path, problem);
 }
 
 // The scene classes `--scene` may name: those a burst can meet, the scenes with a recipe that

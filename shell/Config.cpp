@@ -71,6 +71,18 @@ bool isWebAddress(std::string_view text) {
     return std::all_of(tail.begin(), tail.end(), isAddressCharacter);
 }
 
+// A file named on the command line: only a regular file (a pipe in its place would block the game
+// at the first read).
+std::optional<std::string> readRegularFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // The file's text: the override as a plain path, else "config.json" through the content lookup.
 std::optional<std::string> readConfigText(std::string& name) {
     if (overrideFile.empty()) {
@@ -78,14 +90,15 @@ std::optional<std::string> readConfigText(std::string& name) {
         return kiln::content().readFile(name);
     }
     name = overrideFile;
-    // Only a regular file: a pipe in its place would block the game at the first read.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(overrideFile, ec)) return std::nullopt;
-    std::ifstream in(overrideFile, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readRegularFile(overrideFile);
+}
+
+// Why a config text cannot serve (null when it can, with its document in `root`).
+const char* problemOf(const std::optional<std::string>& text, nlohmann::json& root) {
+    if (!text) return "cannot be read";
+    root = nlohmann::json::parse(*text, nullptr, false, true);
+    if (root.is_discarded() || !root.is_object()) return "is not a JSON object";
+    return nullptr;
 }
 
 } // namespace
@@ -98,6 +111,12 @@ const std::string& configFile() {
     return overrideFile;
 }
 
+std::string configFileProblem(const std::string& path) {
+    nlohmann::json root;
+    const char* problem = problemOf(readRegularFile(path), root);
+    return problem ? problem : "";
+}
+
 std::string defaultConfigValue(const std::string& key) {
     for (const Default& d : kDefaults)
         if (key == d.key) return d.address;
@@ -106,15 +125,9 @@ std::string defaultConfigValue(const std::string& key) {
 
 std::string configValue(const std::string& key) {
     std::string name;
-    const std::optional<std::string> text = readConfigText(name);
-    if (!text) {
-        kiln::log("config: \"%s\" cannot be read; using the built-in \"%s\"", name.c_str(), key.c_str());
-        return defaultConfigValue(key);
-    }
-    const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false, true);
-    if (root.is_discarded() || !root.is_object()) {
-        kiln::log("config: \"%s\" is not a JSON object; using the built-in \"%s\"", name.c_str(),
-                  key.c_str());
+    nlohmann::json root;
+    if (const char* problem = problemOf(readConfigText(name), root)) {
+        kiln::log("config: \"%s\" %s; using the built-in \"%s\"", name.c_str(), problem, key.c_str());
         return defaultConfigValue(key);
     }
     const auto it = root.find(key);

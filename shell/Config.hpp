@@ -8,6 +8,9 @@
 // A file to read instead of the content root's "config.json"; "" goes back to the content root.
 void setConfigFile(const std::string& path);
 const std::string& configFile();
+// Why the file at `path` cannot serve as the configuration ("cannot be read", "is not a JSON
+// object"); "" when it can.
+std::string configFileProblem(const std::string& path);
 
 // The configuration file's keys.
 inline constexpr const char* kConfigPrivacyPolicy = "privacyPolicyPage";
