@@ -98,20 +98,6 @@ std::optional<Settings::Value> fromJson(const Json& j) {
     return std::nullopt;
 }
 
-std::optional<std::string> readWhole(const fs::path& p, std::string& why) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) {
-        why = std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        why = "read error";
-        return std::nullopt;
-    }
-    return data;
-}
-
 // The store's file as a path names it: the file that is read and replaced (a symbolic link is
 // followed, so the link stays and the file it names is the one replaced) and what it holds today.
 struct Place {
@@ -222,7 +208,7 @@ std::string keepCopy(const std::string& path, const std::string& bytes, bool& re
         std::error_code ec;
         if (fs::exists(name, ec)) {
             std::string why;
-            std::optional<std::string> old = readWhole(name, why);
+            std::optional<std::string> old = readRegular(name, why);
             if (old && *old == bytes) return name;
             const fs::file_time_type t = fs::last_write_time(name, ec);
             if (!ec && fs::is_regular_file(name, ec) && t < oldestTime) {
