@@ -5,6 +5,22 @@
 #include "game/job_fixture.hpp"
 #include "play/recipes/FanRecipes.hpp"
 
+#include "kiln/node.hpp"
+
+#include <cmath>
+
+// The wall switch and the regulator's knob of the wall-switch scene, on the wide layout.
+constexpr kiln::Vec2 kSwitch{852, 372};
+constexpr kiln::Vec2 kKnob{623, 353};
+
+// A point of the wall-switch scene on a circle about the knob, on screen: 0 degrees level at its
+// left, 90 above, 180 at its right.
+inline kiln::Vec2 onDial(const kiln::Node* plug, float degrees, float radius = 70.f) {
+    const kiln::Vec2 knob = designPoint(kKnob);
+    const float r = degrees * 3.14159265f / 180.f;
+    return plug->toWorldSpace({knob.x - radius * std::cos(r), knob.y + radius * std::sin(r)});
+}
+
 class FanTest : public JobTest {
   protected:
     FanTest() : JobTest({.level = 1, .installRecipes = installFanRecipes, .backBudget = 900.0}) {}

@@ -17,10 +17,7 @@
 
 namespace {
 
-// The wall switch and the regulator's knob, the ceiling's screwdriver home (in its popup) and the
-// motor's screwdriver rest, on the wide layout.
-constexpr kiln::Vec2 kSwitch{852, 372};
-constexpr kiln::Vec2 kKnob{623, 353};
+// The ceiling's screwdriver home (in its popup) and the motor's screwdriver rest, on the wide layout.
 constexpr kiln::Vec2 kCeilingDriverHome{497, 65};
 constexpr kiln::Vec2 kMotorDriverRest{850, 189};
 
@@ -92,11 +89,7 @@ TEST_F(FanLetGoTest, TheRegulatorIsLetGo) {
     grabAndCancel(plug, plug->view().plate);
     const float left = plug->view().knob->rotation(); // the grab's own move may have turned it
     // A finger that lands off the plate turns nothing.
-    const kiln::Vec2 knob = designPoint(kKnob);
-    auto onDial = [&](float degrees) {
-        const float r = degrees * 3.14159265f / 180.f;
-        return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
-    };
+    auto onDial = [&](float degrees) { return ::onDial(plug, degrees); };
     h.press(plug->toWorldSpace({300, 600}));
     for (float d = 175.f; d >= 100.f; d -= 5.f) {
         h.moveTo(onDial(d));
@@ -149,11 +142,7 @@ TEST_F(FanLetGoTest, BackFromTheCeilingTheRegulatorWaitsForATouchOnThePlate) {
     advanceTo(3.1);
     h.tap(plug->toWorldSpace(designPoint(kSwitch)));
     ASSERT_EQ(plug->view().step, V::SwitchedOff);
-    const kiln::Vec2 knob = designPoint(kKnob);
-    auto onDial = [&](float degrees) {
-        const float r = degrees * 3.14159265f / 180.f;
-        return plug->toWorldSpace({knob.x - 70.f * std::cos(r), knob.y + 70.f * std::sin(r)});
-    };
+    auto onDial = [&](float degrees) { return ::onDial(plug, degrees); };
     h.press(onDial(160));
     for (float d = 155.f; d >= 5.f; d -= 5.f) {
         h.moveTo(onDial(d));

@@ -58,7 +58,7 @@ TEST_F(FanTest, NoInTheWallSwitchResumesItsOwnTimeline) {
     h.runUntil([&] { return plug->view().hand->isVisible(); }, 3.0, "the hand");
     // The hand shows when the scene's own 3 s have run, the frozen stretch not counted.
     EXPECT_NEAR(h.now() - t0 - (resumed - opened), 3.0, 0.6);
-    h.tap(plug->toWorldSpace(designPoint(852, 372))); // the switch
+    h.tap(plug->toWorldSpace(designPoint(kSwitch)));
     EXPECT_EQ(plug->view().step, V::SwitchedOff);
 }
 

@@ -15,8 +15,6 @@ namespace {
 
 using V = Wrenly_Phase4_PlugView;
 // Where the switch and the regulator's knob stand on the wide layout.
-constexpr kiln::Vec2 kSwitch{852, 372};
-constexpr kiln::Vec2 kKnob{623, 353};
 
 class FanPlugTest : public FanTest {
   protected:
@@ -28,13 +26,7 @@ class FanPlugTest : public FanTest {
     }
 
     kiln::Vec2 at(kiln::Vec2 layerPoint) const { return plug->toWorldSpace(layerPoint); }
-    // A point on a circle about the knob at (623, 353): 0 degrees level at its left, 90 above, 180
-    // at its right.
-    kiln::Vec2 onDial(float degrees, float radius = 70.f) const {
-        const kiln::Vec2 knob = designPoint(kKnob);
-        const float r = degrees * 3.14159265f / 180.f;
-        return at({knob.x - radius * std::cos(r), knob.y + radius * std::sin(r)});
-    }
+    kiln::Vec2 onDial(float degrees, float radius = 70.f) const { return ::onDial(plug, degrees, radius); }
     void switchOff() {
         advanceTo(3.1);
         h.tap(at(designPoint(kSwitch)));
